@@ -1,0 +1,147 @@
+#include "decoder/BitmapReader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace velmira {
+
+namespace {
+
+constexpr std::size_t kHeaderBytes = 54;
+// The blue byte of each pixel sits at byte column 3 × x, a 16-bit value: 10922 is the last
+// column that fits, so 10923 pixels is the widest picture the binarizer can walk.
+constexpr long long kWidestPicture = 10923;
+
+[[noreturn]] void FileError(const std::string& what) {
+    throw DecodeError(DecodeErrorKind::File, what);
+}
+
+// Closes the descriptor on every way out of ReadBitmap, a failure included.
+class FileHandle {
+public:
+    explicit FileHandle(int fd) : fd_(fd) {}
+    ~FileHandle() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    int Get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+void ReadFully(int fd, std::uint8_t* into, std::size_t count, off_t at, const std::string& path) {
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pread(fd, into + done, count - done, at + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) FileError("cannot read " + path + ": " + std::strerror(errno));
+        if (n == 0) FileError(path + " ended while reading");
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+// The little-endian 32-bit value of bytes offset .. offset + 3, assembled from the top byte
+// down with checked 32-bit arithmetic, so that a value of 2^31 or more (the negative height
+// of a top-down bitmap) is an overflow.
+Int32 HeaderField(const std::array<std::uint8_t, 54>& header, std::size_t offset) {
+    Int32 v = header[offset + 3];
+    for (int k = 2; k >= 0; --k)
+        v = v * 256 + header[offset + k];
+    return v;
+}
+
+std::int64_t PixelBytes(const DecodeContext& c) {
+    return static_cast<std::int64_t>(c.RowStride.Value()) * c.HeaderHeight.Value();
+}
+
+void ParseHeader(DecodeContext& c) {
+    c.HeaderWidth = HeaderField(c.BmpHeader, 18);
+    c.ImageWidth = Int16(c.HeaderWidth.Value());
+    const Int32 packed = c.HeaderWidth * 3;
+    const Int32 r = Mod(packed, Int32(4));
+    c.RowStride = r == 0 ? packed : packed + 4 - r;
+    c.HeaderHeight = HeaderField(c.BmpHeader, 22);
+    c.ImageHeight = Int16(c.HeaderHeight.Value());
+    if (c.RowStride.Value() < 1 || c.HeaderHeight.Value() < 1) {
+        detail::ThrowEmptyDimension(c.RowStride.Value(), c.HeaderHeight.Value());
+    }
+}
+
+void RequireLength(std::size_t length, std::int64_t needed, const std::string& source) {
+    if (static_cast<std::int64_t>(length) < needed) {
+        FileError(source + " holds " + std::to_string(length) + " bytes, its header needs " +
+                  std::to_string(needed));
+    }
+}
+
+// One pass over the stored rows: stored row j becomes picture row ImageHeight - 1 - j, and a
+// pixel is dark when its first byte, blue, is below 128. Green, red and padding are not read.
+void Binarize(DecodeContext& c) {
+    const long long width = c.ImageWidth.Value();
+    const long long height = c.ImageHeight.Value();
+    c.PixelMask.Reset(width, height);
+    if (width > kWidestPicture) {
+        throw DecodeError(DecodeErrorKind::Overflow,
+                          "byte column 3 × " + std::to_string(kWidestPicture) + " of a picture " +
+                              std::to_string(width) +
+                              " pixels wide does not fit in 16 signed bits");
+    }
+    for (long long j = 0; j < height; ++j) {
+        const std::span<const std::uint8_t> stored = c.BmpPixels.Row(static_cast<std::int32_t>(j));
+        const std::span<std::int16_t> row = c.PixelMask.Row(height - 1 - j);
+        const std::uint8_t* blue = stored.data();
+        for (long long x = 0; x < width; ++x)
+            row[x] = blue[3 * x] < 128 ? 1 : 0;
+    }
+}
+
+void ReadFromBytes(DecodeContext& c, std::span<const std::uint8_t> bytes,
+                   const std::string& source) {
+    RequireLength(bytes.size(), kHeaderBytes, source);
+    std::memcpy(c.BmpHeader.data(), bytes.data(), kHeaderBytes);
+    ParseHeader(c);
+    RequireLength(bytes.size(), kHeaderBytes + PixelBytes(c), source);
+    c.BmpPixels = BmpRows(bytes.data() + kHeaderBytes, c.RowStride.Value(), c.HeaderHeight.Value());
+    try {
+        Binarize(c);
+    } catch (...) {
+        c.BmpPixels = {};
+        throw;
+    }
+    c.BmpPixels = {};
+}
+
+}  // namespace
+
+void ReadBitmap(DecodeContext& context, const std::string& path) {
+    FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.Get() < 0) FileError("cannot open " + path + ": " + std::strerror(errno));
+    struct stat info {};
+    if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        FileError(path + " is not a regular file");
+    }
+    const auto length = static_cast<std::size_t>(info.st_size);
+    RequireLength(length, kHeaderBytes, path);
+    ReadFully(file.Get(), context.BmpHeader.data(), kHeaderBytes, 0, path);
+    ParseHeader(context);
+    const std::int64_t needed = static_cast<std::int64_t>(kHeaderBytes) + PixelBytes(context);
+    RequireLength(length, needed, path);
+    // Only the bytes the header accounts for are read, in one go.
+    context.FileBytes.resize(static_cast<std::size_t>(needed));
+    std::memcpy(context.FileBytes.data(), context.BmpHeader.data(), kHeaderBytes);
+    ReadFully(file.Get(), context.FileBytes.data() + kHeaderBytes, needed - kHeaderBytes,
+              kHeaderBytes, path);
+    ReadFromBytes(context, context.FileBytes, path);
+}
+
+void ReadBitmapBytes(DecodeContext& context, std::span<const std::uint8_t> fileBytes) {
+    ReadFromBytes(context, fileBytes, "the bitmap");
+}
+
+}  // namespace velmira

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "decoder/CheckedInt.h"
+#include "decoder/DecodeError.h"
+
+namespace velmira {
+
+namespace detail {
+[[noreturn]] void ThrowEmptyDimension(long long first, long long second);
+[[noreturn]] void ThrowIndex(long long index, long long size);
+[[noreturn]] void ThrowIndex2D(long long x, long long y, long long width, long long height);
+}  // namespace detail
+
+// A one-dimensional array indexed from 0 whose every access is tested. Resizing keeps the
+// storage it already has, so a decoder that runs again on a symbol of the same size does not
+// allocate.
+template <typename T>
+class CheckedArray {
+public:
+    CheckedArray() = default;
+
+    // Replaces the contents with `size` elements of `fill`; a size below 1 is refused.
+    void Reset(long long size, T fill = T{}) {
+        if (size < 1) detail::ThrowEmptyDimension(size, 1);
+        data_.assign(static_cast<std::size_t>(size), fill);
+    }
+
+    T& At(Int16 i) { return data_[Check(i.Value())]; }
+    const T& At(Int16 i) const { return data_[Check(i.Value())]; }
+    T& operator[](Int16 i) { return At(i); }
+    const T& operator[](Int16 i) const { return At(i); }
+
+    long long Size() const { return static_cast<long long>(data_.size()); }
+    std::span<const T> Elements() const { return data_; }
+
+private:
+    std::size_t Check(long long i) const {
+        if (i < 0 || i >= Size()) detail::ThrowIndex(i, Size());
+        return static_cast<std::size_t>(i);
+    }
+
+    std::vector<T> data_;
+};
+
+// A two-dimensional array indexed (x, y) from 0, x the column and y the row, stored row by
+// row. Every access through At is tested; Row hands out one checked row for loops that have
+// already proved their x range.
+template <typename T>
+class Grid2D {
+public:
+    Grid2D() = default;
+
+    // Replaces the contents with width × height elements of `fill`; an empty or negative
+    // dimension is refused.
+    void Reset(long long width, long long height, T fill = T{}) {
+        if (width < 1 || height < 1) detail::ThrowEmptyDimension(width, height);
+        width_ = width;
+        height_ = height;
+        data_.assign(static_cast<std::size_t>(width * height), fill);
+    }
+
+    T& At(Int16 x, Int16 y) { return data_[Offset(x.Value(), y.Value())]; }
+    const T& At(Int16 x, Int16 y) const { return data_[Offset(x.Value(), y.Value())]; }
+    T& operator()(Int16 x, Int16 y) { return At(x, y); }
+    const T& operator()(Int16 x, Int16 y) const { return At(x, y); }
+
+    std::span<T> Row(long long y) {
+        return {data_.data() + Offset(0, y), static_cast<std::size_t>(width_)};
+    }
+    std::span<const T> Row(long long y) const {
+        return {data_.data() + Offset(0, y), static_cast<std::size_t>(width_)};
+    }
+
+    long long Width() const { return width_; }
+    long long Height() const { return height_; }
+
+private:
+    std::size_t Offset(long long x, long long y) const {
+        if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+            detail::ThrowIndex2D(x, y, width_, height_);
+        }
+        return static_cast<std::size_t>(y * width_ + x);
+    }
+
+    long long width_ = 0;
+    long long height_ = 0;
+    std::vector<T> data_;
+};
+
+}  // namespace velmira

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "decoder/BitString.h"
+#include "decoder/CheckedArray.h"
+#include "decoder/CheckedInt.h"
+#include "decoder/ShiftJis.h"
+
+namespace velmira {
+
+// The stored pixel rows of a BMP file, indexed (byte within row, stored row), stored row 0
+// being the bottom of the picture. A view into the file's bytes: it is valid while
+// ReadBitmap runs and is dropped when the stage ends.
+class BmpRows {
+public:
+    BmpRows() = default;
+    BmpRows(const std::uint8_t* data, std::int32_t stride, std::int32_t rows)
+        : data_(data), stride_(stride), rows_(rows) {}
+
+    std::uint8_t At(Int32 i, Int32 j) const {
+        if (i.Value() < 0 || j.Value() < 0 || i.Value() >= stride_ || j.Value() >= rows_) {
+            detail::ThrowIndex2D(i.Value(), j.Value(), stride_, rows_);
+        }
+        return data_[static_cast<std::size_t>(j.Value()) * stride_ + i.Value()];
+    }
+    // One stored row whole, for the binarizer's single pass.
+    std::span<const std::uint8_t> Row(std::int32_t j) const {
+        if (j < 0 || j >= rows_) detail::ThrowIndex2D(0, j, stride_, rows_);
+        return {data_ + static_cast<std::size_t>(j) * stride_, static_cast<std::size_t>(stride_)};
+    }
+
+private:
+    const std::uint8_t* data_ = nullptr;
+    std::int32_t stride_ = 0;
+    std::int32_t rows_ = 0;
+};
+
+// The whole state of one decoder. Each stage reads what earlier stages wrote and replaces
+// what it produces before any later stage reads it, so no analysis depends on the one before.
+// Integers are 16-bit signed unless marked otherwise.
+struct DecodeContext {
+    // --- bitmap reader and binarizer ---
+    std::array<std::uint8_t, 54> BmpHeader{};  // the first 54 bytes of the bitmap file
+    Int32 HeaderWidth;                         // pixel width from the header (32-bit)
+    Int32 HeaderHeight;                        // pixel height from the header (32-bit)
+    Int32 RowStride;                           // bytes per stored pixel row (32-bit)
+    BmpRows BmpPixels;                         // stored rows as read; only during ReadBitmap
+    Int16 ImageWidth;                          // width of the picture in pixels
+    Int16 ImageHeight;                         // height of the picture in pixels
+    Grid2D<std::int16_t> PixelMask;            // (x, y) from the top left: 1 dark, 0 light
+
+    // --- symbol locator and module sampler ---
+    Int16 SymbolSize;                   // modules across; after the size checks, per side
+    Int16 SymbolHeight;                 // modules down; only compared with SymbolSize
+    Int16 Version;                      // (SymbolSize - 17) / 4
+    Grid2D<std::int16_t> ModuleMatrix;  // (column, row): 0 light, 1 dark, < 0 function module
+
+    // --- format information ---
+    std::string FormatMaskText;           // "101010000010010"
+    std::array<Int16, 15> FormatModules;  // the 15 format modules as sampled, in reading order
+    std::array<Int16, 15> FormatBits;     // the same with the fixed mask removed
+    std::string EcLevel;                  // "L", "M", "Q" or "H"
+    Int16 MaskPattern;                    // data mask pattern reference, 0 to 7
+
+    // --- block layout ---
+    Int16 DataCodewordCount;                // number of data codewords, D
+    CheckedArray<Int16> DataCodewordOrder;  // sequence number in the symbol -> stream position
+    CheckedArray<Int16> DataCodewords;      // data codewords in stream order, each 0 to 255
+
+    // --- codeword reader: the walk state, set afresh by every ReadCodewords ---
+    Int16 WalkColumn;     // column of the next cell to visit
+    Int16 WalkRow;        // row of the next cell to visit
+    Int16 WalkDirection;  // -1 moving up, +1 moving down
+    Int16 WalkSide;       // 0 right cell of the column pair next, 1 left cell
+    Int16 CodewordsRead;  // codewords stored so far
+
+    // --- bit strings and segments ---
+    BitString BitStream;      // the data codewords as "0"/"1", consumed from the front
+    Int16 CharacterCount;     // character count of the segment being decoded
+    std::string SegmentText;  // text of the segment being decoded (UTF-8)
+    std::string DecodedText;  // text of the whole symbol (UTF-8)
+
+    // --- resources of this decoder, not results ---
+    std::vector<std::uint8_t> FileBytes;  // the bitmap file, read in one go
+    ShiftJisConverter ShiftJis;           // CP932 conversion for byte and Kanji data
+};
+
+}  // namespace velmira

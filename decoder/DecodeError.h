@@ -1,0 +1,39 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace velmira {
+
+// What went wrong, in the terms a front end needs to explain it.
+enum class DecodeErrorKind {
+    File,              // the bitmap file cannot be opened, read, or is shorter than its header says
+    Overflow,          // a 16- or 32-bit quantity left its range
+    Index,             // an index outside an array
+    EmptyArray,        // an array asked for with an empty or negative dimension
+    InsufficientBits,  // a segment needs more bits than the bit stream holds
+    NoLayout,          // no block layout for this version and error correction level
+};
+
+// The short, stable name of a kind ("file", "overflow", ...), as scripts see it.
+std::string_view KindName(DecodeErrorKind kind);
+
+// The decoder's one failure type: every stage raises it, AnalyzeImage passes it on.
+class DecodeError : public std::runtime_error {
+public:
+    DecodeError(DecodeErrorKind kind, std::string detail);
+
+    DecodeErrorKind Kind() const { return kind_; }
+    const std::string& Detail() const { return detail_; }
+    // The stage that was running, filled in by the driver ("ReadBitmap", ...).
+    const std::string& Stage() const { return stage_; }
+    void SetStage(std::string stage);
+
+private:
+    DecodeErrorKind kind_;
+    std::string detail_;
+    std::string stage_;
+};
+
+}  // namespace velmira

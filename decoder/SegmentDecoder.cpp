@@ -1,0 +1,174 @@
+#include "decoder/SegmentDecoder.h"
+
+#include <string>
+
+#include "decoder/BitStringConversions.h"
+
+namespace velmira {
+
+namespace {
+
+enum class Mode { Numeric, Alphanumeric, Byte, Kanji };
+
+// Bits of the character count indicator (ISO/IEC 18004, Table 3), for versions 1-9, 10-26
+// and 27-40.
+constexpr int kCountBits[4][3] = {
+    {10, 12, 14},  // numeric
+    {9, 11, 13},   // alphanumeric
+    {8, 16, 16},   // byte
+    {8, 10, 12},   // Kanji
+};
+
+int CountFieldLength(Mode mode, Int16 version) {
+    const int column = version <= 9 ? 0 : version <= 26 ? 1 : 2;
+    return kCountBits[static_cast<int>(mode)][column];
+}
+
+// The bits a segment's data take, in 32 bits so that any count is compared with what remains
+// rather than wrapping.
+long long DataBits(Mode mode, Int16 count) {
+    const long long c = count.Value();
+    switch (mode) {
+        case Mode::Numeric:
+            return 10 * (c / 3) + (c % 3 == 1 ? 4 : c % 3 == 2 ? 7 : 0);
+        case Mode::Alphanumeric:
+            return 11 * (c / 2) + (c % 2 == 1 ? 6 : 0);
+        case Mode::Byte:
+            return 8 * c;
+        case Mode::Kanji:
+            return 13 * c;
+    }
+    return 0;
+}
+
+[[noreturn]] void NotEnoughBits(long long needed, std::size_t left, const char* what) {
+    throw DecodeError(DecodeErrorKind::InsufficientBits, std::string(what) + " needs " +
+                                                             std::to_string(needed) + " bits, " +
+                                                             std::to_string(left) + " remain");
+}
+
+// A decimal number with at least `digits` digits, zeros in front.
+std::string Decimal(Int16 value, std::size_t digits) {
+    std::string s = std::to_string(value.Value());
+    if (s.size() < digits) s.insert(0, digits - s.size(), '0');
+    return s;
+}
+
+Int16 Field(const DecodeContext& c, long long offset, std::size_t bits) {
+    return BitsToInteger(c.BitStream.Field(static_cast<std::size_t>(offset), bits));
+}
+
+void DecodeNumeric(DecodeContext& c) {
+    const Int16 groups = Div(c.CharacterCount, Int16(3));
+    for (long long k = 0; k < groups.Value(); ++k) {
+        c.SegmentText += Decimal(Field(c, 10 * k, 10), 3);
+    }
+    const long long tail = 10LL * groups.Value();
+    const Int16 rest = Mod(c.CharacterCount, Int16(3));
+    if (rest == 1) c.SegmentText += Decimal(Field(c, tail, 4), 1);
+    if (rest == 2) c.SegmentText += Decimal(Field(c, tail, 7), 2);
+}
+
+void DecodeAlphanumeric(DecodeContext& c) {
+    const Int16 pairs = Div(c.CharacterCount, Int16(2));
+    for (long long k = 0; k < pairs.Value(); ++k) {
+        const Int16 v = Field(c, 11 * k, 11);
+        const Int16 second = Mod(v, Int16(45));
+        const Int16 first = Div(v - second, Int16(45));
+        c.SegmentText += AlphanumericChar(first);
+        c.SegmentText += AlphanumericChar(second);
+    }
+    if (Mod(c.CharacterCount, Int16(2)) == 1) {
+        c.SegmentText += AlphanumericChar(Field(c, 11LL * pairs.Value(), 6));
+    }
+}
+
+// Byte data read as Shift-JIS: a byte of 0x80-0x9F or 0xE0-0xFF opens a two-byte code that
+// the next byte completes; a lead byte left at the end of the segment gives nothing.
+void DecodeByte(DecodeContext& c) {
+    int pendingLead = 0;
+    for (long long k = 0; k < c.CharacterCount.Value(); ++k) {
+        const int b = Field(c, 8 * k, 8).Value();
+        if (pendingLead != 0) {
+            c.ShiftJis.AppendDoubleByte(c.SegmentText,
+                                        static_cast<std::uint16_t>(pendingLead * 256 + b));
+            pendingLead = 0;
+        } else if ((b >= 128 && b <= 159) || b >= 224) {
+            pendingLead = b;
+        } else {
+            c.ShiftJis.AppendSingleByte(c.SegmentText, static_cast<std::uint8_t>(b));
+        }
+    }
+}
+
+// Kanji data: 13 bits a character, value = high × 192 + low, for the Shift-JIS code
+// high × 256 + low plus 0x8140 (values below 5952) or 0xC140.
+void DecodeKanji(DecodeContext& c) {
+    for (long long k = 0; k < c.CharacterCount.Value(); ++k) {
+        const Int16 v = Field(c, 13 * k, 13);
+        const Int16 low = Mod(v, Int16(192));
+        const Int16 high = Div(v - low, Int16(192));
+        const int code = high.Value() * 256 + low.Value() + (v < 5952 ? 0x8140 : 0xC140);
+        c.ShiftJis.AppendDoubleByte(c.SegmentText, static_cast<std::uint16_t>(code & 0xFFFF));
+    }
+}
+
+void DecodeSegment(DecodeContext& c, Mode mode) {
+    const int n = CountFieldLength(mode, c.Version);
+    if (c.BitStream.Size() < static_cast<std::size_t>(4 + n)) {
+        NotEnoughBits(4 + n, c.BitStream.Size(), "the mode indicator and count field");
+    }
+    c.CharacterCount = BitsToInteger(c.BitStream.Field(4, static_cast<std::size_t>(n)));
+    c.BitStream.Drop(static_cast<std::size_t>(4 + n));
+    // Nothing of a segment is shown unless all its data are there, so test before decoding.
+    const long long d = DataBits(mode, c.CharacterCount);
+    if (static_cast<long long>(c.BitStream.Size()) < d) {
+        NotEnoughBits(d, c.BitStream.Size(), "the segment's data");
+    }
+    c.SegmentText.clear();
+    switch (mode) {
+        case Mode::Numeric:
+            DecodeNumeric(c);
+            break;
+        case Mode::Alphanumeric:
+            DecodeAlphanumeric(c);
+            break;
+        case Mode::Byte:
+            DecodeByte(c);
+            break;
+        case Mode::Kanji:
+            DecodeKanji(c);
+            break;
+    }
+    c.DecodedText += c.SegmentText;
+    c.BitStream.Drop(static_cast<std::size_t>(d));
+}
+
+}  // namespace
+
+Int16 DecodeSegments(DecodeContext& context) {
+    DecodeContext& c = context;
+    c.DecodedText.clear();
+    for (;;) {
+        const std::string_view indicator = c.BitStream.Field(0, 4);
+        Int16 result = 0;  // 0: go on with the next segment
+        if (indicator == "0001") {
+            DecodeSegment(c, Mode::Numeric);
+        } else if (indicator == "0010") {
+            DecodeSegment(c, Mode::Alphanumeric);
+        } else if (indicator == "0100") {
+            DecodeSegment(c, Mode::Byte);
+        } else if (indicator == "1000") {
+            DecodeSegment(c, Mode::Kanji);
+        } else if (indicator == "0000") {
+            result = 1;  // terminator
+        } else {
+            result = -1;  // ECI, structured append, FNC1 or a damaged indicator
+        }
+        // Three bits or fewer cannot hold a mode indicator: the data have run out.
+        if (c.BitStream.Size() <= 3) return 1;
+        if (result != 0) return result;
+    }
+}
+
+}  // namespace velmira

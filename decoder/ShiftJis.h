@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velmira {
+
+// Shift-JIS (code page 932) to UTF-8 through the system's iconv. Every code gives exactly
+// one character: a code that CP932 leaves undefined gives U+FFFD. Each code is converted
+// once per converter and then taken from a table, so a long byte segment costs a lookup a
+// character. One converter belongs to one decoder and is not shared between threads.
+class ShiftJisConverter {
+public:
+    ShiftJisConverter();
+    ~ShiftJisConverter();
+    ShiftJisConverter(const ShiftJisConverter&) = delete;
+    ShiftJisConverter& operator=(const ShiftJisConverter&) = delete;
+
+    // Appends the character of the two-byte code lead × 256 + trail.
+    void AppendDoubleByte(std::string& out, std::uint16_t code);
+    // Appends the character of a one-byte code (ASCII, half-width katakana).
+    void AppendSingleByte(std::string& out, std::uint8_t byte);
+
+private:
+    char32_t Convert(const unsigned char* bytes, std::size_t count);
+    char32_t& Cached(std::size_t slot);
+
+    void* iconv_;                  // iconv_t, opened from CP932 to UTF-32LE
+    std::vector<char32_t> cache_;  // 65536 two-byte codes, then 256 single bytes
+};
+
+// Appends the UTF-8 form of one code point.
+void AppendUtf8(std::string& out, char32_t c);
+
+}  // namespace velmira

@@ -1,0 +1,80 @@
+#include "decoder/SymbolLocator.h"
+
+#include <algorithm>
+
+#include "decoder/Rounding.h"
+
+namespace velmira {
+
+namespace {
+
+bool RowHasDark(const DecodeContext& c, Int16 y) {
+    const auto row = c.PixelMask.Row(y.Value());
+    return std::find(row.begin(), row.end(), 1) != row.end();
+}
+
+bool ColumnHasDark(const DecodeContext& c, Int16 x) {
+    for (Int16 y = 0; y < c.ImageHeight; ++y) {
+        if (c.PixelMask(x, y) == 1) return true;
+    }
+    return false;
+}
+
+// The first of first, first + step, ... up to and including last that holds a dark pixel;
+// -1 when none does.
+template <typename HasDark>
+Int16 FirstDark(Int16 first, Int16 last, Int16 step, HasDark hasDark) {
+    for (Int16 i = first; step > 0 ? i <= last : i >= last; i += step) {
+        if (hasDark(i)) return i;
+    }
+    return -1;
+}
+
+// The module pitch: on a symbol the box's top-left corner is the outer corner of the top-left
+// finder pattern, whose dark ring is one module wide, so the first light pixel on the
+// diagonal lies one module in.
+Int16 MeasurePitch(const DecodeContext& c, const SymbolBox& box) {
+    for (Int16 m = 1; m <= 10; ++m) {
+        if (c.PixelMask(box.BoxLeft + m, box.BoxTop + m) == 0) return m;
+    }
+    return -1;
+}
+
+std::optional<SizeRejection> CheckSize(const DecodeContext& c) {
+    if (c.SymbolSize != c.SymbolHeight)
+        return SizeRejection{"縦横のサイズが異なります", "形状異常"};
+    // The remainder takes the dividend's sign, so -16 counts as a multiple of 4.
+    if (Mod(c.SymbolSize - 17, Int16(4)) != 0) {
+        return SizeRejection{"モジュール数が異常です", "サイズ異常"};
+    }
+    if (Div(c.SymbolSize - 17, Int16(4)) > 40) {
+        return SizeRejection{"サイズが大きすぎます", "サイズ異常"};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+LocateOutcome LocateSymbol(DecodeContext& context) {
+    DecodeContext& c = context;
+    const Int16 halfHeight = RoundedQuotient(c.ImageHeight, 2);
+    const Int16 halfWidth = RoundedQuotient(c.ImageWidth, 2);
+    const auto row = [&](Int16 y) { return RowHasDark(c, y); };
+    const auto column = [&](Int16 x) { return ColumnHasDark(c, x); };
+
+    LocateOutcome out;
+    SymbolBox& box = out.Box;
+    box.BoxTop = FirstDark(0, halfHeight, 1, row);
+    box.BoxLeft = FirstDark(0, halfWidth, 1, column);
+    box.BoxBottom = FirstDark(c.ImageHeight - 1, halfHeight, -1, row);
+    box.BoxRight = FirstDark(c.ImageWidth - 1, halfWidth, -1, column);
+    box.ModulePitch = MeasurePitch(c, box);
+
+    c.SymbolSize = RoundedQuotient(box.BoxRight - box.BoxLeft + 1, box.ModulePitch);
+    c.SymbolHeight = RoundedQuotient(box.BoxBottom - box.BoxTop + 1, box.ModulePitch);
+    out.Rejection = CheckSize(c);
+    if (!out.Rejection) c.Version = Div(c.SymbolSize - 17, Int16(4));
+    return out;
+}
+
+}  // namespace velmira

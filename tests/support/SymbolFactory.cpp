@@ -1,0 +1,112 @@
+#include "tests/support/SymbolFactory.h"
+
+#include <iconv.h>
+
+#include <memory>
+#include <stdexcept>
+
+#include "tests/support/BmpBuilder.h"
+
+namespace velmira::testing {
+
+namespace {
+
+QRecLevel ToQrLevel(char level) {
+    switch (level) {
+        case 'L':
+            return QR_ECLEVEL_L;
+        case 'M':
+            return QR_ECLEVEL_M;
+        case 'Q':
+            return QR_ECLEVEL_Q;
+        case 'H':
+            return QR_ECLEVEL_H;
+    }
+    throw std::invalid_argument("level must be L, M, Q or H");
+}
+
+// Remainder of the 15-bit format information's BCH (15, 5) code, generator
+// x^10 + x^8 + x^5 + x^4 + x^2 + x + 1 (ISO/IEC 18004, Annex C).
+int FormatBch(int data5) {
+    int v = data5 << 10;
+    for (int bit = 14; bit >= 10; --bit) {
+        if (v & (1 << bit)) v ^= 0x537 << (bit - 10);
+    }
+    return (data5 << 10) | v;
+}
+
+void ReadSecondFormatCopy(Symbol& s) {
+    const int n = s.Width;
+    int bits = 0;
+    for (int y = n - 1; y >= n - 7; --y)
+        bits = (bits << 1) | (s.IsDark(8, y) ? 1 : 0);
+    for (int x = n - 8; x < n; ++x)
+        bits = (bits << 1) | (s.IsDark(x, 8) ? 1 : 0);
+    const int unmasked = bits ^ 0x5412;
+    if (FormatBch(unmasked >> 10) != unmasked) throw std::runtime_error("bad format BCH");
+    static constexpr char kLevels[4] = {'M', 'L', 'H', 'Q'};  // indicators 00, 01, 10, 11
+    s.FormatLevel = kLevels[unmasked >> 13];
+    s.FormatMask = (unmasked >> 10) & 7;
+}
+
+std::optional<Symbol> Take(QRcode* code, int version) {
+    std::unique_ptr<QRcode, decltype(&QRcode_free)> owned(code, &QRcode_free);
+    if (code == nullptr || code->version != version) return std::nullopt;
+    Symbol s;
+    s.Version = code->version;
+    s.Width = code->width;
+    s.Dark.resize(static_cast<std::size_t>(s.Width) * s.Width);
+    for (std::size_t i = 0; i < s.Dark.size(); ++i)
+        s.Dark[i] = code->data[i] & 1;
+    ReadSecondFormatCopy(s);
+    return s;
+}
+
+}  // namespace
+
+std::optional<Symbol> EncodeString(const std::string& text, int version, char level,
+                                   QRencodeMode hint) {
+    return Take(QRcode_encodeString(text.c_str(), version, ToQrLevel(level), hint, 1), version);
+}
+
+std::optional<Symbol> EncodeSegments(const std::vector<Segment>& segments, int version,
+                                     char level) {
+    std::unique_ptr<QRinput, decltype(&QRinput_free)> input(QRinput_new2(version, ToQrLevel(level)),
+                                                            &QRinput_free);
+    if (!input) throw std::runtime_error("QRinput_new2 failed");
+    for (const Segment& seg : segments) {
+        if (QRinput_append(input.get(), seg.Mode, static_cast<int>(seg.Bytes.size()),
+                           reinterpret_cast<const unsigned char*>(seg.Bytes.data())) != 0) {
+            return std::nullopt;
+        }
+    }
+    return Take(QRcode_encodeInput(input.get()), version);
+}
+
+std::vector<std::uint8_t> RenderSymbolBmp(const Symbol& symbol, int moduleSize, int quietZone) {
+    const int side = (symbol.Width + 2 * quietZone) * moduleSize;
+    return MakeBmp24(side, side, [&](int x, int y) {
+        const int mx = x / moduleSize - quietZone;
+        const int my = y / moduleSize - quietZone;
+        const bool inside = mx >= 0 && my >= 0 && mx < symbol.Width && my < symbol.Width;
+        return inside && symbol.IsDark(mx, my) ? kBlack : kWhite;
+    });
+}
+
+std::string Utf8ToShiftJis(const std::string& utf8) {
+    iconv_t cd = iconv_open("CP932", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("no CP932 in iconv");
+    std::string in = utf8;
+    std::string out(in.size() * 2 + 4, '\0');
+    char* inPtr = in.data();
+    char* outPtr = out.data();
+    std::size_t inLeft = in.size();
+    std::size_t outLeft = out.size();
+    const std::size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    iconv_close(cd);
+    if (rc == static_cast<std::size_t>(-1)) throw std::runtime_error("not CP932 text: " + utf8);
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+}  // namespace velmira::testing

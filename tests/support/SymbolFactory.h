@@ -1,0 +1,44 @@
+#pragma once
+
+#include <qrencode.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmira::testing {
+
+// A QR Code symbol made by libqrencode, the independent encoder the tests trust.
+struct Symbol {
+    int Version = 0;
+    int Width = 0;                   // modules per side
+    std::vector<std::uint8_t> Dark;  // Width × Width, row by row: 1 dark module, 0 light
+    // Level letter and mask pattern as the second copy of the format information carries
+    // them (beside the top-right and bottom-left finders), checked against its BCH code.
+    char FormatLevel = '?';
+    int FormatMask = -1;
+
+    bool IsDark(int x, int y) const { return Dark[static_cast<std::size_t>(y) * Width + x] != 0; }
+};
+
+struct Segment {
+    QRencodeMode Mode;
+    std::string Bytes;  // digits, alphanumeric text, bytes, or Shift-JIS pairs for Kanji
+};
+
+// Lets libqrencode split `text` into segments (Kanji mode taken for Shift-JIS pairs when
+// `hint` is QR_MODE_KANJI). None when it does not fit `version` exactly.
+std::optional<Symbol> EncodeString(const std::string& text, int version, char level,
+                                   QRencodeMode hint = QR_MODE_8);
+
+// Encodes the given segments as they are. None when they do not fit `version` exactly.
+std::optional<Symbol> EncodeSegments(const std::vector<Segment>& segments, int version, char level);
+
+// The symbol as a 24-bit BMP file: moduleSize pixels a module, quietZone light modules round it.
+std::vector<std::uint8_t> RenderSymbolBmp(const Symbol& symbol, int moduleSize, int quietZone);
+
+// UTF-8 to Shift-JIS (CP932) through iconv, for building Kanji and byte-mode test data.
+std::string Utf8ToShiftJis(const std::string& utf8);
+
+}  // namespace velmira::testing
