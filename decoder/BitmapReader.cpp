@@ -35,13 +35,18 @@ private:
     int fd_;
 };
 
-void ReadFully(int fd, std::uint8_t* into, std::size_t count, off_t at, const std::string& path) {
+// Reads exactly `count` bytes; a file or pipe that ends first is short.
+void ReadExactly(int fd, std::uint8_t* into, std::size_t count, std::int64_t expected,
+                 const std::string& path) {
     std::size_t done = 0;
     while (done < count) {
-        const ssize_t n = ::pread(fd, into + done, count - done, at + static_cast<off_t>(done));
+        const ssize_t n = ::read(fd, into + done, count - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) FileError("cannot read " + path + ": " + std::strerror(errno));
-        if (n == 0) FileError(path + " ended while reading");
+        if (n == 0) {
+            FileError(path + " ended before the " + std::to_string(expected) +
+                      " bytes its header needs");
+        }
         done += static_cast<std::size_t>(n);
     }
 }
@@ -85,13 +90,13 @@ void RequireLength(std::size_t length, std::int64_t needed, const std::string& s
 void Binarize(DecodeContext& c) {
     const long long width = c.ImageWidth.Value();
     const long long height = c.ImageHeight.Value();
-    c.PixelMask.Reset(width, height);
     if (width > kWidestPicture) {
         throw DecodeError(DecodeErrorKind::Overflow,
                           "byte column 3 × " + std::to_string(kWidestPicture) + " of a picture " +
                               std::to_string(width) +
                               " pixels wide does not fit in 16 signed bits");
     }
+    c.PixelMask.ResetForOverwrite(width, height);
     for (long long j = 0; j < height; ++j) {
         const std::span<const std::uint8_t> stored = c.BmpPixels.Row(static_cast<std::int32_t>(j));
         const std::span<std::int16_t> row = c.PixelMask.Row(height - 1 - j);
@@ -123,20 +128,21 @@ void ReadBitmap(DecodeContext& context, const std::string& path) {
     FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.Get() < 0) FileError("cannot open " + path + ": " + std::strerror(errno));
     struct stat info {};
-    if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        FileError(path + " is not a regular file");
-    }
+    if (::fstat(file.Get(), &info) != 0) FileError("cannot examine " + path);
+    if (S_ISDIR(info.st_mode)) FileError(path + " is a directory");
+    // A regular file's length is checked against its header before anything is allocated; a
+    // pipe has no length, so it is read only as far as its header accounts for.
+    const bool sized = S_ISREG(info.st_mode);
     const auto length = static_cast<std::size_t>(info.st_size);
-    RequireLength(length, kHeaderBytes, path);
-    ReadFully(file.Get(), context.BmpHeader.data(), kHeaderBytes, 0, path);
+    if (sized) RequireLength(length, kHeaderBytes, path);
+    ReadExactly(file.Get(), context.BmpHeader.data(), kHeaderBytes, kHeaderBytes, path);
     ParseHeader(context);
     const std::int64_t needed = static_cast<std::int64_t>(kHeaderBytes) + PixelBytes(context);
-    RequireLength(length, needed, path);
-    // Only the bytes the header accounts for are read, in one go.
+    if (sized) RequireLength(length, needed, path);
     context.FileBytes.resize(static_cast<std::size_t>(needed));
     std::memcpy(context.FileBytes.data(), context.BmpHeader.data(), kHeaderBytes);
-    ReadFully(file.Get(), context.FileBytes.data() + kHeaderBytes, needed - kHeaderBytes,
-              kHeaderBytes, path);
+    ReadExactly(file.Get(), context.FileBytes.data() + kHeaderBytes,
+                static_cast<std::size_t>(needed) - kHeaderBytes, needed, path);
     ReadFromBytes(context, context.FileBytes, path);
 }
 

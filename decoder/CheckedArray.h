@@ -64,6 +64,16 @@ public:
         data_.assign(static_cast<std::size_t>(width * height), fill);
     }
 
+    // The same shape without filling, for a stage that writes every element before anything
+    // reads one: a picture's mask is not written twice.
+    void ResetForOverwrite(long long width, long long height) {
+        if (width < 1 || height < 1) detail::ThrowEmptyDimension(width, height);
+        width_ = width;
+        height_ = height;
+        const auto count = static_cast<std::size_t>(width * height);
+        if (data_.size() != count) data_.resize(count);
+    }
+
     T& At(Int16 x, Int16 y) { return data_[Offset(x.Value(), y.Value())]; }
     const T& At(Int16 x, Int16 y) const { return data_[Offset(x.Value(), y.Value())]; }
     T& operator()(Int16 x, Int16 y) { return At(x, y); }

@@ -3,11 +3,13 @@
 #include <compare>
 #include <cstdint>
 #include <limits>
-#include <string>
 
 #include "decoder/DecodeError.h"
 
 namespace velmira {
+
+// Kept out of line so that the checked operations stay small enough to inline.
+[[noreturn]] void ThrowOverflow(long long value, int bits);
 
 // A signed integer of fixed width whose +, - and * fail with an overflow error instead of
 // wrapping. The decoder's arithmetic is 16-bit throughout, so a picture or a count field
@@ -40,9 +42,7 @@ private:
     static constexpr long long Wide(Checked c) { return c.v_; }
     static constexpr T Narrow(long long v) {
         if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max()) {
-            throw DecodeError(DecodeErrorKind::Overflow, std::to_string(v) + " does not fit in " +
-                                                             std::to_string(sizeof(T) * 8) +
-                                                             " signed bits");
+            ThrowOverflow(v, static_cast<int>(sizeof(T) * 8));
         }
         return static_cast<T>(v);
     }

@@ -1,6 +1,5 @@
 #include "decoder/CodewordReader.h"
 
-#include <array>
 #include <string>
 
 #include "decoder/DataMask.h"
@@ -9,67 +8,85 @@ namespace velmira {
 
 namespace {
 
+// The walk state, held in plain integers while the walk runs: every coordinate stays within
+// the grid's -1 .. 176, so none of this arithmetic can leave 16 bits.
+struct Walk {
+    int Column;
+    int Row;
+    int Direction;
+    int Side;
+    int Read;
+};
+
 // One step of the placement walk: right cell then left cell of a column pair, up or down the
 // pair, and at its end into the next pair to the left. The vertical timing column 6 is
 // stepped over at the top of the pair of columns 8 and 7, which is always crossed upward.
-void Move(DecodeContext& c) {
-    const Int16 last = c.SymbolSize - 1;
-    if (c.WalkSide == 0) {
-        c.WalkColumn -= 1;
-        c.WalkSide = 1;
+void Move(Walk& w, int last) {
+    if (w.Side == 0) {
+        w.Column -= 1;
+        w.Side = 1;
         return;
     }
-    c.WalkSide = 0;
-    if (c.WalkDirection == -1 && c.WalkRow == 0) {
-        c.WalkColumn -= 1;
-        c.WalkDirection = 1;
-        if (c.WalkColumn == 6) c.WalkColumn = 5;
-    } else if (c.WalkRow == last && c.WalkDirection == 1) {
-        c.WalkColumn -= 1;
-        c.WalkDirection = -1;
+    w.Side = 0;
+    if (w.Direction == -1 && w.Row == 0) {
+        w.Column -= 1;
+        w.Direction = 1;
+        if (w.Column == 6) w.Column = 5;
+    } else if (w.Row == last && w.Direction == 1) {
+        w.Column -= 1;
+        w.Direction = -1;
     } else {
-        c.WalkColumn += 1;
-        c.WalkRow += c.WalkDirection;
+        w.Column += 1;
+        w.Row += w.Direction;
     }
+}
+
+void Store(DecodeContext& c, const Walk& w) {
+    c.WalkColumn = w.Column;
+    c.WalkRow = w.Row;
+    c.WalkDirection = w.Direction;
+    c.WalkSide = w.Side;
+    c.CodewordsRead = w.Read;
 }
 
 }  // namespace
 
 void ReadCodewords(DecodeContext& context) {
     DecodeContext& c = context;
-    c.WalkColumn = c.SymbolSize - 1;
-    c.WalkRow = c.SymbolSize - 1;
-    c.WalkDirection = -1;
-    c.WalkSide = 0;
-    c.CodewordsRead = 0;
-    std::array<Int16, 8> bits{};
-    std::size_t bitIndex = 0;
-
-    while (c.CodewordsRead < c.DataCodewordCount) {
-        if (c.WalkColumn < 0) {
-            // The grid holds fewer data modules than the layout asks for.
-            throw DecodeError(DecodeErrorKind::Index,
-                              "the walk passed column 0 after " +
-                                  std::to_string(c.CodewordsRead.Value()) + " of " +
-                                  std::to_string(c.DataCodewordCount.Value()) + " codewords");
-        }
-        const Int16 v = c.ModuleMatrix(c.WalkColumn, c.WalkRow);
-        if (v >= 0) {
-            bits[bitIndex] = v;
-            if (MaskCondition(c, c.WalkColumn, c.WalkRow) == 1) {
-                bits[bitIndex] = Mod(bits[bitIndex] + 1, Int16(2));
+    const int last = c.SymbolSize.Value() - 1;
+    Walk w{last, last, -1, 0, 0};
+    Store(c, w);
+    const int count = c.DataCodewordCount.Value();
+    int codeword = 0;
+    int bitIndex = 0;
+    try {
+        while (w.Read < count) {
+            if (w.Column < 0) {
+                // The grid holds fewer data modules than the layout asks for.
+                throw DecodeError(DecodeErrorKind::Index, "the walk passed column 0 after " +
+                                                              std::to_string(w.Read) + " of " +
+                                                              std::to_string(count) + " codewords");
             }
-            if (++bitIndex == 8) {
-                Int16 codeword = 0;
-                for (const Int16 bit : bits)
-                    codeword = codeword * 2 + bit;
-                c.DataCodewords[c.DataCodewordOrder[c.CodewordsRead]] = codeword;
-                bitIndex = 0;
-                ++c.CodewordsRead;
+            const Int16 v = c.ModuleMatrix(w.Column, w.Row);
+            if (v >= 0) {
+                Int16 bit = v;
+                if (MaskCondition(c, w.Column, w.Row) == 1) bit = Mod(bit + 1, Int16(2));
+                // The first bit read is the most significant.
+                codeword = (Int16(codeword) * 2 + bit).Value();
+                if (++bitIndex == 8) {
+                    c.DataCodewords[c.DataCodewordOrder[w.Read]] = codeword;
+                    codeword = 0;
+                    bitIndex = 0;
+                    ++w.Read;
+                }
             }
+            Move(w, last);
         }
-        Move(c);
+    } catch (DecodeError&) {
+        Store(c, w);
+        throw;
     }
+    Store(c, w);
 }
 
 }  // namespace velmira
