@@ -1,0 +1,131 @@
+#include "app/PictureBitmap.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageReader>
+#include <QSaveFile>
+#include <limits>
+
+namespace velmira {
+
+namespace {
+
+constexpr std::size_t kFileHeaderSize = 14;
+constexpr std::size_t kInfoHeaderSize = 40;
+constexpr std::size_t kHeadersSize = kFileHeaderSize + kInfoHeaderSize;
+// 72 dots per inch; fixed so that the same pixels always give the same file. The decoder
+// never looks at the resolution.
+constexpr std::uint32_t kPixelsPerMetre = 2835;
+// Qt refuses pictures above 128 MB by default (about 5,800 pixels square in 32 bits). The
+// decoder reads pictures up to 10,923 pixels wide, so let Qt load at least that much.
+constexpr int kAllocationLimitMegabytes = 1024;
+
+void AllowDecoderSizedPictures() {
+    // The limit is global to Qt; a function-local static sets it once, before any reader runs.
+    static const bool raised = [] {
+        QImageReader::setAllocationLimit(kAllocationLimitMegabytes);
+        return true;
+    }();
+    (void)raised;
+}
+
+QImage Read(QImageReader& reader) {
+    AllowDecoderSizedPictures();
+    reader.setDecideFormatFromContent(true);
+    QImage picture;
+    if (!reader.read(&picture)) {
+        throw PictureError("cannot load the picture: " + reader.errorString().toStdString());
+    }
+    return picture;
+}
+
+void PutLe(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32_t value, int width) {
+    for (int k = 0; k < width; ++k) {
+        bytes[offset + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(value >> (8 * k));
+    }
+}
+
+// One colour channel of a non-premultiplied pixel laid over white, rounded to nearest.
+std::uint8_t OverWhite(int channel, int alpha) {
+    return static_cast<std::uint8_t>((channel * alpha + 255 * (255 - alpha) + 127) / 255);
+}
+
+}  // namespace
+
+QImage LoadPicture(const QString& path) {
+    QImageReader reader(path);
+    return Read(reader);
+}
+
+QImage LoadPicture(std::span<const std::uint8_t> fileBytes) {
+    if (fileBytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        throw PictureError("cannot load the picture: more than 2 GB of data");
+    }
+    // The bytes outlive the reader, so Qt may read them in place.
+    const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(fileBytes.data()),
+                                                    static_cast<qsizetype>(fileBytes.size()));
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return Read(reader);
+}
+
+std::vector<std::uint8_t> EncodeBmp24(const QImage& picture) {
+    if (picture.isNull()) throw PictureError("cannot write an empty picture as BMP");
+    // Straight (non-premultiplied) alpha, so each channel is composited exactly once.
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    if (argb.isNull()) throw PictureError("not enough memory to convert the picture");
+
+    const int width = argb.width();
+    const int height = argb.height();
+    const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+    const std::size_t imageSize = stride * static_cast<std::size_t>(height);
+    if (imageSize > std::numeric_limits<std::uint32_t>::max() - kHeadersSize) {
+        throw PictureError("picture too large for a BMP file");
+    }
+
+    std::vector<std::uint8_t> bmp(kHeadersSize + imageSize, 0);
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    PutLe(bmp, 2, static_cast<std::uint32_t>(bmp.size()), 4);
+    PutLe(bmp, 10, static_cast<std::uint32_t>(kHeadersSize), 4);  // pixel data offset
+    PutLe(bmp, 14, static_cast<std::uint32_t>(kInfoHeaderSize), 4);
+    PutLe(bmp, 18, static_cast<std::uint32_t>(width), 4);
+    PutLe(bmp, 22, static_cast<std::uint32_t>(height), 4);  // positive: bottom-up rows
+    PutLe(bmp, 26, 1, 2);                                   // colour planes
+    PutLe(bmp, 28, 24, 2);                                  // bits per pixel
+    PutLe(bmp, 30, 0, 4);                                   // BI_RGB, uncompressed
+    PutLe(bmp, 34, static_cast<std::uint32_t>(imageSize), 4);
+    PutLe(bmp, 38, kPixelsPerMetre, 4);
+    PutLe(bmp, 42, kPixelsPerMetre, 4);
+    // Colours used and important colours stay 0: no palette.
+
+    for (int y = 0; y < height; ++y) {
+        const auto* source = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        std::uint8_t* row =
+            bmp.data() + kHeadersSize + static_cast<std::size_t>(height - 1 - y) * stride;
+        for (int x = 0; x < width; ++x) {
+            const QRgb pixel = source[x];
+            const int alpha = qAlpha(pixel);
+            *row++ = OverWhite(qBlue(pixel), alpha);
+            *row++ = OverWhite(qGreen(pixel), alpha);
+            *row++ = OverWhite(qRed(pixel), alpha);
+        }
+    }
+    return bmp;
+}
+
+void SaveBmp24(const QImage& picture, const QString& path) {
+    const std::vector<std::uint8_t> bmp = EncodeBmp24(picture);
+    // Written to a temporary file and renamed, so a reader never sees half a bitmap.
+    QSaveFile file(path);
+    const auto size = static_cast<qint64>(bmp.size());
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(reinterpret_cast<const char*>(bmp.data()), size) != size || !file.commit()) {
+        throw PictureError("cannot save the picture as " + path.toStdString() + ": " +
+                           file.errorString().toStdString());
+    }
+}
+
+}  // namespace velmira

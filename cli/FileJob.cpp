@@ -1,0 +1,86 @@
+#include "cli/FileJob.h"
+
+#include <QImage>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "app/PictureBitmap.h"
+#include "decoder/DecodeError.h"
+
+namespace velmira::cli {
+
+namespace {
+
+Failure FailureOf(const DecodeError& error) {
+    std::string detail = error.Detail();
+    if (!error.Stage().empty()) detail = error.Stage() + ": " + detail;
+    return {std::string(KindName(error.Kind())), std::move(detail)};
+}
+
+// Read here rather than through Qt: Qt turns a file name into Unicode text, and a name that is
+// not valid UTF-8 would no longer open.
+std::vector<std::uint8_t> ReadFile(const std::string& path) {
+    const std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"),
+                                                                  &std::fclose);
+    if (!file) throw PictureError(std::string("cannot open the file: ") + std::strerror(errno));
+    return ReadAll(file.get());
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> ReadAll(std::FILE* stream) {
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t chunk[1 << 16];
+    std::size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0) {
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    if (std::ferror(stream)) {
+        throw PictureError(std::string("cannot read the file: ") + std::strerror(errno));
+    }
+    return bytes;
+}
+
+std::int16_t FileDecoder::Analyze(const std::string& file, const JobInput& input) {
+    if (!decoder_) decoder_.emplace(port_);
+    const bool fromStdin = file == "-";
+    if (input.Direct) {
+        return fromStdin ? decoder_->AnalyzeBitmap(input.Stdin) : decoder_->AnalyzeImage(file);
+    }
+    const QImage picture = fromStdin ? LoadPicture(input.Stdin) : LoadPicture(ReadFile(file));
+    const std::vector<std::uint8_t> bmp = EncodeBmp24(picture);
+    return decoder_->AnalyzeBitmap(bmp);
+}
+
+FileOutcome FileDecoder::Decode(const std::string& file, const JobInput& input) {
+    FileOutcome outcome;
+    outcome.File = file;
+    port_.Warning.reset();
+    try {
+        const std::int16_t result = Analyze(file, input);
+        outcome.Result = result;
+        if (result == 0) {
+            outcome.Status = FileStatus::Rejected;
+            outcome.Rejected = port_.Warning.value_or(Rejection{});
+            return outcome;
+        }
+        const DecodeContext& context = decoder_->Context();
+        outcome.Status = result == 1 ? FileStatus::Decoded : FileStatus::UnsupportedMode;
+        outcome.Text = context.DecodedText;
+        outcome.Symbol =
+            SymbolFacts{context.Version.Value(), context.EcLevel, context.MaskPattern.Value()};
+    } catch (const DecodeError& error) {
+        outcome.Error = FailureOf(error);
+    } catch (const PictureError& error) {
+        outcome.Error = Failure{std::string(KindName(DecodeErrorKind::File)), error.what()};
+    } catch (const std::exception& error) {
+        // Not the decoder's own failure (memory, the system's iconv): still this file's alone.
+        outcome.Error = Failure{"internal", error.what()};
+    }
+    return outcome;
+}
+
+}  // namespace velmira::cli

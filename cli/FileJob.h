@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "decoder/MessageBoxPort.h"
+#include "decoder/ModuleAnalyzeImage.h"
+
+namespace velmira::cli {
+
+enum class FileStatus { Decoded, UnsupportedMode, Rejected, Error };
+
+// What the symbol's format information said; known only when decoding gave a result.
+struct SymbolFacts {
+    int Version = 0;
+    std::string EcLevel;
+    int MaskPattern = 0;
+};
+
+// The warning the decoder gave when it rejected the symbol's size.
+struct Rejection {
+    std::string Title;
+    std::string Message;
+};
+
+struct Failure {
+    std::string Kind;    // the decoder's kind name, "file" for an unreadable picture
+    std::string Detail;  // led by the decoder stage when there is one
+};
+
+// The outcome of one FILE, as the report shows it.
+struct FileOutcome {
+    std::string File;
+    FileStatus Status = FileStatus::Error;
+    std::optional<int> Result;        // 1, -1 or 0; none after a failure
+    std::optional<std::string> Text;  // DecodedText for a result of 1 or -1
+    std::optional<SymbolFacts> Symbol;
+    std::optional<Rejection> Rejected;
+    std::optional<Failure> Error;
+
+    bool Succeeded() const {
+        return Status == FileStatus::Decoded || Status == FileStatus::UnsupportedMode;
+    }
+};
+
+// How each FILE reaches the decoder.
+struct JobInput {
+    bool Direct = false;                  // the file's bytes are the BMP, no Qt in between
+    std::span<const std::uint8_t> Stdin;  // what standard input held, for a FILE of "-"
+};
+
+// Every byte of `stream`; throws PictureError when reading fails.
+std::vector<std::uint8_t> ReadAll(std::FILE* stream);
+
+// One decoder and its message port: each worker thread owns one and runs its files through it.
+class FileDecoder {
+public:
+    FileOutcome Decode(const std::string& file, const JobInput& input);
+
+private:
+    // Keeps the size warning instead of showing it, so the report can print it with its file.
+    class RecordingPort : public MessageBoxPort {
+    public:
+        void ShowWarning(const std::string& text, const std::string& title) override {
+            Warning = Rejection{title, text};
+        }
+        std::optional<Rejection> Warning;
+    };
+
+    std::int16_t Analyze(const std::string& file, const JobInput& input);
+
+    RecordingPort port_;
+    // Made on first use, so that a decoder that cannot start fails its file, not the run.
+    std::optional<ModuleAnalyzeImage> decoder_;
+};
+
+}  // namespace velmira::cli

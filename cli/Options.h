@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace velmira::cli {
+
+struct Options {
+    enum class Action { Decode, Help, Version };
+    Action Requested = Action::Decode;
+    bool Json = false;               // one JSON object per file instead of plain text
+    bool Direct = false;             // hand each file to the decoder as a BMP, without Qt
+    std::vector<std::string> Files;  // "-" is standard input
+};
+
+// A command line that cannot be run; the message says why.
+struct UsageError {
+    std::string Message;
+};
+
+// Parses the arguments after the program name. "--" ends the options.
+std::variant<Options, UsageError> ParseOptions(const std::vector<std::string_view>& args);
+
+// The text of --help.
+std::string UsageText();
+
+}  // namespace velmira::cli

@@ -1,0 +1,106 @@
+// velmira-decode: reads the QR Code symbol in each picture named on the command line.
+
+#include <algorithm>
+#include <atomic>
+#include <iostream>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "cli/FileJob.h"
+#include "cli/Options.h"
+#include "cli/Report.h"
+
+namespace velmira::cli {
+
+namespace {
+
+constexpr int kExitDecoded = 0;
+constexpr int kExitNotAllDecoded = 1;
+constexpr int kExitUsage = 2;
+
+void Report(const FileOutcome& outcome, bool json) {
+    if (json) {
+        std::cout << FormatJson(outcome) << '\n';
+    } else {
+        WritePlain(outcome, std::cout, std::cerr);
+    }
+    std::cout.flush();
+}
+
+// Decodes the files on all cores, each worker with a decoder of its own taking the next file
+// in turn. A file is reported as soon as it and every file before it are done, so the output
+// keeps argument order. True when every file gave a result of 1 or -1.
+bool DecodeAll(const Options& options, const JobInput& input) {
+    const std::size_t count = options.Files.size();
+    const std::size_t workers =
+        std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), count);
+
+    std::atomic<std::size_t> next{0};
+    std::mutex reportLock;
+    std::vector<std::optional<FileOutcome>> finished(count);
+    std::size_t reported = 0;
+    bool allDecoded = true;
+
+    const auto work = [&] {
+        FileDecoder decoder;
+        for (std::size_t i = next++; i < count; i = next++) {
+            FileOutcome outcome = decoder.Decode(options.Files[i], input);
+            const std::scoped_lock lock(reportLock);
+            finished[i] = std::move(outcome);
+            for (; reported < count && finished[reported]; ++reported) {
+                allDecoded = allDecoded && finished[reported]->Succeeded();
+                Report(*finished[reported], options.Json);
+                finished[reported].reset();
+            }
+        }
+    };
+    std::vector<std::jthread> threads;
+    for (std::size_t w = 0; w < workers; ++w)
+        threads.emplace_back(work);
+    threads.clear();  // joins
+    return allDecoded;
+}
+
+int Run(const std::vector<std::string_view>& args) {
+    const auto parsed = ParseOptions(args);
+    if (const auto* usage = std::get_if<UsageError>(&parsed)) {
+        std::cerr << "velmira-decode: " << usage->Message << "\n"
+                  << "Try 'velmira-decode --help'.\n";
+        return kExitUsage;
+    }
+    const auto& options = std::get<Options>(parsed);
+    switch (options.Requested) {
+        case Options::Action::Help:
+            std::cout << UsageText();
+            return kExitDecoded;
+        case Options::Action::Version:
+            std::cout << "velmira-decode " VELMIRA_VERSION "\n";
+            return kExitDecoded;
+        case Options::Action::Decode:
+            break;
+    }
+
+    // Standard input is read once, before the workers start; every "-" sees the same bytes.
+    std::vector<std::uint8_t> stdinBytes;
+    if (std::ranges::find(options.Files, "-") != options.Files.end()) {
+        try {
+            stdinBytes = ReadAll(stdin);
+        } catch (const std::exception& error) {
+            std::cerr << "velmira-decode: standard input: " << error.what() << "\n";
+            return kExitNotAllDecoded;
+        }
+    }
+    const JobInput input{options.Direct, stdinBytes};
+    return DecodeAll(options, input) ? kExitDecoded : kExitNotAllDecoded;
+}
+
+}  // namespace
+
+}  // namespace velmira::cli
+
+int main(int argc, char** argv) {
+    const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
+    return velmira::cli::Run(args);
+}

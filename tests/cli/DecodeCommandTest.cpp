@@ -1,0 +1,350 @@
+// velmira-decode run as a process over pictures of symbols made by libqrencode.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/BmpBuilder.h"
+#include "tests/support/SymbolFactory.h"
+
+extern char** environ;
+
+namespace velmira {
+namespace {
+
+using nlohmann::json;
+using testing::EncodeSegments;
+using testing::EncodeString;
+using testing::MakeBmp24;
+using testing::RenderSymbolBmp;
+using testing::ScratchDir;
+using testing::Symbol;
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct RunResult {
+    int Exit = -1;
+    std::string Out;
+    std::string Err;
+};
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// Runs the program with `args` and `input` on its standard input; no shell in between.
+RunResult RunDecode(const std::vector<std::string>& args, const Bytes& input = {}) {
+    const ScratchDir io;
+    const std::string inPath = io.Write("stdin", input);
+    const std::string outPath = io.Path() + "/stdout";
+    const std::string errPath = io.Path() + "/stderr";
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT, 0600);
+    std::string program = VELMIRA_DECODE_PROGRAM;
+    std::vector<std::string> argStore = args;
+    std::vector<char*> argv{program.data()};
+    for (std::string& arg : argStore)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    RunResult run;
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot start " << program;
+        return run;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.Out = Slurp(outPath);
+    run.Err = Slurp(errPath);
+    return run;
+}
+
+Bytes ToPng(const Bytes& bmp, QImage::Format format) {
+    QImage image;
+    image.loadFromData(bmp.data(), static_cast<int>(bmp.size()), "BMP");
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.convertToFormat(format).save(&buffer, "PNG");
+    return {png.begin(), png.end()};
+}
+
+// What one file must give in the JSON report.
+struct Expected {
+    std::string Status;
+    json Result;
+    json Text;
+    std::optional<Symbol> Encoded;  // version, level and mask as libqrencode made them
+    json Title;
+    json Message;
+    json ErrorKind;
+};
+
+struct CorpusFile {
+    std::string Path;
+    Expected Want;
+};
+
+// One of each outcome, as files in a scratch directory, made once for all tests.
+class Corpus {
+public:
+    Corpus() {
+        const Symbol hello = Encode(EncodeString("HELLO VELMIRA", 1, 'M'));
+        const Symbol kanji =
+            Encode(EncodeString(testing::Utf8ToShiftJis("漢字テスト"), 1, 'L', QR_MODE_KANJI));
+        const Symbol bytes = Encode(EncodeString("velmira decode", 2, 'Q'));
+        // ECI 26 between two byte segments: the reader stops there and keeps "AB".
+        const Symbol eci = Encode(EncodeSegments(
+            {{QR_MODE_8, "AB"}, {QR_MODE_ECI, std::string("\x1a\0\0\0", 4)}, {QR_MODE_8, "CD"}}, 1,
+            'M'));
+        HelloBmp = RenderSymbolBmp(hello, 4, 4);
+        KanjiPng = ToPng(RenderSymbolBmp(kanji, 3, 2), QImage::Format_RGB32);
+
+        Decoded = Add("hello.bmp", HelloBmp, Success("decoded", 1, "HELLO VELMIRA", hello));
+        Add("kanji.png", KanjiPng, Success("decoded", 1, "漢字テスト", kanji));
+        Add("eci.bmp", RenderSymbolBmp(eci, 2, 0), Success("unsupported-mode", -1, "AB", eci));
+        Rejected =
+            Add("tall-box.bmp", TallBox(), Rejection("形状異常", "縦横のサイズが異なります"));
+        Add("grey.png", ToPng(RenderSymbolBmp(bytes, 5, 1), QImage::Format_Grayscale8),
+            Success("decoded", 1, "velmira decode", bytes));
+        Failed = Add("notes.txt", {'n', 'o', 't', 'e', 's', '\n'}, Failure("file"));
+
+        TopDown = dir_.Write("top-down.bmp", RenderTopDown(hello));
+        ShortHeader =
+            dir_.Write("short-header.bmp", Bytes(HelloBmp.begin(), HelloBmp.begin() + 40));
+        // The headers whole, the last 100 bytes of the pixel rows missing.
+        Truncated = dir_.Write("truncated.bmp", Bytes(HelloBmp.begin(), HelloBmp.end() - 100));
+        // Latin-1 "café": a file name that is not UTF-8.
+        NotUtf8Name = dir_.Write("caf\xe9.bmp", HelloBmp);
+    }
+
+    static const Corpus& Get() {
+        static const Corpus corpus;
+        return corpus;
+    }
+
+    std::vector<CorpusFile> Files;
+    Bytes HelloBmp;
+    Bytes KanjiPng;
+    std::size_t Decoded = 0, Rejected = 0, Failed = 0;  // indexes into Files
+    std::string TopDown, ShortHeader, Truncated, NotUtf8Name;
+
+private:
+    static Symbol Encode(const std::optional<Symbol>& symbol) {
+        if (!symbol) throw std::runtime_error("libqrencode did not make the test symbol");
+        return *symbol;
+    }
+    static Expected Success(std::string status, int result, std::string text, Symbol s) {
+        return {std::move(status), result,  std::move(text), std::move(s),
+                nullptr,           nullptr, nullptr};
+    }
+    static Expected Rejection(std::string title, std::string message) {
+        return {"rejected",         0,      nullptr, std::nullopt, std::move(title),
+                std::move(message), nullptr};
+    }
+    static Expected Failure(std::string kind) {
+        return {"error", nullptr, nullptr, std::nullopt, nullptr, nullptr, std::move(kind)};
+    }
+    // A dark frame 84 pixels wide and 88 high, one 4-pixel module thick: 21 modules across
+    // and 22 down.
+    static Bytes TallBox() {
+        return MakeBmp24(100, 104, [](int x, int y) {
+            const bool inBox = x >= 8 && x < 92 && y >= 8 && y < 96;
+            const bool inFrame = x < 12 || x >= 88 || y < 12 || y >= 92;
+            return inBox && inFrame ? testing::kBlack : testing::kWhite;
+        });
+    }
+    static Bytes RenderTopDown(const Symbol& s) {
+        const int side = (s.Width + 8) * 4;
+        return MakeBmp24(
+            side, side,
+            [&](int x, int y) {
+                const int mx = x / 4 - 4, my = y / 4 - 4;
+                const bool in = mx >= 0 && my >= 0 && mx < s.Width && my < s.Width;
+                return in && s.IsDark(mx, my) ? testing::kBlack : testing::kWhite;
+            },
+            /*topDown=*/true);
+    }
+    std::size_t Add(const std::string& name, const Bytes& bytes, Expected want) {
+        Files.push_back({dir_.Write(name, bytes), std::move(want)});
+        return Files.size() - 1;
+    }
+
+    ScratchDir dir_;
+};
+
+json ExpectedJson(const CorpusFile& file) {
+    const Expected& want = file.Want;
+    const auto& s = want.Encoded;
+    return {{"file", file.Path},
+            {"status", want.Status},
+            {"result", want.Result},
+            {"text", want.Text},
+            {"version", s ? json(s->Version) : json(nullptr)},
+            {"ecLevel", s ? json(std::string(1, s->FormatLevel)) : json(nullptr)},
+            {"maskPattern", s ? json(s->FormatMask) : json(nullptr)},
+            {"title", want.Title},
+            {"message", want.Message},
+            {"error", want.ErrorKind.is_null() ? json(nullptr)
+                                               : json{{"kind", want.ErrorKind}, {"detail", "?"}}}};
+}
+
+// Compares one report line with what the file must give; an error's detail only has to say
+// something.
+void ExpectReport(const std::string& line, const CorpusFile& file) {
+    SCOPED_TRACE(file.Path);
+    json actual = json::parse(line);
+    if (actual["error"].is_object()) {
+        EXPECT_FALSE(actual["error"]["detail"].get<std::string>().empty());
+        actual["error"]["detail"] = "?";
+    }
+    EXPECT_EQ(actual, ExpectedJson(file));
+}
+
+TEST(DecodeCommandTest, JsonReportsEveryFileInArgumentOrder) {
+    const Corpus& corpus = Corpus::Get();
+    // Three rounds of every outcome: more files than one worker takes, out of order.
+    std::vector<std::string> args{"--json"};
+    std::vector<const CorpusFile*> order;
+    for (int round = 0; round < 3; ++round) {
+        for (const CorpusFile& file : corpus.Files) {
+            args.push_back(file.Path);
+            order.push_back(&file);
+        }
+    }
+    const RunResult run = RunDecode(args);
+    EXPECT_EQ(run.Exit, 1);
+    EXPECT_EQ(run.Err, "");
+    const std::vector<std::string> lines = Lines(run.Out);
+    ASSERT_EQ(lines.size(), order.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        ExpectReport(lines[i], *order[i]);
+    // Characters outside ASCII are written as they are, not as \u escapes.
+    EXPECT_NE(run.Out.find("\"text\":\"漢字テスト\""), std::string::npos);
+}
+
+TEST(DecodeCommandTest, PlainModePrintsTextsOnStdoutAndProblemsOnStderr) {
+    const Corpus& corpus = Corpus::Get();
+    std::vector<std::string> args;
+    for (const CorpusFile& file : corpus.Files)
+        args.push_back(file.Path);
+    const RunResult run = RunDecode(args);
+
+    EXPECT_EQ(run.Exit, 1);
+    EXPECT_EQ(run.Out, "HELLO VELMIRA\n漢字テスト\nAB\nvelmira decode\n");
+    const std::vector<std::string> errors = Lines(run.Err);
+    ASSERT_EQ(errors.size(), 2u) << run.Err;
+    EXPECT_EQ(errors[0],
+              corpus.Files[corpus.Rejected].Path + ": 形状異常: 縦横のサイズが異なります");
+    const std::string failurePrefix = corpus.Files[corpus.Failed].Path + ": error: file: ";
+    EXPECT_TRUE(errors[1].starts_with(failurePrefix)) << errors[1];
+    EXPECT_GT(errors[1].size(), failurePrefix.size());
+}
+
+TEST(DecodeCommandTest, ExitStatusTellsWhetherEveryFileWasDecoded) {
+    const Corpus& corpus = Corpus::Get();
+    const std::string decoded = corpus.Files[corpus.Decoded].Path;
+    const std::string kanji = corpus.Files[corpus.Decoded + 1].Path;
+    const std::string rejected = corpus.Files[corpus.Rejected].Path;
+    const std::string failed = corpus.Files[corpus.Failed].Path;
+    const std::string notUtf8 = corpus.NotUtf8Name;
+    // JSON carries the name with U+FFFD for the byte that is not UTF-8.
+    const std::string notUtf8InJson = notUtf8.substr(0, notUtf8.size() - 5) + "\uFFFD.bmp";
+    struct Case {
+        std::vector<std::string> Args;
+        int Exit;
+        std::string OutStart;  // what stdout must begin with
+        bool ErrEmpty;
+    };
+    const Case cases[] = {
+        {{decoded, kanji}, 0, "HELLO VELMIRA\n", true},
+        {{"--", decoded}, 0, "HELLO VELMIRA\n", true},
+        {{decoded, rejected}, 1, "HELLO VELMIRA\n", false},
+        {{failed, decoded}, 1, "HELLO VELMIRA\n", false},
+        {{notUtf8}, 0, "HELLO VELMIRA\n", true},
+        {{"--json", notUtf8},
+         0,
+         "{\"file\":\"" + notUtf8InJson + "\",\"status\":\"decoded\"",
+         true},
+        {{}, 2, "", false},
+        {{"--json"}, 2, "", false},
+        {{"--frobnicate", decoded}, 2, "", false},
+        {{"--help"}, 0, "Usage: velmira-decode [--json] [--direct] FILE...\n", true},
+        {{"--version"}, 0, "velmira-decode " VELMIRA_VERSION "\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.Args));
+        const RunResult run = RunDecode(c.Args);
+        EXPECT_EQ(run.Exit, c.Exit);
+        EXPECT_TRUE(run.Out.starts_with(c.OutStart)) << run.Out;
+        if (c.OutStart.empty()) {
+            EXPECT_EQ(run.Out, "");
+        }
+        EXPECT_EQ(run.Err.empty(), c.ErrEmpty) << run.Err;
+    }
+}
+
+TEST(DecodeCommandTest, DirectModeHandsTheFileToTheDecoderUnconverted) {
+    const Corpus& corpus = Corpus::Get();
+    const std::string hello = corpus.Files[corpus.Decoded].Path;
+    struct Case {
+        std::vector<std::string> Args;  // the last one is the file
+        Bytes Stdin;
+        json Text;
+        json ErrorKind;
+    };
+    const Case cases[] = {
+        // Qt reads a top-down BMP; the decoder itself takes its negative height as overflow.
+        {{corpus.TopDown}, {}, "HELLO VELMIRA", nullptr},
+        {{"--direct", corpus.TopDown}, {}, nullptr, "overflow"},
+        {{"--direct", hello}, {}, "HELLO VELMIRA", nullptr},
+        {{"--direct", corpus.ShortHeader}, {}, nullptr, "file"},
+        {{"--direct", corpus.Truncated}, {}, nullptr, "file"},
+        {{"-"}, corpus.KanjiPng, "漢字テスト", nullptr},
+        {{"--direct", "-"}, corpus.HelloBmp, "HELLO VELMIRA", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.Args));
+        std::vector<std::string> args{"--json"};
+        args.insert(args.end(), c.Args.begin(), c.Args.end());
+        const RunResult run = RunDecode(args, c.Stdin);
+        EXPECT_EQ(run.Exit, c.Text.is_null() ? 1 : 0);
+        const json report = json::parse(run.Out);
+        EXPECT_EQ(report["file"], c.Args.back());
+        EXPECT_EQ(report["text"], c.Text);
+        EXPECT_EQ(report["error"].is_null() ? json(nullptr) : report["error"]["kind"], c.ErrorKind)
+            << report["error"];
+    }
+}
+
+}  // namespace
+}  // namespace velmira
