@@ -1,0 +1,205 @@
+#include "decoder/ModuleAnalyzeImage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/decoder/DecoderTestSupport.h"
+#include "tests/support/BmpBuilder.h"
+#include "tests/support/SymbolFactory.h"
+
+namespace velmira {
+namespace {
+
+using testing::ErrorOf;
+
+class RecordingMessageBox : public MessageBoxPort {
+public:
+    void ShowWarning(const std::string& text, const std::string& title) override {
+        Shown.emplace_back(text, title);
+    }
+    std::vector<std::pair<std::string, std::string>> Shown;
+};
+
+testing::Symbol Encode(const std::string& text, int version, char level,
+                       QRencodeMode hint = QR_MODE_8) {
+    const auto symbol = testing::EncodeString(text, version, level, hint);
+    if (!symbol) throw std::runtime_error("libqrencode gave no version " + std::to_string(version));
+    return *symbol;
+}
+
+// Overwrites the first bits of a version 1 symbol's data stream: columns 20 and 19 from the
+// bottom up, right cell first, with the symbol's own mask applied.
+testing::Symbol WithLeadingBits(testing::Symbol s, const std::string& bits) {
+    for (std::size_t k = 0; k < bits.size(); ++k) {
+        const int col = 20 - static_cast<int>(k % 2);
+        const int row = 20 - static_cast<int>(k / 2);
+        const bool bit = bits[k] == '1';
+        s.Dark[static_cast<std::size_t>(row * s.Width + col)] =
+            bit != testing::StandardMask(s.FormatMask, row, col) ? 1 : 0;
+    }
+    return s;
+}
+
+// A version 1 symbol with 4-pixel modules in a 116-pixel picture whose dark pixels reach
+// `extraRows` rows below the symbol.
+std::vector<std::uint8_t> StretchedVersion1(const testing::Symbol& s, int extraRows) {
+    return testing::MakeBmp24(116, 116, [&](int x, int y) {
+        if (x >= 16 && y >= 16 && x < 100 && y < 100) {
+            return s.IsDark((x - 16) / 4, (y - 16) / 4) ? testing::kBlack : testing::kWhite;
+        }
+        return x == 20 && y >= 100 && y < 100 + extraRows ? testing::kBlack : testing::kWhite;
+    });
+}
+
+TEST(AnalyzeImageTest, DecodesLibqrencodeSymbolsFromAFile) {
+    struct Case {
+        std::string Data;  // as encoded: ASCII, or Shift-JIS for the Kanji case
+        QRencodeMode Hint;
+        int Version;
+        char Level;
+        std::string Text;
+    };
+    const Case cases[] = {
+        {"VELMIRA 2024", QR_MODE_8, 1, 'M', "VELMIRA 2024"},
+        {"Hello, world", QR_MODE_8, 1, 'L', "Hello, world"},
+        {testing::Utf8ToShiftJis("点茗漾"), QR_MODE_KANJI, 1, 'H', "点茗漾"},
+        {testing::Utf8ToShiftJis("QRコード 0123456789"), QR_MODE_KANJI, 3, 'Q',
+         "QRコード 0123456789"},
+    };
+    testing::ScratchDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text);
+        const std::string path =
+            dir.Write("temp_Velmira.bmp",
+                      testing::RenderSymbolBmp(Encode(c.Data, c.Version, c.Level, c.Hint), 4, 4));
+        RecordingMessageBox messages;
+        ModuleAnalyzeImage decoder(messages);
+        EXPECT_EQ(decoder.AnalyzeImage(path), 1);
+        EXPECT_EQ(decoder.DecodedText(), c.Text);
+        EXPECT_TRUE(messages.Shown.empty());
+    }
+}
+
+TEST(AnalyzeImageTest, AnUnsupportedModeIndicatorGivesMinusOne) {
+    RecordingMessageBox messages;
+    ModuleAnalyzeImage decoder(messages);
+    const testing::Symbol s = WithLeadingBits(Encode("abc", 1, 'M'), "0111");
+    EXPECT_EQ(decoder.AnalyzeBitmap(testing::RenderSymbolBmp(s, 3, 2)), -1);
+    EXPECT_EQ(decoder.DecodedText(), "");
+}
+
+TEST(AnalyzeImageTest, ASizeRejectionWarnsOnceAndGivesZero) {
+    struct Case {
+        const char* Name;
+        std::vector<std::uint8_t> Bmp;
+        const char* Text;
+        const char* Title;
+    };
+    const testing::Symbol v1 = Encode("REJECT ME", 1, 'M');
+    const Case cases[] = {
+        {"84 x 88 pixels", StretchedVersion1(v1, 4), "縦横のサイズが異なります", "形状異常"},
+        {"23 modules", testing::FinderGridBmp(23, 23, 4, 8), "モジュール数が異常です",
+         "サイズ異常"},
+        {"181 modules", testing::FinderGridBmp(181, 181, 1, 2), "サイズが大きすぎます",
+         "サイズ異常"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        RecordingMessageBox messages;
+        ModuleAnalyzeImage decoder(messages);
+        ASSERT_EQ(decoder.AnalyzeBitmap(testing::RenderSymbolBmp(v1, 4, 4)), 1);
+        EXPECT_EQ(decoder.AnalyzeBitmap(c.Bmp), 0);
+        ASSERT_EQ(messages.Shown.size(), 1U);
+        EXPECT_EQ(messages.Shown[0].first, c.Text);
+        EXPECT_EQ(messages.Shown[0].second, c.Title);
+        EXPECT_EQ(decoder.DecodedText(), "REJECT ME") << "the last decoded text stays";
+        EXPECT_EQ(decoder.Context().ModuleMatrix.Width(), 21);
+        EXPECT_EQ(decoder.Context().Version.Value(), 1);
+    }
+    // One row less of stretch is still 21 modules down.
+    RecordingMessageBox messages;
+    ModuleAnalyzeImage decoder(messages);
+    EXPECT_EQ(decoder.AnalyzeBitmap(StretchedVersion1(v1, 1)), 1);
+    EXPECT_EQ(decoder.DecodedText(), "REJECT ME");
+    EXPECT_TRUE(messages.Shown.empty());
+}
+
+TEST(AnalyzeImageTest, AfterARejectionAPictureDecodesAsInAFreshDecoder) {
+    const auto good = testing::RenderSymbolBmp(Encode("after", 1, 'Q'), 4, 4);
+    RecordingMessageBox messages;
+    ModuleAnalyzeImage used(messages);
+    ASSERT_EQ(used.AnalyzeBitmap(testing::RenderSymbolBmp(
+                  Encode("a longer text in a bigger symbol", 3, 'L'), 3, 4)),
+              1);
+    ASSERT_EQ(used.AnalyzeBitmap(testing::FinderGridBmp(23, 23, 4, 8)), 0);
+    const std::int16_t result = used.AnalyzeBitmap(good);
+
+    RecordingMessageBox freshMessages;
+    ModuleAnalyzeImage fresh(freshMessages);
+    EXPECT_EQ(result, fresh.AnalyzeBitmap(good));
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(used.DecodedText(), "after");
+    EXPECT_EQ(used.DecodedText(), fresh.DecodedText());
+    EXPECT_EQ(used.Context().DataCodewordCount.Value(), fresh.Context().DataCodewordCount.Value());
+    EXPECT_EQ(used.Context().ModuleMatrix.Width(), 21);
+    EXPECT_EQ(messages.Shown.size(), 1U);
+}
+
+TEST(AnalyzeImageTest, FailuresCarryTheirKindAndStage) {
+    struct Case {
+        const char* Name;
+        std::vector<std::uint8_t> Bmp;
+        DecodeErrorKind Kind;
+        const char* Stage;
+    };
+    const testing::Symbol v1 = Encode("stage", 1, 'M');
+    const Case cases[] = {
+        {"a file shorter than its header", std::vector<std::uint8_t>(40, 0), DecodeErrorKind::File,
+         "ReadBitmap"},
+        {"a top-down bitmap",
+         testing::MakeBmp24(
+             4, 4, [](int, int) { return testing::kWhite; }, true),
+         DecodeErrorKind::Overflow, "ReadBitmap"},
+        {"a dark corner with no light pixel on the diagonal",
+         testing::MakeBmp24(5, 5, [](int, int) { return testing::kBlack; }), DecodeErrorKind::Index,
+         "LocateSymbol"},
+        {"no dark pixel at all",
+         testing::MakeBmp24(40, 40, [](int, int) { return testing::kWhite; }),
+         DecodeErrorKind::Index, "SampleModules"},
+        {"11-pixel modules", testing::RenderSymbolBmp(v1, 11, 1), DecodeErrorKind::EmptyArray,
+         "SampleModules"},
+        {"5 modules: no format information", testing::FinderGridBmp(5, 5, 4, 4),
+         DecodeErrorKind::Index, "ReadFormatInformation"},
+        {"17 modules: version 0", testing::FinderGridBmp(17, 17, 4, 4), DecodeErrorKind::NoLayout,
+         "BuildBlockLayout"},
+        {"a byte count of 255 in 16 data codewords",
+         testing::RenderSymbolBmp(WithLeadingBits(v1, "010011111111"), 4, 4),
+         DecodeErrorKind::InsufficientBits, "DecodeSegments"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        RecordingMessageBox messages;
+        ModuleAnalyzeImage decoder(messages);
+        const auto error = ErrorOf([&] { decoder.AnalyzeBitmap(c.Bmp); });
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->Kind(), c.Kind);
+        EXPECT_EQ(error->Stage(), c.Stage);
+        EXPECT_TRUE(messages.Shown.empty());
+    }
+
+    RecordingMessageBox messages;
+    ModuleAnalyzeImage decoder(messages);
+    testing::ScratchDir dir;
+    const auto missing = ErrorOf([&] { decoder.AnalyzeImage(dir.Path() + "/temp_Velmira.bmp"); });
+    ASSERT_TRUE(missing.has_value());
+    EXPECT_EQ(missing->Kind(), DecodeErrorKind::File);
+    EXPECT_EQ(missing->Stage(), "ReadBitmap");
+}
+
+}  // namespace
+}  // namespace velmira

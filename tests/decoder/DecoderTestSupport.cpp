@@ -1,0 +1,86 @@
+#include "tests/decoder/DecoderTestSupport.h"
+
+#include "tests/support/BmpBuilder.h"
+
+namespace velmira::testing {
+
+std::string Bits(unsigned value, int n) {
+    std::string out;
+    for (int bit = n - 1; bit >= 0; --bit) {
+        out.push_back(bit < 32 && ((value >> bit) & 1U) != 0 ? '1' : '0');
+    }
+    return out;
+}
+
+std::vector<std::uint8_t> RenderModules(int cols, int rows,
+                                        const std::function<bool(int col, int row)>& dark,
+                                        int pitch, int margin) {
+    return MakeBmp24(cols * pitch + 2 * margin, rows * pitch + 2 * margin, [&](int x, int y) {
+        const int px = x - margin;
+        const int py = y - margin;
+        if (px < 0 || py < 0 || px >= cols * pitch || py >= rows * pitch) return kWhite;
+        return dark(px / pitch, py / pitch) ? kBlack : kWhite;
+    });
+}
+
+bool FinderAndCornerModule(int cols, int rows, int col, int row) {
+    if (col == cols - 1 && row == rows - 1) return true;
+    if (col > 6 || row > 6) return false;
+    const bool ring = col == 0 || col == 6 || row == 0 || row == 6;
+    const bool centre = col >= 2 && col <= 4 && row >= 2 && row <= 4;
+    return ring || centre;
+}
+
+std::vector<std::uint8_t> FinderGridBmp(int cols, int rows, int pitch, int margin) {
+    return RenderModules(
+        cols, rows, [=](int c, int r) { return FinderAndCornerModule(cols, rows, c, r); }, pitch,
+        margin);
+}
+
+std::optional<DecodeError> ErrorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const DecodeError& e) {
+        return e;
+    }
+    return std::nullopt;
+}
+
+std::optional<DecodeErrorKind> KindOf(const std::function<void()>& f) {
+    const std::optional<DecodeError> e = ErrorOf(f);
+    if (!e) return std::nullopt;
+    return e->Kind();
+}
+
+bool StandardMask(int reference, int i, int j) {
+    switch (reference) {
+        case 0:
+            return (i + j) % 2 == 0;
+        case 1:
+            return i % 2 == 0;
+        case 2:
+            return j % 3 == 0;
+        case 3:
+            return (i + j) % 3 == 0;
+        case 4:
+            return ((i / 2) + (j / 3)) % 2 == 0;
+        case 5:
+            return (i * j) % 2 + (i * j) % 3 == 0;
+        case 6:
+            return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
+        case 7:
+            return ((i + j) % 2 + (i * j) % 3) % 2 == 0;
+    }
+    return false;
+}
+
+long long CountCells(const Grid2D<std::int16_t>& grid, std::int16_t value) {
+    long long n = 0;
+    for (long long y = 0; y < grid.Height(); ++y) {
+        for (std::int16_t v : grid.Row(y))
+            n += v == value ? 1 : 0;
+    }
+    return n;
+}
+
+}  // namespace velmira::testing

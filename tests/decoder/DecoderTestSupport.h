@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "decoder/CheckedArray.h"
+#include "decoder/DecodeError.h"
+
+namespace velmira::testing {
+
+// The n-bit binary text of `value`, most significant bit first.
+std::string Bits(unsigned value, int n);
+
+// A BMP of a module grid: cols × rows modules of `pitch` pixels, dark where dark(col, row),
+// inside a light margin of `margin` pixels on every side.
+std::vector<std::uint8_t> RenderModules(int cols, int rows,
+                                        const std::function<bool(int col, int row)>& dark,
+                                        int pitch, int margin);
+
+// The least a picture needs for the locator: a finder pattern in the top-left corner, so the
+// module diagonal meets light one module in, and a dark module in the bottom-right corner,
+// so the dark pixels span exactly cols × rows modules.
+bool FinderAndCornerModule(int cols, int rows, int col, int row);
+
+// RenderModules of FinderAndCornerModule.
+std::vector<std::uint8_t> FinderGridBmp(int cols, int rows, int pitch, int margin);
+
+// The DecodeError that f raises, or none.
+std::optional<DecodeError> ErrorOf(const std::function<void()>& f);
+// Its kind, or none when f raises no DecodeError.
+std::optional<DecodeErrorKind> KindOf(const std::function<void()>& f);
+
+// The data mask pattern conditions of ISO/IEC 18004, Table 10, for mask reference 0 to 7,
+// written as the standard writes them: i the row, j the column.
+bool StandardMask(int reference, int i, int j);
+
+// How many cells of the grid hold `value`.
+long long CountCells(const Grid2D<std::int16_t>& grid, std::int16_t value);
+
+}  // namespace velmira::testing

@@ -1,0 +1,236 @@
+#include "decoder/SegmentDecoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/decoder/DecoderTestSupport.h"
+
+namespace velmira {
+namespace {
+
+using testing::Bits;
+using testing::KindOf;
+
+const std::string kNumeric = "0001";
+const std::string kAlphanumeric = "0010";
+const std::string kByte = "0100";
+const std::string kKanji = "1000";
+const std::string kTerminator = "0000";
+const std::string kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+// Count field lengths at versions 1 to 9.
+std::string Numeric(unsigned count) {
+    return kNumeric + Bits(count, 10);
+}
+std::string Alphanumeric(unsigned count) {
+    return kAlphanumeric + Bits(count, 9);
+}
+std::string Byte(unsigned count) {
+    return kByte + Bits(count, 8);
+}
+std::string Kanji(unsigned count) {
+    return kKanji + Bits(count, 8);
+}
+std::string OneByte(unsigned b) {
+    return Byte(1) + Bits(b, 8);
+}
+
+int Decode(DecodeContext& ctx, int version, const std::string& bits) {
+    ctx.Version = version;
+    ctx.BitStream.Clear();
+    ctx.BitStream.Append(bits);
+    return DecodeSegments(ctx).Value();
+}
+
+struct Case {
+    const char* Name;
+    std::string Bits;
+    int Result;
+    std::string Text;
+};
+
+void RunCases(const std::vector<Case>& cases, int version = 1) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        DecodeContext ctx;
+        ctx.DecodedText = "left from an earlier symbol";
+        EXPECT_EQ(Decode(ctx, version, c.Bits), c.Result);
+        EXPECT_EQ(ctx.DecodedText, c.Text);
+    }
+}
+
+// Each case is followed by a one-byte segment "Z" (or another marker), so a segment that
+// takes too many or too few bits shows in the text.
+TEST(SegmentDecoderTest, NumericSegments) {
+    const std::string z = OneByte('Z') + kTerminator;
+    RunCases({
+        {"01234567 in 4 + 10 + 27 bits",
+         Numeric(8) + Bits(12, 10) + Bits(345, 10) + Bits(67, 7) + z, 1, "01234567Z"},
+        {"one digit in 4 bits", Numeric(1) + Bits(7, 4) + z, 1, "7Z"},
+        {"two digits in 7 bits, no group", Numeric(2) + Bits(5, 7) + z, 1, "05Z"},
+        {"three digits in 10 bits", Numeric(3) + Bits(7, 10) + z, 1, "007Z"},
+        {"four digits", Numeric(4) + Bits(123, 10) + Bits(4, 4) + z, 1, "1234Z"},
+        {"a group of 1000 has four digits", Numeric(3) + Bits(1000, 10) + z, 1, "1000Z"},
+        {"a group of 1023", Numeric(6) + Bits(1023, 10) + Bits(0, 10) + z, 1, "1023000Z"},
+        {"a 4-bit value of 15", Numeric(1) + Bits(15, 4) + z, 1, "15Z"},
+        {"a 7-bit value of 127", Numeric(2) + Bits(127, 7) + z, 1, "127Z"},
+    });
+}
+
+TEST(SegmentDecoderTest, AlphanumericSegments) {
+    const std::string z = OneByte('z') + kTerminator;
+    RunCases({
+        {"AC-42 in 28 data bits", Alphanumeric(5) + Bits(462, 11) + Bits(1849, 11) + Bits(2, 6) + z,
+         1, "AC-42z"},
+        {"a pair of 2025 gives only its second character", Alphanumeric(2) + Bits(2025, 11) + z, 1,
+         "0z"},
+        {"a pair of 2047", Alphanumeric(2) + Bits(2047, 11) + z, 1, "Mz"},
+        {"a single value of 45 gives nothing", Alphanumeric(1) + Bits(45, 6) + z, 1, "z"},
+        {"a single value of 63", Alphanumeric(1) + Bits(63, 6) + z, 1, "z"},
+        {"space and colon", Alphanumeric(2) + Bits(36 * 45 + 44, 11) + z, 1, " :z"},
+    });
+}
+
+TEST(SegmentDecoderTest, ByteSegmentsAreShiftJis) {
+    RunCases({
+        {"130 160 give one character", Byte(2) + Bits(130, 8) + Bits(160, 8), 1, "あ"},
+        {"65 66", Byte(2) + Bits(65, 8) + Bits(66, 8) + kTerminator, 1, "AB"},
+        {"177 is a half-width katakana", OneByte(177) + kTerminator, 1, "ｱ"},
+        {"a lead byte at the end of a segment is dropped, not carried",
+         Byte(2) + Bits(65, 8) + Bits(130, 8) + OneByte(66) + kTerminator, 1, "AB"},
+        {"the byte after a lead byte completes the pair, even one no trail byte can be",
+         Byte(3) + Bits(0x82, 8) + Bits(0x20, 8) + Bits(65, 8) + kTerminator, 1,
+         kReplacement + "A"},
+        {"0x85 0x40 is undefined: one replacement character",
+         Byte(3) + Bits(0x85, 8) + Bits(0x40, 8) + Bits(65, 8) + kTerminator, 1,
+         kReplacement + "A"},
+        {"0xA0 alone is undefined", Byte(2) + Bits(0xA0, 8) + Bits(65, 8) + kTerminator, 1,
+         kReplacement + "A"},
+        // Lead bytes are 128 to 159 and 224 to 255; 160 to 223 stand alone.
+        {"128 leads a pair", Byte(3) + Bits(0x80, 8) + Bits(0x41, 8) + Bits(0x42, 8), 1,
+         kReplacement + "B"},
+        {"159 leads a pair", Byte(2) + Bits(0x9F, 8) + Bits(0x40, 8), 1, "檗"},
+        {"223 stands alone", Byte(2) + Bits(0xDF, 8) + Bits(0x41, 8), 1, "ﾟA"},
+        {"224 leads a pair", Byte(2) + Bits(0xE0, 8) + Bits(0x40, 8), 1, "漾"},
+        {"255 leads a pair", Byte(3) + Bits(0xFF, 8) + Bits(0x41, 8) + Bits(0x42, 8), 1,
+         kReplacement + "B"},
+        {"0x815F is CP932's full-width reverse solidus", Byte(2) + Bits(0x81, 8) + Bits(0x5F, 8), 1,
+         "＼"},
+    });
+}
+
+TEST(SegmentDecoderTest, KanjiSegments) {
+    RunCases({
+        {"3487 is 0x935F", Kanji(1) + Bits(3487, 13) + kTerminator, 1, "点"},
+        {"6826 is 0xE4AA", Kanji(1) + Bits(6826, 13) + kTerminator, 1, "茗"},
+        {"5952 is 0xE040", Kanji(1) + Bits(5952, 13) + kTerminator, 1, "漾"},
+        {"5951 is 0x9FFF, undefined", Kanji(1) + Bits(5951, 13) + kTerminator, 1, kReplacement},
+        {"two characters in 26 bits", Kanji(2) + Bits(3487, 13) + Bits(6826, 13) + OneByte('K'), 1,
+         "点茗K"},
+    });
+}
+
+TEST(SegmentDecoderTest, CountFieldLengthsFollowTheVersion) {
+    struct Mode {
+        std::string Indicator;
+        std::string Data;  // one character's bits
+        std::string Text;
+        int Lengths[4];  // at versions 9, 10, 26, 27
+    };
+    const Mode modes[] = {
+        {kNumeric, Bits(5, 4), "5", {10, 12, 12, 14}},
+        {kAlphanumeric, Bits(10, 6), "A", {9, 11, 11, 13}},
+        {kByte, Bits(65, 8), "A", {8, 16, 16, 16}},
+        {kKanji, Bits(3487, 13), "点", {8, 10, 10, 12}},
+    };
+    const int versions[4] = {9, 10, 26, 27};
+    for (const Mode& m : modes) {
+        for (int k = 0; k < 4; ++k) {
+            SCOPED_TRACE(m.Indicator + " at version " + std::to_string(versions[k]));
+            DecodeContext ctx;
+            const std::string bits = m.Indicator + Bits(1, m.Lengths[k]) + m.Data + m.Indicator +
+                                     Bits(1, m.Lengths[k]) + m.Data + kTerminator;
+            EXPECT_EQ(Decode(ctx, versions[k], bits), 1);
+            EXPECT_EQ(ctx.DecodedText, m.Text + m.Text);
+        }
+    }
+}
+
+TEST(SegmentDecoderTest, ACountOfZeroGivesAnEmptySegment) {
+    const std::string next = Numeric(1) + Bits(3, 4) + kTerminator;
+    RunCases({
+        {"numeric", Numeric(0) + next, 1, "3"},
+        {"alphanumeric", Alphanumeric(0) + next, 1, "3"},
+        {"byte", Byte(0) + next, 1, "3"},
+        {"kanji", Kanji(0) + next, 1, "3"},
+    });
+}
+
+TEST(SegmentDecoderTest, HowDecodingEnds) {
+    const std::string a = OneByte('A');
+    RunCases({
+        {"a terminator: the pad codewords behind it are never read",
+         a + kTerminator + "11101100" + "00010001", 1, "A"},
+        {"3 bits left and no terminator", a + "101", 1, "A"},
+        {"no bit left", a, 1, "A"},
+        {"4 bits 0000 left", a + "0000", 1, "A"},
+        {"0111 after a byte segment (structured append)", a + "0111" + Bits(0, 16), -1, "A"},
+        {"0011 (ECI)", a + "0011" + Bits(5, 8), -1, "A"},
+        {"0101 (FNC1)", a + "0101" + "1111", -1, "A"},
+        {"1001", a + "1001", -1, "A"},
+        {"1111", a + "1111" + "0000", -1, "A"},
+        {"an empty stream", "", 1, ""},
+        {"a stream of 1 bit", "1", 1, ""},
+        {"3 bits not a terminator", "111", 1, ""},
+        {"3 bits 000", "000", 1, ""},
+        {"a stream that is only a terminator", "0000", 1, ""},
+    });
+}
+
+TEST(SegmentDecoderTest, ASegmentNeedingMoreBitsThanRemainFails) {
+    struct Failing {
+        const char* Name;
+        int Version;
+        std::string Bits;
+    };
+    const Failing cases[] = {
+        {"0001 with 4 bits left", 1, OneByte('A') + kNumeric},
+        {"a count field cut short", 1, kByte + "1010"},
+        {"numeric, 3 digits in 9 bits", 1, Numeric(3) + Bits(0, 9)},
+        {"numeric, 2 digits in 6 bits", 1, Numeric(2) + Bits(0, 6)},
+        {"alphanumeric, 1 character in 5 bits", 1, Alphanumeric(1) + Bits(0, 5)},
+        {"byte, 2 bytes in 15 bits", 1, Byte(2) + Bits(0, 15)},
+        {"kanji, 2 characters in 25 bits", 1, Kanji(2) + Bits(3487, 13) + Bits(0, 12)},
+        {"a byte count of 300 at version 10", 10, kByte + Bits(300, 16) + Bits(0, 2000)},
+        {"a byte count of 5000 at version 10: 40000 bits", 10,
+         kByte + Bits(5000, 16) + Bits(0, 64)},
+        {"a numeric count of 16383 at version 27", 27, kNumeric + Bits(16383, 14) + Bits(0, 64)},
+    };
+    for (const Failing& c : cases) {
+        SCOPED_TRACE(c.Name);
+        DecodeContext ctx;
+        EXPECT_EQ(KindOf([&] { Decode(ctx, c.Version, c.Bits); }),
+                  DecodeErrorKind::InsufficientBits);
+    }
+    // Exactly as many bits as the segment needs is fine.
+    DecodeContext exact;
+    EXPECT_EQ(Decode(exact, 1, Byte(2) + Bits(65, 8) + Bits(66, 8)), 1);
+    EXPECT_EQ(exact.DecodedText, "AB");
+}
+
+TEST(SegmentDecoderTest, AByteCountPast16BitsFails) {
+    // 40000 bytes would need 320000 bits; the count does not even fit a 16-bit value.
+    DecodeContext ctx;
+    EXPECT_THROW(Decode(ctx, 10, kByte + Bits(40000, 16) + Bits(0, 64)), DecodeError);
+}
+
+TEST(SegmentDecoderTest, SegmentsOfAllModesJoin) {
+    RunCases({{"numeric, alphanumeric, byte, kanji",
+               Numeric(2) + Bits(42, 7) + Alphanumeric(1) + Bits(35, 6) + Byte(2) + Bits(130, 8) +
+                   Bits(160, 8) + Kanji(1) + Bits(3487, 13) + kTerminator,
+               1, "42Zあ点"}});
+}
+
+}  // namespace
+}  // namespace velmira

@@ -1,0 +1,210 @@
+#include "decoder/SymbolLocator.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "decoder/BitmapReader.h"
+#include "decoder/ModuleSampler.h"
+#include "tests/decoder/DecoderTestSupport.h"
+#include "tests/support/BmpBuilder.h"
+#include "tests/support/SymbolFactory.h"
+
+namespace velmira {
+namespace {
+
+using testing::KindOf;
+
+const testing::Symbol& Version1() {
+    static const testing::Symbol symbol = *testing::EncodeString("VELMIRA 2024", 1, 'M');
+    return symbol;
+}
+
+LocateOutcome Locate(DecodeContext& ctx, const std::vector<std::uint8_t>& bmp) {
+    ReadBitmapBytes(ctx, bmp);
+    return LocateSymbol(ctx);
+}
+
+TEST(SymbolLocatorTest, FindsTheBoxPitchAndVersionOfAVersion1Symbol) {
+    struct Case {
+        int QuietModules, First, Last;
+    };
+    for (const Case c : {Case{4, 16, 99}, Case{0, 0, 83}}) {
+        SCOPED_TRACE(c.QuietModules);
+        DecodeContext ctx;
+        const LocateOutcome out =
+            Locate(ctx, testing::RenderSymbolBmp(Version1(), 4, c.QuietModules));
+        EXPECT_FALSE(out.Rejection.has_value());
+        EXPECT_EQ(out.Box.BoxTop.Value(), c.First);
+        EXPECT_EQ(out.Box.BoxLeft.Value(), c.First);
+        EXPECT_EQ(out.Box.BoxBottom.Value(), c.Last);
+        EXPECT_EQ(out.Box.BoxRight.Value(), c.Last);
+        EXPECT_EQ(out.Box.ModulePitch.Value(), 4);
+        EXPECT_EQ(ctx.SymbolSize.Value(), 21);
+        EXPECT_EQ(ctx.SymbolHeight.Value(), 21);
+        EXPECT_EQ(ctx.Version.Value(), 1);
+    }
+}
+
+TEST(SymbolLocatorTest, SizeChecksRejectInTheirOrder) {
+    struct Case {
+        int Cols, Rows, Pitch;
+        const char* Text;  // nullptr: accepted
+        const char* Title;
+        int Version;  // when accepted
+    };
+    const Case cases[] = {
+        // 22 - 17 is no multiple of 4 either: the shape check comes first.
+        {22, 23, 2, "縦横のサイズが異なります", "形状異常", 0},
+        {21, 25, 2, "縦横のサイズが異なります", "形状異常", 0},
+        {23, 23, 2, "モジュール数が異常です", "サイズ異常", 0},
+        {19, 19, 3, "モジュール数が異常です", "サイズ異常", 0},
+        // (182 - 17) / 4 is above 40 too: the module count check comes first.
+        {182, 182, 1, "モジュール数が異常です", "サイズ異常", 0},
+        {181, 181, 1, "サイズが大きすぎます", "サイズ異常", 0},
+        {177, 177, 1, nullptr, nullptr, 40},
+        {21, 21, 10, nullptr, nullptr, 1},
+        {25, 25, 3, nullptr, nullptr, 2},
+        // No lower bound: 17 and 9 modules pass as versions 0 and -2.
+        {17, 17, 2, nullptr, nullptr, 0},
+        {9, 9, 2, nullptr, nullptr, -2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Cols) + " x " + std::to_string(c.Rows) + " modules of " +
+                     std::to_string(c.Pitch));
+        DecodeContext ctx;
+        ctx.Version = 99;
+        const LocateOutcome out = Locate(ctx, testing::FinderGridBmp(c.Cols, c.Rows, c.Pitch, 5));
+        EXPECT_EQ(ctx.SymbolSize.Value(), c.Cols);
+        EXPECT_EQ(ctx.SymbolHeight.Value(), c.Rows);
+        if (c.Text == nullptr) {
+            EXPECT_FALSE(out.Rejection.has_value());
+            EXPECT_EQ(out.Box.ModulePitch.Value(), c.Pitch);
+            EXPECT_EQ(ctx.Version.Value(), c.Version);
+        } else {
+            ASSERT_TRUE(out.Rejection.has_value());
+            EXPECT_EQ(out.Rejection->Text, c.Text);
+            EXPECT_EQ(out.Rejection->Title, c.Title);
+            EXPECT_EQ(ctx.Version.Value(), 99) << "a rejection leaves Version alone";
+        }
+    }
+}
+
+TEST(SymbolLocatorTest, ModulesWiderThan10PixelsGiveNoPitch) {
+    // 12-pixel modules of a 21-module grid: counts of -252, and -269 is no multiple of 4.
+    DecodeContext wide;
+    const LocateOutcome twelve = Locate(wide, testing::FinderGridBmp(21, 21, 12, 0));
+    EXPECT_EQ(twelve.Box.ModulePitch.Value(), -1);
+    ASSERT_TRUE(twelve.Rejection.has_value());
+    EXPECT_EQ(twelve.Rejection->Text, "モジュール数が異常です");
+    EXPECT_EQ(twelve.Rejection->Title, "サイズ異常");
+
+    // 11-pixel modules: 11 × (17 + 4v) negated always passes the checks, and the grid of a
+    // negative size cannot be made.
+    for (const int version : {1, 2, 7}) {
+        SCOPED_TRACE(version);
+        const int modules = 17 + 4 * version;
+        DecodeContext ctx;
+        const LocateOutcome out = Locate(ctx, testing::FinderGridBmp(modules, modules, 11, 3));
+        EXPECT_FALSE(out.Rejection.has_value());
+        EXPECT_EQ(out.Box.ModulePitch.Value(), -1);
+        EXPECT_EQ(ctx.SymbolSize.Value(), -11 * modules);
+        EXPECT_EQ(ctx.SymbolHeight.Value(), -11 * modules);
+        EXPECT_EQ(ctx.Version.Value(), (-11 * modules - 17) / 4);
+        EXPECT_EQ(KindOf([&] { SampleModules(ctx, out.Box); }), DecodeErrorKind::EmptyArray);
+    }
+}
+
+TEST(SymbolLocatorTest, ExtentsAreRoundedHalfToEven) {
+    // 4-pixel modules, 84 pixels wide; dark pixels below the bottom edge stretch the box.
+    struct Case {
+        int ExtraRows;
+        bool Rejected;
+        int Height;
+    };
+    for (const Case c :
+         {Case{1, false, 21}, Case{2, true, 22}, Case{4, true, 22}, Case{6, true, 22}}) {
+        SCOPED_TRACE(c.ExtraRows);
+        const testing::Symbol& s = Version1();
+        const auto bmp = testing::MakeBmp24(116, 116, [&](int x, int y) {
+            const int mx = (x - 16) / 4;
+            const int my = (y - 16) / 4;
+            if (x >= 16 && y >= 16 && mx < 21 && my < 21) {
+                return s.IsDark(mx, my) ? testing::kBlack : testing::kWhite;
+            }
+            return x == 40 && y >= 100 && y < 100 + c.ExtraRows ? testing::kBlack : testing::kWhite;
+        });
+        DecodeContext ctx;
+        const LocateOutcome out = Locate(ctx, bmp);
+        EXPECT_EQ(ctx.SymbolSize.Value(), 21);
+        EXPECT_EQ(ctx.SymbolHeight.Value(), c.Height);
+        if (c.Rejected) {
+            ASSERT_TRUE(out.Rejection.has_value());
+            EXPECT_EQ(out.Rejection->Text, "縦横のサイズが異なります");
+            EXPECT_EQ(out.Rejection->Title, "形状異常");
+        } else {
+            EXPECT_FALSE(out.Rejection.has_value());
+            EXPECT_EQ(out.Box.BoxBottom.Value(), 99 + c.ExtraRows);
+        }
+    }
+}
+
+TEST(SymbolLocatorTest, HalfLimitsOfANinePixelPictureMeetInRow4) {
+    // 9 / 2 = 4.5 rounds to 4: rows 0..4 are searched for the top, rows 8 down to 4 for the
+    // bottom (likewise the columns), so row 4 belongs to both searches and row 5 to the
+    // bottom only. Both pictures pass the size checks, as versions -4 and -2.
+    struct Case {
+        const char* Name;
+        std::vector<std::pair<int, int>> Dark;
+        int Top, Left, Bottom, Right;
+    };
+    const Case cases[] = {
+        {"one pixel in the middle", {{4, 4}}, 4, 4, 4, 4},
+        {"nothing dark in the upper half", {{0, 5}, {8, 7}}, -1, 0, 7, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        DecodeContext ctx;
+        ReadBitmapBytes(ctx, testing::MakeBmp24(9, 9, [&](int x, int y) {
+                            for (const auto& [dx, dy] : c.Dark) {
+                                if (x == dx && y == dy) return testing::kBlack;
+                            }
+                            return testing::kWhite;
+                        }));
+        const LocateOutcome out = LocateSymbol(ctx);
+        EXPECT_FALSE(out.Rejection.has_value());
+        EXPECT_EQ(out.Box.BoxTop.Value(), c.Top);
+        EXPECT_EQ(out.Box.BoxLeft.Value(), c.Left);
+        EXPECT_EQ(out.Box.BoxBottom.Value(), c.Bottom);
+        EXPECT_EQ(out.Box.BoxRight.Value(), c.Right);
+    }
+}
+
+TEST(SymbolLocatorTest, APictureWithoutDarkPixelsIsAcceptedAndFailsWhenSampled) {
+    DecodeContext ctx;
+    const LocateOutcome out =
+        Locate(ctx, testing::MakeBmp24(30, 30, [](int, int) { return testing::kWhite; }));
+    EXPECT_FALSE(out.Rejection.has_value());
+    EXPECT_EQ(out.Box.BoxTop.Value(), -1);
+    EXPECT_EQ(out.Box.BoxLeft.Value(), -1);
+    EXPECT_EQ(out.Box.BoxBottom.Value(), -1);
+    EXPECT_EQ(out.Box.BoxRight.Value(), -1);
+    EXPECT_EQ(out.Box.ModulePitch.Value(), 1);
+    EXPECT_EQ(ctx.SymbolSize.Value(), 1);
+    EXPECT_EQ(ctx.Version.Value(), -4);
+    EXPECT_EQ(KindOf([&] { SampleModules(ctx, out.Box); }), DecodeErrorKind::Index);
+}
+
+TEST(SymbolLocatorTest, ADiagonalPastThePictureEdgeIsAnIndexError) {
+    // A dark square of 5 × 5 pixels in the corner: the diagonal meets no light pixel before
+    // it leaves the picture.
+    DecodeContext ctx;
+    ReadBitmapBytes(ctx, testing::MakeBmp24(5, 5, [](int, int) { return testing::kBlack; }));
+    EXPECT_EQ(KindOf([&] { LocateSymbol(ctx); }), DecodeErrorKind::Index);
+}
+
+}  // namespace
+}  // namespace velmira
