@@ -1,0 +1,116 @@
+#include "tests/roundtrip/DataCapacity.h"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+
+namespace velmira::testing::roundtrip {
+
+namespace {
+
+// Data codewords per version, levels L, M, Q, H: ISO/IEC 18004, Table 7.
+constexpr std::array<std::array<int, 4>, 40> kDataCodewords{{
+    {19, 16, 13, 9},          {34, 28, 22, 16},         {55, 44, 34, 26},
+    {80, 64, 48, 36},         {108, 86, 62, 46},        {136, 108, 76, 60},
+    {156, 124, 88, 66},       {194, 154, 110, 86},      {232, 182, 132, 100},
+    {274, 216, 154, 122},     {324, 254, 180, 140},     {370, 290, 206, 158},
+    {428, 334, 244, 180},     {461, 365, 261, 197},     {523, 415, 295, 223},
+    {589, 453, 325, 253},     {647, 507, 367, 283},     {721, 563, 397, 313},
+    {795, 627, 445, 341},     {861, 669, 485, 385},     {932, 714, 512, 406},
+    {1006, 782, 568, 442},    {1094, 860, 614, 464},    {1174, 914, 664, 514},
+    {1276, 1000, 718, 538},   {1370, 1062, 754, 596},   {1468, 1128, 808, 628},
+    {1531, 1193, 871, 661},   {1631, 1267, 911, 701},   {1735, 1373, 985, 745},
+    {1843, 1455, 1033, 793},  {1955, 1541, 1115, 845},  {2071, 1631, 1171, 901},
+    {2191, 1725, 1231, 961},  {2306, 1812, 1286, 986},  {2434, 1914, 1354, 1054},
+    {2566, 1992, 1426, 1096}, {2702, 2102, 1502, 1142}, {2812, 2216, 1582, 1222},
+    {2956, 2334, 1666, 1276},
+}};
+
+int LevelIndex(char level) {
+    switch (level) {
+        case 'L':
+            return 0;
+        case 'M':
+            return 1;
+        case 'Q':
+            return 2;
+        case 'H':
+            return 3;
+    }
+    throw std::invalid_argument("level must be L, M, Q or H");
+}
+
+// The version ranges 1-9, 10-26 and 27-40 of ISO/IEC 18004, Table 3.
+int VersionRange(int version) {
+    return version <= 9 ? 0 : version <= 26 ? 1 : 2;
+}
+
+}  // namespace
+
+int DataCodewordCount(int version, char level) {
+    if (version < 1 || version > 40) throw std::invalid_argument("version must be 1 to 40");
+    return kDataCodewords[version - 1][LevelIndex(level)];
+}
+
+int CountIndicatorBits(QRencodeMode mode, int version) {
+    static constexpr std::array<int, 3> kNumeric{10, 12, 14};
+    static constexpr std::array<int, 3> kAlphanumeric{9, 11, 13};
+    static constexpr std::array<int, 3> kByte{8, 16, 16};
+    static constexpr std::array<int, 3> kKanji{8, 10, 12};
+    const int range = VersionRange(version);
+    switch (mode) {
+        case QR_MODE_NUM:
+            return kNumeric[range];
+        case QR_MODE_AN:
+            return kAlphanumeric[range];
+        case QR_MODE_8:
+            return kByte[range];
+        case QR_MODE_KANJI:
+            return kKanji[range];
+        default:
+            throw std::invalid_argument("not a data mode");
+    }
+}
+
+int SegmentBits(QRencodeMode mode, int version, int count) {
+    static constexpr std::array<int, 3> kNumericTail{0, 4, 7};
+    const int header = 4 + CountIndicatorBits(mode, version);
+    switch (mode) {
+        case QR_MODE_NUM:
+            return header + 10 * (count / 3) + kNumericTail[count % 3];
+        case QR_MODE_AN:
+            return header + 11 * (count / 2) + 6 * (count % 2);
+        case QR_MODE_8:
+            return header + 8 * count;
+        case QR_MODE_KANJI:
+            return header + 13 * count;
+        default:
+            throw std::invalid_argument("not a data mode");
+    }
+}
+
+int MaxSegmentCount(QRencodeMode mode, int version, int bits) {
+    const int countBits = CountIndicatorBits(mode, version);
+    const int room = bits - 4 - countBits;
+    if (room < 0) return 0;
+    int count = 0;
+    switch (mode) {
+        case QR_MODE_NUM:
+            count = 3 * (room / 10) + (room % 10 >= 7 ? 2 : room % 10 >= 4 ? 1 : 0);
+            break;
+        case QR_MODE_AN:
+            count = 2 * (room / 11) + (room % 11 >= 6 ? 1 : 0);
+            break;
+        case QR_MODE_8:
+            count = room / 8;
+            break;
+        case QR_MODE_KANJI:
+            count = room / 13;
+            break;
+        default:
+            throw std::invalid_argument("not a data mode");
+    }
+    return std::min(count, (1 << countBits) - 1);
+}
+
+}  // namespace velmira::testing::roundtrip
