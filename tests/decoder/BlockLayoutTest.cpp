@@ -9,6 +9,7 @@
 
 #include "decoder/BlockTable.h"
 #include "tests/decoder/DecoderTestSupport.h"
+#include "tests/support/StandardTables.h"
 
 namespace velmira {
 namespace {
@@ -16,24 +17,6 @@ namespace {
 using testing::KindOf;
 
 constexpr const char* kLevels[4] = {"L", "M", "Q", "H"};
-
-// Data codewords of each version and level (L, M, Q, H), ISO/IEC 18004 Table 7.
-constexpr std::array<std::array<int, 4>, 40> kDataCodewords{{
-    {19, 16, 13, 9},          {34, 28, 22, 16},         {55, 44, 34, 26},
-    {80, 64, 48, 36},         {108, 86, 62, 46},        {136, 108, 76, 60},
-    {156, 124, 88, 66},       {194, 154, 110, 86},      {232, 182, 132, 100},
-    {274, 216, 154, 122},     {324, 254, 180, 140},     {370, 290, 206, 158},
-    {428, 334, 244, 180},     {461, 365, 261, 197},     {523, 415, 295, 223},
-    {589, 453, 325, 253},     {647, 507, 367, 283},     {721, 563, 397, 313},
-    {795, 627, 445, 341},     {861, 669, 485, 385},     {932, 714, 512, 406},
-    {1006, 782, 568, 442},    {1094, 860, 614, 464},    {1174, 914, 664, 514},
-    {1276, 1000, 718, 538},   {1370, 1062, 754, 596},   {1468, 1128, 808, 628},
-    {1531, 1193, 871, 661},   {1631, 1267, 911, 701},   {1735, 1373, 985, 745},
-    {1843, 1455, 1033, 793},  {1955, 1541, 1115, 845},  {2071, 1631, 1171, 901},
-    {2191, 1725, 1231, 961},  {2306, 1812, 1286, 986},  {2434, 1914, 1354, 1054},
-    {2566, 1992, 1426, 1096}, {2702, 2102, 1502, 1142}, {2812, 2216, 1582, 1222},
-    {2956, 2334, 1666, 1276},
-}};
 
 std::vector<int> Order(const DecodeContext& ctx) {
     std::vector<int> out;
@@ -46,7 +29,7 @@ TEST(BlockLayoutTest, EveryVersionAndLevelGivesTheStandardCountAndAPermutation) 
     for (int version = 1; version <= 40; ++version) {
         for (int l = 0; l < 4; ++l) {
             SCOPED_TRACE(std::to_string(version) + "-" + kLevels[l]);
-            const int d = kDataCodewords[version - 1][l];
+            const int d = testing::kDataCodewords[version - 1][l];
             DecodeContext ctx;
             BuildBlockLayout(ctx, version, kLevels[l]);
             ASSERT_EQ(ctx.DataCodewordCount.Value(), d);

@@ -1,6 +1,5 @@
 #include "tests/roundtrip/RandomText.h"
 
-#include <iconv.h>
 
 #include <stdexcept>
 #include <string_view>
@@ -36,22 +35,6 @@ bool InKanjiRanges(unsigned code) {
 
 bool InExtensionRange(unsigned code) {
     return code >= 0xFA40 && code <= 0xFCFC;
-}
-
-std::string ShiftJisToUtf8(const std::string& sjis) {
-    iconv_t cd = iconv_open("UTF-8", "CP932");
-    if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("no CP932 in iconv");
-    std::string in = sjis;
-    std::string out(in.size() * 4 + 4, '\0');
-    char* inPtr = in.data();
-    char* outPtr = out.data();
-    std::size_t inLeft = in.size();
-    std::size_t outLeft = out.size();
-    const std::size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-    iconv_close(cd);
-    if (rc == static_cast<std::size_t>(-1)) throw std::runtime_error("not CP932 text");
-    out.resize(out.size() - outLeft);
-    return out;
 }
 
 // A pool with each character's Shift-JIS pair. A character outside the expected range, or

@@ -113,20 +113,34 @@ std::vector<std::uint8_t> RenderSymbolBmp(const Symbol& symbol, int moduleSize, 
     return bytes;
 }
 
-std::string Utf8ToShiftJis(const std::string& utf8) {
-    iconv_t cd = iconv_open("CP932", "UTF-8");
+namespace {
+
+std::string Convert(const char* to, const char* from, const std::string& text) {
+    iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("no CP932 in iconv");
-    std::string in = utf8;
-    std::string out(in.size() * 2 + 4, '\0');
+    std::string in = text;
+    std::string out(in.size() * 4 + 4, '\0');
     char* inPtr = in.data();
     char* outPtr = out.data();
     std::size_t inLeft = in.size();
     std::size_t outLeft = out.size();
     const std::size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
     iconv_close(cd);
-    if (rc == static_cast<std::size_t>(-1)) throw std::runtime_error("not CP932 text: " + utf8);
+    if (rc == static_cast<std::size_t>(-1)) {
+        throw std::runtime_error(std::string("not convertible from ") + from + " to " + to);
+    }
     out.resize(out.size() - outLeft);
     return out;
+}
+
+}  // namespace
+
+std::string Utf8ToShiftJis(const std::string& utf8) {
+    return Convert("CP932", "UTF-8", utf8);
+}
+
+std::string ShiftJisToUtf8(const std::string& shiftJis) {
+    return Convert("UTF-8", "CP932", shiftJis);
 }
 
 }  // namespace velmira::testing

@@ -40,5 +40,7 @@ std::vector<std::uint8_t> RenderSymbolBmp(const Symbol& symbol, int moduleSize, 
 
 // UTF-8 to Shift-JIS (CP932) through iconv, for building Kanji and byte-mode test data.
 std::string Utf8ToShiftJis(const std::string& utf8);
+// And back, for checking that a test's Shift-JIS text says what it should.
+std::string ShiftJisToUtf8(const std::string& shiftJis);
 
 }  // namespace velmira::testing
