@@ -5,7 +5,7 @@ set -euo pipefail
 
 build_packages=(build-essential cmake ninja-build pkg-config qt6-base-dev nlohmann-json3-dev
     fonts-ipafont-gothic)
-test_packages=(libgtest-dev libqrencode-dev qrencode libbenchmark-dev)
+test_packages=(libgtest-dev libqrencode-dev qrencode libbenchmark-dev xvfb xdotool xclip xauth)
 
 wanted=("${build_packages[@]}")
 if [[ "${1:-build}" == "test" ]]; then

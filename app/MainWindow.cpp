@@ -1,0 +1,188 @@
+#include "app/MainWindow.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+
+#include "app/FormDesign.h"
+#include "app/Twips.h"
+
+namespace velmira {
+
+namespace {
+
+// The designed face first, then the Japanese gothic faces that Debian installs, so that
+// Japanese text never shows as empty boxes.
+QFont TextOrgStringFont() {
+    QFont font;
+    font.setFamilies({design::kTextOrgStringFont.toString(), QStringLiteral("MS Gothic"),
+                      QStringLiteral("IPAGothic"), QStringLiteral("IPAexGothic"),
+                      QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("Noto Sans CJK JP"),
+                      QStringLiteral("VL Gothic"), QStringLiteral("TakaoGothic")});
+    font.setPointSize(design::kTextOrgStringPoints);
+    return font;
+}
+
+// The first local file among the dropped things, if any.
+std::optional<QString> DroppedFile(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls()) return std::nullopt;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) return url.toLocalFile();
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+MainWindow::MainWindow() {
+    // Resizable, with a close button but neither a minimize nor a maximize button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(design::kMainCaption.toString());
+    setAcceptDrops(true);
+    CreateControls();
+    CreateMenus();
+    resize(PixelRect(design::kMainWindow).size());
+}
+
+void MainWindow::CreateControls() {
+    auto* client = new QWidget(this);
+    QPalette palette = client->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    client->setPalette(palette);
+    client->setAutoFillBackground(true);
+    setCentralWidget(client);
+
+    label1_ = new QLabel(design::kLabel1Caption.toString(), client);
+    label1_->setGeometry(PixelRect(design::kLabel1));
+    label1_->adjustSize();  // sized to its text, on the white of the window
+
+    textOrgString_ = new QPlainTextEdit(client);
+    textOrgString_->setGeometry(PixelRect(design::kTextOrgString));
+    textOrgString_->setFont(TextOrgStringFont());
+    textOrgString_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    textOrgString_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    textOrgString_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // The menu shortcuts win over the text box's own keys (Ctrl+V imports, not pastes), and
+    // files dropped on the text box open like files dropped on the window.
+    textOrgString_->installEventFilter(this);
+    textOrgString_->viewport()->installEventFilter(this);
+
+    picture1_ = new PictureBox(client);
+    picture1_->setGeometry(PixelRect(design::kMainPicture1));
+    picture1_->hide();
+}
+
+void MainWindow::CreateMenus() {
+    QMenu* mnFile = menuBar()->addMenu(QStringLiteral("ファイル"));
+    QAction* mnGetData = mnFile->addAction(
+        QStringLiteral("ＱＲコード画像をクリップボードから取り込む"), this, &MainWindow::MnGetData);
+    mnGetData->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+    QAction* mnOpen = mnFile->addAction(QStringLiteral("ＱＲコード画像ファイルを開く"), this,
+                                        &MainWindow::MnOpen);
+    mnOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    QAction* mnEnd = mnFile->addAction(QStringLiteral("プログラム終了"), this, &MainWindow::MnEnd);
+    mnEnd->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    QMenu* mnHelp = menuBar()->addMenu(QStringLiteral("ヘルプ"));
+    QAction* mnVersion =
+        mnHelp->addAction(QStringLiteral("バージョン情報"), this, &MainWindow::MnVersion);
+    mnVersion->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+
+    commands_ = {mnGetData, mnOpen, mnEnd, mnVersion};
+}
+
+void MainWindow::MnGetData() {
+    if (form_) form_->MnGetData();
+}
+
+void MainWindow::MnOpen() {
+    if (form_) form_->MnOpen();
+}
+
+void MainWindow::MnEnd() {
+    if (form_) form_->MnEnd();
+}
+
+void MainWindow::MnVersion() {
+    if (form_) form_->MnVersion();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (form_) form_->Form_Resize();
+}
+
+// Closing the window cannot be refused; it ends the program as MnEnd does.
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (form_ && !ending_) form_->Form_Unload();
+    event->accept();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (DroppedFile(event->mimeData())) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    if (const auto path = DroppedFile(event->mimeData())) {
+        event->acceptProposedAction();
+        OpenLater(*path);
+    }
+}
+
+// The file manager waits for the drop to finish; the command, with any message box it
+// shows, runs once it has.
+void MainWindow::OpenLater(const QString& path) {
+    QTimer::singleShot(0, this, [this, path] {
+        if (form_) form_->OpenDroppedFile(path);
+    });
+}
+
+bool MainWindow::IsMenuShortcut(const QKeyEvent& key) const {
+    const QKeySequence pressed(key.keyCombination());
+    for (const QAction* command : commands_) {
+        if (command->shortcut() == pressed) return true;
+    }
+    return false;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            // Left unaccepted, the key goes to the menu command instead of the text box.
+            if (watched == textOrgString_ && IsMenuShortcut(*static_cast<QKeyEvent*>(event))) {
+                return true;
+            }
+            break;
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (DroppedFile(drag->mimeData())) {
+                drag->acceptProposedAction();
+                return true;
+            }
+            break;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (const auto path = DroppedFile(drop->mimeData())) {
+                drop->acceptProposedAction();
+                OpenLater(*path);
+                return true;
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace velmira

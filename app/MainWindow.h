@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <optional>
+
+#include "app/FormMain.h"
+#include "app/PictureBox.h"
+
+class QAction;
+
+namespace velmira {
+
+// FormMain's window: Label1, the text box TextOrgString, the hidden Picture1 and the menus.
+// Each command's slot hands over to FormMain; a picture file dropped on the window is opened
+// as the open command opens one.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    MainWindow();
+
+    void Attach(FormMain* form) { form_ = form; }
+    QLabel& Label1() const { return *label1_; }
+    QPlainTextEdit& TextOrgString() const { return *textOrgString_; }
+    PictureBox& Picture1() const { return *picture1_; }
+    // The program is ending: a close no longer runs the unload.
+    void MarkEnding() { ending_ = true; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private slots:
+    void MnGetData();
+    void MnOpen();
+    void MnEnd();
+    void MnVersion();
+
+private:
+    void CreateControls();
+    void CreateMenus();
+    bool IsMenuShortcut(const QKeyEvent& key) const;
+    void OpenLater(const QString& path);
+
+    QLabel* label1_ = nullptr;
+    QPlainTextEdit* textOrgString_ = nullptr;
+    PictureBox* picture1_ = nullptr;
+    QList<QAction*> commands_;
+    FormMain* form_ = nullptr;
+    bool ending_ = false;
+};
+
+}  // namespace velmira

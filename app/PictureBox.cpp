@@ -1,0 +1,52 @@
+#include "app/PictureBox.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPen>
+
+namespace velmira {
+
+PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
+    // Moves are reported with or without a button, as the drawing flag alone decides.
+    setMouseTracking(true);
+}
+
+void PictureBox::SetPicture(const QImage& picture) {
+    picture_ = picture;
+    // Shown opaque on white, as the saved bitmap is; indexed GIF pictures become paintable.
+    shown_ = QImage(picture.size(), QImage::Format_RGB32);
+    shown_.fill(Qt::white);
+    QPainter painter(&shown_);
+    painter.drawImage(0, 0, picture);
+    painter.end();
+    setFixedSize(picture.size());
+    update();
+}
+
+void PictureBox::DrawLine(const QLineF& line, const QColor& colour) {
+    if (shown_.isNull()) return;
+    QPainter painter(&shown_);
+    painter.setPen(QPen(colour, 0));  // one pixel wide, whatever the scale
+    painter.drawLine(line);
+    painter.end();
+    update();
+}
+
+void PictureBox::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawImage(0, 0, shown_);
+}
+
+void PictureBox::mousePressEvent(QMouseEvent* event) {
+    emit MousePressed(event->position());
+}
+
+void PictureBox::mouseMoveEvent(QMouseEvent* event) {
+    emit MouseMoved(event->position());
+}
+
+void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
+    emit MouseReleased(event->position());
+}
+
+}  // namespace velmira

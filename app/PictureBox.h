@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QImage>
+#include <QLineF>
+#include <QPointF>
+#include <QWidget>
+
+namespace velmira {
+
+// A picture box that sizes itself to its picture. Lines are drawn on a copy that is shown,
+// so the picture itself stays as it was set, and the drawing survives being covered.
+class PictureBox : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit PictureBox(QWidget* parent);
+
+    void SetPicture(const QImage& picture);
+    const QImage& Picture() const { return picture_; }
+    const QImage& Shown() const { return shown_; }
+    void DrawLine(const QLineF& line, const QColor& colour);
+
+signals:
+    // Positions in pixels from the top left, for any button.
+    void MousePressed(QPointF position);
+    void MouseMoved(QPointF position);
+    void MouseReleased(QPointF position);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QImage picture_;
+    QImage shown_;
+};
+
+}  // namespace velmira

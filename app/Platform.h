@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/Twips.h"
+#include "decoder/MessageBoxPort.h"
+
+namespace velmira {
+
+enum class WindowId { FormMain, FormQRImage };
+enum class PictureBoxId { FormMainPicture1, FormQRImagePicture1 };
+enum class MessageIcon { Warning, Information };
+
+// The open-file dialog's formats, and what loading a picture file accepts.
+enum class PictureFormats {
+    BmpJpegGif,   // the formats of the open-file command
+    AnyReadable,  // whatever the toolkit reads, for a file dropped on the window
+};
+
+// One entry of the open-file dialog's filter: what the user sees and the name patterns,
+// separated by ';' ("*.jpg;*.jpeg").
+struct FileFilter {
+    QString Label;
+    QString Patterns;
+
+    friend bool operator==(const FileFilter&, const FileFilter&) = default;
+};
+
+// A service of the platform that could not do its work (the clipboard, a file), apart from
+// the pictures, which raise PictureError.
+class PlatformError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Everything the windows take from the desktop: windows, the text box, pictures, the
+// clipboard's bitmap, the open-file dialog, message boxes and files. FormMain and FormQRImage
+// call only this, so their logic runs against a fake in the tests. Every operation that
+// cannot do its work throws (PictureError for pictures, PlatformError otherwise).
+class Platform : public MessageBoxPort {
+public:
+    // Windows. Hidden windows keep their contents.
+    virtual void ShowWindow(WindowId window) = 0;
+    virtual void HideWindow(WindowId window) = 0;
+    virtual QString Caption(WindowId window) const = 0;
+    virtual void SetCaption(WindowId window, const QString& caption) = 0;
+    virtual TwipsRect Geometry(WindowId window) const = 0;
+    virtual void MoveWindow(WindowId window, int left, int top) = 0;
+    virtual void ResizeWindow(WindowId window, int width, int height) = 0;
+    // Closes every window; no event is handled after the running command returns.
+    virtual void EndProgram() = 0;
+
+    // The text box TextOrgString; line breaks are CR LF both ways.
+    virtual QString Text() const = 0;
+    virtual void SetText(const QString& text) = 0;
+    virtual TwipsSize TextBoxSize() const = 0;
+    virtual void ResizeTextBox(int width, int height) = 0;
+
+    // Pictures. A picture box sizes itself to the picture it holds; lines are drawn over the
+    // shown picture only, so Picture() gives back the picture as it was set.
+    virtual QImage LoadPicture(const QString& path, PictureFormats formats) = 0;
+    // Writes the 24-bit BMP file that the decoder reads.
+    virtual void SavePicture(const QImage& picture, const QString& path) = 0;
+    virtual void SetPicture(PictureBoxId box, const QImage& picture) = 0;
+    virtual QImage Picture(PictureBoxId box) const = 0;
+    virtual TwipsSize PictureBoxSize(PictureBoxId box) const = 0;
+    virtual void DrawLine(PictureBoxId box, double x1, double y1, double x2, double y2,
+                          QRgb colour) = 0;
+
+    // The system clipboard in its bitmap format; setting replaces all of its contents.
+    virtual bool ClipboardHasBitmap() const = 0;
+    virtual QImage ClipboardBitmap() const = 0;
+    virtual void SetClipboardBitmap(const QImage& picture) = 0;
+
+    // The chosen path, or none when the user cancelled.
+    virtual std::optional<QString> OpenFileName(const QString& title,
+                                                const std::vector<FileFilter>& filters) = 0;
+    // Modal, with a single OK button; returns when the user has dismissed it.
+    virtual void ShowMessageBox(const QString& text, const QString& title, MessageIcon icon) = 0;
+
+    virtual bool FileExists(const QString& path) const = 0;
+    virtual void RemoveFile(const QString& path) = 0;
+
+    // The decoder's size rejections are warning boxes like any other.
+    void ShowWarning(const std::string& text, const std::string& title) final {
+        ShowMessageBox(QString::fromStdString(text), QString::fromStdString(title),
+                       MessageIcon::Warning);
+    }
+};
+
+}  // namespace velmira

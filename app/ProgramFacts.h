@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace velmira {
+
+// What the version information tells about the program.
+struct ProgramFacts {
+    QString Name;
+    QString Version;
+    QString Maker;
+    QString Contact;  // the maker's contact address
+};
+
+// Velmira's own, from the build: the project's version and the contact address setting.
+ProgramFacts VelmiraFacts();
+
+}  // namespace velmira

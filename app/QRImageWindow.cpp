@@ -1,0 +1,102 @@
+#include "app/QRImageWindow.h"
+
+#include <QCloseEvent>
+#include <utility>
+
+#include "app/FormDesign.h"
+#include "app/Twips.h"
+
+namespace velmira {
+
+// A tool window owned by the main window stays above it and out of the task bar; with only
+// a title hint it has neither system menu nor close button.
+QRImageWindow::QRImageWindow(QWidget* owner)
+    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      picture1_(new PictureBox(this)) {
+    setWindowTitle(design::kQRImageCaption.toString());
+    // Showing a new picture leaves the keyboard with the main window and its shortcuts.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    resize(PixelRect(design::kQRImageWindow).size());
+    picture1_->setGeometry(PixelRect(design::kQRImagePicture1));
+
+    connect(picture1_, &PictureBox::MousePressed, this, &QRImageWindow::Picture1_MouseDown);
+    connect(picture1_, &PictureBox::MouseMoved, this, &QRImageWindow::Picture1_MouseMove);
+    connect(picture1_, &PictureBox::MouseReleased, this, &QRImageWindow::Picture1_MouseUp);
+}
+
+namespace {
+
+QMargins FrameOf(const QWidget& window) {
+    const QRect frame = window.frameGeometry();
+    const QRect client = window.geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(),
+            frame.right() - client.right(), frame.bottom() - client.bottom()};
+}
+
+}  // namespace
+
+bool QRImageWindow::FrameKnown() const {
+    return frameGeometry() != geometry();
+}
+
+// Until the window manager has framed a newly shown window, Qt knows nothing of its frame
+// and would take a frame's place and size for the client area's. The frame round the main
+// window, drawn by the same window manager, stands in for it until then, and the place and
+// size are asked again once the frame is known.
+QMargins QRImageWindow::ExpectedFrame() const {
+    if (FrameKnown() || parentWidget() == nullptr) return FrameOf(*this);
+    return FrameOf(*parentWidget()->window());
+}
+
+void QRImageWindow::PlaceFrameAt(QPoint topLeft) {
+    // move() adds the frame that Qt knows of, and only that.
+    const QMargins unknown = FrameKnown() ? QMargins() : ExpectedFrame();
+    move(topLeft + QPoint(unknown.left(), unknown.top()));
+    framePlace_ = FrameKnown() ? std::nullopt : std::optional<QPoint>(topLeft);
+}
+
+void QRImageWindow::SizeFrameTo(QSize size) {
+    const QMargins frame = ExpectedFrame();
+    resize(size.shrunkBy(frame));
+    frameSize_ = FrameKnown() ? std::nullopt : std::optional<QSize>(size);
+}
+
+void QRImageWindow::AskAgainOnceFramed() {
+    if (!FrameKnown()) return;
+    if (const auto size = std::exchange(frameSize_, std::nullopt)) SizeFrameTo(*size);
+    if (const auto topLeft = std::exchange(framePlace_, std::nullopt)) {
+        if (pos() != *topLeft) move(*topLeft);
+    }
+}
+
+void QRImageWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    AskAgainOnceFramed();
+}
+
+void QRImageWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    AskAgainOnceFramed();
+}
+
+void QRImageWindow::closeEvent(QCloseEvent* event) {
+    if (closeAllowed_) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void QRImageWindow::Picture1_MouseDown(QPointF position) {
+    if (form_) form_->Picture1_MouseDown(PixelsToTwips(position.x()), PixelsToTwips(position.y()));
+}
+
+void QRImageWindow::Picture1_MouseMove(QPointF position) {
+    if (form_) form_->Picture1_MouseMove(PixelsToTwips(position.x()), PixelsToTwips(position.y()));
+}
+
+void QRImageWindow::Picture1_MouseUp() {
+    if (form_) form_->Picture1_MouseUp();
+}
+
+}  // namespace velmira

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QMargins>
+#include <QPoint>
+#include <QSize>
+#include <QWidget>
+#include <optional>
+
+#include "app/FormQRImage.h"
+#include "app/PictureBox.h"
+
+namespace velmira {
+
+// FormQRImage's window: a tool window beside the main window, without a close button and
+// not in the task bar, holding Picture1.
+class QRImageWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit QRImageWindow(QWidget* owner);
+
+    void Attach(FormQRImage* form) { form_ = form; }
+    PictureBox& Picture1() const { return *picture1_; }
+    // The window's place and size, frame included.
+    void PlaceFrameAt(QPoint topLeft);
+    void SizeFrameTo(QSize size);
+    // From now on the window may close, as the program ends.
+    void AllowClose() { closeAllowed_ = true; }
+
+protected:
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private slots:
+    void Picture1_MouseDown(QPointF position);
+    void Picture1_MouseMove(QPointF position);
+    void Picture1_MouseUp();
+
+private:
+    bool FrameKnown() const;
+    QMargins ExpectedFrame() const;
+    void AskAgainOnceFramed();
+
+    PictureBox* picture1_;
+    FormQRImage* form_ = nullptr;
+    bool closeAllowed_ = false;
+    // Asked for before the frame was known.
+    std::optional<QPoint> framePlace_;
+    std::optional<QSize> frameSize_;
+};
+
+}  // namespace velmira

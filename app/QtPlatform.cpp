@@ -1,0 +1,185 @@
+#include "app/QtPlatform.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QMimeData>
+
+#include "app/FileDialogFilter.h"
+#include "app/PictureBitmap.h"
+#include "app/PictureFiles.h"
+
+namespace velmira {
+
+namespace {
+
+TwipsSize ToTwips(const QSize& pixels) {
+    return {PixelsToTwips(pixels.width()), PixelsToTwips(pixels.height())};
+}
+
+}  // namespace
+
+QtPlatform::QtPlatform()
+    : main_(std::make_unique<MainWindow>()), qrImage_(new QRImageWindow(main_.get())) {}
+
+QtPlatform::~QtPlatform() = default;
+
+void QtPlatform::Attach(FormMain& formMain, FormQRImage& qrImage) {
+    main_->Attach(&formMain);
+    qrImage_->Attach(&qrImage);
+}
+
+QWidget& QtPlatform::Window(WindowId window) const {
+    if (window == WindowId::FormMain) return *main_;
+    return *qrImage_;
+}
+
+PictureBox& QtPlatform::Box(PictureBoxId box) const {
+    if (box == PictureBoxId::FormMainPicture1) return main_->Picture1();
+    return qrImage_->Picture1();
+}
+
+void QtPlatform::ShowWindow(WindowId window) {
+    Window(window).show();
+}
+
+void QtPlatform::HideWindow(WindowId window) {
+    Window(window).hide();
+}
+
+QString QtPlatform::Caption(WindowId window) const {
+    return Window(window).windowTitle();
+}
+
+void QtPlatform::SetCaption(WindowId window, const QString& caption) {
+    Window(window).setWindowTitle(caption);
+}
+
+// With the frame, as far as the window system has told it; a window that has never been
+// shown has none yet.
+TwipsRect QtPlatform::Geometry(WindowId window) const {
+    const QRect frame = Window(window).frameGeometry();
+    return {PixelsToTwips(frame.x()), PixelsToTwips(frame.y()), PixelsToTwips(frame.width()),
+            PixelsToTwips(frame.height())};
+}
+
+void QtPlatform::MoveWindow(WindowId window, int left, int top) {
+    const QPoint topLeft(TwipsToWholePixels(left), TwipsToWholePixels(top));
+    if (window == WindowId::FormQRImage) {
+        qrImage_->PlaceFrameAt(topLeft);
+    } else {
+        main_->move(topLeft);
+    }
+}
+
+void QtPlatform::ResizeWindow(WindowId window, int width, int height) {
+    const QSize size(TwipsToWholePixels(width), TwipsToWholePixels(height));
+    if (window == WindowId::FormQRImage) {
+        qrImage_->SizeFrameTo(size);
+    } else {
+        main_->resize(size - (main_->frameGeometry().size() - main_->size()));
+    }
+}
+
+void QtPlatform::EndProgram() {
+    main_->MarkEnding();
+    qrImage_->AllowClose();
+    qrImage_->close();
+    main_->close();
+    QCoreApplication::quit();
+}
+
+// The text box keeps Qt's line feeds; its callers speak CR LF.
+QString QtPlatform::Text() const {
+    QString text = main_->TextOrgString().toPlainText();
+    text.replace(u'\n', QStringLiteral("\r\n"));
+    return text;
+}
+
+void QtPlatform::SetText(const QString& text) {
+    QString plain = text;
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    plain.replace(u'\r', u'\n');
+    main_->TextOrgString().setPlainText(plain);
+}
+
+TwipsSize QtPlatform::TextBoxSize() const {
+    return ToTwips(main_->TextOrgString().size());
+}
+
+void QtPlatform::ResizeTextBox(int width, int height) {
+    main_->TextOrgString().resize(TwipsToWholePixels(width), TwipsToWholePixels(height));
+}
+
+QImage QtPlatform::LoadPicture(const QString& path, PictureFormats formats) {
+    return LoadPictureFile(path, formats);
+}
+
+void QtPlatform::SavePicture(const QImage& picture, const QString& path) {
+    SaveBmp24(picture, path);
+}
+
+void QtPlatform::SetPicture(PictureBoxId box, const QImage& picture) {
+    Box(box).SetPicture(picture);
+}
+
+QImage QtPlatform::Picture(PictureBoxId box) const {
+    return Box(box).Picture();
+}
+
+TwipsSize QtPlatform::PictureBoxSize(PictureBoxId box) const {
+    return ToTwips(Box(box).size());
+}
+
+void QtPlatform::DrawLine(PictureBoxId box, double x1, double y1, double x2, double y2,
+                          QRgb colour) {
+    Box(box).DrawLine(
+        QLineF(TwipsToPixels(x1), TwipsToPixels(y1), TwipsToPixels(x2), TwipsToPixels(y2)),
+        QColor(qRed(colour), qGreen(colour), qBlue(colour)));
+}
+
+bool QtPlatform::ClipboardHasBitmap() const {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data != nullptr && data->hasImage();
+}
+
+QImage QtPlatform::ClipboardBitmap() const {
+    const QImage picture = QGuiApplication::clipboard()->image();
+    if (picture.isNull()) throw PlatformError("the clipboard holds no bitmap that can be read");
+    return picture;
+}
+
+void QtPlatform::SetClipboardBitmap(const QImage& picture) {
+    QGuiApplication::clipboard()->setImage(picture);
+}
+
+std::optional<QString> QtPlatform::OpenFileName(const QString& title,
+                                                const std::vector<FileFilter>& filters) {
+    const QString path = QFileDialog::getOpenFileName(main_.get(), title, QString(),
+                                                      QtNameFilters(filters).join(u";;"));
+    if (path.isEmpty()) return std::nullopt;
+    return path;
+}
+
+void QtPlatform::ShowMessageBox(const QString& text, const QString& title, MessageIcon icon) {
+    QMessageBox box(icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::Information,
+                    title, text, QMessageBox::Ok, main_.get());
+    box.exec();
+}
+
+bool QtPlatform::FileExists(const QString& path) const {
+    return QFileInfo::exists(path);
+}
+
+void QtPlatform::RemoveFile(const QString& path) {
+    QFile file(path);
+    if (!file.remove()) {
+        throw PlatformError("cannot delete " + path.toStdString() + ": " +
+                            file.errorString().toStdString());
+    }
+}
+
+}  // namespace velmira

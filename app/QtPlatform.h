@@ -1,0 +1,68 @@
+#pragma once
+
+#include <memory>
+
+#include "app/FormMain.h"
+#include "app/FormQRImage.h"
+#include "app/MainWindow.h"
+#include "app/Platform.h"
+#include "app/QRImageWindow.h"
+
+namespace velmira {
+
+// The platform services on Qt Widgets: FormMain's and FormQRImage's windows (built hidden),
+// the system clipboard, the file dialog and message boxes. 15 twips make one of Qt's
+// device-independent pixels. Needs a QApplication.
+class QtPlatform final : public Platform {
+public:
+    QtPlatform();
+    ~QtPlatform() override;
+
+    // Hands the windows' events to the forms from now on.
+    void Attach(FormMain& formMain, FormQRImage& qrImage);
+
+    MainWindow& FormMainWindow() const { return *main_; }
+    QRImageWindow& FormQRImageWindow() const { return *qrImage_; }
+
+    void ShowWindow(WindowId window) override;
+    void HideWindow(WindowId window) override;
+    QString Caption(WindowId window) const override;
+    void SetCaption(WindowId window, const QString& caption) override;
+    TwipsRect Geometry(WindowId window) const override;
+    void MoveWindow(WindowId window, int left, int top) override;
+    void ResizeWindow(WindowId window, int width, int height) override;
+    void EndProgram() override;
+
+    QString Text() const override;
+    void SetText(const QString& text) override;
+    TwipsSize TextBoxSize() const override;
+    void ResizeTextBox(int width, int height) override;
+
+    QImage LoadPicture(const QString& path, PictureFormats formats) override;
+    void SavePicture(const QImage& picture, const QString& path) override;
+    void SetPicture(PictureBoxId box, const QImage& picture) override;
+    QImage Picture(PictureBoxId box) const override;
+    TwipsSize PictureBoxSize(PictureBoxId box) const override;
+    void DrawLine(PictureBoxId box, double x1, double y1, double x2, double y2,
+                  QRgb colour) override;
+
+    bool ClipboardHasBitmap() const override;
+    QImage ClipboardBitmap() const override;
+    void SetClipboardBitmap(const QImage& picture) override;
+
+    std::optional<QString> OpenFileName(const QString& title,
+                                        const std::vector<FileFilter>& filters) override;
+    void ShowMessageBox(const QString& text, const QString& title, MessageIcon icon) override;
+
+    bool FileExists(const QString& path) const override;
+    void RemoveFile(const QString& path) override;
+
+private:
+    QWidget& Window(WindowId window) const;
+    PictureBox& Box(PictureBoxId box) const;
+
+    std::unique_ptr<MainWindow> main_;
+    QRImageWindow* qrImage_;  // owned by the main window
+};
+
+}  // namespace velmira

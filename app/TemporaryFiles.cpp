@@ -1,0 +1,10 @@
+#include "app/TemporaryFiles.h"
+
+#include <QDir>
+
+namespace velmira {
+
+TemporaryFiles::TemporaryFiles()
+    : directory_(QDir::tempPath() + QStringLiteral("/velmira-XXXXXX")) {}
+
+}  // namespace velmira

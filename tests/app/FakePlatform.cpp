@@ -1,0 +1,96 @@
+#include "tests/app/FakePlatform.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <stdexcept>
+
+#include "app/FormDesign.h"
+#include "app/PictureBitmap.h"
+#include "app/PictureFiles.h"
+
+namespace velmira::testing {
+
+FakePlatform::FakePlatform() {
+    windows_[WindowId::FormMain] = {false, design::kMainCaption.toString(), design::kMainWindow};
+    windows_[WindowId::FormQRImage] = {false, design::kQRImageCaption.toString(),
+                                       design::kQRImageWindow};
+    TextBox = {design::kTextOrgString.Width, design::kTextOrgString.Height};
+    boxSizes_[PictureBoxId::FormMainPicture1] = {design::kMainPicture1.Width,
+                                                 design::kMainPicture1.Height};
+    boxSizes_[PictureBoxId::FormQRImagePicture1] = {design::kQRImagePicture1.Width,
+                                                    design::kQRImagePicture1.Height};
+}
+
+void FakePlatform::MoveWindow(WindowId window, int left, int top) {
+    Of(window).Rect.Left = left;
+    Of(window).Rect.Top = top;
+}
+
+void FakePlatform::ResizeWindow(WindowId window, int width, int height) {
+    Of(window).Rect.Width = width;
+    Of(window).Rect.Height = height;
+}
+
+void FakePlatform::EndProgram() {
+    for (auto& [id, window] : windows_)
+        window.Visible = false;
+    Ended = true;
+}
+
+QImage FakePlatform::LoadPicture(const QString& path, PictureFormats formats) {
+    return LoadPictureFile(path, formats);
+}
+
+void FakePlatform::SavePicture(const QImage& picture, const QString& path) {
+    SaveBmp24(picture, path);
+}
+
+void FakePlatform::SetPicture(PictureBoxId box, const QImage& picture) {
+    pictures_[box] = picture;
+    boxSizes_[box] = {picture.width() * 15, picture.height() * 15};
+}
+
+QImage FakePlatform::Picture(PictureBoxId box) const {
+    const auto found = pictures_.find(box);
+    return found == pictures_.end() ? QImage() : found->second;
+}
+
+TwipsSize FakePlatform::PictureBoxSize(PictureBoxId box) const {
+    return boxSizes_.at(box);
+}
+
+void FakePlatform::DrawLine(PictureBoxId box, double x1, double y1, double x2, double y2,
+                            QRgb colour) {
+    Lines.push_back({box, x1, y1, x2, y2, colour});
+}
+
+QImage FakePlatform::ClipboardBitmap() const {
+    if (!ClipboardPicture) throw PlatformError("no bitmap on the clipboard");
+    return *ClipboardPicture;
+}
+
+void FakePlatform::SetClipboardBitmap(const QImage& picture) {
+    if (ClipboardSetFails) throw PlatformError("the clipboard cannot be opened");
+    ClipboardPicture = picture;
+    ClipboardText.clear();
+}
+
+std::optional<QString> FakePlatform::OpenFileName(const QString& title,
+                                                  const std::vector<FileFilter>& filters) {
+    DialogTitle = title;
+    DialogFilters = filters;
+    if (DialogAnswers.empty()) throw std::logic_error("the test gave the dialog no answer");
+    const std::optional<QString> answer = DialogAnswers.front();
+    DialogAnswers.pop_front();
+    return answer;
+}
+
+bool FakePlatform::FileExists(const QString& path) const {
+    return QFileInfo::exists(path);
+}
+
+void FakePlatform::RemoveFile(const QString& path) {
+    if (!QFile::remove(path)) throw PlatformError("cannot delete " + path.toStdString());
+}
+
+}  // namespace velmira::testing

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <deque>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <vector>
+
+#include "app/Platform.h"
+
+namespace velmira::testing {
+
+// The platform without a display: windows, the text box, the clipboard, the dialog and the
+// message boxes are plain state that a test arranges and inspects. Pictures and files are
+// the real ones, so the decoder reads what the program would have written.
+class FakePlatform final : public Platform {
+public:
+    struct Window {
+        bool Visible = false;
+        QString Caption;
+        TwipsRect Rect;
+    };
+    struct Message {
+        QString Text;
+        QString Title;
+        MessageIcon Icon = MessageIcon::Warning;
+
+        friend bool operator==(const Message&, const Message&) = default;
+        friend void PrintTo(const Message& m, std::ostream* out) {
+            *out << '{' << m.Text.toStdString() << " / " << m.Title.toStdString()
+                 << (m.Icon == MessageIcon::Warning ? " / warning}" : " / information}");
+        }
+    };
+    struct Line {
+        PictureBoxId Box;
+        double X1, Y1, X2, Y2;
+        QRgb Colour;
+
+        friend bool operator==(const Line&, const Line&) = default;
+        friend void PrintTo(const Line& l, std::ostream* out) {
+            *out << '(' << l.X1 << ", " << l.Y1 << ")-(" << l.X2 << ", " << l.Y2 << ") colour "
+                 << l.Colour;
+        }
+    };
+
+    // Both windows hidden, with the designed captions and sizes.
+    FakePlatform();
+
+    Window& Of(WindowId window) { return windows_[window]; }
+
+    // Arranged by the tests.
+    std::deque<std::optional<QString>> DialogAnswers;  // none: the user cancels
+    std::optional<QImage> ClipboardPicture;
+    QString ClipboardText;  // what a text-only clipboard holds
+    bool ClipboardSetFails = false;
+
+    // Recorded for the tests.
+    QString DialogTitle;
+    std::vector<FileFilter> DialogFilters;
+    std::vector<Message> Messages;
+    std::vector<Line> Lines;
+    bool Ended = false;
+    QString TextOrgString;
+    TwipsSize TextBox;
+
+    void ShowWindow(WindowId window) override { Of(window).Visible = true; }
+    void HideWindow(WindowId window) override { Of(window).Visible = false; }
+    QString Caption(WindowId window) const override { return windows_.at(window).Caption; }
+    void SetCaption(WindowId window, const QString& caption) override {
+        Of(window).Caption = caption;
+    }
+    TwipsRect Geometry(WindowId window) const override { return windows_.at(window).Rect; }
+    void MoveWindow(WindowId window, int left, int top) override;
+    void ResizeWindow(WindowId window, int width, int height) override;
+    void EndProgram() override;
+
+    QString Text() const override { return TextOrgString; }
+    void SetText(const QString& text) override { TextOrgString = text; }
+    TwipsSize TextBoxSize() const override { return TextBox; }
+    void ResizeTextBox(int width, int height) override { TextBox = {width, height}; }
+
+    QImage LoadPicture(const QString& path, PictureFormats formats) override;
+    void SavePicture(const QImage& picture, const QString& path) override;
+    void SetPicture(PictureBoxId box, const QImage& picture) override;
+    QImage Picture(PictureBoxId box) const override;
+    TwipsSize PictureBoxSize(PictureBoxId box) const override;
+    void DrawLine(PictureBoxId box, double x1, double y1, double x2, double y2,
+                  QRgb colour) override;
+
+    bool ClipboardHasBitmap() const override { return ClipboardPicture.has_value(); }
+    QImage ClipboardBitmap() const override;
+    void SetClipboardBitmap(const QImage& picture) override;
+
+    std::optional<QString> OpenFileName(const QString& title,
+                                        const std::vector<FileFilter>& filters) override;
+    void ShowMessageBox(const QString& text, const QString& title, MessageIcon icon) override {
+        Messages.push_back({text, title, icon});
+    }
+
+    bool FileExists(const QString& path) const override;
+    void RemoveFile(const QString& path) override;
+
+private:
+    std::map<WindowId, Window> windows_;
+    std::map<PictureBoxId, QImage> pictures_;
+    std::map<PictureBoxId, TwipsSize> boxSizes_;
+};
+
+}  // namespace velmira::testing

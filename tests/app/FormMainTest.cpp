@@ -1,0 +1,361 @@
+#include "app/FormMain.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <functional>
+#include <string>
+
+#include "app/FormQRImage.h"
+#include "app/PictureBitmap.h"
+#include "app/TemporaryFiles.h"
+#include "decoder/ModuleAnalyzeImage.h"
+#include "tests/app/FakePlatform.h"
+#include "tests/app/TestPictures.h"
+#include "tests/app/TestPrinters.h"
+#include "tests/support/BmpBuilder.h"
+
+namespace velmira::testing {
+namespace {
+
+using Message = FakePlatform::Message;
+
+const QString kWelcome = QStringLiteral("ようこそ　『Ｖｅｌｍｉｒａ』へ\r\n\r\nオルバネル");
+const std::string kSymbolText = "Velmira reads 0123 and ＱＲコード";
+
+QImage WhitePicture() {
+    QImage white(84, 84, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    return white;
+}
+
+bool SamePixels(const QImage& a, const QImage& b) {
+    return a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
+}
+
+class FormMainTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(files.IsValid());
+        form.Form_Load();
+    }
+
+    std::string WriteScratch(const std::string& name, const QByteArray& bytes) {
+        const std::string path = scratch.Path() + "/" + name;
+        WriteFile(path, bytes);
+        return path;
+    }
+
+    void Open(const std::string& path) {
+        platform.DialogAnswers.push_back(QString::fromStdString(path));
+        form.MnOpen();
+    }
+
+    void Import(const QImage& picture) {
+        platform.ClipboardPicture = picture;
+        form.MnGetData();
+    }
+
+    // A good decode first, so that a stale result would still be there to see.
+    void DecodeOneSymbol() {
+        Import(SymbolPicture("earlier result"));
+        ASSERT_EQ(platform.TextOrgString, QStringLiteral("earlier result"));
+        ASSERT_TRUE(platform.Of(WindowId::FormQRImage).Visible);
+        platform.Messages.clear();
+    }
+
+    ScratchDir scratch;
+    FakePlatform platform;
+    TemporaryFiles files;
+    ModuleAnalyzeImage decoder{platform};
+    FormQRImage qrImage{platform};
+    FormMain form{platform, qrImage, decoder, files,
+                  ProgramFacts{"Velmira", "9.8.7", "オルバネル", "maker@example.org"}};
+};
+
+TEST_F(FormMainTest, LoadWritesTheWelcomeAndKeepsTheImageWindowHidden) {
+    EXPECT_EQ(platform.TextOrgString, kWelcome);
+    EXPECT_FALSE(platform.Of(WindowId::FormQRImage).Visible);
+    EXPECT_EQ(platform.Caption(WindowId::FormMain), QStringLiteral("Velmira"));
+}
+
+// The design leaves 255 twips across and 495 down between the window and the text box; a
+// window no larger than that leaves the box as it last was.
+TEST_F(FormMainTest, ResizeKeepsTheMarginsOfTheDesign) {
+    struct Step {
+        int WindowWidth, WindowHeight, TextWidth, TextHeight;
+    };
+    const Step steps[] = {
+        {6000, 3000, 5745, 2505},  // larger
+        {4000, 1000, 3745, 505},   // smaller
+        {255, 1500, 3745, 1005},   // width equal to its margin: width kept
+        {100, 495, 3745, 1005},    // both at or under their margins: both kept
+        {256, 496, 1, 1},          // one twip over each margin
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(::testing::Message() << step.WindowWidth << " x " << step.WindowHeight);
+        platform.ResizeWindow(WindowId::FormMain, step.WindowWidth, step.WindowHeight);
+        form.Form_Resize();
+        EXPECT_EQ(platform.TextBox, (TwipsSize{step.TextWidth, step.TextHeight}));
+    }
+}
+
+TEST_F(FormMainTest, OpenCaptionShowsTheNameAfterTheLastSeparator) {
+    struct Case {
+        const char* Path;
+        const char* Caption;
+    };
+    const Case cases[] = {
+        {"C:\\dir\\sub\\code.bmp", "code.bmp - KRV Velmira"},
+        {"code.bmp", "code.bmp - KRV Velmira"},
+        {"C:\\dir\\", " - KRV Velmira"},
+        {"/home/user/pictures/code.bmp", "code.bmp - KRV Velmira"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Path);
+        Open(c.Path);  // none of them exists, which does not matter to the caption
+        EXPECT_EQ(platform.Caption(WindowId::FormMain), QString::fromUtf8(c.Caption));
+    }
+}
+
+TEST_F(FormMainTest, OpenAsksForOneOfThreePictureFormats) {
+    platform.DialogAnswers.push_back(std::nullopt);
+    form.MnOpen();
+    EXPECT_EQ(platform.DialogTitle, QStringLiteral("ＱＲコード画像ファイルを開く"));
+    const std::vector<FileFilter> expected = {
+        {QStringLiteral("BMPﾌｧｲﾙ(*.bmp)"), QStringLiteral("*.bmp")},
+        {QStringLiteral("JPEGﾌｧｲﾙ(*.jpg)"), QStringLiteral("*.jpg")},
+        {QStringLiteral("GIFﾌｧｲﾙ(*.gif)"), QStringLiteral("*.gif")},
+    };
+    EXPECT_EQ(platform.DialogFilters, expected);
+}
+
+TEST_F(FormMainTest, CancelledOpenChangesNothing) {
+    DecodeOneSymbol();
+    const QImage clipboard = *platform.ClipboardPicture;
+    const QString caption = platform.Caption(WindowId::FormMain);
+
+    platform.DialogAnswers.push_back(std::nullopt);
+    form.MnOpen();
+
+    EXPECT_EQ(platform.Caption(WindowId::FormMain), caption);
+    EXPECT_EQ(platform.TextOrgString, QStringLiteral("earlier result"));
+    EXPECT_TRUE(platform.Of(WindowId::FormQRImage).Visible);
+    EXPECT_TRUE(platform.Messages.empty());
+    EXPECT_TRUE(SamePixels(*platform.ClipboardPicture, clipboard));
+}
+
+TEST_F(FormMainTest, OpenedBmpIsDecodedThroughTheClipboardAndShownBesideTheWindow) {
+    const QImage symbol = SymbolPicture(kSymbolText);
+    const std::string path = WriteScratch("code.bmp", EncodePicture(symbol, "BMP"));
+
+    Open(path);
+
+    EXPECT_EQ(platform.Caption(WindowId::FormMain), QStringLiteral("code.bmp - KRV Velmira"));
+    EXPECT_EQ(platform.TextOrgString.toStdString(), kSymbolText);
+    EXPECT_TRUE(platform.Messages.empty());
+    ASSERT_TRUE(platform.ClipboardPicture);
+    EXPECT_TRUE(SamePixels(*platform.ClipboardPicture, symbol));
+
+    // Beside the main window (165, 735, 5310 wide): 100 twips to its right, level with its
+    // top, and 360 by 600 twips larger than the picture at 15 twips a pixel.
+    const FakePlatform::Window& image = platform.Of(WindowId::FormQRImage);
+    EXPECT_TRUE(image.Visible);
+    EXPECT_EQ(image.Rect.Left, 165 + 5310 + 100);
+    EXPECT_EQ(image.Rect.Top, 735);
+    EXPECT_EQ(image.Rect.Width, symbol.width() * 15 + 360);
+    EXPECT_EQ(image.Rect.Height, symbol.height() * 15 + 600);
+
+    EXPECT_FALSE(QFile::exists(files.ConvertedPicture()));
+    EXPECT_FALSE(QFile::exists(files.ShownPicture()));
+}
+
+TEST_F(FormMainTest, JpegAndGifDecodeAsTheSamePictureTakenFromTheClipboard) {
+    const QImage symbol = SymbolPicture(kSymbolText);
+    struct Case {
+        const char* Name;
+        QByteArray Bytes;
+    };
+    const Case cases[] = {
+        {"code.jpg", EncodePicture(symbol, "JPG")},
+        {"code.gif", EncodeGif(symbol)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string path = WriteScratch(c.Name, c.Bytes);
+        Open(path);
+        const QString opened = platform.TextOrgString;
+        ASSERT_TRUE(platform.ClipboardPicture);
+        const QImage picture = LoadPicture(QString::fromStdString(path));
+        EXPECT_TRUE(SamePixels(*platform.ClipboardPicture, picture));
+
+        platform.ClipboardPicture.reset();
+        Import(picture);
+        EXPECT_EQ(opened.toStdString(), kSymbolText);
+        EXPECT_EQ(platform.TextOrgString, opened);
+        EXPECT_TRUE(platform.Messages.empty());
+    }
+}
+
+TEST_F(FormMainTest, ImportDecodesTheClipboardBitmap) {
+    const std::string text = "日本語のテキスト：ＱＲコード読み取り";
+    Import(SymbolPicture(text));
+    EXPECT_EQ(platform.Caption(WindowId::FormMain), QStringLiteral("<ｸﾘｯﾌﾟﾎﾞｰﾄﾞ> - KRV Velmira"));
+    EXPECT_EQ(platform.TextOrgString.toStdString(), text);
+    EXPECT_TRUE(platform.Of(WindowId::FormQRImage).Visible);
+}
+
+TEST_F(FormMainTest, ImportWithoutBitmapWarnsAndClears) {
+    const Message noBitmap{QStringLiteral("クリップボードに画像がありません"),
+                           QStringLiteral("画像なし"), MessageIcon::Warning};
+    for (const QString& clipboardText : {QString(), QStringLiteral("only text")}) {
+        SCOPED_TRACE(clipboardText.toStdString());
+        DecodeOneSymbol();
+        platform.ClipboardPicture.reset();
+        platform.ClipboardText = clipboardText;
+
+        form.MnGetData();
+
+        EXPECT_EQ(platform.Caption(WindowId::FormMain),
+                  QStringLiteral("<ｸﾘｯﾌﾟﾎﾞｰﾄﾞ> - KRV Velmira"));
+        EXPECT_FALSE(platform.Of(WindowId::FormQRImage).Visible);
+        EXPECT_EQ(platform.TextOrgString, QString());
+        EXPECT_EQ(platform.Messages, std::vector<Message>{noBitmap});
+    }
+}
+
+// A failed command must neither look like a symbol with empty text nor leave the last
+// result standing: the image window goes, the text goes, and one box says what failed.
+TEST_F(FormMainTest, FailedCommandClearsTheResultAndSaysWhy) {
+    const QString pictureFailed = QStringLiteral("画像を読み込めませんでした");
+    const QString analysisFailed = QStringLiteral("QRコードを解析できませんでした");
+    const QImage white = WhitePicture();
+    const QImage symbol = SymbolPicture(kSymbolText);
+
+    struct Case {
+        const char* What;
+        std::function<void()> Command;
+        QString Text;
+    };
+    const Case cases[] = {
+        {"opening a file that is not a picture",
+         [&] { Open(WriteScratch("notes.bmp", "not a picture at all")); }, pictureFailed},
+        {"opening a PNG file, which the open command does not take",
+         [&] { Open(WriteScratch("code.bmp", EncodePicture(symbol, "PNG"))); }, pictureFailed},
+        {"opening a missing file", [&] { Open(scratch.Path() + "/missing.gif"); }, pictureFailed},
+        {"opening while the clipboard cannot be set",
+         [&] {
+             platform.ClipboardSetFails = true;
+             Open(WriteScratch("code.bmp", EncodePicture(symbol, "BMP")));
+             platform.ClipboardSetFails = false;
+         },
+         pictureFailed},
+        {"importing a picture without a dark pixel", [&] { Import(white); }, analysisFailed},
+        {"opening a picture without a dark pixel",
+         [&] { Open(WriteScratch("white.bmp", EncodePicture(white, "BMP"))); }, analysisFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        DecodeOneSymbol();
+        c.Command();
+        EXPECT_FALSE(platform.Of(WindowId::FormQRImage).Visible);
+        EXPECT_EQ(platform.TextOrgString, QString());
+        const Message failure{c.Text, QStringLiteral("エラー"), MessageIcon::Warning};
+        EXPECT_EQ(platform.Messages, std::vector<Message>{failure});
+    }
+}
+
+TEST_F(FormMainTest, ImportThatCannotSaveThePictureSaysSo) {
+    DecodeOneSymbol();
+    // Whatever removed the program's directory, the picture for the decoder cannot be saved.
+    ASSERT_TRUE(QDir(files.Directory()).removeRecursively());
+    Import(SymbolPicture(kSymbolText));
+    EXPECT_EQ(platform.TextOrgString, QString());
+    const Message failure{QStringLiteral("画像を読み込めませんでした"), QStringLiteral("エラー"),
+                          MessageIcon::Warning};
+    EXPECT_EQ(platform.Messages, std::vector<Message>{failure});
+}
+
+TEST_F(FormMainTest, SizeRejectionShowsOnlyTheDecodersOwnWarning) {
+    DecodeOneSymbol();
+    // One dark module below the symbol's bottom-left corner: 21 modules across, 22 down.
+    QImage taller = SymbolPicture("taller than wide");
+    const int quiet = 16;
+    const int bottom = taller.height() - quiet;
+    for (int y = bottom; y < bottom + 4; ++y) {
+        for (int x = quiet; x < quiet + 4; ++x)
+            taller.setPixel(x, y, qRgb(0, 0, 0));
+    }
+    Import(taller);
+    EXPECT_EQ(platform.TextOrgString, QString());
+    const Message rejection{QStringLiteral("縦横のサイズが異なります"), QStringLiteral("形状異常"),
+                            MessageIcon::Warning};
+    EXPECT_EQ(platform.Messages, std::vector<Message>{rejection});
+}
+
+TEST_F(FormMainTest, DroppedPngOpensAsAnOpenedFile) {
+    const std::string path =
+        WriteScratch("dropped.png", EncodePicture(SymbolPicture(kSymbolText), "PNG"));
+    form.OpenDroppedFile(QString::fromStdString(path));
+    EXPECT_EQ(platform.Caption(WindowId::FormMain), QStringLiteral("dropped.png - KRV Velmira"));
+    EXPECT_EQ(platform.TextOrgString.toStdString(), kSymbolText);
+    EXPECT_TRUE(platform.ClipboardPicture);
+}
+
+TEST_F(FormMainTest, VersionInformationNamesProgramVersionMakerAndContact) {
+    form.MnVersion();
+    ASSERT_EQ(platform.Messages.size(), 1u);
+    const Message& box = platform.Messages[0];
+    EXPECT_EQ(box.Title, QStringLiteral("バージョン情報"));
+    EXPECT_EQ(box.Icon, MessageIcon::Information);
+    for (const char* part : {"Velmira", "9.8.7", "オルバネル", "maker@example.org"}) {
+        EXPECT_TRUE(box.Text.contains(QString::fromUtf8(part)))
+            << part << " in " << box.Text.toStdString();
+    }
+}
+
+TEST(ProgramFactsTest, ComeFromTheBuild) {
+    const ProgramFacts facts = VelmiraFacts();
+    EXPECT_EQ(facts.Name, QStringLiteral("Velmira"));
+    EXPECT_EQ(facts.Version, QStringLiteral(VELMIRA_EXPECTED_VERSION));
+    EXPECT_EQ(facts.Maker, QStringLiteral("オルバネル"));
+    EXPECT_EQ(facts.Contact, QStringLiteral(VELMIRA_EXPECTED_CONTACT));
+}
+
+// The end removes what failed commands left in the program's directory, and nothing of the
+// user's: files of the same names in the current directory stay as they are.
+TEST_F(FormMainTest, EndRemovesLeftoversButNeverTheUsersFiles) {
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(scratch.Path())));
+    WriteFile("temp_Velmira.bmp", "the user's own");
+    WriteFile("temp_Velmira1.bmp", "the user's own too");
+
+    for (const bool unload : {false, true}) {
+        SCOPED_TRACE(unload ? "closing the window" : "MnEnd");
+        platform.Ended = false;
+        DecodeOneSymbol();
+        Import(WhitePicture());  // left behind by the failed analysis
+        platform.ClipboardSetFails = true;
+        Open(WriteScratch("code.bmp", EncodePicture(SymbolPicture(kSymbolText), "BMP")));
+        platform.ClipboardSetFails = false;
+        ASSERT_TRUE(QFile::exists(files.ShownPicture()));
+        ASSERT_TRUE(QFile::exists(files.ConvertedPicture()));
+
+        unload ? form.Form_Unload() : form.MnEnd();
+
+        EXPECT_TRUE(platform.Ended);
+        EXPECT_FALSE(QFile::exists(files.ShownPicture()));
+        EXPECT_FALSE(QFile::exists(files.ConvertedPicture()));
+    }
+    QFile own("temp_Velmira.bmp");
+    EXPECT_TRUE(own.open(QIODevice::ReadOnly));
+    EXPECT_EQ(own.readAll(), QByteArray("the user's own"));
+    QFile ownToo("temp_Velmira1.bmp");
+    EXPECT_TRUE(ownToo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ownToo.readAll(), QByteArray("the user's own too"));
+    QDir::setCurrent(previous);
+}
+
+}  // namespace
+}  // namespace velmira::testing

@@ -1,0 +1,238 @@
+#include "app/QtPlatform.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QFontDatabase>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QRawFont>
+#include <QScrollBar>
+#include <QTest>
+#include <QUrl>
+#include <QWindow>
+
+#include "app/FormMain.h"
+#include "app/FormQRImage.h"
+#include "app/TemporaryFiles.h"
+#include "decoder/ModuleAnalyzeImage.h"
+#include "tests/app/TestPictures.h"
+#include "tests/app/TestPrinters.h"
+#include "tests/support/BmpBuilder.h"
+
+// The Qt windows as built, on the offscreen platform: what the design says of them, and the
+// paths from keys, mouse and drops to the commands.
+namespace velmira {
+namespace {
+
+class QtPlatformTest : public ::testing::Test {
+protected:
+    QtPlatform platform;
+    MainWindow& mainWindow = platform.FormMainWindow();
+    QRImageWindow& imageWindow = platform.FormQRImageWindow();
+};
+
+// The program as main() puts it together.
+class QtProgramTest : public QtPlatformTest {
+protected:
+    void SetUp() override {
+        form.Form_Load();
+        platform.Attach(form, qrForm);
+        platform.ShowWindow(WindowId::FormMain);
+        mainWindow.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&mainWindow));
+    }
+
+    TemporaryFiles files;
+    ModuleAnalyzeImage decoder{platform};
+    FormQRImage qrForm{platform};
+    FormMain form{platform, qrForm, decoder, files, VelmiraFacts()};
+};
+
+TEST_F(QtPlatformTest, MenusCarryTheirCaptionsAndShortcutsInOrder) {
+    struct Command {
+        const char* Caption;
+        const char* Shortcut;
+    };
+    struct Menu {
+        const char* Title;
+        std::vector<Command> Commands;
+    };
+    const std::vector<Menu> expected = {
+        {"ファイル",
+         {{"ＱＲコード画像をクリップボードから取り込む", "Ctrl+V"},
+          {"ＱＲコード画像ファイルを開く", "Ctrl+O"},
+          {"プログラム終了", "Ctrl+Q"}}},
+        {"ヘルプ", {{"バージョン情報", "Ctrl+H"}}},
+    };
+    const QList<QAction*> menus = mainWindow.menuBar()->actions();
+    ASSERT_EQ(menus.size(), static_cast<qsizetype>(expected.size()));
+    for (std::size_t m = 0; m < expected.size(); ++m) {
+        const auto index = static_cast<qsizetype>(m);
+        EXPECT_EQ(menus[index]->text(), QString::fromUtf8(expected[m].Title));
+        const QList<QAction*> commands = menus[index]->menu()->actions();
+        ASSERT_EQ(commands.size(), static_cast<qsizetype>(expected[m].Commands.size()));
+        for (std::size_t c = 0; c < expected[m].Commands.size(); ++c) {
+            const QAction* command = commands[static_cast<qsizetype>(c)];
+            EXPECT_EQ(command->text(), QString::fromUtf8(expected[m].Commands[c].Caption));
+            EXPECT_EQ(command->shortcut(), QKeySequence(expected[m].Commands[c].Shortcut));
+        }
+    }
+}
+
+TEST_F(QtPlatformTest, MainWindowIsBuiltAsDesigned) {
+    EXPECT_EQ(platform.Caption(WindowId::FormMain), QStringLiteral("Velmira"));
+    const Qt::WindowFlags flags = mainWindow.windowFlags();
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(mainWindow.centralWidget()->palette().color(QPalette::Window), QColor(Qt::white));
+
+    // Never shown, so without a frame: the designed size at 15 twips a pixel.
+    const TwipsRect window = platform.Geometry(WindowId::FormMain);
+    EXPECT_EQ(window.Width, 5310);
+    EXPECT_EQ(window.Height, 2070);
+    EXPECT_EQ(mainWindow.Label1().text(), QStringLiteral("解析文字列"));
+    EXPECT_EQ(mainWindow.Label1().pos(), QPoint(8, 8));
+
+    const QPlainTextEdit& text = mainWindow.TextOrgString();
+    EXPECT_EQ(text.geometry(), QRect(8, 24, 337, 105));  // 120, 360, 5055 x 1575 twips
+    EXPECT_EQ(text.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(text.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_FALSE(text.isReadOnly());
+    EXPECT_TRUE(mainWindow.Picture1().isHidden());
+}
+
+// "ＭＳ ゴシック" is not on a Debian desktop; whatever face is taken must draw Japanese.
+TEST_F(QtPlatformTest, TextBoxFontDrawsJapanese) {
+    const QFont font = mainWindow.TextOrgString().font();
+    EXPECT_EQ(font.families().value(0), QStringLiteral("ＭＳ ゴシック"));
+    EXPECT_EQ(font.pointSize(), 9);
+    const QRawFont face = QRawFont::fromFont(font, QFontDatabase::Japanese);
+    ASSERT_TRUE(face.isValid());
+    for (const QChar c : QStringLiteral("ようこそ　『Ｖｅｌｍｉｒａ』へオルバネル解析文字列")) {
+        EXPECT_TRUE(face.supportsCharacter(c)) << "U+" << std::hex << static_cast<int>(c.unicode())
+                                               << " in " << face.familyName().toStdString();
+    }
+}
+
+TEST_F(QtPlatformTest, ImageWindowIsAToolWindowThatCannotBeClosed) {
+    EXPECT_EQ(platform.Caption(WindowId::FormQRImage), QStringLiteral("QRｺｰﾄﾞｲﾒｰｼﾞ"));
+    const Qt::WindowFlags flags = imageWindow.windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
+    EXPECT_FALSE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowSystemMenuHint);
+    const TwipsRect window = platform.Geometry(WindowId::FormQRImage);
+    EXPECT_EQ(window.Width, 1470);
+    EXPECT_EQ(window.Height, 1350);
+
+    platform.ShowWindow(WindowId::FormQRImage);
+    EXPECT_FALSE(imageWindow.close());
+    EXPECT_TRUE(imageWindow.isVisible());
+}
+
+TEST_F(QtPlatformTest, TextBoxSpeaksCrLf) {
+    platform.SetText(QStringLiteral("first\r\n\r\nthird"));
+    EXPECT_EQ(mainWindow.TextOrgString().document()->blockCount(), 3);
+    EXPECT_EQ(platform.Text(), QStringLiteral("first\r\n\r\nthird"));
+}
+
+TEST_F(QtPlatformTest, ClipboardBitmapIsReplacedByTextAndBack) {
+    QImage picture(5, 3, QImage::Format_RGB32);
+    picture.fill(qRgb(10, 20, 30));
+    platform.SetClipboardBitmap(picture);
+    ASSERT_TRUE(platform.ClipboardHasBitmap());
+    EXPECT_EQ(platform.ClipboardBitmap().convertToFormat(QImage::Format_RGB32), picture);
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("only text"));
+    EXPECT_FALSE(platform.ClipboardHasBitmap());
+    EXPECT_THROW(platform.ClipboardBitmap(), PlatformError);
+}
+
+TEST_F(QtPlatformTest, LinesChangeTheShownPictureOnly) {
+    QImage white(40, 30, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    platform.SetPicture(PictureBoxId::FormQRImagePicture1, white);
+    EXPECT_EQ(platform.PictureBoxSize(PictureBoxId::FormQRImagePicture1), (TwipsSize{600, 450}));
+
+    // From pixel (2, 3) to pixel (20, 3), in twips.
+    platform.DrawLine(PictureBoxId::FormQRImagePicture1, 30, 45, 300, 45, 0);
+    const QImage& shown = imageWindow.Picture1().Shown();
+    EXPECT_EQ(shown.pixel(10, 3), qRgb(0, 0, 0));
+    EXPECT_EQ(shown.pixel(10, 10), qRgb(255, 255, 255));
+    EXPECT_EQ(platform.Picture(PictureBoxId::FormQRImagePicture1), white);
+}
+
+TEST_F(QtProgramTest, RightButtonDragDrawsOnThePictureBox) {
+    QImage white(60, 60, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    qrForm.SetPicture(white);
+    platform.ShowWindow(WindowId::FormQRImage);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&imageWindow));
+    PictureBox& box = imageWindow.Picture1();
+
+    QTest::mouseMove(&box, QPoint(40, 40));  // no press: nothing
+    QTest::mousePress(&box, Qt::RightButton, {}, QPoint(5, 5));
+    QTest::mouseMove(&box, QPoint(5, 50));
+    QTest::mouseRelease(&box, Qt::RightButton, {}, QPoint(5, 50));
+    QTest::mouseMove(&box, QPoint(50, 5));  // released: nothing
+
+    EXPECT_EQ(box.Shown().pixel(5, 30), qRgb(0, 0, 0));
+    EXPECT_EQ(box.Shown().pixel(40, 40), qRgb(255, 255, 255));
+    EXPECT_EQ(box.Shown().pixel(30, 5), qRgb(255, 255, 255));
+    EXPECT_EQ(qrForm.Picture(), white);
+}
+
+// The text box would paste text on Ctrl+V; the menu command takes the key instead.
+TEST_F(QtProgramTest, CtrlVInTheTextBoxImportsTheClipboardBitmap) {
+    QGuiApplication::clipboard()->setImage(testing::SymbolPicture("Ctrl+V imports"));
+    mainWindow.TextOrgString().setFocus();
+    QTest::keyClick(&mainWindow.TextOrgString(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(platform.Text(), QStringLiteral("Ctrl+V imports"));
+    EXPECT_EQ(platform.Caption(WindowId::FormMain), QStringLiteral("<ｸﾘｯﾌﾟﾎﾞｰﾄﾞ> - KRV Velmira"));
+    EXPECT_TRUE(imageWindow.isVisible());
+}
+
+TEST_F(QtProgramTest, FileDroppedOnTheTextBoxIsOpened) {
+    const testing::ScratchDir scratch;
+    const std::string path = scratch.Path() + "/dropped.png";
+    testing::WriteFile(path, testing::EncodePicture(testing::SymbolPicture("dropped"), "PNG"));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+    // As the window system delivers a drag: to the window, over the text box.
+    QWidget& box = mainWindow.TextOrgString();
+    const QPointF over = box.mapTo(&mainWindow, QPointF(box.width() / 2.0, box.height() / 2.0));
+    QDragEnterEvent enter(over.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(mainWindow.windowHandle(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(over, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(mainWindow.windowHandle(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+
+    // The drop finishes first; the file opens once the event loop runs again.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return platform.Text() == QStringLiteral("dropped"); }));
+    EXPECT_EQ(platform.Caption(WindowId::FormMain), QStringLiteral("dropped.png - KRV Velmira"));
+}
+
+TEST_F(QtProgramTest, ClosingTheWindowEndsTheProgram) {
+    platform.ShowWindow(WindowId::FormQRImage);
+    testing::WriteFile(files.ShownPicture().toStdString(), "left by a failed command");
+    EXPECT_TRUE(mainWindow.close());
+    EXPECT_FALSE(QFile::exists(files.ShownPicture()));
+    EXPECT_FALSE(imageWindow.isVisible());
+}
+
+}  // namespace
+}  // namespace velmira
+
+int main(int argc, char** argv) {
+    // The windows are built and driven without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

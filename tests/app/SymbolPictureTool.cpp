@@ -1,0 +1,27 @@
+// velmira_symbol_picture TEXT FILE: writes the picture of a symbol made by libqrencode for the
+// UTF-8 TEXT, in the format that FILE's name ends with (.png, .bmp, .gif, .jpg).
+#include <QFileInfo>
+#include <QString>
+#include <cstdio>
+#include <exception>
+
+#include "tests/app/TestPictures.h"
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: velmira_symbol_picture TEXT FILE\n");
+        return 2;
+    }
+    try {
+        const QImage symbol = velmira::testing::SymbolPicture(argv[1]);
+        const QString suffix = QFileInfo(QString::fromLocal8Bit(argv[2])).suffix().toUpper();
+        const QByteArray bytes = suffix == QStringLiteral("GIF")
+                                     ? velmira::testing::EncodeGif(symbol)
+                                     : velmira::testing::EncodePicture(symbol, qPrintable(suffix));
+        velmira::testing::WriteFile(argv[2], bytes);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "velmira_symbol_picture: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
