@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -138,11 +139,30 @@ void ReadBitmap(DecodeContext& context, const std::string& path) {
     ReadExactly(file.Get(), context.BmpHeader.data(), kHeaderBytes, kHeaderBytes, path);
     ParseHeader(context);
     const std::int64_t needed = static_cast<std::int64_t>(kHeaderBytes) + PixelBytes(context);
-    if (sized) RequireLength(length, needed, path);
-    context.FileBytes.resize(static_cast<std::size_t>(needed));
+    if (sized) {
+        RequireLength(length, needed, path);
+        context.FileBytes.resize(static_cast<std::size_t>(needed));
+        ReadExactly(file.Get(), context.FileBytes.data() + kHeaderBytes,
+                    static_cast<std::size_t>(needed) - kHeaderBytes, needed, path);
+    } else {
+        // No length to check against: the buffer grows with what arrives, never ahead of it,
+        // so a header that lies costs no more memory than the bytes that came with it.
+        context.FileBytes.resize(kHeaderBytes);
+        constexpr std::size_t kChunk = 1 << 20;
+        try {
+            while (static_cast<std::int64_t>(context.FileBytes.size()) < needed) {
+                const std::size_t have = context.FileBytes.size();
+                const std::size_t step =
+                    std::min<std::size_t>(kChunk, static_cast<std::size_t>(needed) - have);
+                context.FileBytes.resize(have + step);
+                ReadExactly(file.Get(), context.FileBytes.data() + have, step, needed, path);
+            }
+        } catch (const DecodeError&) {
+            std::vector<std::uint8_t>().swap(context.FileBytes);  // a short pipe leaves no buffer
+            throw;
+        }
+    }
     std::memcpy(context.FileBytes.data(), context.BmpHeader.data(), kHeaderBytes);
-    ReadExactly(file.Get(), context.FileBytes.data() + kHeaderBytes,
-                static_cast<std::size_t>(needed) - kHeaderBytes, needed, path);
     ReadFromBytes(context, context.FileBytes, path);
 }
 

@@ -1,10 +1,13 @@
 #include "decoder/BitmapReader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/decoder/DecoderTestSupport.h"
@@ -204,6 +207,42 @@ TEST(BitmapReaderTest, ReadsAFileByPathAndFailsOnAMissingOne) {
 
     EXPECT_EQ(KindOf([&] { ReadBitmap(ctx, dir.Path() + "/missing.bmp"); }), DecodeErrorKind::File);
     EXPECT_EQ(KindOf([&] { ReadBitmap(ctx, dir.Path()); }), DecodeErrorKind::File);
+}
+
+// Writes `bytes` into a named pipe on its own thread while the reader takes them.
+void ReadThroughPipe(DecodeContext& ctx, const std::vector<std::uint8_t>& bytes) {
+    testing::ScratchDir dir;
+    const std::string path = dir.Path() + "/pipe.bmp";
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    std::thread writer([&] {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+    });
+    try {
+        ReadBitmap(ctx, path);
+    } catch (...) {
+        writer.join();
+        throw;
+    }
+    writer.join();
+}
+
+TEST(BitmapReaderTest, APipeIsReadAsFarAsItsHeaderAndNoFurtherAhead) {
+    DecodeContext ctx;
+    ReadThroughPipe(ctx, MakeBmp24(3, 2, [](int x, int) {
+                        return x == 0 ? testing::kBlack : testing::kWhite;
+                    }));
+    EXPECT_EQ(testing::CountCells(ctx.PixelMask, 1), 2);
+
+    // 32767 × 32767 claimed by 60 bytes: the 3 GB are never set aside, and the failed read
+    // keeps no buffer.
+    std::vector<std::uint8_t> lying = White(2, 1);
+    lying.resize(60);
+    PatchLe32(lying, 18, 32767);
+    PatchLe32(lying, 22, 32767);
+    EXPECT_EQ(KindOf([&] { ReadThroughPipe(ctx, lying); }), DecodeErrorKind::File);
+    EXPECT_EQ(ctx.FileBytes.capacity(), 0u);
 }
 
 std::size_t OpenDescriptors() {
