@@ -1,5 +1,6 @@
 // velmira-decode: reads the QR Code symbol in each picture named on the command line.
 
+#include <QtGlobal>
 #include <algorithm>
 #include <atomic>
 #include <iostream>
@@ -101,6 +102,9 @@ int Run(const std::vector<std::string_view>& args) {
 }  // namespace velmira::cli
 
 int main(int argc, char** argv) {
+    // Every picture that fails is reported once, in our own words; Qt's and libpng's warnings
+    // about it would only be noise between the lines a script reads.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
     return velmira::cli::Run(args);
 }

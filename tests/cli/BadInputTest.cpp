@@ -1,0 +1,145 @@
+// velmira-decode on files that are not what they claim: each ends in its own clear message
+// and exit status 1, never in a crash.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <array>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tests/cli/CommandRunner.h"
+#include "tests/support/BmpBuilder.h"
+
+namespace velmira {
+namespace {
+
+using nlohmann::json;
+using testing::PatchLe32;
+using testing::RunDecode;
+using testing::ScratchDir;
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Png(const QImage& image) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return {png.begin(), png.end()};
+}
+
+Bytes WhitePng(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB888);
+    image.fill(Qt::white);
+    return Png(image);
+}
+
+// CRC-32 of PNG chunks (ISO/IEC 15948, Annex D).
+std::uint32_t Crc32(const std::string& bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char ch : bytes) {
+        crc ^= static_cast<std::uint8_t>(ch);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+std::string BigEndian32(std::uint32_t v) {
+    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+            static_cast<char>(v)};
+}
+
+std::string Chunk(const std::string& type, const std::string& data) {
+    return BigEndian32(static_cast<std::uint32_t>(data.size())) + type + data +
+           BigEndian32(Crc32(type + data));
+}
+
+// A PNG whose header claims 30000 × 30000 RGB pixels, with a few bytes of image data: a
+// reader that believes the header before checking it asks for 2.7 GB.
+Bytes HugePngHeader() {
+    const std::string ihdr =
+        BigEndian32(30000) + BigEndian32(30000) + std::string("\x08\x02\0\0\0", 5);
+    const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", ihdr) +
+                            Chunk("IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) +
+                            Chunk("IEND", "");
+    return {png.begin(), png.end()};
+}
+
+Bytes WhiteBmp(int width, int height) {
+    return testing::MakeBmp24(width, height, [](int, int) { return testing::kWhite; });
+}
+
+struct BadFile {
+    const char* Name;
+    std::string Path;  // relative to the scratch directory, or absolute
+    bool Direct;
+    const char* Kind;  // the error kind reported
+};
+
+TEST(BadInputTest, EveryBadFileGetsItsOwnErrorAndExitStatusOne) {
+    const ScratchDir dir;
+    const Bytes png = WhitePng(8, 8);
+    Bytes truncatedBmp = WhiteBmp(40, 40);
+    truncatedBmp.resize(truncatedBmp.size() / 2);
+    Bytes lyingBmp = WhiteBmp(2, 2);
+    PatchLe32(lyingBmp, 18, 20000);
+    PatchLe32(lyingBmp, 22, 20000);
+    dir.Write("empty.png", {});
+    dir.Write("text.png", {'h', 'e', 'l', 'l', 'o', '\n'});
+    dir.Write("truncated.png", Bytes(png.begin(), png.begin() + static_cast<long>(png.size() / 2)));
+    dir.Write("truncated.bmp", truncatedBmp);
+    dir.Write("lying.bmp", lyingBmp);
+    dir.Write("wide.png", WhitePng(10924, 2));
+    dir.Write("huge.png", HugePngHeader());
+    dir.Write("one-pixel.png", WhitePng(1, 1));
+
+    const std::vector<BadFile> cases = {
+        {"an empty file", "empty.png", false, "file"},
+        {"a directory", ".", false, "file"},
+        {"a missing file", "missing.png", false, "file"},
+        {"text with a picture's extension", "text.png", false, "file"},
+        {"a truncated PNG", "truncated.png", false, "file"},
+        {"a truncated BMP, read directly", "truncated.bmp", true, "file"},
+        {"a BMP whose header is larger than the file", "lying.bmp", true, "file"},
+        {"a picture 10924 pixels wide", "wide.png", false, "overflow"},
+        {"a picture of 30000 x 30000 pixels", "huge.png", false, "file"},
+        {"a 1 x 1 picture", "one-pixel.png", false, "index"},
+        {"an empty file, read directly", "empty.png", true, "file"},
+        {"a directory, read directly", ".", true, "file"},
+    };
+    for (const BadFile& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string path = dir.Path() + "/" + c.Path;
+        std::vector<std::string> args = {"--json"};
+        if (c.Direct) args.push_back("--direct");
+        args.push_back(path);
+        const testing::RunResult run = RunDecode(args);
+        EXPECT_EQ(run.Exit, 1) << run.Err;
+        const json report = json::parse(run.Out);
+        EXPECT_EQ(report["status"], "error");
+        EXPECT_EQ(report["error"]["kind"], c.Kind) << report["error"]["detail"];
+        EXPECT_EQ(report["text"], nullptr);
+        // Qt's own warnings about the picture stay out of what a script reads.
+        EXPECT_EQ(run.Err.find("qt."), std::string::npos) << run.Err;
+    }
+}
+
+TEST(BadInputTest, AnUnreadableFileIsAFileError) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    const ScratchDir dir;
+    const std::string path = dir.Write("locked.png", WhitePng(8, 8));
+    ASSERT_EQ(chmod(path.c_str(), 0), 0);
+    const testing::RunResult run = RunDecode({path});
+    EXPECT_EQ(run.Exit, 1);
+    EXPECT_EQ(run.Err.rfind(path + ": error: file: ", 0), 0u) << run.Err;
+}
+
+}  // namespace
+}  // namespace velmira
