@@ -40,20 +40,40 @@ std::string ByteHexToBits(std::string_view hex) {
     return HexDigitToBits(text.substr(0, 1)) + HexDigitToBits(text.substr(text.size() - 1));
 }
 
+namespace {
+
+// The 8 bits of one codeword, as ByteHexToBits gives them for its hexadecimal text.
+void AppendCodewordBits(BitString& out, int codeword) {
+    char bits[8];
+    for (int k = 0; k < 8; ++k)
+        bits[k] = (codeword >> (7 - k)) & 1 ? '1' : '0';
+    out.Append(std::string_view(bits, 8));
+}
+
+}  // namespace
+
 void BuildBitStream(DecodeContext& context) {
     DecodeContext& c = context;
     constexpr char kHex[] = "0123456789ABCDEF";
     c.BitStream.Clear();
     c.BitStream.Reserve(static_cast<std::size_t>(c.DataCodewordCount.Value()) * 8);
     for (Int16 m = 0; m < c.DataCodewordCount; ++m) {
+        const int value = c.DataCodewords[m].Value();
+        // A codeword read from modules of 0 and 1 is a byte, and its hexadecimal text converts
+        // back to its own 8 bits; only a grid holding other values takes the text road, where
+        // a longer hexadecimal text contributes its first and last digit.
+        if (value >= 0 && value <= 255) {
+            AppendCodewordBits(c.BitStream, value);
+            continue;
+        }
         // Upper-case hexadecimal without leading zeros: 0 "0", 12 "C", 255 "FF".
-        unsigned value = static_cast<unsigned>(c.DataCodewords[m].Value()) & 0xFFFFu;
+        unsigned rest = static_cast<unsigned>(value) & 0xFFFFu;
         char digits[5] = {};
         std::size_t length = 0;
         do {
-            digits[length++] = kHex[value & 0xF];
-            value >>= 4;
-        } while (value != 0);
+            digits[length++] = kHex[rest & 0xF];
+            rest >>= 4;
+        } while (rest != 0);
         char hex[5] = {};
         for (std::size_t k = 0; k < length; ++k)
             hex[k] = digits[length - 1 - k];

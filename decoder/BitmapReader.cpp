@@ -141,29 +141,29 @@ void ReadBitmap(DecodeContext& context, const std::string& path) {
     const std::int64_t needed = static_cast<std::int64_t>(kHeaderBytes) + PixelBytes(context);
     if (sized) {
         RequireLength(length, needed, path);
-        context.FileBytes.resize(static_cast<std::size_t>(needed));
-        ReadExactly(file.Get(), context.FileBytes.data() + kHeaderBytes,
+        context.FileBytes.Resize(static_cast<std::size_t>(needed));
+        ReadExactly(file.Get(), context.FileBytes.Data() + kHeaderBytes,
                     static_cast<std::size_t>(needed) - kHeaderBytes, needed, path);
     } else {
         // No length to check against: the buffer grows with what arrives, never ahead of it,
         // so a header that lies costs no more memory than the bytes that came with it.
-        context.FileBytes.resize(kHeaderBytes);
+        context.FileBytes.Resize(kHeaderBytes);
         constexpr std::size_t kChunk = 1 << 20;
         try {
-            while (static_cast<std::int64_t>(context.FileBytes.size()) < needed) {
-                const std::size_t have = context.FileBytes.size();
+            while (static_cast<std::int64_t>(context.FileBytes.Size()) < needed) {
+                const std::size_t have = context.FileBytes.Size();
                 const std::size_t step =
                     std::min<std::size_t>(kChunk, static_cast<std::size_t>(needed) - have);
-                context.FileBytes.resize(have + step);
-                ReadExactly(file.Get(), context.FileBytes.data() + have, step, needed, path);
+                context.FileBytes.Resize(have + step);
+                ReadExactly(file.Get(), context.FileBytes.Data() + have, step, needed, path);
             }
         } catch (const DecodeError&) {
-            std::vector<std::uint8_t>().swap(context.FileBytes);  // a short pipe leaves no buffer
+            context.FileBytes.Release();  // a short pipe leaves no buffer behind
             throw;
         }
     }
-    std::memcpy(context.FileBytes.data(), context.BmpHeader.data(), kHeaderBytes);
-    ReadFromBytes(context, context.FileBytes, path);
+    std::memcpy(context.FileBytes.Data(), context.BmpHeader.data(), kHeaderBytes);
+    ReadFromBytes(context, context.FileBytes.Bytes(), path);
 }
 
 void ReadBitmapBytes(DecodeContext& context, std::span<const std::uint8_t> fileBytes) {

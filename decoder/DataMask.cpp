@@ -3,31 +3,41 @@
 namespace velmira {
 
 // The data mask pattern conditions of ISO/IEC 18004 (Table 10), i the row and j the column.
+// Sums and products stay checked 16-bit quantities; the rest is plain integer arithmetic on
+// coordinates that are never negative.
 Int16 MaskCondition(const DecodeContext& context, Int16 column, Int16 row) {
-    const Int16 r = row;
-    const Int16 c = column;
-    const auto is0 = [](Int16 v) { return v == 0 ? Int16(1) : Int16(0); };
-    const Int16 two = 2;
-    const Int16 three = 3;
+    const int r = row.Value();
+    const int c = column.Value();
+    const auto sum = [&] { return (Int16(r) + c).Value(); };
+    const auto product = [&] { return (Int16(r) * c).Value(); };
+    bool inverted = false;
     switch (context.MaskPattern.Value()) {
         case 0:
-            return is0(Mod(r + c, two));
+            inverted = sum() % 2 == 0;
+            break;
         case 1:
-            return is0(Mod(r, two));
+            inverted = r % 2 == 0;
+            break;
         case 2:
-            return is0(Mod(c, three));
+            inverted = c % 3 == 0;
+            break;
         case 3:
-            return is0(Mod(r + c, three));
+            inverted = sum() % 3 == 0;
+            break;
         case 4:
-            return is0(Mod(Div(r, two) + Div(c, three), two));
+            inverted = (r / 2 + c / 3) % 2 == 0;
+            break;
         case 5:
-            return is0(Mod(r * c, two) + Mod(r * c, three));
+            inverted = product() % 2 + product() % 3 == 0;
+            break;
         case 6:
-            return is0(Mod(Mod(r * c, two) + Mod(r * c, three), two));
+            inverted = (product() % 2 + product() % 3) % 2 == 0;
+            break;
         case 7:
-            return is0(Mod(Mod(r + c, two) + Mod(r * c, three), two));
+            inverted = (sum() % 2 + product() % 3) % 2 == 0;
+            break;
     }
-    return 0;
+    return inverted ? 1 : 0;
 }
 
 }  // namespace velmira

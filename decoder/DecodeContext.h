@@ -9,6 +9,7 @@
 #include "decoder/BitString.h"
 #include "decoder/CheckedArray.h"
 #include "decoder/CheckedInt.h"
+#include "decoder/FileBuffer.h"
 #include "decoder/ShiftJis.h"
 
 namespace velmira {
@@ -86,8 +87,8 @@ struct DecodeContext {
     std::string DecodedText;  // text of the whole symbol (UTF-8)
 
     // --- resources of this decoder, not results ---
-    std::vector<std::uint8_t> FileBytes;  // the bitmap file, read in one go
-    ShiftJisConverter ShiftJis;           // CP932 conversion for byte and Kanji data
+    FileBuffer FileBytes;        // the bitmap file, read in one go, page-aligned
+    ShiftJisConverter ShiftJis;  // CP932 conversion for byte and Kanji data
 };
 
 }  // namespace velmira

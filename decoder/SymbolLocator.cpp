@@ -14,8 +14,9 @@ bool RowHasDark(const DecodeContext& c, Int16 y) {
 }
 
 bool ColumnHasDark(const DecodeContext& c, Int16 x) {
-    for (Int16 y = 0; y < c.ImageHeight; ++y) {
-        if (c.PixelMask(x, y) == 1) return true;
+    c.PixelMask.At(x, 0);  // x inside the picture; every row then has that column
+    for (long long y = 0; y < c.PixelMask.Height(); ++y) {
+        if (c.PixelMask.Row(y)[x.Value()] == 1) return true;
     }
     return false;
 }

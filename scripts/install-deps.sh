@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that Velmira needs: "build" for building and running it,
-# "test" for the test suite as well. Only missing packages are fetched.
+# "test" for the test suite and the fuzzers as well, "bench" for the benchmarks and their
+# peers (zxing-cpp, zbar) besides. Only missing packages are fetched.
 set -euo pipefail
 
 build_packages=(build-essential cmake ninja-build pkg-config qt6-base-dev nlohmann-json3-dev
     fonts-ipafont-gothic)
-test_packages=(libgtest-dev libqrencode-dev qrencode libbenchmark-dev xvfb xdotool xclip xauth)
+test_packages=(libgtest-dev libqrencode-dev qrencode libbenchmark-dev xvfb xdotool xclip xauth
+    clang libclang-rt-14-dev)
+bench_packages=(libzxing-dev zxing-cpp-tools libzbar-dev libspng-dev)
 
 wanted=("${build_packages[@]}")
-if [[ "${1:-build}" == "test" ]]; then
-    wanted+=("${test_packages[@]}")
-fi
+case "${1:-build}" in
+    test) wanted+=("${test_packages[@]}") ;;
+    bench) wanted+=("${test_packages[@]}" "${bench_packages[@]}") ;;
+esac
 
 missing=()
 for p in "${wanted[@]}"; do

@@ -1,0 +1,252 @@
+// libFuzzer target: the whole decoder on arbitrary file bytes.
+//
+// Each input is decoded three ways: as bytes in memory by a decoder made for it, and from a
+// regular file and from a pipe by decoders that live for the whole run. Each way must end in a
+// result or a DecodeError, and all three must end the same way: a pipe has no length to check
+// the header against, and a long-lived decoder must not remember the picture before. Beyond
+// what the sanitizers watch, these are findings too:
+//   - one allocation larger than twice the input plus 1 MiB, more than any picture justifies;
+//   - memory still held once the decoder made for the input is gone, after a failure as well;
+//   - a file descriptor left open.
+// When a long-lived decoder ends otherwise than a new one on the same file, the input before
+// is written to "velmira-fuzz-previous-input" in the current directory: replay the two in
+// that order to see the decoder remember it.
+
+#include <fcntl.h>
+#include <sanitizer/allocator_interface.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "decoder/DecodeError.h"
+#include "decoder/MessageBoxPort.h"
+#include "decoder/ModuleAnalyzeImage.h"
+#include "fuzz/FuzzInputs.h"
+
+namespace velmira::fuzz {
+
+namespace {
+
+constexpr std::size_t kAllowanceBytes = std::size_t{1} << 20;
+constexpr int kPipeCapacity = 1 << 20;
+
+std::uint64_t Hash(std::string_view text) {
+    std::uint64_t h = 14695981039346656037u;  // FNV-1a
+    for (const char ch : text)
+        h = (h ^ static_cast<unsigned char>(ch)) * 1099511628211u;
+    return h;
+}
+
+class QuietPort : public MessageBoxPort {
+public:
+    void ShowWarning(const std::string& text, const std::string& title) override {
+        Warning = Hash(title) ^ (Hash(text) << 1);
+    }
+    std::uint64_t Warning = 0;
+};
+
+// How one decode ended. Plain numbers, so that keeping it allocates nothing and the memory
+// balance of a decode can be taken exactly.
+struct Outcome {
+    bool Failed = false;
+    int Result = 0;
+    int Kind = -1;                // DecodeErrorKind of a failure
+    std::uint64_t StageHash = 0;  // the stage that failed
+    std::uint64_t ShownHash = 0;  // DecodedText for a result of 1 or -1, the warning for 0
+    bool operator==(const Outcome&) const = default;
+};
+
+std::string Describe(const Outcome& o) {
+    if (o.Failed) {
+        return "failure of kind " + std::string(KindName(static_cast<DecodeErrorKind>(o.Kind))) +
+               " (stage hash " + std::to_string(o.StageHash) + ")";
+    }
+    return "result " + std::to_string(o.Result) + " (text hash " + std::to_string(o.ShownHash) +
+           ")";
+}
+
+template <typename Analyze>
+Outcome Decode(ModuleAnalyzeImage& decoder, QuietPort& port, Analyze analyze) {
+    Outcome o;
+    port.Warning = 0;
+    try {
+        o.Result = analyze(decoder);
+        if (o.Result < -1 || o.Result > 1) Fail("result " + std::to_string(o.Result));
+        if (o.Result == 0) {
+            o.ShownHash = port.Warning;
+        } else {
+            if (!IsUtf8(decoder.DecodedText())) Fail("decoded text is not UTF-8");
+            o.ShownHash = Hash(decoder.DecodedText());
+        }
+    } catch (const DecodeError& error) {
+        o.Failed = true;
+        o.Kind = static_cast<int>(error.Kind());
+        o.StageHash = Hash(error.Stage());
+        if (error.Stage().empty()) Fail("a failure that names no stage");
+    }
+    return o;
+}
+
+// The size of the largest allocation made while `watching` is set.
+bool watching = false;
+std::size_t largestAllocation = 0;
+
+void OnMalloc(const volatile void*, std::size_t size) {
+    if (watching && size > largestAllocation) largestAllocation = size;
+}
+void OnFree(const volatile void*) {}
+
+// The lowest free descriptor number: it moves only when a descriptor is left open.
+int LowestFreeDescriptor(int anyOpen) {
+    const int probe = ::fcntl(anyOpen, F_DUPFD_CLOEXEC, 0);
+    if (probe < 0) Fail("cannot probe descriptors");
+    ::close(probe);
+    return probe;
+}
+
+void WriteAll(int fd, std::span<const std::uint8_t> bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) Fail("cannot write the input for the decoder");
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+std::string DescriptorPath(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// The state that outlives single inputs.
+struct Harness {
+    QuietPort FilePort;
+    QuietPort PipePort;
+    ModuleAnalyzeImage FileDecoder{FilePort};
+    ModuleAnalyzeImage PipeDecoder{PipePort};
+    int File = -1;  // an in-memory regular file that holds the current input
+    std::string FilePath;
+    std::vector<std::uint8_t> Previous;  // the input before the current one
+};
+
+Harness& State() {
+    static Harness harness;
+    return harness;
+}
+
+Outcome DecodeFresh(std::span<const std::uint8_t> bytes) {
+    QuietPort port;
+    ModuleAnalyzeImage decoder(port);
+    return Decode(decoder, port, [&](ModuleAnalyzeImage& d) { return d.AnalyzeBitmap(bytes); });
+}
+
+void FillFile(Harness& h, std::span<const std::uint8_t> bytes) {
+    if (::ftruncate(h.File, 0) != 0 || ::lseek(h.File, 0, SEEK_SET) != 0) {
+        Fail("cannot reset the input file");
+    }
+    WriteAll(h.File, bytes);
+}
+
+Outcome DecodeFile(ModuleAnalyzeImage& decoder, QuietPort& port, const std::string& path) {
+    return Decode(decoder, port, [&](ModuleAnalyzeImage& d) { return d.AnalyzeImage(path); });
+}
+
+void SavePrevious(const Harness& h) {
+    if (std::FILE* out = std::fopen("velmira-fuzz-previous-input", "wb")) {
+        std::fwrite(h.Previous.data(), 1, h.Previous.size(), out);
+        std::fclose(out);
+    }
+}
+
+// None when the input does not fit into a pipe at once.
+std::optional<Outcome> DecodePipe(Harness& h, std::span<const std::uint8_t> bytes) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) Fail("cannot make a pipe");
+    const int capacity = ::fcntl(ends[1], F_SETPIPE_SZ, kPipeCapacity);
+    std::optional<Outcome> o;
+    if (capacity > 0 && bytes.size() <= static_cast<std::size_t>(capacity)) {
+        WriteAll(ends[1], bytes);
+        ::close(ends[1]);
+        ends[1] = -1;
+        const std::string path = DescriptorPath(ends[0]);
+        o = Decode(h.PipeDecoder, h.PipePort,
+                   [&](ModuleAnalyzeImage& d) { return d.AnalyzeImage(path); });
+    }
+    ::close(ends[0]);
+    if (ends[1] >= 0) ::close(ends[1]);
+    return o;
+}
+
+}  // namespace
+
+}  // namespace velmira::fuzz
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    using namespace velmira::fuzz;
+    Harness& h = State();
+    h.File = ::memfd_create("velmira-fuzz-input", MFD_CLOEXEC);
+    if (h.File < 0) Fail("cannot make the input file");
+    h.FilePath = DescriptorPath(h.File);
+    __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace velmira;
+    using namespace velmira::fuzz;
+    Harness& h = State();
+    const std::span<const std::uint8_t> bytes(data, size);
+    const int freeBefore = LowestFreeDescriptor(h.File);
+    // Runs one road, watching the largest allocation it makes.
+    const auto watched = [&](const char* road, auto decode) {
+        largestAllocation = 0;
+        watching = true;
+        auto outcome = decode();
+        watching = false;
+        if (largestAllocation > 2 * size + kAllowanceBytes) {
+            Fail(std::string(road) + ": an allocation of " + std::to_string(largestAllocation) +
+                 " bytes for " + std::to_string(size) + " bytes of input");
+        }
+        return outcome;
+    };
+
+    const std::size_t heldBefore = __sanitizer_get_current_allocated_bytes();
+    const Outcome fresh = watched("memory", [&] { return DecodeFresh(bytes); });
+    const std::size_t heldAfter = __sanitizer_get_current_allocated_bytes();
+    if (heldAfter != heldBefore) {
+        Fail("a decoder made and dropped for one input left " +
+             std::to_string(static_cast<long long>(heldAfter - heldBefore)) +
+             " bytes allocated after a " + Describe(fresh));
+    }
+
+    FillFile(h, bytes);
+    const Outcome file =
+        watched("file", [&] { return DecodeFile(h.FileDecoder, h.FilePort, h.FilePath); });
+    if (file != fresh) {
+        QuietPort port;
+        ModuleAnalyzeImage decoder(port);
+        if (DecodeFile(decoder, port, h.FilePath) == fresh) {
+            SavePrevious(h);
+            Fail("a long-lived decoder ended in " + Describe(file) + ", a new one in " +
+                 Describe(fresh) + ", after an input of " + std::to_string(h.Previous.size()) +
+                 " bytes (saved as velmira-fuzz-previous-input)");
+        }
+        Fail("from a file: " + Describe(file) + "; from memory: " + Describe(fresh));
+    }
+    const std::optional<Outcome> pipe = watched("pipe", [&] { return DecodePipe(h, bytes); });
+    if (pipe && *pipe != fresh) {
+        Fail("from a pipe: " + Describe(*pipe) + "; from memory: " + Describe(fresh));
+    }
+    if (LowestFreeDescriptor(h.File) != freeBefore) Fail("a file descriptor was left open");
+    h.Previous.assign(bytes.begin(), bytes.end());
+    return 0;
+}

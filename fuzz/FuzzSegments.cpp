@@ -1,0 +1,59 @@
+// libFuzzer target: the bit stream builder and the segment decoder over an arbitrary stream
+// and version (the layout is in FuzzInputs.h), on one long-lived DecodeContext. The input's
+// whole bytes are first put through BuildBitStream as data codewords, which must spell them
+// bit for bit; then the stream, less the bits the input leaves off, is decoded. Each input
+// must end in a result of 1 or -1 with UTF-8 text, or in a DecodeError.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "decoder/BitStringConversions.h"
+#include "decoder/DecodeContext.h"
+#include "decoder/DecodeError.h"
+#include "decoder/SegmentDecoder.h"
+#include "fuzz/FuzzInputs.h"
+
+namespace velmira::fuzz {
+
+namespace {
+
+// BuildBitStream over the input's codewords must give the same bits as the input itself.
+void CheckBitStreamBuilder(DecodeContext& c, const SegmentInput& in) {
+    if (in.Codewords.empty() || in.Codewords.size() > 4096) return;
+    const auto count = static_cast<long long>(in.Codewords.size());
+    c.DataCodewordCount = count;
+    c.DataCodewords.Reset(count);
+    for (long long m = 0; m < count; ++m)
+        c.DataCodewords[m] = in.Codewords[static_cast<std::size_t>(m)];
+    BuildBitStream(c);
+    const std::string_view built = c.BitStream.Text();
+    if (built.size() != in.Codewords.size() * 8 || built.substr(0, in.Bits.size()) != in.Bits) {
+        Fail("BuildBitStream spells " + std::to_string(count) + " codewords as \"" +
+             std::string(built.substr(0, 64)) + "...\"");
+    }
+}
+
+}  // namespace
+
+}  // namespace velmira::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace velmira;
+    using namespace velmira::fuzz;
+    static DecodeContext c;
+    const SegmentInput in = ReadSegmentInput(std::span<const std::uint8_t>(data, size));
+    try {
+        CheckBitStreamBuilder(c, in);
+        c.Version = in.Version;
+        c.BitStream.Clear();
+        c.BitStream.Append(in.Bits);
+        const int result = DecodeSegments(c).Value();
+        if (result != 1 && result != -1) Fail("result " + std::to_string(result));
+        if (!IsUtf8(c.DecodedText)) Fail("decoded text is not UTF-8");
+    } catch (const DecodeError&) {
+        // The decoder's own typed failure is an outcome like any result.
+    }
+    return 0;
+}

@@ -1,0 +1,177 @@
+// Writes the seed corpora of the three fuzz targets: real symbols made by libqrencode, in
+// every data mode and over the range of versions and levels, as BMP files, as module grid
+// inputs and as the bit streams of their data codewords.
+//
+//   velmira_fuzz_seeds DIR   makes DIR/analyze_image, DIR/module_grid and DIR/segments
+
+#include <qrencode.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "decoder/DecodeError.h"
+#include "decoder/ModuleAnalyzeImage.h"
+#include "fuzz/FuzzInputs.h"
+#include "tests/support/BmpBuilder.h"
+#include "tests/support/SymbolFactory.h"
+
+namespace velmira::fuzz {
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Segment;
+using testing::Symbol;
+
+// Seeds stay well under the fuzzers' input limit, so that mutation can still grow them.
+constexpr std::size_t kLargestSeed = 512 * 1024;
+
+struct NamedSymbol {
+    std::string Name;
+    Symbol Code;
+};
+
+class NoWindow : public MessageBoxPort {
+public:
+    void ShowWarning(const std::string&, const std::string&) override {}
+};
+
+void Write(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string Repeat(const std::string& unit, std::size_t times) {
+    std::string s;
+    for (std::size_t k = 0; k < times; ++k)
+        s += unit;
+    return s;
+}
+
+std::vector<NamedSymbol> MakeSymbols() {
+    const std::string kanji = testing::Utf8ToShiftJis("漢字の読み取り");
+    struct Case {
+        const char* Name;
+        std::vector<Segment> Segments;
+    };
+    const std::vector<Case> cases = {
+        {"numeric", {{QR_MODE_NUM, "31415926535897932384626"}}},
+        {"alnum", {{QR_MODE_AN, "HELLO VELMIRA $%*+-./:"}}},
+        {"byte", {{QR_MODE_8, "Computer-made symbols, read exactly."}}},
+        {"sjis-byte", {{QR_MODE_8, testing::Utf8ToShiftJis("ｶﾀｶﾅ and ひらがな")}}},
+        {"kanji", {{QR_MODE_KANJI, kanji}}},
+        {"mixed",
+         {{QR_MODE_NUM, "2024"},
+          {QR_MODE_AN, "QR-"},
+          {QR_MODE_8, "mixed"},
+          {QR_MODE_KANJI, kanji}}},
+    };
+    const int versions[] = {1, 2, 5, 7, 9, 10, 14, 21, 26, 27, 33, 40};
+    const char levels[] = {'L', 'M', 'Q', 'H'};
+
+    std::vector<NamedSymbol> symbols;
+    int turn = 0;
+    for (const int version : versions) {
+        for (const Case& c : cases) {
+            const char level = levels[turn++ % 4];
+            if (auto s = testing::EncodeSegments(c.Segments, version, level)) {
+                symbols.push_back(
+                    {"v" + std::to_string(version) + "-" + level + "-" + c.Name, std::move(*s)});
+            }
+        }
+        // A symbol filled with data rather than padding.
+        const char level = levels[turn++ % 4];
+        std::optional<Symbol> full;
+        for (std::size_t n = 1;; n *= 2) {
+            auto s = testing::EncodeString(Repeat("Velmira 0123 ", n), version, level);
+            if (!s) break;
+            full = std::move(s);
+        }
+        if (full) {
+            symbols.push_back(
+                {"v" + std::to_string(version) + "-" + level + "-full", std::move(*full)});
+        }
+    }
+    return symbols;
+}
+
+void WriteBitmaps(const fs::path& dir, const std::vector<NamedSymbol>& symbols) {
+    struct Drawing {
+        int ModuleSize;
+        int QuietZone;
+    };
+    const Drawing drawings[] = {{1, 4}, {2, 0}, {3, 1}};
+    for (const NamedSymbol& s : symbols) {
+        for (const auto [moduleSize, quietZone] : drawings) {
+            const auto bmp = testing::RenderSymbolBmp(s.Code, moduleSize, quietZone);
+            if (bmp.size() > kLargestSeed) continue;
+            Write(dir / (s.Name + "-m" + std::to_string(moduleSize) + "-q" +
+                         std::to_string(quietZone) + ".bmp"),
+                  bmp);
+        }
+    }
+    // Tiny pictures at the edges of the header's ranges, for mutation to start from.
+    const auto light = [](int, int) { return testing::kWhite; };
+    const auto dark = [](int, int) { return testing::kBlack; };
+    Write(dir / "light-1x1.bmp", testing::MakeBmp24(1, 1, light));
+    Write(dir / "dark-3x2.bmp", testing::MakeBmp24(3, 2, dark));
+    Write(dir / "top-down-4x4.bmp", testing::MakeBmp24(4, 4, dark, true));
+}
+
+void WriteGrids(const fs::path& dir, const std::vector<NamedSymbol>& symbols) {
+    for (const NamedSymbol& s : symbols) {
+        Write(dir / (s.Name + ".grid"),
+              WriteModuleGridInput(s.Code.Version, s.Code.Width, s.Code.Dark));
+    }
+}
+
+// The bit streams of the symbols' data codewords, as the decoder itself reads them.
+void WriteStreams(const fs::path& dir, const std::vector<NamedSymbol>& symbols) {
+    NoWindow port;
+    ModuleAnalyzeImage decoder(port);
+    for (const NamedSymbol& s : symbols) {
+        try {
+            if (decoder.AnalyzeBitmap(testing::RenderSymbolBmp(s.Code, 2, 1)) == 0) continue;
+        } catch (const DecodeError& error) {
+            std::cerr << "velmira_fuzz_seeds: " << s.Name << " does not decode: " << error.what()
+                      << "\n";
+            continue;
+        }
+        const auto words = decoder.Context().DataCodewords.Elements();
+        std::vector<std::uint8_t> codewords;
+        for (const auto& w : words)
+            codewords.push_back(static_cast<std::uint8_t>(w.Value()));
+        Write(dir / (s.Name + ".bits"), WriteSegmentInput(s.Code.Version, codewords));
+    }
+}
+
+}  // namespace
+
+}  // namespace velmira::fuzz
+
+int main(int argc, char** argv) {
+    namespace fs = std::filesystem;
+    using namespace velmira::fuzz;
+    if (argc != 2) {
+        std::cerr << "usage: velmira_fuzz_seeds DIR\n";
+        return 2;
+    }
+    const fs::path root = argv[1];
+    for (const char* target : {"analyze_image", "module_grid", "segments"})
+        fs::create_directories(root / target);
+    const auto symbols = MakeSymbols();
+    WriteBitmaps(root / "analyze_image", symbols);
+    WriteGrids(root / "module_grid", symbols);
+    WriteStreams(root / "segments", symbols);
+    std::cout << "velmira_fuzz_seeds: " << symbols.size() << " symbols into " << root.string()
+              << "\n";
+    return 0;
+}

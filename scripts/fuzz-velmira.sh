@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Fuzzes the decoder: builds the three libFuzzer targets with clang under AddressSanitizer and
+# UndefinedBehaviorSanitizer, writes their seed corpora from libqrencode symbols, replays each
+# target's corpus and then fuzzes the three at once for SECONDS each (default 60).
+#
+#   bash scripts/fuzz-velmira.sh [SECONDS]
+#
+# Any finding fails the run: a crash, a sanitizer report, a leak, an input that takes more
+# than 10 seconds, an allocation of 16 MiB or more (each target also checks its allocations
+# against the size of its input), or an outcome other than a result or the decoder's typed
+# failure. The input behind a finding is kept in build/fuzz/findings/, each target's log in
+# build/fuzz/logs/; replay one with build/fuzz/velmira_fuzz_TARGET FILE. The corpus that each
+# target grows stays in build/fuzz/corpus/ and is replayed by the next run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds="${1:-60}"
+if ! [[ "$seconds" =~ ^[0-9]+$ ]] || ((seconds < 1)); then
+    echo "usage: $0 [SECONDS]" >&2
+    exit 2
+fi
+build="${VELMIRA_FUZZ_BUILD:-build/fuzz}"
+
+cmake -S fuzz -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$build" -j "$(nproc)"
+rm -rf "$build/seeds"
+"$build/velmira_fuzz_seeds" "$build/seeds"
+mkdir -p "$build/corpus" "$build/findings" "$build/logs"
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
+
+# A module grid input is at most 3,921 bytes and a bit stream of a version 40 symbol 2,958,
+# so 4 KiB covers both; a BMP of 1 MiB holds a picture of about 590 × 590 pixels.
+declare -A max_len=([analyze_image]=1048576 [module_grid]=4096 [segments]=4096)
+declare -A extra=([analyze_image]="-dict=fuzz/bmp.dict" [module_grid]="" [segments]="")
+
+fuzz_one() {
+    local target="$1"
+    local binary="$build/velmira_fuzz_$target"
+    local corpus="$build/corpus/$target"
+    local seeds="$build/seeds/$target"
+    local options=(-max_len="${max_len[$target]}" -timeout=10 -rss_limit_mb=2048
+        -malloc_limit_mb=16 -artifact_prefix="$build/findings/$target-" -print_final_stats=1)
+    # shellcheck disable=SC2206 # an empty extra option is no argument
+    options+=(${extra[$target]})
+    mkdir -p "$corpus"
+    "$binary" "${options[@]}" -runs=0 "$corpus" "$seeds" &&
+        "$binary" "${options[@]}" -max_total_time="$seconds" "$corpus" "$seeds"
+}
+
+targets=(analyze_image module_grid segments)
+declare -A pids
+for target in "${targets[@]}"; do
+    fuzz_one "$target" >"$build/logs/$target.log" 2>&1 &
+    pids[$target]=$!
+done
+
+failed=0
+for target in "${targets[@]}"; do
+    if wait "${pids[$target]}"; then
+        echo "velmira_fuzz_$target: no finding in ${seconds} s" \
+            "($(grep -ho 'stat::number_of_executed_units: *[0-9]*' "$build/logs/$target.log" |
+                tail -1 | grep -o '[0-9]*$') inputs)"
+    else
+        failed=1
+        echo "velmira_fuzz_$target: FINDING, see $build/logs/$target.log" >&2
+        tail -n 40 "$build/logs/$target.log" >&2
+    fi
+done
+exit "$failed"
