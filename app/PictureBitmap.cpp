@@ -45,6 +45,10 @@ void PutLe(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32_t v
     }
 }
 
+std::size_t Bmp24Stride(int width) {
+    return (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+}
+
 // One colour channel of a non-premultiplied pixel laid over white, rounded to nearest.
 std::uint8_t OverWhite(int channel, int alpha) {
     return static_cast<std::uint8_t>((channel * alpha + 255 * (255 - alpha) + 127) / 255);
@@ -71,20 +75,13 @@ QImage LoadPicture(std::span<const std::uint8_t> fileBytes) {
     return Read(reader);
 }
 
-std::vector<std::uint8_t> EncodeBmp24(const QImage& picture) {
-    if (picture.isNull()) throw PictureError("cannot write an empty picture as BMP");
-    // Straight (non-premultiplied) alpha, so each channel is composited exactly once.
-    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
-    if (argb.isNull()) throw PictureError("not enough memory to convert the picture");
-
-    const int width = argb.width();
-    const int height = argb.height();
-    const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+std::vector<std::uint8_t> NewBmp24(int width, int height) {
+    if (width < 1 || height < 1) throw PictureError("cannot write an empty picture as BMP");
+    const std::size_t stride = Bmp24Stride(width);
     const std::size_t imageSize = stride * static_cast<std::size_t>(height);
     if (imageSize > std::numeric_limits<std::uint32_t>::max() - kHeadersSize) {
         throw PictureError("picture too large for a BMP file");
     }
-
     std::vector<std::uint8_t> bmp(kHeadersSize + imageSize, 0);
     bmp[0] = 'B';
     bmp[1] = 'M';
@@ -100,17 +97,44 @@ std::vector<std::uint8_t> EncodeBmp24(const QImage& picture) {
     PutLe(bmp, 38, kPixelsPerMetre, 4);
     PutLe(bmp, 42, kPixelsPerMetre, 4);
     // Colours used and important colours stay 0: no palette.
+    return bmp;
+}
 
+std::uint8_t* Bmp24Row(std::vector<std::uint8_t>& bmp, int height, int y) {
+    const int width =
+        static_cast<int>(bmp[18] | (bmp[19] << 8) | (bmp[20] << 16) | (bmp[21] << 24));
+    return bmp.data() + kHeadersSize +
+           static_cast<std::size_t>(height - 1 - y) * Bmp24Stride(width);
+}
+
+void PutOverWhite(std::uint8_t* bgr, int red, int green, int blue, int alpha) {
+    // An opaque pixel keeps its colour: (c × 255 + 127) / 255 is c.
+    if (alpha == 255) {
+        bgr[0] = static_cast<std::uint8_t>(blue);
+        bgr[1] = static_cast<std::uint8_t>(green);
+        bgr[2] = static_cast<std::uint8_t>(red);
+        return;
+    }
+    bgr[0] = OverWhite(blue, alpha);
+    bgr[1] = OverWhite(green, alpha);
+    bgr[2] = OverWhite(red, alpha);
+}
+
+std::vector<std::uint8_t> EncodeBmp24(const QImage& picture) {
+    if (picture.isNull()) throw PictureError("cannot write an empty picture as BMP");
+    // Straight (non-premultiplied) alpha, so each channel is composited exactly once.
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    if (argb.isNull()) throw PictureError("not enough memory to convert the picture");
+
+    const int width = argb.width();
+    const int height = argb.height();
+    std::vector<std::uint8_t> bmp = NewBmp24(width, height);
     for (int y = 0; y < height; ++y) {
         const auto* source = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        std::uint8_t* row =
-            bmp.data() + kHeadersSize + static_cast<std::size_t>(height - 1 - y) * stride;
-        for (int x = 0; x < width; ++x) {
+        std::uint8_t* row = Bmp24Row(bmp, height, y);
+        for (int x = 0; x < width; ++x, row += 3) {
             const QRgb pixel = source[x];
-            const int alpha = qAlpha(pixel);
-            *row++ = OverWhite(qBlue(pixel), alpha);
-            *row++ = OverWhite(qGreen(pixel), alpha);
-            *row++ = OverWhite(qRed(pixel), alpha);
+            PutOverWhite(row, qRed(pixel), qGreen(pixel), qBlue(pixel), qAlpha(pixel));
         }
     }
     return bmp;

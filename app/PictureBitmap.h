@@ -27,6 +27,13 @@ QImage LoadPicture(std::span<const std::uint8_t> fileBytes);
 // or one too large for the format's 32-bit sizes.
 std::vector<std::uint8_t> EncodeBmp24(const QImage& picture);
 
+// The building blocks of that layout, for readers that decode a picture themselves: a file of
+// width × height pixels with its headers, the pixel bytes 0 until written, the first byte of
+// picture row y (0 at the top) within it, and one non-premultiplied pixel composited on white.
+std::vector<std::uint8_t> NewBmp24(int width, int height);
+std::uint8_t* Bmp24Row(std::vector<std::uint8_t>& bmp, int height, int y);
+void PutOverWhite(std::uint8_t* bgr, int red, int green, int blue, int alpha);
+
 // Writes EncodeBmp24(picture) to `path`; throws PictureError when the file cannot be written.
 void SaveBmp24(const QImage& picture, const QString& path);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/PictureBitmap.h"
+#include "app/PngPicture.h"
 #include "decoder/DecodeError.h"
 
 namespace velmira::cli {
@@ -50,8 +51,8 @@ std::int16_t FileDecoder::Analyze(const std::string& file, const JobInput& input
     if (input.Direct) {
         return fromStdin ? decoder_->AnalyzeBitmap(input.Stdin) : decoder_->AnalyzeImage(file);
     }
-    const QImage picture = fromStdin ? LoadPicture(input.Stdin) : LoadPicture(ReadFile(file));
-    const std::vector<std::uint8_t> bmp = EncodeBmp24(picture);
+    const std::vector<std::uint8_t> bmp =
+        fromStdin ? PictureBytesToBmp24(input.Stdin) : PictureBytesToBmp24(ReadFile(file));
     return decoder_->AnalyzeBitmap(bmp);
 }
 

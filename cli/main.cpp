@@ -1,6 +1,7 @@
 // velmira-decode: reads the QR Code symbol in each picture named on the command line.
 
 #include <QtGlobal>
+#include <sched.h>
 #include <algorithm>
 #include <atomic>
 #include <iostream>
@@ -21,6 +22,16 @@ constexpr int kExitDecoded = 0;
 constexpr int kExitNotAllDecoded = 1;
 constexpr int kExitUsage = 2;
 
+// The cores this process may run on: fewer than the machine has under taskset or a container's
+// CPU set, and a worker per core is all that pays.
+std::size_t UsableCores() {
+    cpu_set_t cores;
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0) {
+        return static_cast<std::size_t>(std::max(1, CPU_COUNT(&cores)));
+    }
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 void Report(const FileOutcome& outcome, bool json) {
     if (json) {
         std::cout << FormatJson(outcome) << '\n';
@@ -35,8 +46,7 @@ void Report(const FileOutcome& outcome, bool json) {
 // keeps argument order. True when every file gave a result of 1 or -1.
 bool DecodeAll(const Options& options, const JobInput& input) {
     const std::size_t count = options.Files.size();
-    const std::size_t workers =
-        std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), count);
+    const std::size_t workers = std::min<std::size_t>(UsableCores(), count);
 
     std::atomic<std::size_t> next{0};
     std::mutex reportLock;

@@ -5,10 +5,10 @@
 set -euo pipefail
 
 build_packages=(build-essential cmake ninja-build pkg-config qt6-base-dev nlohmann-json3-dev
-    fonts-ipafont-gothic)
+    libspng-dev fonts-ipafont-gothic)
 test_packages=(libgtest-dev libqrencode-dev qrencode libbenchmark-dev xvfb xdotool xclip xauth
     clang libclang-rt-14-dev)
-bench_packages=(libzxing-dev zxing-cpp-tools libzbar-dev libspng-dev)
+bench_packages=(libzxing-dev zxing-cpp-tools libzbar-dev)
 
 wanted=("${build_packages[@]}")
 case "${1:-build}" in

@@ -1,0 +1,101 @@
+#include "app/PngPicture.h"
+
+#include <spng.h>
+
+#include <cstring>
+#include <memory>
+
+#include "app/PictureBitmap.h"
+
+namespace velmira {
+
+namespace {
+
+constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+// The same ceiling as Qt's reader is given, so both roads refuse the same pictures.
+constexpr std::size_t kLargestDecodedImage = std::size_t{1024} << 20;
+
+using Context = std::unique_ptr<spng_ctx, decltype(&spng_ctx_free)>;
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> PngToBmp24(std::span<const std::uint8_t> fileBytes) {
+    if (fileBytes.size() < sizeof kPngSignature ||
+        std::memcmp(fileBytes.data(), kPngSignature, sizeof kPngSignature) != 0) {
+        return std::nullopt;
+    }
+    const Context ctx(spng_ctx_new(0), &spng_ctx_free);
+    if (!ctx || spng_set_png_buffer(ctx.get(), fileBytes.data(), fileBytes.size()) != 0) {
+        return std::nullopt;
+    }
+    spng_ihdr ihdr{};
+    // Interlaced rows arrive pass by pass, not whole: those pictures take Qt's road.
+    if (spng_get_ihdr(ctx.get(), &ihdr) != 0 || ihdr.bit_depth > 8 || ihdr.interlace_method != 0) {
+        return std::nullopt;
+    }
+    spng_trns trns{};
+    const bool transparency = spng_get_trns(ctx.get(), &trns) == 0;
+    // Opaque grey and opaque 8-bit RGB are taken in their own layout; every other form as
+    // straight RGBA with tRNS applied, composited on white. No gamma, as Qt reads it.
+    const bool grey = ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE && !transparency;
+    const bool oneBit = grey && ihdr.bit_depth == 1;
+    const bool rgb = ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR && !transparency;
+    // One-bit grey, the form of many computer-made symbols, is unpacked here: libspng's own
+    // expansion to 8 bits costs more than the inflating.
+    const int format = oneBit ? SPNG_FMT_PNG
+                       : grey ? SPNG_FMT_G8
+                       : rgb  ? SPNG_FMT_RGB8
+                              : SPNG_FMT_RGBA8;
+    std::size_t size = 0;
+    if (spng_decoded_image_size(ctx.get(), format, &size) != 0 || size > kLargestDecodedImage) {
+        return std::nullopt;
+    }
+    if (spng_decode_image(ctx.get(), nullptr, 0, format,
+                          SPNG_DECODE_PROGRESSIVE | (grey || rgb ? 0 : SPNG_DECODE_TRNS)) != 0) {
+        return std::nullopt;
+    }
+    const int width = static_cast<int>(ihdr.width);
+    const int height = static_cast<int>(ihdr.height);
+    std::vector<std::uint8_t> bmp = NewBmp24(width, height);
+    std::vector<std::uint8_t> line(size / ihdr.height);
+    for (;;) {
+        spng_row_info info{};
+        if (const int rc = spng_get_row_info(ctx.get(), &info); rc == SPNG_EOI) {
+            break;
+        } else if (rc != 0) {
+            return std::nullopt;
+        }
+        const int rc = spng_decode_row(ctx.get(), line.data(), line.size());
+        if (rc != 0 && rc != SPNG_EOI) return std::nullopt;
+        std::uint8_t* row = Bmp24Row(bmp, height, static_cast<int>(info.row_num));
+        const std::uint8_t* pixel = line.data();
+        if (oneBit) {
+            for (int x = 0; x < width; ++x, row += 3) {
+                const bool light = (pixel[x >> 3] >> (7 - (x & 7))) & 1;
+                row[0] = row[1] = row[2] = light ? 255 : 0;
+            }
+        } else if (grey) {
+            for (int x = 0; x < width; ++x, row += 3)
+                row[0] = row[1] = row[2] = pixel[x];
+        } else if (rgb) {
+            for (int x = 0; x < width; ++x, row += 3, pixel += 3) {
+                row[0] = pixel[2];
+                row[1] = pixel[1];
+                row[2] = pixel[0];
+            }
+        } else {
+            for (int x = 0; x < width; ++x, row += 3, pixel += 4) {
+                PutOverWhite(row, pixel[0], pixel[1], pixel[2], pixel[3]);
+            }
+        }
+        if (rc == SPNG_EOI) break;
+    }
+    return bmp;
+}
+
+std::vector<std::uint8_t> PictureBytesToBmp24(std::span<const std::uint8_t> fileBytes) {
+    if (auto bmp = PngToBmp24(fileBytes)) return std::move(*bmp);
+    return EncodeBmp24(LoadPicture(fileBytes));
+}
+
+}  // namespace velmira

@@ -1,0 +1,137 @@
+// The libspng road for PNG files gives, byte for byte, the BMP of Qt's reader and EncodeBmp24.
+
+#include "app/PngPicture.h"
+
+#include <gtest/gtest.h>
+#include <spng.h>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/PictureBitmap.h"
+
+namespace velmira {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Png(const QImage& image) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, "PNG"));
+    return {png.begin(), png.end()};
+}
+
+// Every channel and alpha value varies across the picture, so a channel swapped, an alpha
+// ignored or a composite rounded otherwise shows in the bytes.
+QImage Colourful(int width, int height) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            image.setPixel(x, y,
+                           qRgba((x * 37 + y * 11) & 0xFF, (x * 5 + y * 53) & 0xFF,
+                                 (x * 91 + y * 3) & 0xFF, (x * 17 + y * 29) & 0xFF));
+        }
+    }
+    return image;
+}
+
+QImage Opaque(const QImage& image) {
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+QImage PaletteWithTransparency() {
+    QImage image(13, 7, QImage::Format_Indexed8);
+    image.setColorTable({qRgba(0, 0, 0, 255), qRgba(200, 30, 90, 0), qRgba(10, 250, 120, 128),
+                         qRgba(255, 255, 255, 255)});
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, static_cast<uint>((x + y) % 4));
+    }
+    return image;
+}
+
+// A grey PNG of 1, 2 or 4 bits a pixel, which Qt does not write, made with libspng's encoder.
+Bytes GreyPng(int bits, int width, int height, bool interlaced = false) {
+    const std::unique_ptr<spng_ctx, decltype(&spng_ctx_free)> ctx(spng_ctx_new(SPNG_CTX_ENCODER),
+                                                                  &spng_ctx_free);
+    spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
+    spng_ihdr ihdr{};
+    ihdr.width = static_cast<std::uint32_t>(width);
+    ihdr.height = static_cast<std::uint32_t>(height);
+    ihdr.bit_depth = static_cast<std::uint8_t>(bits);
+    ihdr.color_type = SPNG_COLOR_TYPE_GRAYSCALE;
+    ihdr.interlace_method = interlaced ? SPNG_INTERLACE_ADAM7 : SPNG_INTERLACE_NONE;
+    spng_set_ihdr(ctx.get(), &ihdr);
+    const std::size_t stride = (static_cast<std::size_t>(width) * bits + 7) / 8;
+    Bytes rows(stride * height);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i] = static_cast<std::uint8_t>(i * 73 + 5);
+    EXPECT_EQ(
+        spng_encode_image(ctx.get(), rows.data(), rows.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE),
+        0);
+    std::size_t length = 0;
+    int error = 0;
+    const std::unique_ptr<std::uint8_t, decltype(&std::free)> png(
+        static_cast<std::uint8_t*>(spng_get_png_buffer(ctx.get(), &length, &error)), &std::free);
+    EXPECT_EQ(error, 0);
+    return {png.get(), png.get() + length};
+}
+
+TEST(PngPictureTest, EveryEightBitFormGivesQtsBmp) {
+    struct Case {
+        const char* Name;
+        QImage Picture;
+    };
+    const QImage colourful = Colourful(23, 17);
+    const std::vector<Case> cases = {
+        {"RGB", Opaque(colourful)},
+        {"RGBA, alpha 0 to 255", colourful},
+        {"8-bit grey", colourful.convertToFormat(QImage::Format_Grayscale8)},
+        {"1-bit", colourful.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither)},
+        {"palette with transparency", PaletteWithTransparency()},
+        {"a width of one pixel", Opaque(Colourful(1, 9))},
+    };
+    std::vector<std::pair<std::string, Bytes>> files;
+    for (const Case& c : cases)
+        files.emplace_back(c.Name, Png(c.Picture));
+    for (const int bits : {1, 2, 4}) {
+        files.emplace_back(std::to_string(bits) + "-bit grey", GreyPng(bits, 21, 6));
+    }
+    files.emplace_back("1-bit grey, 9 wide", GreyPng(1, 9, 3));
+    for (const auto& [name, png] : files) {
+        SCOPED_TRACE(name);
+        const auto fast = PngToBmp24(png);
+        ASSERT_TRUE(fast.has_value());
+        EXPECT_EQ(*fast, EncodeBmp24(LoadPicture(png)));
+    }
+}
+
+TEST(PngPictureTest, WhatTheFastRoadDoesNotTakeGoesThroughQt) {
+    const QImage deep = Colourful(9, 5).convertToFormat(QImage::Format_RGBA64);
+    const Bytes sixteenBit = Png(deep);
+    EXPECT_FALSE(PngToBmp24(sixteenBit).has_value());
+    EXPECT_EQ(PictureBytesToBmp24(sixteenBit), EncodeBmp24(LoadPicture(sixteenBit)));
+
+    Bytes bmpFile = EncodeBmp24(Colourful(4, 4));
+    EXPECT_FALSE(PngToBmp24(bmpFile).has_value());
+    EXPECT_EQ(PictureBytesToBmp24(bmpFile), EncodeBmp24(LoadPicture(bmpFile)));
+
+    const Bytes interlaced = GreyPng(1, 21, 6, /*interlaced=*/true);
+    EXPECT_FALSE(PngToBmp24(interlaced).has_value());
+    EXPECT_EQ(PictureBytesToBmp24(interlaced), EncodeBmp24(LoadPicture(interlaced)));
+
+    Bytes truncated = Png(Opaque(Colourful(40, 40)));
+    truncated.resize(truncated.size() / 2);
+    EXPECT_FALSE(PngToBmp24(truncated).has_value());
+    EXPECT_THROW(PictureBytesToBmp24(truncated), PictureError);
+}
+
+}  // namespace
+}  // namespace velmira
