@@ -17,6 +17,23 @@ constexpr std::size_t kLargestDecodedImage = std::size_t{1024} << 20;
 
 using Context = std::unique_ptr<spng_ctx, decltype(&spng_ctx_free)>;
 
+// The 8 pixels of one byte of a 1-bit grey row (most significant bit first, 1 light) as 24
+// bytes of B G R.
+struct OneBitPixels {
+    std::uint8_t Bgr[256][24];
+};
+constexpr OneBitPixels MakeOneBitPixels() {
+    OneBitPixels t{};
+    for (int byte = 0; byte < 256; ++byte) {
+        for (int bit = 0; bit < 8; ++bit) {
+            const std::uint8_t v = (byte >> (7 - bit)) & 1 ? 255 : 0;
+            t.Bgr[byte][3 * bit] = t.Bgr[byte][3 * bit + 1] = t.Bgr[byte][3 * bit + 2] = v;
+        }
+    }
+    return t;
+}
+constexpr OneBitPixels kOneBitPixels = MakeOneBitPixels();
+
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> PngToBmp24(std::span<const std::uint8_t> fileBytes) {
@@ -24,7 +41,9 @@ std::optional<std::vector<std::uint8_t>> PngToBmp24(std::span<const std::uint8_t
         std::memcmp(fileBytes.data(), kPngSignature, sizeof kPngSignature) != 0) {
         return std::nullopt;
     }
-    const Context ctx(spng_ctx_new(0), &spng_ctx_free);
+    // Every chunk's CRC-32 is still checked, which covers the compressed data as well; the
+    // Adler-32 of the zlib stream behind it would only check the same bytes a second time.
+    const Context ctx(spng_ctx_new(SPNG_CTX_IGNORE_ADLER32), &spng_ctx_free);
     if (!ctx || spng_set_png_buffer(ctx.get(), fileBytes.data(), fileBytes.size()) != 0) {
         return std::nullopt;
     }
@@ -70,9 +89,12 @@ std::optional<std::vector<std::uint8_t>> PngToBmp24(std::span<const std::uint8_t
         std::uint8_t* row = Bmp24Row(bmp, height, static_cast<int>(info.row_num));
         const std::uint8_t* pixel = line.data();
         if (oneBit) {
-            for (int x = 0; x < width; ++x, row += 3) {
-                const bool light = (pixel[x >> 3] >> (7 - (x & 7))) & 1;
-                row[0] = row[1] = row[2] = light ? 255 : 0;
+            const int whole = width / 8;
+            for (int k = 0; k < whole; ++k, row += 24)
+                std::memcpy(row, kOneBitPixels.Bgr[pixel[k]], 24);
+            if (const int rest = width % 8; rest != 0) {
+                std::memcpy(row, kOneBitPixels.Bgr[pixel[whole]],
+                            static_cast<std::size_t>(3 * rest));
             }
         } else if (grey) {
             for (int x = 0; x < width; ++x, row += 3)
