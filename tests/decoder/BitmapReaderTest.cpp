@@ -242,7 +242,7 @@ TEST(BitmapReaderTest, APipeIsReadAsFarAsItsHeaderAndNoFurtherAhead) {
     PatchLe32(lying, 18, 32767);
     PatchLe32(lying, 22, 32767);
     EXPECT_EQ(KindOf([&] { ReadThroughPipe(ctx, lying); }), DecodeErrorKind::File);
-    EXPECT_EQ(ctx.FileBytes.capacity(), 0u);
+    EXPECT_EQ(ctx.FileBytes.Capacity(), 0u);
 }
 
 std::size_t OpenDescriptors() {
