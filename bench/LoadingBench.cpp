@@ -13,7 +13,9 @@
 // picture in DIR, that the two roads give the same BMP byte for byte.
 
 #include <benchmark/benchmark.h>
+
 #include <spng.h>
+#include "bench/TimeReporter.h"
 
 #include <QImage>
 #include <algorithm>
@@ -166,18 +168,6 @@ public:
     void ShowWarning(const std::string&, const std::string&) override {}
 };
 
-class MicrosReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type == Run::RT_Aggregate) continue;
-            Micros[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> Micros;
-};
-
 }  // namespace
 
 }  // namespace velmira::bench
@@ -238,7 +228,7 @@ int main(int argc, char** argv) {
                 benchmark::DoNotOptimize(decoder.AnalyzeBitmap(bmp));
         })->Unit(benchmark::kMicrosecond);
     }
-    MicrosReporter reporter;
+    TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     const auto& m = reporter.Micros;

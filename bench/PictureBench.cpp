@@ -27,6 +27,7 @@
 #include "bench/BenchPictures.h"
 #include "bench/Peers.h"
 #include "bench/PictureFloor.h"
+#include "bench/TimeReporter.h"
 #include "decoder/DecodeError.h"
 #include "decoder/MessageBoxPort.h"
 #include "decoder/ModuleAnalyzeImage.h"
@@ -126,41 +127,6 @@ void RegisterRows(std::vector<std::unique_ptr<PictureRig>>& rigs,
     }
 }
 
-// Keeps each run's real time, in microseconds, by ROW/PICTURE; with repetitions, the median.
-class TableReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.run_type == Run::RT_Aggregate && !median) continue;
-            const std::string& name = run.run_name.function_name;
-            if (!median && medians_.count(name)) continue;
-            if (median) medians_.insert(name);
-            Micros[name] = run.GetAdjustedRealTime() * Scale(run.time_unit);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    std::map<std::string, double> Micros;
-
-private:
-    static double Scale(benchmark::TimeUnit unit) {
-        switch (unit) {
-            case benchmark::kNanosecond:
-                return 1e-3;
-            case benchmark::kMicrosecond:
-                return 1;
-            case benchmark::kMillisecond:
-                return 1e3;
-            case benchmark::kSecond:
-                return 1e6;
-        }
-        return 1;
-    }
-    std::set<std::string> medians_;
-};
-
 std::string Cell(const std::map<std::string, double>& micros, const std::string& key) {
     const auto it = micros.find(key);
     if (it == micros.end()) return "-";
@@ -230,7 +196,7 @@ int main(int argc, char** argv) {
         std::cerr << "velmira_bench: " << line << "\n";
     RegisterRows(rigs, peers);
 
-    TableReporter reporter;
+    TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     PrintTable(pictures, peers, reporter.Micros);
     benchmark::Shutdown();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/BenchPictures.h"
+#include "bench/TimeReporter.h"
 #include "decoder/BitStringConversions.h"
 #include "decoder/BitmapReader.h"
 #include "decoder/BlockLayout.h"
@@ -80,18 +81,6 @@ std::unique_ptr<StageRun> PrepareFor(std::size_t index, const BenchPicture& p) {
     return run;
 }
 
-class TableReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type == Run::RT_Aggregate) continue;
-            Micros[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> Micros;
-};
-
 }  // namespace
 
 }  // namespace velmira::bench
@@ -116,7 +105,7 @@ int main(int argc, char** argv) {
                 ->Unit(benchmark::kMicrosecond);
         }
     }
-    TableReporter reporter;
+    TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::printf("\nMicroseconds per stage and picture (DecodeSegments with BuildBitStream)\n");
