@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "app/PictureBitmap.h"
 
@@ -34,6 +35,10 @@ constexpr OneBitPixels MakeOneBitPixels() {
 }
 constexpr OneBitPixels kOneBitPixels = MakeOneBitPixels();
 
+[[noreturn]] void Fail(int rc) {
+    throw PictureError(std::string("cannot load the picture: ") + spng_strerror(rc));
+}
+
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> PngToBmp24(std::span<const std::uint8_t> fileBytes) {
@@ -47,11 +52,14 @@ std::optional<std::vector<std::uint8_t>> PngToBmp24(std::span<const std::uint8_t
     if (!ctx || spng_set_png_buffer(ctx.get(), fileBytes.data(), fileBytes.size()) != 0) {
         return std::nullopt;
     }
+    // As libpng does: a damaged critical chunk is an error, a damaged ancillary one is dropped.
+    spng_set_crc_action(ctx.get(), SPNG_CRC_ERROR, SPNG_CRC_DISCARD);
+    // A file that starts as a PNG and does not decode (truncated, a damaged chunk) is that
+    // picture's failure, as it would be Qt's.
     spng_ihdr ihdr{};
     // Interlaced rows arrive pass by pass, not whole: those pictures take Qt's road.
-    if (spng_get_ihdr(ctx.get(), &ihdr) != 0 || ihdr.bit_depth > 8 || ihdr.interlace_method != 0) {
-        return std::nullopt;
-    }
+    if (const int rc = spng_get_ihdr(ctx.get(), &ihdr)) Fail(rc);
+    if (ihdr.bit_depth > 8 || ihdr.interlace_method != 0) return std::nullopt;
     spng_trns trns{};
     const bool transparency = spng_get_trns(ctx.get(), &trns) == 0;
     // Opaque grey and opaque 8-bit RGB are taken in their own layout; every other form as
@@ -66,12 +74,12 @@ std::optional<std::vector<std::uint8_t>> PngToBmp24(std::span<const std::uint8_t
                        : rgb  ? SPNG_FMT_RGB8
                               : SPNG_FMT_RGBA8;
     std::size_t size = 0;
-    if (spng_decoded_image_size(ctx.get(), format, &size) != 0 || size > kLargestDecodedImage) {
-        return std::nullopt;
-    }
-    if (spng_decode_image(ctx.get(), nullptr, 0, format,
-                          SPNG_DECODE_PROGRESSIVE | (grey || rgb ? 0 : SPNG_DECODE_TRNS)) != 0) {
-        return std::nullopt;
+    if (const int rc = spng_decoded_image_size(ctx.get(), format, &size)) Fail(rc);
+    if (size > kLargestDecodedImage) return std::nullopt;
+    if (const int rc =
+            spng_decode_image(ctx.get(), nullptr, 0, format,
+                              SPNG_DECODE_PROGRESSIVE | (grey || rgb ? 0 : SPNG_DECODE_TRNS))) {
+        Fail(rc);
     }
     const int width = static_cast<int>(ihdr.width);
     const int height = static_cast<int>(ihdr.height);
@@ -82,10 +90,10 @@ std::optional<std::vector<std::uint8_t>> PngToBmp24(std::span<const std::uint8_t
         if (const int rc = spng_get_row_info(ctx.get(), &info); rc == SPNG_EOI) {
             break;
         } else if (rc != 0) {
-            return std::nullopt;
+            Fail(rc);
         }
         const int rc = spng_decode_row(ctx.get(), line.data(), line.size());
-        if (rc != 0 && rc != SPNG_EOI) return std::nullopt;
+        if (rc != 0 && rc != SPNG_EOI) Fail(rc);
         std::uint8_t* row = Bmp24Row(bmp, height, static_cast<int>(info.row_num));
         const std::uint8_t* pixel = line.data();
         if (oneBit) {

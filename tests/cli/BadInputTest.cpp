@@ -9,7 +9,6 @@
 #include <QByteArray>
 #include <QImage>
 #include <array>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -19,7 +18,6 @@
 namespace velmira {
 namespace {
 
-using nlohmann::json;
 using testing::PatchLe32;
 using testing::RunDecode;
 using testing::ScratchDir;
@@ -117,16 +115,15 @@ TEST(BadInputTest, EveryBadFileGetsItsOwnErrorAndExitStatusOne) {
     for (const BadFile& c : cases) {
         SCOPED_TRACE(c.Name);
         const std::string path = dir.Path() + "/" + c.Path;
-        std::vector<std::string> args = {"--json"};
+        std::vector<std::string> args;
         if (c.Direct) args.push_back("--direct");
         args.push_back(path);
         const testing::RunResult run = RunDecode(args);
         EXPECT_EQ(run.Exit, 1) << run.Err;
-        const json report = json::parse(run.Out);
-        EXPECT_EQ(report["status"], "error");
-        EXPECT_EQ(report["error"]["kind"], c.Kind) << report["error"]["detail"];
-        EXPECT_EQ(report["text"], nullptr);
-        // Qt's own warnings about the picture stay out of what a script reads.
+        EXPECT_EQ(run.Out, "");
+        // One line of our own, "FILE: error: KIND: DETAIL", and none of Qt's about it.
+        const std::string expected = path + ": error: " + c.Kind + ": ";
+        EXPECT_EQ(run.Err.rfind(expected, 0), 0u) << run.Err;
         EXPECT_EQ(run.Err.find("qt."), std::string::npos) << run.Err;
     }
 }

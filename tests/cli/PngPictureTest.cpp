@@ -129,8 +129,8 @@ TEST(PngPictureTest, WhatTheFastRoadDoesNotTakeGoesThroughQt) {
 
     Bytes truncated = Png(Opaque(Colourful(40, 40)));
     truncated.resize(truncated.size() / 2);
-    EXPECT_FALSE(PngToBmp24(truncated).has_value());
-    EXPECT_THROW(PictureBytesToBmp24(truncated), PictureError);
+    EXPECT_THROW(PngToBmp24(truncated), PictureError);
+    EXPECT_THROW(EncodeBmp24(LoadPicture(truncated)), PictureError);
 }
 
 }  // namespace
