@@ -3,7 +3,10 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <utility>
+
+#include "decoder/FormatInformation.h"
 
 namespace velmira::fuzz {
 
@@ -11,26 +14,6 @@ namespace {
 
 constexpr int kLowestVersion = -5;
 constexpr int kVersionChoices = 46;  // -5 to 40
-
-// The top-left copy of the format information, (column, row) of bits 14 down to 0
-// (ISO/IEC 18004, Figure 25): along row 8 past the timing column, then up column 8.
-constexpr std::array<std::pair<int, int>, 15> kFormatCells = {{
-    {0, 8},
-    {1, 8},
-    {2, 8},
-    {3, 8},
-    {4, 8},
-    {5, 8},
-    {7, 8},
-    {8, 8},
-    {8, 7},
-    {8, 5},
-    {8, 4},
-    {8, 3},
-    {8, 2},
-    {8, 1},
-    {8, 0},
-}};
 
 std::uint8_t ByteAt(std::span<const std::uint8_t> bytes, std::size_t i) {
     return i < bytes.size() ? bytes[i] : 0;
@@ -58,8 +41,8 @@ ModuleGridInput ReadModuleGridInput(std::span<const std::uint8_t> bytes) {
         in.Dark[k] = BitAt(grid, k) ? 1 : 0;
 
     const unsigned format = (unsigned{ByteAt(bytes, 2)} << 8) | ByteAt(bytes, 3);
-    for (std::size_t k = 0; k < kFormatCells.size(); ++k) {
-        const auto [column, row] = kFormatCells[k];
+    for (std::size_t k = 0; k < std::size(kFormatPositions); ++k) {
+        const auto [column, row] = kFormatPositions[k];
         if (column < in.Side && row < in.Side) {
             in.Dark[static_cast<std::size_t>(row) * side + column] = (format >> (14 - k)) & 1;
         }
@@ -73,7 +56,7 @@ std::vector<std::uint8_t> WriteModuleGridInput(int version, int side,
     std::vector<std::uint8_t> bytes(4 + (cells + 7) / 8, 0);
     bytes[0] = static_cast<std::uint8_t>(version - kLowestVersion);
     unsigned format = 0;
-    for (const auto& [column, row] : kFormatCells) {
+    for (const auto& [column, row] : kFormatPositions) {
         const bool inside = column < side && row < side;
         format = (format << 1) | (inside && dark[static_cast<std::size_t>(row) * side + column]);
     }
