@@ -1,6 +1,6 @@
 #include "app/FileDialogFilter.h"
 
-namespace velmira {
+namespace velmira::app {
 
 std::vector<FileFilter> ParseFilterText(QStringView text) {
     const QList<QStringView> parts = text.split(u'|');
@@ -27,4 +27,4 @@ QStringList QtNameFilters(const std::vector<FileFilter>& filters) {
     return names;
 }
 
-}  // namespace velmira
+}  // namespace velmira::app

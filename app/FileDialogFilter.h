@@ -6,7 +6,7 @@
 
 #include "app/Platform.h"
 
-namespace velmira {
+namespace velmira::app {
 
 // Reads a filter text of label and pattern pairs, each followed by '|'
 // ("BMPﾌｧｲﾙ(*.bmp)|*.bmp|JPEGﾌｧｲﾙ(*.jpg)|*.jpg|"); an entry without a pattern is dropped.
@@ -17,4 +17,4 @@ std::vector<FileFilter> ParseFilterText(QStringView text);
 // it stands and the user sees the label unchanged.
 QStringList QtNameFilters(const std::vector<FileFilter>& filters);
 
-}  // namespace velmira
+}  // namespace velmira::app

@@ -6,7 +6,7 @@
 
 // The windows as designed: captions, places and sizes in twips. The Qt windows are built from
 // these, and the fake platform of the tests starts from them.
-namespace velmira::design {
+namespace velmira::app::design {
 
 // FormMain. Its initial place is left to the system.
 inline constexpr QStringView kMainCaption = u"Velmira";
@@ -24,4 +24,4 @@ inline constexpr QStringView kQRImageCaption = u"QRｺｰﾄﾞｲﾒｰｼﾞ";
 inline constexpr TwipsRect kQRImageWindow{60, 345, 1470, 1350};
 inline constexpr TwipsRect kQRImagePicture1{120, 120, 1215, 1095};
 
-}  // namespace velmira::design
+}  // namespace velmira::app::design

@@ -9,14 +9,13 @@
 #include "app/FileDialogFilter.h"
 #include "app/Twips.h"
 
-namespace velmira {
+namespace velmira::app {
 
 namespace {
 
 const QString kCaptionSuffix = QStringLiteral(" - KRV Velmira");
 const QString kClipboardName = QStringLiteral("<ｸﾘｯﾌﾟﾎﾞｰﾄﾞ>");
 const QString kWelcome = QStringLiteral("ようこそ　『Ｖｅｌｍｉｒａ』へ");
-const QString kMaker = QStringLiteral("オルバネル");
 const QString kCrLf = QStringLiteral("\r\n");
 
 const QString kOpenTitle = QStringLiteral("ＱＲコード画像ファイルを開く");
@@ -62,7 +61,7 @@ std::int16_t Recorded(int twips) {
 
 }  // namespace
 
-FormMain::FormMain(Platform& platform, FormQRImage& qrImage, ModuleAnalyzeImage& decoder,
+FormMain::FormMain(Platform& platform, FormQRImage& qrImage, decoder::ModuleAnalyzeImage& decoder,
                    const TemporaryFiles& files, ProgramFacts facts)
     : platform_(platform),
       qrImage_(qrImage),
@@ -92,7 +91,7 @@ void FormMain::Form_Load() {
     initialTextHeight_ = Recorded(text.Height);
 
     qrImage_.Form_Load();
-    platform_.SetText(kWelcome + kCrLf + kCrLf + kMaker);
+    platform_.SetText(kWelcome + kCrLf + kCrLf + facts_.Maker);
 }
 
 void FormMain::Form_Resize() {
@@ -209,4 +208,4 @@ void FormMain::EndProgram() {
     platform_.EndProgram();
 }
 
-}  // namespace velmira
+}  // namespace velmira::app

@@ -9,7 +9,7 @@
 #include "app/TemporaryFiles.h"
 #include "decoder/ModuleAnalyzeImage.h"
 
-namespace velmira {
+namespace velmira::app {
 
 // The main window's commands. Every decode starts here: an opened file goes to the clipboard
 // as a bitmap, the clipboard's bitmap goes to FormQRImage, and FormQRImage's picture goes to
@@ -21,7 +21,7 @@ namespace velmira {
 // decoder's size rejections come with their own warning instead.
 class FormMain {
 public:
-    FormMain(Platform& platform, FormQRImage& qrImage, ModuleAnalyzeImage& decoder,
+    FormMain(Platform& platform, FormQRImage& qrImage, decoder::ModuleAnalyzeImage& decoder,
              const TemporaryFiles& files, ProgramFacts facts);
 
     void Form_Load();
@@ -51,7 +51,7 @@ private:
 
     Platform& platform_;
     FormQRImage& qrImage_;
-    ModuleAnalyzeImage& decoder_;
+    decoder::ModuleAnalyzeImage& decoder_;
     const TemporaryFiles& files_;
     ProgramFacts facts_;
 
@@ -62,4 +62,4 @@ private:
     std::int16_t initialTextHeight_ = 0;
 };
 
-}  // namespace velmira
+}  // namespace velmira::app

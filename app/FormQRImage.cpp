@@ -2,7 +2,7 @@
 
 #include "app/Twips.h"
 
-namespace velmira {
+namespace velmira::app {
 
 namespace {
 
@@ -47,4 +47,4 @@ void FormQRImage::Picture1_MouseUp() {
     drawing_ = 0;
 }
 
-}  // namespace velmira
+}  // namespace velmira::app

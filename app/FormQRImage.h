@@ -5,7 +5,7 @@
 
 #include "app/Platform.h"
 
-namespace velmira {
+namespace velmira::app {
 
 // The symbol image window: it holds the picture that the main window saves for the decoder,
 // fits itself round it, and lets the user draw a fan of lines over it with the mouse.
@@ -39,4 +39,4 @@ private:
     std::int16_t drawing_ = 0;  // 1 between a press and its release
 };
 
-}  // namespace velmira
+}  // namespace velmira::app

@@ -14,7 +14,7 @@
 #include "app/FormDesign.h"
 #include "app/Twips.h"
 
-namespace velmira {
+namespace velmira::app {
 
 namespace {
 
@@ -47,6 +47,9 @@ MainWindow::MainWindow() {
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowTitle(design::kMainCaption.toString());
     setAcceptDrops(true);
+    // Drops on the window and on the text box, which would take a dropped file as text,
+    // are handled in one place, the event filter.
+    installEventFilter(this);
     CreateControls();
     CreateMenus();
     resize(PixelRect(design::kMainWindow).size());
@@ -126,17 +129,6 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (DroppedFile(event->mimeData())) event->acceptProposedAction();
-}
-
-void MainWindow::dropEvent(QDropEvent* event) {
-    if (const auto path = DroppedFile(event->mimeData())) {
-        event->acceptProposedAction();
-        OpenLater(*path);
-    }
-}
-
 // The file manager waits for the drop to finish; the command, with any message box it
 // shows, runs once it has.
 void MainWindow::OpenLater(const QString& path) {
@@ -185,4 +177,4 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-}  // namespace velmira
+}  // namespace velmira::app

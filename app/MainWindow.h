@@ -10,7 +10,7 @@
 
 class QAction;
 
-namespace velmira {
+namespace velmira::app {
 
 // FormMain's window: Label1, the text box TextOrgString, the hidden Picture1 and the menus.
 // Each command's slot hands over to FormMain; a picture file dropped on the window is opened
@@ -31,8 +31,6 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
@@ -55,4 +53,4 @@ private:
     bool ending_ = false;
 };
 
-}  // namespace velmira
+}  // namespace velmira::app

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPen>
 
-namespace velmira {
+namespace velmira::app {
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
     // Moves are reported with or without a button, as the drawing flag alone decides.
@@ -49,4 +49,4 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
     emit MouseReleased(event->position());
 }
 
-}  // namespace velmira
+}  // namespace velmira::app

@@ -5,7 +5,7 @@
 #include <QPointF>
 #include <QWidget>
 
-namespace velmira {
+namespace velmira::app {
 
 // A picture box that sizes itself to its picture. Lines are drawn on a copy that is shown,
 // so the picture itself stays as it was set, and the drawing survives being covered.
@@ -37,4 +37,4 @@ private:
     QImage shown_;
 };
 
-}  // namespace velmira
+}  // namespace velmira::app

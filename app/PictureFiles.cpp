@@ -4,9 +4,9 @@
 #include <QImageReader>
 #include <array>
 
-#include "app/PictureBitmap.h"
+#include "picture/QtPicture.h"
 
-namespace velmira {
+namespace velmira::app {
 
 namespace {
 
@@ -25,9 +25,9 @@ bool IsBmpJpegGif(const QString& path) {
 
 QImage LoadPictureFile(const QString& path, PictureFormats formats) {
     if (formats == PictureFormats::BmpJpegGif && !IsBmpJpegGif(path)) {
-        throw PictureError("not a BMP, JPEG or GIF picture: " + path.toStdString());
+        throw picture::PictureError("not a BMP, JPEG or GIF picture: " + path.toStdString());
     }
-    return LoadPicture(path);
+    return picture::LoadPicture(path);
 }
 
-}  // namespace velmira
+}  // namespace velmira::app

@@ -10,7 +10,7 @@
 #include "app/Twips.h"
 #include "decoder/MessageBoxPort.h"
 
-namespace velmira {
+namespace velmira::app {
 
 enum class WindowId { FormMain, FormQRImage };
 enum class PictureBoxId { FormMainPicture1, FormQRImagePicture1 };
@@ -32,7 +32,7 @@ struct FileFilter {
 };
 
 // A service of the platform that could not do its work (the clipboard, a file), apart from
-// the pictures, which raise PictureError.
+// the pictures, which raise picture::PictureError.
 class PlatformError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -41,8 +41,8 @@ public:
 // Everything the windows take from the desktop: windows, the text box, pictures, the
 // clipboard's bitmap, the open-file dialog, message boxes and files. FormMain and FormQRImage
 // call only this, so their logic runs against a fake in the tests. Every operation that
-// cannot do its work throws (PictureError for pictures, PlatformError otherwise).
-class Platform : public MessageBoxPort {
+// cannot do its work throws (picture::PictureError for pictures, PlatformError otherwise).
+class Platform : public decoder::MessageBoxPort {
 public:
     // Windows. Hidden windows keep their contents.
     virtual void ShowWindow(WindowId window) = 0;
@@ -93,4 +93,4 @@ public:
     }
 };
 
-}  // namespace velmira
+}  // namespace velmira::app

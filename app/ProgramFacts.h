@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace velmira {
+namespace velmira::app {
 
 // What the version information tells about the program.
 struct ProgramFacts {
@@ -15,4 +15,4 @@ struct ProgramFacts {
 // Velmira's own, from the build: the project's version and the contact address setting.
 ProgramFacts VelmiraFacts();
 
-}  // namespace velmira
+}  // namespace velmira::app

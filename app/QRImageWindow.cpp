@@ -6,7 +6,7 @@
 #include "app/FormDesign.h"
 #include "app/Twips.h"
 
-namespace velmira {
+namespace velmira::app {
 
 // A tool window owned by the main window stays above it and out of the task bar; with only
 // a title hint it has neither system menu nor close button.
@@ -99,4 +99,4 @@ void QRImageWindow::Picture1_MouseUp() {
     if (form_) form_->Picture1_MouseUp();
 }
 
-}  // namespace velmira
+}  // namespace velmira::app

@@ -9,7 +9,7 @@
 #include "app/FormQRImage.h"
 #include "app/PictureBox.h"
 
-namespace velmira {
+namespace velmira::app {
 
 // FormQRImage's window: a tool window beside the main window, without a close button and
 // not in the task bar, holding Picture1.
@@ -50,4 +50,4 @@ private:
     std::optional<QSize> frameSize_;
 };
 
-}  // namespace velmira
+}  // namespace velmira::app

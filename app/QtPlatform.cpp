@@ -9,10 +9,10 @@
 #include <QMimeData>
 
 #include "app/FileDialogFilter.h"
-#include "app/PictureBitmap.h"
 #include "app/PictureFiles.h"
+#include "picture/QtPicture.h"
 
-namespace velmira {
+namespace velmira::app {
 
 namespace {
 
@@ -119,7 +119,7 @@ QImage QtPlatform::LoadPicture(const QString& path, PictureFormats formats) {
 }
 
 void QtPlatform::SavePicture(const QImage& picture, const QString& path) {
-    SaveBmp24(picture, path);
+    picture::SaveBmp24(picture, path);
 }
 
 void QtPlatform::SetPicture(PictureBoxId box, const QImage& picture) {
@@ -182,4 +182,4 @@ void QtPlatform::RemoveFile(const QString& path) {
     }
 }
 
-}  // namespace velmira
+}  // namespace velmira::app

@@ -8,7 +8,7 @@
 #include "app/Platform.h"
 #include "app/QRImageWindow.h"
 
-namespace velmira {
+namespace velmira::app {
 
 // The platform services on Qt Widgets: FormMain's and FormQRImage's windows (built hidden),
 // the system clipboard, the file dialog and message boxes. 15 twips make one of Qt's
@@ -65,4 +65,4 @@ private:
     QRImageWindow* qrImage_;  // owned by the main window
 };
 
-}  // namespace velmira
+}  // namespace velmira::app

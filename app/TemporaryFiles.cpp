@@ -2,9 +2,9 @@
 
 #include <QDir>
 
-namespace velmira {
+namespace velmira::app {
 
 TemporaryFiles::TemporaryFiles()
     : directory_(QDir::tempPath() + QStringLiteral("/velmira-XXXXXX")) {}
 
-}  // namespace velmira
+}  // namespace velmira::app

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
-namespace velmira {
+namespace velmira::app {
 
 // The two working files of the commands, "temp_Velmira1.bmp" (an opened file on its way to
 // the clipboard) and "temp_Velmira.bmp" (the shown picture for the decoder). They live in a
@@ -27,4 +27,4 @@ private:
     QTemporaryDir directory_;
 };
 
-}  // namespace velmira
+}  // namespace velmira::app

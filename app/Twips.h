@@ -6,7 +6,7 @@
 #include <limits>
 #include <optional>
 
-namespace velmira {
+namespace velmira::app {
 
 // Places and sizes are in twips, 1/1440 inch. A window's width and height include its frame;
 // a control's place is relative to its window's client area.
@@ -60,4 +60,4 @@ inline QRect PixelRect(const TwipsRect& r) {
             TwipsToWholePixels(r.Height)};
 }
 
-}  // namespace velmira
+}  // namespace velmira::app

@@ -16,20 +16,21 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral("velmira"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/velmira/velmira.png")));
 
-    const velmira::TemporaryFiles files;
+    const velmira::app::TemporaryFiles files;
     if (!files.IsValid()) {
         std::fprintf(stderr, "velmira: cannot create a temporary directory: %s\n",
                      qPrintable(files.ErrorString()));
         return 1;
     }
 
-    velmira::QtPlatform platform;
-    velmira::ModuleAnalyzeImage decoder(platform);
-    velmira::FormQRImage qrImage(platform);
-    velmira::FormMain formMain(platform, qrImage, decoder, files, velmira::VelmiraFacts());
+    velmira::app::QtPlatform platform;
+    velmira::decoder::ModuleAnalyzeImage decoder(platform);
+    velmira::app::FormQRImage qrImage(platform);
+    velmira::app::FormMain formMain(platform, qrImage, decoder, files,
+                                    velmira::app::VelmiraFacts());
 
     formMain.Form_Load();
     platform.Attach(formMain, qrImage);
-    platform.ShowWindow(velmira::WindowId::FormMain);
+    platform.ShowWindow(velmira::app::WindowId::FormMain);
     return application.exec();
 }

@@ -4,9 +4,7 @@
 // size and PNG form (the first 36, one cycle of the set) it times, file bytes in memory:
 //   qt-load  Qt's LoadPicture alone
 //   qt       the command-line reader's road: LoadPicture, then EncodeBmp24
-//   spng     libspng's decoder in the PNG's own pixel layout, laid out by hand as the same
-//            24-bit BMP (grey and RGB of 8 bits or fewer; other forms through RGBA and a
-//            composite on white, as EncodeBmp24 does)
+//   spng     the picture library's libspng road to the same 24-bit BMP (PngToBmp24)
 //   decode   AnalyzeBitmap on that BMP
 // and prints each road's share of the work and the pictures per second that the cycle
 // projects for one core, process start and file reading left out. First it checks, over every
@@ -14,7 +12,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <spng.h>
 #include "bench/TimeReporter.h"
 
 #include <QImage>
@@ -30,9 +27,10 @@
 #include <string>
 #include <vector>
 
-#include "app/PictureBitmap.h"
 #include "decoder/MessageBoxPort.h"
 #include "decoder/ModuleAnalyzeImage.h"
+#include "picture/PngPicture.h"
+#include "picture/QtPicture.h"
 
 namespace velmira::bench {
 
@@ -50,123 +48,16 @@ std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void PutLe32(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32_t value) {
-    for (int k = 0; k < 4; ++k)
-        bytes[offset + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(value >> (8 * k));
-}
-
-// The 54-byte headers of EncodeBmp24 for a picture of `width` × `height`, with room for the
-// rows behind them.
-std::vector<std::uint8_t> EmptyBmp(std::size_t width, std::size_t height, std::size_t stride) {
-    std::vector<std::uint8_t> bmp(54 + stride * height, 0);
-    bmp[0] = 'B';
-    bmp[1] = 'M';
-    PutLe32(bmp, 2, static_cast<std::uint32_t>(bmp.size()));
-    PutLe32(bmp, 10, 54);
-    PutLe32(bmp, 14, 40);
-    PutLe32(bmp, 18, static_cast<std::uint32_t>(width));
-    PutLe32(bmp, 22, static_cast<std::uint32_t>(height));
-    bmp[26] = 1;
-    bmp[28] = 24;
-    PutLe32(bmp, 34, static_cast<std::uint32_t>(stride * height));
-    PutLe32(bmp, 38, 2835);
-    PutLe32(bmp, 42, 2835);
-    return bmp;
-}
-
-// One decoded row of a grey PNG of `depth` bits (1, 2, 4 or 8) as B G R, each sample scaled
-// to 8 bits as the PNG format scales it (a depth below 8 replicates its bits).
-void GreyRowToBgr(const std::uint8_t* from, std::size_t width, int depth, std::uint8_t* to) {
-    const unsigned top = (1u << depth) - 1;
-    for (std::size_t x = 0; x < width; ++x) {
-        std::uint8_t v = from[x];
-        if (depth < 8) {
-            const std::size_t perByte = 8 / static_cast<std::size_t>(depth);
-            const int shift = 8 - depth * static_cast<int>(x % perByte + 1);
-            v = static_cast<std::uint8_t>(((from[x / perByte] >> shift) & top) * (255 / top));
-        }
-        to[3 * x] = to[3 * x + 1] = to[3 * x + 2] = v;
-    }
-}
-
-void RgbRowToBgr(const std::uint8_t* from, std::size_t width, std::uint8_t* to) {
-    for (std::size_t x = 0; x < width; ++x) {
-        to[3 * x] = from[3 * x + 2];
-        to[3 * x + 1] = from[3 * x + 1];
-        to[3 * x + 2] = from[3 * x];
-    }
-}
-
-// Straight RGBA laid over white, rounded to nearest, as EncodeBmp24 composites.
-void RgbaRowToBgr(const std::uint8_t* from, std::size_t width, std::uint8_t* to) {
-    for (std::size_t x = 0; x < width; ++x) {
-        const unsigned a = from[4 * x + 3];
-        for (int c = 0; c < 3; ++c) {
-            to[3 * x + static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(
-                (from[4 * x + 2 - static_cast<std::size_t>(c)] * a + 255 * (255 - a) + 127) / 255);
-        }
-    }
-}
-
-// The PNG through libspng, row by row, laid out as EncodeBmp24 lays out a picture: 54-byte
-// headers, rows bottom-up, B G R, rows padded to 4 bytes. Grey of 8 bits or fewer and 8-bit
-// RGB are taken in the PNG's own layout; every other form as RGBA, composited on white.
+// The library's libspng road; every PNG of the run takes it.
 std::vector<std::uint8_t> SpngBmp(const std::vector<std::uint8_t>& png) {
-    const std::unique_ptr<spng_ctx, decltype(&spng_ctx_free)> ctx(spng_ctx_new(0), &spng_ctx_free);
-    spng_set_png_buffer(ctx.get(), png.data(), png.size());
-    spng_ihdr ihdr{};
-    if (spng_get_ihdr(ctx.get(), &ihdr) != 0) throw std::runtime_error("libspng: no header");
-    spng_trns trns{};
-    const bool transparency = spng_get_trns(ctx.get(), &trns) == 0;
-    const bool grey =
-        ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE && ihdr.bit_depth <= 8 && !transparency;
-    const bool rgb =
-        ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR && ihdr.bit_depth == 8 && !transparency;
-    const int format = grey || rgb ? SPNG_FMT_PNG : SPNG_FMT_RGBA8;
-    std::size_t size = 0;
-    spng_decoded_image_size(ctx.get(), format, &size);
-    const std::size_t width = ihdr.width;
-    const std::size_t height = ihdr.height;
-    const std::size_t stride = (width * 3 + 3) / 4 * 4;
-    std::vector<std::uint8_t> bmp = EmptyBmp(width, height, stride);
-    const auto fail = [](int rc) {
-        throw std::runtime_error(std::string("libspng: ") + spng_strerror(rc));
-    };
-    if (const int rc =
-            spng_decode_image(ctx.get(), nullptr, 0, format,
-                              SPNG_DECODE_PROGRESSIVE | (grey || rgb ? 0 : SPNG_DECODE_TRNS))) {
-        fail(rc);
-    }
-    std::vector<std::uint8_t> row(size / height);
-    for (;;) {
-        spng_row_info info{};
-        if (const int rc = spng_get_row_info(ctx.get(), &info)) {
-            if (rc == SPNG_EOI) break;
-            fail(rc);
-        }
-        const int rc = spng_decode_row(ctx.get(), row.data(), row.size());
-        if (rc != 0 && rc != SPNG_EOI) fail(rc);
-        std::uint8_t* to = bmp.data() + 54 + (height - 1 - info.row_num) * stride;
-        if (grey) {
-            GreyRowToBgr(row.data(), width, ihdr.bit_depth, to);
-        } else if (rgb) {
-            RgbRowToBgr(row.data(), width, to);
-        } else {
-            RgbaRowToBgr(row.data(), width, to);
-        }
-        if (rc == SPNG_EOI) break;
-    }
-    return bmp;
+    auto bmp = picture::PngToBmp24(png);
+    if (!bmp) throw std::runtime_error("the PNG road did not take a picture of the run");
+    return std::move(*bmp);
 }
 
 std::vector<std::uint8_t> QtBmp(const std::vector<std::uint8_t>& png) {
-    return EncodeBmp24(LoadPicture(png));
+    return picture::EncodeBmp24(picture::LoadPicture(png));
 }
-
-class NoWindow : public MessageBoxPort {
-public:
-    void ShowWarning(const std::string&, const std::string&) override {}
-};
 
 }  // namespace
 
@@ -202,8 +93,8 @@ int main(int argc, char** argv) {
     std::vector<PngFile> files;
     for (std::size_t i = 0; i < paths.size() && i < 36; ++i)
         files.push_back({paths[i].stem().string(), ReadBytes(paths[i])});
-    NoWindow port;
-    velmira::ModuleAnalyzeImage decoder(port);
+    velmira::decoder::QuietMessageBox port;
+    velmira::decoder::ModuleAnalyzeImage decoder(port);
     std::vector<std::vector<std::uint8_t>> bmps;
     for (const PngFile& f : files)
         bmps.push_back(QtBmp(f.Bytes));
@@ -212,7 +103,7 @@ int main(int argc, char** argv) {
         const auto& bmp = bmps[i];
         benchmark::RegisterBenchmark(("qt-load/" + f.Name).c_str(), [&f](benchmark::State& state) {
             for (auto _ : state)
-                benchmark::DoNotOptimize(velmira::LoadPicture(f.Bytes));
+                benchmark::DoNotOptimize(velmira::picture::LoadPicture(f.Bytes));
         })->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("qt/" + f.Name).c_str(), [&f](benchmark::State& state) {
             for (auto _ : state)

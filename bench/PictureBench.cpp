@@ -24,24 +24,19 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchMain.h"
 #include "bench/BenchPictures.h"
 #include "bench/Peers.h"
 #include "bench/PictureFloor.h"
-#include "bench/TimeReporter.h"
-#include "decoder/DecodeError.h"
 #include "decoder/MessageBoxPort.h"
 #include "decoder/ModuleAnalyzeImage.h"
+#include "decoder/support/DecodeError.h"
 
 namespace velmira::bench {
 
-namespace {
+using namespace velmira::decoder;
 
-class NoWindow : public MessageBoxPort {
-public:
-    void ShowWarning(const std::string& text, const std::string&) override {
-        std::cerr << "velmira_bench: the decoder rejected a picture: " << text << "\n";
-    }
-};
+namespace {
 
 // Whether each row read the picture's text before it was timed; a row that did not is still
 // timed, and its time is flagged in the table.
@@ -82,7 +77,7 @@ bool FloorMatches(ModuleAnalyzeImage& decoder, PictureFloor& floor, const BenchP
 struct PictureRig {
     explicit PictureRig(const BenchPicture& p) : Picture(p) {}
     const BenchPicture& Picture;
-    NoWindow Port;
+    QuietMessageBox Port;
     ModuleAnalyzeImage Decoder{Port};
     PictureFloor Floor;
 };
@@ -183,22 +178,17 @@ void PrintTable(const std::vector<BenchPicture>& pictures, const std::vector<Pee
 
 int main(int argc, char** argv) {
     using namespace velmira::bench;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
-
-    const velmira::testing::ScratchDir dir;
-    const std::vector<BenchPicture> pictures = MakeBenchPictures(dir);
     std::vector<std::unique_ptr<PictureRig>> rigs;
-    for (const BenchPicture& p : pictures)
-        rigs.push_back(std::make_unique<PictureRig>(p));
     const std::vector<PeerReader> peers = PeerReaders();
-    for (const std::string& line : MissingPeers())
-        std::cerr << "velmira_bench: " << line << "\n";
-    RegisterRows(rigs, peers);
-
-    TimeReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintTable(pictures, peers, reporter.Micros);
-    benchmark::Shutdown();
-    return 0;
+    return RunOverBenchPictures(
+        argc, argv,
+        [&](const std::vector<BenchPicture>& pictures) {
+            for (const BenchPicture& p : pictures)
+                rigs.push_back(std::make_unique<PictureRig>(p));
+            for (const std::string& line : MissingPeers())
+                std::cerr << "velmira_bench: " << line << "\n";
+            RegisterRows(rigs, peers);
+        },
+        [&](const std::vector<BenchPicture>& pictures,
+            const std::map<std::string, double>& micros) { PrintTable(pictures, peers, micros); });
 }

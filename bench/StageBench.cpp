@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchMain.h"
 #include "bench/BenchPictures.h"
-#include "bench/TimeReporter.h"
 #include "decoder/BitStringConversions.h"
 #include "decoder/BitmapReader.h"
 #include "decoder/BlockLayout.h"
@@ -28,6 +28,8 @@
 #include "decoder/SymbolLocator.h"
 
 namespace velmira::bench {
+
+using namespace velmira::decoder;
 
 namespace {
 
@@ -87,44 +89,41 @@ std::unique_ptr<StageRun> PrepareFor(std::size_t index, const BenchPicture& p) {
 
 int main(int argc, char** argv) {
     using namespace velmira::bench;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
-    const velmira::testing::ScratchDir dir;
-    const std::vector<BenchPicture> pictures = MakeBenchPictures(dir);
     std::vector<std::unique_ptr<StageRun>> runs;
-    for (const BenchPicture& p : pictures) {
-        for (std::size_t k = 0; k < Stages().size(); ++k) {
-            runs.push_back(PrepareFor(k, p));
-            StageRun& run = *runs.back();
-            const Stage& stage = Stages()[k];
-            benchmark::RegisterBenchmark((std::string(stage.Name) + "/" + p.Name).c_str(),
-                                         [&run, &stage, &p](benchmark::State& state) {
-                                             for (auto _ : state)
-                                                 stage.Run(run, p);
-                                         })
-                ->Unit(benchmark::kMicrosecond);
-        }
-    }
-    TimeReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-
-    std::printf("\nMicroseconds per stage and picture (DecodeSegments with BuildBitStream)\n");
-    std::printf("%-30s", "stage");
-    for (const BenchPicture& p : pictures)
-        std::printf(" %8s", p.Name.c_str());
-    std::printf("\n");
-    for (const Stage& stage : Stages()) {
-        std::printf("%-30s", stage.Name);
+    const auto registerRows = [&](const std::vector<BenchPicture>& pictures) {
         for (const BenchPicture& p : pictures) {
-            const auto it = reporter.Micros.find(std::string(stage.Name) + "/" + p.Name);
-            if (it == reporter.Micros.end()) {
-                std::printf(" %8s", "-");
-            } else {
-                std::printf(" %8.1f", it->second);
+            for (std::size_t k = 0; k < Stages().size(); ++k) {
+                runs.push_back(PrepareFor(k, p));
+                StageRun& run = *runs.back();
+                const Stage& stage = Stages()[k];
+                benchmark::RegisterBenchmark((std::string(stage.Name) + "/" + p.Name).c_str(),
+                                             [&run, &stage, &p](benchmark::State& state) {
+                                                 for (auto _ : state)
+                                                     stage.Run(run, p);
+                                             })
+                    ->Unit(benchmark::kMicrosecond);
             }
         }
+    };
+    const auto report = [](const std::vector<BenchPicture>& pictures,
+                           const std::map<std::string, double>& micros) {
+        std::printf("\nMicroseconds per stage and picture (DecodeSegments with BuildBitStream)\n");
+        std::printf("%-30s", "stage");
+        for (const BenchPicture& p : pictures)
+            std::printf(" %8s", p.Name.c_str());
         std::printf("\n");
-    }
-    benchmark::Shutdown();
-    return 0;
+        for (const Stage& stage : Stages()) {
+            std::printf("%-30s", stage.Name);
+            for (const BenchPicture& p : pictures) {
+                const auto it = micros.find(std::string(stage.Name) + "/" + p.Name);
+                if (it == micros.end()) {
+                    std::printf(" %8s", "-");
+                } else {
+                    std::printf(" %8.1f", it->second);
+                }
+            }
+            std::printf("\n");
+        }
+    };
+    return RunOverBenchPictures(argc, argv, registerRows, report);
 }

@@ -7,18 +7,18 @@
 #include <memory>
 #include <vector>
 
-#include "app/PictureBitmap.h"
-#include "app/PngPicture.h"
-#include "decoder/DecodeError.h"
+#include "decoder/support/DecodeError.h"
+#include "picture/PngPicture.h"
+#include "picture/QtPicture.h"
 
 namespace velmira::cli {
 
 namespace {
 
-Failure FailureOf(const DecodeError& error) {
+Failure FailureOf(const decoder::DecodeError& error) {
     std::string detail = error.Detail();
     if (!error.Stage().empty()) detail = error.Stage() + ": " + detail;
-    return {std::string(KindName(error.Kind())), std::move(detail)};
+    return {std::string(decoder::KindName(error.Kind())), std::move(detail)};
 }
 
 // Read here rather than through Qt: Qt turns a file name into Unicode text, and a name that is
@@ -26,7 +26,8 @@ Failure FailureOf(const DecodeError& error) {
 std::vector<std::uint8_t> ReadFile(const std::string& path) {
     const std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"),
                                                                   &std::fclose);
-    if (!file) throw PictureError(std::string("cannot open the file: ") + std::strerror(errno));
+    if (!file)
+        throw picture::PictureError(std::string("cannot open the file: ") + std::strerror(errno));
     return ReadAll(file.get());
 }
 
@@ -40,7 +41,7 @@ std::vector<std::uint8_t> ReadAll(std::FILE* stream) {
         bytes.insert(bytes.end(), chunk, chunk + got);
     }
     if (std::ferror(stream)) {
-        throw PictureError(std::string("cannot read the file: ") + std::strerror(errno));
+        throw picture::PictureError(std::string("cannot read the file: ") + std::strerror(errno));
     }
     return bytes;
 }
@@ -51,8 +52,8 @@ std::int16_t FileDecoder::Analyze(const std::string& file, const JobInput& input
     if (input.Direct) {
         return fromStdin ? decoder_->AnalyzeBitmap(input.Stdin) : decoder_->AnalyzeImage(file);
     }
-    const std::vector<std::uint8_t> bmp =
-        fromStdin ? PictureBytesToBmp24(input.Stdin) : PictureBytesToBmp24(ReadFile(file));
+    const std::vector<std::uint8_t> bmp = fromStdin ? picture::PictureBytesToBmp24(input.Stdin)
+                                                    : picture::PictureBytesToBmp24(ReadFile(file));
     return decoder_->AnalyzeBitmap(bmp);
 }
 
@@ -68,15 +69,16 @@ FileOutcome FileDecoder::Decode(const std::string& file, const JobInput& input) 
             outcome.Rejected = port_.Warning.value_or(Rejection{});
             return outcome;
         }
-        const DecodeContext& context = decoder_->Context();
+        const decoder::DecodeContext& context = decoder_->Context();
         outcome.Status = result == 1 ? FileStatus::Decoded : FileStatus::UnsupportedMode;
         outcome.Text = context.DecodedText;
         outcome.Symbol =
             SymbolFacts{context.Version.Value(), context.EcLevel, context.MaskPattern.Value()};
-    } catch (const DecodeError& error) {
+    } catch (const decoder::DecodeError& error) {
         outcome.Error = FailureOf(error);
-    } catch (const PictureError& error) {
-        outcome.Error = Failure{std::string(KindName(DecodeErrorKind::File)), error.what()};
+    } catch (const picture::PictureError& error) {
+        outcome.Error =
+            Failure{std::string(decoder::KindName(decoder::DecodeErrorKind::File)), error.what()};
     } catch (const std::exception& error) {
         // Not the decoder's own failure (memory, the system's iconv): still this file's alone.
         outcome.Error = Failure{"internal", error.what()};

@@ -53,7 +53,7 @@ struct JobInput {
     std::span<const std::uint8_t> Stdin;  // what standard input held, for a FILE of "-"
 };
 
-// Every byte of `stream`; throws PictureError when reading fails.
+// Every byte of `stream`; throws picture::PictureError when reading fails.
 std::vector<std::uint8_t> ReadAll(std::FILE* stream);
 
 // One decoder and its message port: each worker thread owns one and runs its files through it.
@@ -63,7 +63,7 @@ public:
 
 private:
     // Keeps the size warning instead of showing it, so the report can print it with its file.
-    class RecordingPort : public MessageBoxPort {
+    class RecordingPort : public decoder::MessageBoxPort {
     public:
         void ShowWarning(const std::string& text, const std::string& title) override {
             Warning = Rejection{title, text};
@@ -75,7 +75,7 @@ private:
 
     RecordingPort port_;
     // Made on first use, so that a decoder that cannot start fails its file, not the run.
-    std::optional<ModuleAnalyzeImage> decoder_;
+    std::optional<decoder::ModuleAnalyzeImage> decoder_;
 };
 
 }  // namespace velmira::cli

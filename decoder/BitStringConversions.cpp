@@ -1,6 +1,6 @@
 #include "decoder/BitStringConversions.h"
 
-namespace velmira {
+namespace velmira::decoder {
 
 Int16 BitsToInteger(std::string_view bits) {
     Int16 r = 0;
@@ -81,4 +81,4 @@ void BuildBitStream(DecodeContext& context) {
     }
 }
 
-}  // namespace velmira
+}  // namespace velmira::decoder

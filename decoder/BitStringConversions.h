@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
-#include "decoder/CheckedInt.h"
 #include "decoder/DecodeContext.h"
+#include "decoder/support/CheckedInt.h"
 
-namespace velmira {
+namespace velmira::decoder {
 
 // The text read as a base-2 number: "0" and "1" count as bits, "2".."9" as their own value,
 // any other character as 0. A value past 32767 is an Overflow.
@@ -25,4 +25,4 @@ std::string HexDigitToBits(std::string_view digit);
 // Sets BitStream to the DataCodewordCount data codewords, 8 bits each.
 void BuildBitStream(DecodeContext& context);
 
-}  // namespace velmira
+}  // namespace velmira::decoder

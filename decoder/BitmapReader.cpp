@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <cstring>
 
-namespace velmira {
+#include "decoder/support/ScopeGuard.h"
+
+namespace velmira::decoder {
 
 namespace {
 
@@ -62,8 +64,20 @@ Int32 HeaderField(const std::array<std::uint8_t, 54>& header, std::size_t offset
     return v;
 }
 
+// The binarizer reads three bytes a pixel and never the padding, so the last stored row
+// needs only 3 × width bytes: every row but the last whole, then that much of the last.
 std::int64_t PixelBytes(const DecodeContext& c) {
-    return static_cast<std::int64_t>(c.RowStride.Value()) * c.HeaderHeight.Value();
+    return static_cast<std::int64_t>(c.RowStride.Value()) * (c.HeaderHeight.Value() - 1) +
+           static_cast<std::int64_t>(c.HeaderWidth.Value()) * 3;
+}
+
+void RequireWalkableWidth(long long width) {
+    if (width > kWidestPicture) {
+        throw DecodeError(DecodeErrorKind::Overflow,
+                          "byte column 3 × " + std::to_string(kWidestPicture) + " of a picture " +
+                              std::to_string(width) +
+                              " pixels wide does not fit in 16 signed bits");
+    }
 }
 
 void ParseHeader(DecodeContext& c) {
@@ -91,12 +105,7 @@ void RequireLength(std::size_t length, std::int64_t needed, const std::string& s
 void Binarize(DecodeContext& c) {
     const long long width = c.ImageWidth.Value();
     const long long height = c.ImageHeight.Value();
-    if (width > kWidestPicture) {
-        throw DecodeError(DecodeErrorKind::Overflow,
-                          "byte column 3 × " + std::to_string(kWidestPicture) + " of a picture " +
-                              std::to_string(width) +
-                              " pixels wide does not fit in 16 signed bits");
-    }
+    RequireWalkableWidth(width);
     c.PixelMask.ResetForOverwrite(width, height);
     for (long long j = 0; j < height; ++j) {
         const std::span<const std::uint8_t> stored = c.BmpPixels.Row(static_cast<std::int32_t>(j));
@@ -113,14 +122,10 @@ void ReadFromBytes(DecodeContext& c, std::span<const std::uint8_t> bytes,
     std::memcpy(c.BmpHeader.data(), bytes.data(), kHeaderBytes);
     ParseHeader(c);
     RequireLength(bytes.size(), kHeaderBytes + PixelBytes(c), source);
-    c.BmpPixels = BmpRows(bytes.data() + kHeaderBytes, c.RowStride.Value(), c.HeaderHeight.Value());
-    try {
-        Binarize(c);
-    } catch (...) {
-        c.BmpPixels = {};
-        throw;
-    }
-    c.BmpPixels = {};
+    c.BmpPixels = BmpRows(bytes.data() + kHeaderBytes, bytes.size() - kHeaderBytes,
+                          c.RowStride.Value(), c.HeaderHeight.Value());
+    const ScopeGuard dropView([&] { c.BmpPixels = {}; });
+    Binarize(c);
 }
 
 }  // namespace
@@ -170,4 +175,12 @@ void ReadBitmapBytes(DecodeContext& context, std::span<const std::uint8_t> fileB
     ReadFromBytes(context, fileBytes, "the bitmap");
 }
 
-}  // namespace velmira
+void RequireReadableSize(long long width, long long height) {
+    // The same conversions, in the same order, as a header of this size meets in ParseHeader
+    // and then Binarize.
+    (void)Int16(Int32(width).Value());
+    (void)Int16(Int32(height).Value());
+    RequireWalkableWidth(width);
+}
+
+}  // namespace velmira::decoder

@@ -4,7 +4,7 @@
 
 #include "decoder/BlockTable.h"
 
-namespace velmira {
+namespace velmira::decoder {
 
 void BuildBlockLayout(DecodeContext& context, Int16 version, std::string_view ecLevel) {
     DecodeContext& c = context;
@@ -37,4 +37,4 @@ void BuildBlockLayout(DecodeContext& context, Int16 version, std::string_view ec
     c.DataCodewordCount = d;
 }
 
-}  // namespace velmira
+}  // namespace velmira::decoder

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-namespace velmira {
+namespace velmira::decoder {
 
 namespace {
 
@@ -71,4 +71,4 @@ std::optional<BlockCharacteristics> FindBlockCharacteristics(Int16 version,
     return BlockCharacteristics{e.B1, e.B2, e.K1};
 }
 
-}  // namespace velmira
+}  // namespace velmira::decoder

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string_view>
 
-#include "decoder/CheckedInt.h"
+#include "decoder/support/CheckedInt.h"
 
-namespace velmira {
+namespace velmira::decoder {
 
 // The error correction blocks of one version and level, for the data codewords only:
 // B1 blocks of K1 data codewords, then B2 blocks of K1 + 1.
@@ -19,4 +19,4 @@ struct BlockCharacteristics {
 std::optional<BlockCharacteristics> FindBlockCharacteristics(Int16 version,
                                                              std::string_view ecLevel);
 
-}  // namespace velmira
+}  // namespace velmira::decoder

@@ -3,8 +3,9 @@
 #include <string>
 
 #include "decoder/DataMask.h"
+#include "decoder/support/ScopeGuard.h"
 
-namespace velmira {
+namespace velmira::decoder {
 
 namespace {
 
@@ -59,34 +60,29 @@ void ReadCodewords(DecodeContext& context) {
     const int count = c.DataCodewordCount.Value();
     int codeword = 0;
     int bitIndex = 0;
-    try {
-        while (w.Read < count) {
-            if (w.Column < 0) {
-                // The grid holds fewer data modules than the layout asks for.
-                throw DecodeError(DecodeErrorKind::Index, "the walk passed column 0 after " +
-                                                              std::to_string(w.Read) + " of " +
-                                                              std::to_string(count) + " codewords");
-            }
-            const Int16 v = c.ModuleMatrix(w.Column, w.Row);
-            if (v >= 0) {
-                Int16 bit = v;
-                if (MaskCondition(c, w.Column, w.Row) == 1) bit = Mod(bit + 1, Int16(2));
-                // The first bit read is the most significant.
-                codeword = (Int16(codeword) * 2 + bit).Value();
-                if (++bitIndex == 8) {
-                    c.DataCodewords[c.DataCodewordOrder[w.Read]] = codeword;
-                    codeword = 0;
-                    bitIndex = 0;
-                    ++w.Read;
-                }
-            }
-            Move(w, last);
+    const ScopeGuard publishWalk([&] { Store(c, w); });
+    while (w.Read < count) {
+        if (w.Column < 0) {
+            // The grid holds fewer data modules than the layout asks for.
+            throw DecodeError(DecodeErrorKind::Index, "the walk passed column 0 after " +
+                                                          std::to_string(w.Read) + " of " +
+                                                          std::to_string(count) + " codewords");
         }
-    } catch (DecodeError&) {
-        Store(c, w);
-        throw;
+        const Int16 v = c.ModuleMatrix(w.Column, w.Row);
+        if (v >= 0) {
+            Int16 bit = v;
+            if (MaskCondition(c, w.Column, w.Row) == 1) bit = Mod(bit + 1, Int16(2));
+            // The first bit read is the most significant.
+            codeword = (Int16(codeword) * 2 + bit).Value();
+            if (++bitIndex == 8) {
+                c.DataCodewords[c.DataCodewordOrder[w.Read]] = codeword;
+                codeword = 0;
+                bitIndex = 0;
+                ++w.Read;
+            }
+        }
+        Move(w, last);
     }
-    Store(c, w);
 }
 
-}  // namespace velmira
+}  // namespace velmira::decoder

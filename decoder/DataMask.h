@@ -1,9 +1,9 @@
 #pragma once
 
-#include "decoder/CheckedInt.h"
 #include "decoder/DecodeContext.h"
+#include "decoder/support/CheckedInt.h"
 
-namespace velmira {
+namespace velmira::decoder {
 
 // 1 when the data mask of the context's MaskPattern inverted the module at (column, row),
 // else 0: the data mask pattern conditions of ISO/IEC 18004 (Table 10), i the row and j the
@@ -45,4 +45,4 @@ inline Int16 MaskCondition(const DecodeContext& context, Int16 column, Int16 row
     return inverted ? 1 : 0;
 }
 
-}  // namespace velmira
+}  // namespace velmira::decoder

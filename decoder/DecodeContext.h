@@ -2,44 +2,17 @@
 
 #include <array>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <vector>
 
-#include "decoder/BitString.h"
-#include "decoder/CheckedArray.h"
-#include "decoder/CheckedInt.h"
-#include "decoder/FileBuffer.h"
 #include "decoder/ShiftJis.h"
+#include "decoder/support/BitString.h"
+#include "decoder/support/BmpRows.h"
+#include "decoder/support/CheckedArray.h"
+#include "decoder/support/CheckedInt.h"
+#include "decoder/support/FileBuffer.h"
 
-namespace velmira {
-
-// The stored pixel rows of a BMP file, indexed (byte within row, stored row), stored row 0
-// being the bottom of the picture. A view into the file's bytes: it is valid while
-// ReadBitmap runs and is dropped when the stage ends.
-class BmpRows {
-public:
-    BmpRows() = default;
-    BmpRows(const std::uint8_t* data, std::int32_t stride, std::int32_t rows)
-        : data_(data), stride_(stride), rows_(rows) {}
-
-    std::uint8_t At(Int32 i, Int32 j) const {
-        if (i.Value() < 0 || j.Value() < 0 || i.Value() >= stride_ || j.Value() >= rows_) {
-            detail::ThrowIndex2D(i.Value(), j.Value(), stride_, rows_);
-        }
-        return data_[static_cast<std::size_t>(j.Value()) * stride_ + i.Value()];
-    }
-    // One stored row whole, for the binarizer's single pass.
-    std::span<const std::uint8_t> Row(std::int32_t j) const {
-        if (j < 0 || j >= rows_) detail::ThrowIndex2D(0, j, stride_, rows_);
-        return {data_ + static_cast<std::size_t>(j) * stride_, static_cast<std::size_t>(stride_)};
-    }
-
-private:
-    const std::uint8_t* data_ = nullptr;
-    std::int32_t stride_ = 0;
-    std::int32_t rows_ = 0;
-};
+namespace velmira::decoder {
 
 // The whole state of one decoder. Each stage reads what earlier stages wrote and replaces
 // what it produces before any later stage reads it, so no analysis depends on the one before.
@@ -91,4 +64,4 @@ struct DecodeContext {
     ShiftJisConverter ShiftJis;  // CP932 conversion for byte and Kanji data
 };
 
-}  // namespace velmira
+}  // namespace velmira::decoder

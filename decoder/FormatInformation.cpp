@@ -1,6 +1,6 @@
 #include "decoder/FormatInformation.h"
 
-namespace velmira {
+namespace velmira::decoder {
 
 void ReadFormatInformation(DecodeContext& context) {
     DecodeContext& c = context;
@@ -18,4 +18,4 @@ void ReadFormatInformation(DecodeContext& context) {
     c.MaskPattern = c.FormatBits[2] * 4 + c.FormatBits[3] * 2 + c.FormatBits[4];
 }
 
-}  // namespace velmira
+}  // namespace velmira::decoder

@@ -4,7 +4,7 @@
 
 #include "decoder/DecodeContext.h"
 
-namespace velmira {
+namespace velmira::decoder {
 
 struct FormatPosition {
     std::int16_t Column;
@@ -24,4 +24,4 @@ inline constexpr FormatPosition kFormatPositions[15] = {
 // and a mask.
 void ReadFormatInformation(DecodeContext& context);
 
-}  // namespace velmira
+}  // namespace velmira::decoder

@@ -1,38 +1,10 @@
 #include "decoder/FunctionPatterns.h"
 
-#include <initializer_list>
+#include "decoder/AlignmentTable.h"
 
-namespace velmira {
+namespace velmira::decoder {
 
 namespace {
-
-// Alignment pattern centres (ISO/IEC 18004, Annex E, Table E.1), written per group of
-// versions as linear formulas in d, the version minus the group's first version.
-struct CentreGroup {
-    std::int16_t FirstVersion;
-    std::int16_t LastVersion;
-    std::int16_t Count;
-    std::int16_t Base[7];   // centre at d = 0
-    std::int16_t Slope[7];  // change per version within the group
-};
-
-constexpr CentreGroup kCentreGroups[] = {
-    {2, 6, 2, {6, 18}, {0, 4}},
-    {7, 13, 3, {6, 22, 38}, {0, 2, 4}},
-    {14, 16, 4, {6, 26, 46, 66}, {0, 0, 2, 4}},
-    {17, 19, 4, {6, 30, 54, 78}, {0, 0, 2, 4}},
-    {20, 20, 4, {6, 34, 62, 90}, {0, 0, 0, 0}},
-    {21, 22, 5, {6, 28, 50, 72, 94}, {0, -2, 0, 2, 4}},
-    {23, 24, 5, {6, 30, 54, 78, 102}, {0, -2, 0, 2, 4}},
-    {25, 26, 5, {6, 32, 58, 84, 110}, {0, -2, 0, 2, 4}},
-    {27, 27, 5, {6, 34, 62, 90, 118}, {0, 0, 0, 0, 0}},
-    {28, 29, 6, {6, 26, 50, 74, 98, 122}, {0, 4, 4, 4, 4, 4}},
-    {30, 32, 6, {6, 26, 52, 78, 104, 130}, {0, 4, 4, 4, 4, 4}},
-    {33, 34, 6, {6, 30, 58, 86, 114, 142}, {0, 4, 4, 4, 4, 4}},
-    {35, 36, 7, {6, 30, 54, 78, 102, 126, 150}, {0, -6, -4, -2, 0, 2, 4}},
-    {37, 38, 7, {6, 28, 54, 80, 106, 132, 158}, {0, 4, 4, 4, 4, 4, 4}},
-    {39, 40, 7, {6, 26, 54, 82, 110, 138, 166}, {0, 4, 4, 4, 4, 4, 4}},
-};
 
 bool HasVersionInformation(Int16 version) {
     return version >= 7 && version <= 40;
@@ -47,18 +19,6 @@ void Fill(DecodeContext& c, Int16 firstColumn, Int16 lastColumn, Int16 firstRow,
 }
 
 }  // namespace
-
-AlignmentCentreList AlignmentCentres(Int16 version) {
-    AlignmentCentreList list;
-    for (const CentreGroup& g : kCentreGroups) {
-        if (version < g.FirstVersion || version > g.LastVersion) continue;
-        const Int16 d = version - g.FirstVersion;
-        list.Count = g.Count;
-        for (int k = 0; k < g.Count; ++k)
-            list.Centres[k] = Int16(g.Base[k]) + d * g.Slope[k];
-    }
-    return list;
-}
 
 void MarkFunctionPatterns(DecodeContext& context, Int16 version) {
     DecodeContext& c = context;
@@ -98,4 +58,4 @@ void MarkFunctionPatterns(DecodeContext& context, Int16 version) {
     }
 }
 
-}  // namespace velmira
+}  // namespace velmira::decoder

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 
-#include "decoder/CheckedInt.h"
 #include "decoder/DecodeContext.h"
+#include "decoder/support/CheckedInt.h"
 
-namespace velmira {
+namespace velmira::decoder {
 
 // Markers written into ModuleMatrix over every function module; data modules keep 0 or 1.
 inline constexpr std::int16_t AlignmentMarker = -100;
@@ -14,15 +13,8 @@ inline constexpr std::int16_t FinderMarker = -200;  // finder, separator, format
 inline constexpr std::int16_t TimingMarker = -300;
 inline constexpr std::int16_t VersionMarker = -400;
 
-// Row and column coordinates of the alignment pattern centres of a version, ascending.
-struct AlignmentCentreList {
-    std::array<Int16, 7> Centres{};
-    int Count = 0;
-};
-AlignmentCentreList AlignmentCentres(Int16 version);
-
 // Marks the finder patterns with their separators and format areas, the dark module, the
 // timing patterns, the alignment patterns and the version information areas of `version`.
 void MarkFunctionPatterns(DecodeContext& context, Int16 version);
 
-}  // namespace velmira
+}  // namespace velmira::decoder

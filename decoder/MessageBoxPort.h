@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace velmira {
+namespace velmira::decoder {
 
 // How the decoder reaches the user when it rejects a symbol's size: the caller hands one in,
 // so the decoder runs without any window. ShowWarning returns once the user has dismissed
@@ -13,4 +13,10 @@ public:
     virtual void ShowWarning(const std::string& text, const std::string& title) = 0;
 };
 
-}  // namespace velmira
+// Drops every warning: for tools that look only at the result, where 0 says it all.
+class QuietMessageBox final : public MessageBoxPort {
+public:
+    void ShowWarning(const std::string&, const std::string&) override {}
+};
+
+}  // namespace velmira::decoder

@@ -10,7 +10,7 @@
 #include "decoder/SegmentDecoder.h"
 #include "decoder/SymbolLocator.h"
 
-namespace velmira {
+namespace velmira::decoder {
 
 namespace {
 
@@ -39,12 +39,16 @@ std::int16_t ModuleAnalyzeImage::AnalyzeBitmap(std::span<const std::uint8_t> fil
     return AnalyzeBinarized();
 }
 
+void ModuleAnalyzeImage::RefuseUnreadableSize(long long width, long long height) {
+    Run("ReadBitmap", [&] { RequireReadableSize(width, height); });
+}
+
 std::int16_t ModuleAnalyzeImage::AnalyzeBinarized() {
     DecodeContext& c = context_;
     const LocateOutcome located = Run("LocateSymbol", [&] { return LocateSymbol(c); });
     if (located.Rejection) {
         messages_.ShowWarning(located.Rejection->Text, located.Rejection->Title);
-        return 0;
+        return kResultRejected;
     }
     Run("SampleModules", [&] { SampleModules(c, located.Box); });
     Run("ReadFormatInformation", [&] { ReadFormatInformation(c); });
@@ -55,4 +59,4 @@ std::int16_t ModuleAnalyzeImage::AnalyzeBinarized() {
     return Run("DecodeSegments", [&] { return DecodeSegments(c).Value(); });
 }
 
-}  // namespace velmira
+}  // namespace velmira::decoder

@@ -4,20 +4,16 @@
 #include <span>
 #include <string>
 
+#include "decoder/AnalyzeResult.h"
 #include "decoder/DecodeContext.h"
-#include "decoder/DecodeError.h"
 #include "decoder/MessageBoxPort.h"
+#include "decoder/support/DecodeError.h"
 
-namespace velmira {
+namespace velmira::decoder {
 
 // The decoder: one DecodeContext and the stages that run over it. Two decoders share
-// nothing, so each thread may own one.
-//
-// AnalyzeImage returns 0 after a size rejection (the warning has been shown through the port
-// and DecodedText is not to be shown), 1 when the data ended at a terminator or ran out, and
-// -1 when decoding stopped at an unsupported mode indicator (ECI, structured append, FNC1 or
-// a damaged indicator). Any other failure is raised as a DecodeError whose Stage() names
-// where it happened.
+// nothing, so each thread may own one. Any failure other than a size rejection is raised as
+// a DecodeError whose Stage() names where it happened.
 class ModuleAnalyzeImage {
 public:
     explicit ModuleAnalyzeImage(MessageBoxPort& messages);
@@ -26,6 +22,10 @@ public:
     std::int16_t AnalyzeImage(const std::string& path);
     // The same, for the bytes of a BMP file already in memory.
     std::int16_t AnalyzeBitmap(std::span<const std::uint8_t> fileBytes);
+
+    // Raises the DecodeError, stage included, that AnalyzeImage would raise for a BMP of
+    // width × height pixels because of its size alone; returns when that size can be read.
+    static void RefuseUnreadableSize(long long width, long long height);
 
     const DecodeContext& Context() const { return context_; }
     DecodeContext& Context() { return context_; }
@@ -38,4 +38,4 @@ private:
     MessageBoxPort& messages_;
 };
 
-}  // namespace velmira
+}  // namespace velmira::decoder

@@ -1,6 +1,6 @@
 #include "decoder/ModuleSampler.h"
 
-namespace velmira {
+namespace velmira::decoder {
 
 void SampleModules(DecodeContext& context, const SymbolBox& box) {
     DecodeContext& c = context;
@@ -23,4 +23,4 @@ void SampleModules(DecodeContext& context, const SymbolBox& box) {
     }
 }
 
-}  // namespace velmira
+}  // namespace velmira::decoder

@@ -3,10 +3,10 @@
 #include "decoder/DecodeContext.h"
 #include "decoder/SymbolLocator.h"
 
-namespace velmira {
+namespace velmira::decoder {
 
 // Fills ModuleMatrix with one pixel per module: the top-left pixel of each module, on a grid
 // anchored at the box's top-left corner that steps by whole ModulePitch pixels.
 void SampleModules(DecodeContext& context, const SymbolBox& box);
 
-}  // namespace velmira
+}  // namespace velmira::decoder

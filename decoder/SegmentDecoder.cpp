@@ -1,10 +1,11 @@
 #include "decoder/SegmentDecoder.h"
 
+#include <optional>
 #include <string>
 
 #include "decoder/BitStringConversions.h"
 
-namespace velmira {
+namespace velmira::decoder {
 
 namespace {
 
@@ -151,7 +152,7 @@ Int16 DecodeSegments(DecodeContext& context) {
     c.DecodedText.clear();
     for (;;) {
         const std::string_view indicator = c.BitStream.Field(0, 4);
-        Int16 result = 0;  // 0: go on with the next segment
+        std::optional<std::int16_t> result;  // none: go on with the next segment
         if (indicator == "0001") {
             DecodeSegment(c, Mode::Numeric);
         } else if (indicator == "0010") {
@@ -161,14 +162,14 @@ Int16 DecodeSegments(DecodeContext& context) {
         } else if (indicator == "1000") {
             DecodeSegment(c, Mode::Kanji);
         } else if (indicator == "0000") {
-            result = 1;  // terminator
+            result = kResultDecoded;  // terminator
         } else {
-            result = -1;  // ECI, structured append, FNC1 or a damaged indicator
+            result = kResultUnsupportedMode;
         }
         // Three bits or fewer cannot hold a mode indicator: the data have run out.
-        if (c.BitStream.Size() <= 3) return 1;
-        if (result != 0) return result;
+        if (c.BitStream.Size() <= 3) return kResultDecoded;
+        if (result) return *result;
     }
 }
 
-}  // namespace velmira
+}  // namespace velmira::decoder

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace velmira {
+namespace velmira::decoder {
 
 namespace {
 constexpr char32_t kNotYetConverted = 0xFFFFFFFF;
@@ -85,4 +85,4 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
-}  // namespace velmira
+}  // namespace velmira::decoder

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace velmira {
+namespace velmira::decoder {
 
 // Shift-JIS (code page 932) to UTF-8 through the system's iconv. Every code gives exactly
 // one character: a code that CP932 leaves undefined gives U+FFFD. Each code is converted
@@ -34,4 +34,4 @@ private:
 // Appends the UTF-8 form of one code point.
 void AppendUtf8(std::string& out, char32_t c);
 
-}  // namespace velmira
+}  // namespace velmira::decoder

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "decoder/Rounding.h"
+#include "decoder/support/Rounding.h"
 
-namespace velmira {
+namespace velmira::decoder {
 
 namespace {
 
@@ -78,4 +78,4 @@ LocateOutcome LocateSymbol(DecodeContext& context) {
     return out;
 }
 
-}  // namespace velmira
+}  // namespace velmira::decoder

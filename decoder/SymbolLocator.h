@@ -3,10 +3,10 @@
 #include <optional>
 #include <string>
 
-#include "decoder/CheckedInt.h"
 #include "decoder/DecodeContext.h"
+#include "decoder/support/CheckedInt.h"
 
-namespace velmira {
+namespace velmira::decoder {
 
 // The symbol's place in the picture, found by LocateSymbol for SampleModules. -1 in a box
 // edge means no dark pixel was found in that half; ModulePitch -1 means no light pixel lay
@@ -35,4 +35,4 @@ struct LocateOutcome {
 // size checks pass, Version.
 LocateOutcome LocateSymbol(DecodeContext& context);
 
-}  // namespace velmira
+}  // namespace velmira::decoder

@@ -27,12 +27,14 @@
 #include <string_view>
 #include <vector>
 
-#include "decoder/DecodeError.h"
 #include "decoder/MessageBoxPort.h"
 #include "decoder/ModuleAnalyzeImage.h"
+#include "decoder/support/DecodeError.h"
 #include "fuzz/FuzzInputs.h"
 
 namespace velmira::fuzz {
+
+using namespace velmira::decoder;
 
 namespace {
 
@@ -46,7 +48,9 @@ std::uint64_t Hash(std::string_view text) {
     return h;
 }
 
-class QuietPort : public MessageBoxPort {
+// Keeps a hash of the warning rather than its text, so that the memory balance of a decode
+// is not disturbed by keeping it.
+class WarningHashPort : public MessageBoxPort {
 public:
     void ShowWarning(const std::string& text, const std::string& title) override {
         Warning = Hash(title) ^ (Hash(text) << 1);
@@ -75,7 +79,7 @@ std::string Describe(const Outcome& o) {
 }
 
 template <typename Analyze>
-Outcome Decode(ModuleAnalyzeImage& decoder, QuietPort& port, Analyze analyze) {
+Outcome Decode(ModuleAnalyzeImage& decoder, WarningHashPort& port, Analyze analyze) {
     Outcome o;
     port.Warning = 0;
     try {
@@ -129,8 +133,8 @@ std::string DescriptorPath(int fd) {
 
 // The state that outlives single inputs.
 struct Harness {
-    QuietPort FilePort;
-    QuietPort PipePort;
+    WarningHashPort FilePort;
+    WarningHashPort PipePort;
     ModuleAnalyzeImage FileDecoder{FilePort};
     ModuleAnalyzeImage PipeDecoder{PipePort};
     int File = -1;  // an in-memory regular file that holds the current input
@@ -144,7 +148,7 @@ Harness& State() {
 }
 
 Outcome DecodeFresh(std::span<const std::uint8_t> bytes) {
-    QuietPort port;
+    WarningHashPort port;
     ModuleAnalyzeImage decoder(port);
     return Decode(decoder, port, [&](ModuleAnalyzeImage& d) { return d.AnalyzeBitmap(bytes); });
 }
@@ -156,7 +160,7 @@ void FillFile(Harness& h, std::span<const std::uint8_t> bytes) {
     WriteAll(h.File, bytes);
 }
 
-Outcome DecodeFile(ModuleAnalyzeImage& decoder, QuietPort& port, const std::string& path) {
+Outcome DecodeFile(ModuleAnalyzeImage& decoder, WarningHashPort& port, const std::string& path) {
     return Decode(decoder, port, [&](ModuleAnalyzeImage& d) { return d.AnalyzeImage(path); });
 }
 
@@ -201,7 +205,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace velmira;
+    using namespace velmira::decoder;
     using namespace velmira::fuzz;
     Harness& h = State();
     const std::span<const std::uint8_t> bytes(data, size);
@@ -232,7 +236,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Outcome file =
         watched("file", [&] { return DecodeFile(h.FileDecoder, h.FilePort, h.FilePath); });
     if (file != fresh) {
-        QuietPort port;
+        WarningHashPort port;
         ModuleAnalyzeImage decoder(port);
         if (DecodeFile(decoder, port, h.FilePath) == fresh) {
             SavePrevious(h);

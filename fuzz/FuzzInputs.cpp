@@ -7,8 +7,11 @@
 #include <utility>
 
 #include "decoder/FormatInformation.h"
+#include "decoder/SegmentDecoder.h"
 
 namespace velmira::fuzz {
+
+using namespace velmira::decoder;
 
 namespace {
 
@@ -124,6 +127,14 @@ bool IsUtf8(std::string_view text) {
         i += length;
     }
     return true;
+}
+
+void DecodeSegmentsAndCheck(DecodeContext& context) {
+    const int result = DecodeSegments(context).Value();
+    if (result != kResultDecoded && result != kResultUnsupportedMode) {
+        Fail("result " + std::to_string(result));
+    }
+    if (!IsUtf8(context.DecodedText)) Fail("decoded text is not UTF-8");
 }
 
 void Fail(const std::string& what) {

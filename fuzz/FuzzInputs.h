@@ -6,6 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "decoder/DecodeContext.h"
+#include "decoder/support/DecodeError.h"
+
 namespace velmira::fuzz {
 
 // How the stage targets read their bytes, and the writers that put real symbols into the same
@@ -53,6 +56,21 @@ std::vector<std::uint8_t> WriteSegmentInput(int version,
 // True when `text` is well-formed UTF-8 (no overlong forms, surrogates or values past
 // U+10FFFF): whatever the data bytes, the decoder's text must be.
 bool IsUtf8(std::string_view text);
+
+// The segment decoder over the context's BitStream, and its promises: a result of 1 or -1
+// and a text of well-formed UTF-8.
+void DecodeSegmentsAndCheck(decoder::DecodeContext& context);
+
+// Runs one input through the decoder's stages. The decoder's own typed failure is an outcome
+// like any result; a broken promise (Fail), a crash or a sanitizer report is a finding.
+template <typename Stages>
+int RunStages(Stages stages) {
+    try {
+        stages();
+    } catch (const decoder::DecodeError&) {
+    }
+    return 0;
+}
 
 // Reports a broken promise of the decoder on standard error and aborts, which libFuzzer
 // records as a finding with the input that caused it.

@@ -14,15 +14,17 @@
 #include "decoder/BlockLayout.h"
 #include "decoder/CodewordReader.h"
 #include "decoder/DecodeContext.h"
-#include "decoder/DecodeError.h"
 #include "decoder/FormatInformation.h"
 #include "decoder/FunctionPatterns.h"
 #include "decoder/ModuleSampler.h"
 #include "decoder/SegmentDecoder.h"
 #include "decoder/SymbolLocator.h"
+#include "decoder/support/DecodeError.h"
 #include "fuzz/FuzzInputs.h"
 
 namespace velmira::fuzz {
+
+using namespace velmira::decoder;
 
 namespace {
 
@@ -58,11 +60,11 @@ SymbolBox DrawGrid(DecodeContext& c, const ModuleGridInput& in) {
 }  // namespace velmira::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace velmira;
+    using namespace velmira::decoder;
     using namespace velmira::fuzz;
     static DecodeContext c;
     const ModuleGridInput in = ReadModuleGridInput(std::span<const std::uint8_t>(data, size));
-    try {
+    return RunStages([&] {
         const SymbolBox box = DrawGrid(c, in);
         c.SymbolSize = in.Side;
         c.SymbolHeight = in.Side;
@@ -80,11 +82,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Fail("a bit stream of " + std::to_string(bits.size()) + " characters for " +
                  std::to_string(c.DataCodewordCount.Value()) + " codewords");
         }
-        const int result = DecodeSegments(c).Value();
-        if (result != 1 && result != -1) Fail("result " + std::to_string(result));
-        if (!IsUtf8(c.DecodedText)) Fail("decoded text is not UTF-8");
-    } catch (const DecodeError&) {
-        // The decoder's own typed failure is an outcome like any result.
-    }
-    return 0;
+        DecodeSegmentsAndCheck(c);
+    });
 }

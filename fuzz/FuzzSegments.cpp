@@ -11,11 +11,13 @@
 
 #include "decoder/BitStringConversions.h"
 #include "decoder/DecodeContext.h"
-#include "decoder/DecodeError.h"
 #include "decoder/SegmentDecoder.h"
+#include "decoder/support/DecodeError.h"
 #include "fuzz/FuzzInputs.h"
 
 namespace velmira::fuzz {
+
+using namespace velmira::decoder;
 
 namespace {
 
@@ -40,20 +42,15 @@ void CheckBitStreamBuilder(DecodeContext& c, const SegmentInput& in) {
 }  // namespace velmira::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace velmira;
+    using namespace velmira::decoder;
     using namespace velmira::fuzz;
     static DecodeContext c;
     const SegmentInput in = ReadSegmentInput(std::span<const std::uint8_t>(data, size));
-    try {
+    return RunStages([&] {
         CheckBitStreamBuilder(c, in);
         c.Version = in.Version;
         c.BitStream.Clear();
         c.BitStream.Append(in.Bits);
-        const int result = DecodeSegments(c).Value();
-        if (result != 1 && result != -1) Fail("result " + std::to_string(result));
-        if (!IsUtf8(c.DecodedText)) Fail("decoded text is not UTF-8");
-    } catch (const DecodeError&) {
-        // The decoder's own typed failure is an outcome like any result.
-    }
-    return 0;
+        DecodeSegmentsAndCheck(c);
+    });
 }

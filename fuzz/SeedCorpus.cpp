@@ -15,13 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "decoder/DecodeError.h"
 #include "decoder/ModuleAnalyzeImage.h"
+#include "decoder/support/DecodeError.h"
 #include "fuzz/FuzzInputs.h"
 #include "tests/support/BmpBuilder.h"
 #include "tests/support/SymbolFactory.h"
 
 namespace velmira::fuzz {
+
+using namespace velmira::decoder;
 
 namespace {
 
@@ -35,11 +37,6 @@ constexpr std::size_t kLargestSeed = 512 * 1024;
 struct NamedSymbol {
     std::string Name;
     Symbol Code;
-};
-
-class NoWindow : public MessageBoxPort {
-public:
-    void ShowWarning(const std::string&, const std::string&) override {}
 };
 
 void Write(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
@@ -135,7 +132,7 @@ void WriteGrids(const fs::path& dir, const std::vector<NamedSymbol>& symbols) {
 
 // The bit streams of the symbols' data codewords, as the decoder itself reads them.
 void WriteStreams(const fs::path& dir, const std::vector<NamedSymbol>& symbols) {
-    NoWindow port;
+    QuietMessageBox port;
     ModuleAnalyzeImage decoder(port);
     for (const NamedSymbol& s : symbols) {
         try {

@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "app/FormDesign.h"
-#include "app/PictureBitmap.h"
 #include "app/PictureFiles.h"
+#include "picture/QtPicture.h"
 
 namespace velmira::testing {
 
@@ -42,7 +42,7 @@ QImage FakePlatform::LoadPicture(const QString& path, PictureFormats formats) {
 }
 
 void FakePlatform::SavePicture(const QImage& picture, const QString& path) {
-    SaveBmp24(picture, path);
+    picture::SaveBmp24(picture, path);
 }
 
 void FakePlatform::SetPicture(PictureBoxId box, const QImage& picture) {

@@ -12,6 +12,8 @@
 
 namespace velmira::testing {
 
+using namespace velmira::app;  // the fakes speak in the desktop program's terms
+
 // The platform without a display: windows, the text box, the clipboard, the dialog and the
 // message boxes are plain state that a test arranges and inspects. Pictures and files are
 // the real ones, so the decoder reads what the program would have written.

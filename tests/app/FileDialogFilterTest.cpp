@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace velmira {
+namespace velmira::app {
 namespace {
 
 TEST(FileDialogFilterTest, ReadsLabelAndPatternPairs) {
@@ -34,4 +34,4 @@ TEST(FileDialogFilterTest, WritesQtSyntaxWithoutRepeatingPatternsTheLabelShows) 
 }
 
 }  // namespace
-}  // namespace velmira
+}  // namespace velmira::app

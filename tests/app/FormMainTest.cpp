@@ -8,9 +8,9 @@
 #include <string>
 
 #include "app/FormQRImage.h"
-#include "app/PictureBitmap.h"
 #include "app/TemporaryFiles.h"
 #include "decoder/ModuleAnalyzeImage.h"
+#include "picture/QtPicture.h"
 #include "tests/app/FakePlatform.h"
 #include "tests/app/TestPictures.h"
 #include "tests/app/TestPrinters.h"
@@ -68,7 +68,7 @@ protected:
     ScratchDir scratch;
     FakePlatform platform;
     TemporaryFiles files;
-    ModuleAnalyzeImage decoder{platform};
+    decoder::ModuleAnalyzeImage decoder{platform};
     FormQRImage qrImage{platform};
     FormMain form{platform, qrImage, decoder, files,
                   ProgramFacts{"Velmira", "9.8.7", "オルバネル", "maker@example.org"}};
@@ -187,7 +187,7 @@ TEST_F(FormMainTest, JpegAndGifDecodeAsTheSamePictureTakenFromTheClipboard) {
         Open(path);
         const QString opened = platform.TextOrgString;
         ASSERT_TRUE(platform.ClipboardPicture);
-        const QImage picture = LoadPicture(QString::fromStdString(path));
+        const QImage picture = picture::LoadPicture(QString::fromStdString(path));
         EXPECT_TRUE(SamePixels(*platform.ClipboardPicture, picture));
 
         platform.ClipboardPicture.reset();

@@ -26,7 +26,7 @@
 
 // The Qt windows as built, on the offscreen platform: what the design says of them, and the
 // paths from keys, mouse and drops to the commands.
-namespace velmira {
+namespace velmira::app {
 namespace {
 
 class QtPlatformTest : public ::testing::Test {
@@ -48,7 +48,7 @@ protected:
     }
 
     TemporaryFiles files;
-    ModuleAnalyzeImage decoder{platform};
+    decoder::ModuleAnalyzeImage decoder{platform};
     FormQRImage qrForm{platform};
     FormMain form{platform, qrForm, decoder, files, VelmiraFacts()};
 };
@@ -227,7 +227,7 @@ TEST_F(QtProgramTest, ClosingTheWindowEndsTheProgram) {
 }
 
 }  // namespace
-}  // namespace velmira
+}  // namespace velmira::app
 
 int main(int argc, char** argv) {
     // The windows are built and driven without a display.

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <stdexcept>
 
-#include "app/PictureBitmap.h"
+#include "picture/QtPicture.h"
 #include "tests/support/SymbolFactory.h"
 
 namespace velmira::testing {
@@ -13,7 +13,7 @@ QImage SymbolPicture(const std::string& utf8) {
     const std::string shiftJis = Utf8ToShiftJis(utf8);
     for (int version = 1; version <= 40; ++version) {
         if (const auto symbol = EncodeString(shiftJis, version, 'M', QR_MODE_KANJI)) {
-            return LoadPicture(RenderSymbolBmp(*symbol, 4, 4));
+            return picture::LoadPicture(RenderSymbolBmp(*symbol, 4, 4));
         }
     }
     throw std::invalid_argument("no version holds the text " + utf8);

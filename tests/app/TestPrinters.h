@@ -10,7 +10,7 @@ inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
 }
 
-namespace velmira {
+namespace velmira::app {
 
 inline void PrintTo(const FileFilter& filter, std::ostream* out) {
     *out << '{' << filter.Label.toStdString() << " | " << filter.Patterns.toStdString() << '}';
@@ -20,4 +20,4 @@ inline void PrintTo(const TwipsSize& size, std::ostream* out) {
     *out << size.Width << " x " << size.Height << " twips";
 }
 
-}  // namespace velmira
+}  // namespace velmira::app

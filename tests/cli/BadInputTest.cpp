@@ -15,7 +15,7 @@
 #include "tests/cli/CommandRunner.h"
 #include "tests/support/BmpBuilder.h"
 
-namespace velmira {
+namespace velmira::cli {
 namespace {
 
 using testing::PatchLe32;
@@ -107,7 +107,8 @@ TEST(BadInputTest, EveryBadFileGetsItsOwnErrorAndExitStatusOne) {
         {"a truncated BMP, read directly", "truncated.bmp", true, "file"},
         {"a BMP whose header is larger than the file", "lying.bmp", true, "file"},
         {"a picture 10924 pixels wide", "wide.png", false, "overflow"},
-        {"a picture of 30000 x 30000 pixels", "huge.png", false, "file"},
+        {"a picture of 30000 x 30000 pixels, refused from its header", "huge.png", false,
+         "overflow"},
         {"a 1 x 1 picture", "one-pixel.png", false, "index"},
         {"an empty file, read directly", "empty.png", true, "file"},
         {"a directory, read directly", ".", true, "file"},
@@ -139,4 +140,4 @@ TEST(BadInputTest, AnUnreadableFileIsAFileError) {
 }
 
 }  // namespace
-}  // namespace velmira
+}  // namespace velmira::cli

@@ -20,7 +20,7 @@
 #include "tests/support/BmpBuilder.h"
 #include "tests/support/SymbolFactory.h"
 
-namespace velmira {
+namespace velmira::cli {
 namespace {
 
 using nlohmann::json;
@@ -295,4 +295,4 @@ TEST(DecodeCommandTest, DirectModeHandsTheFileToTheDecoderUnconverted) {
 }
 
 }  // namespace
-}  // namespace velmira
+}  // namespace velmira::cli

@@ -10,20 +10,14 @@
 
 #include "tests/decoder/DecoderTestSupport.h"
 #include "tests/support/BmpBuilder.h"
+#include "tests/support/RecordingMessageBox.h"
 #include "tests/support/SymbolFactory.h"
 
-namespace velmira {
+namespace velmira::decoder {
 namespace {
 
 using testing::ErrorOf;
-
-class RecordingMessageBox : public MessageBoxPort {
-public:
-    void ShowWarning(const std::string& text, const std::string& title) override {
-        Shown.emplace_back(text, title);
-    }
-    std::vector<std::pair<std::string, std::string>> Shown;
-};
+using testing::RecordingMessageBox;
 
 testing::Symbol Encode(const std::string& text, int version, char level,
                        QRencodeMode hint = QR_MODE_8) {
@@ -115,8 +109,8 @@ TEST(AnalyzeImageTest, ASizeRejectionWarnsOnceAndGivesZero) {
         ASSERT_EQ(decoder.AnalyzeBitmap(testing::RenderSymbolBmp(v1, 4, 4)), 1);
         EXPECT_EQ(decoder.AnalyzeBitmap(c.Bmp), 0);
         ASSERT_EQ(messages.Shown.size(), 1U);
-        EXPECT_EQ(messages.Shown[0].first, c.Text);
-        EXPECT_EQ(messages.Shown[0].second, c.Title);
+        EXPECT_EQ(messages.Shown[0].Text, c.Text);
+        EXPECT_EQ(messages.Shown[0].Title, c.Title);
         EXPECT_EQ(decoder.DecodedText(), "REJECT ME") << "the last decoded text stays";
         EXPECT_EQ(decoder.Context().ModuleMatrix.Width(), 21);
         EXPECT_EQ(decoder.Context().Version.Value(), 1);
@@ -202,4 +196,4 @@ TEST(AnalyzeImageTest, FailuresCarryTheirKindAndStage) {
 }
 
 }  // namespace
-}  // namespace velmira
+}  // namespace velmira::decoder

@@ -6,7 +6,7 @@
 
 #include "tests/decoder/DecoderTestSupport.h"
 
-namespace velmira {
+namespace velmira::decoder {
 namespace {
 
 using testing::KindOf;
@@ -115,4 +115,4 @@ TEST(BitStringConversionsTest, BuildBitStreamStartsAfresh) {
 }
 
 }  // namespace
-}  // namespace velmira
+}  // namespace velmira::decoder

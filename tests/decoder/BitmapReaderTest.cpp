@@ -13,7 +13,7 @@
 #include "tests/decoder/DecoderTestSupport.h"
 #include "tests/support/BmpBuilder.h"
 
-namespace velmira {
+namespace velmira::decoder {
 namespace {
 
 using testing::KindOf;
@@ -287,4 +287,4 @@ TEST(BitmapReaderTest, ASecondPictureReplacesTheFirst) {
 }
 
 }  // namespace
-}  // namespace velmira
+}  // namespace velmira::decoder

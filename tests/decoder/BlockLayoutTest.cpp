@@ -11,7 +11,7 @@
 #include "tests/decoder/DecoderTestSupport.h"
 #include "tests/support/StandardTables.h"
 
-namespace velmira {
+namespace velmira::decoder {
 namespace {
 
 using testing::KindOf;
@@ -111,4 +111,4 @@ TEST(BlockLayoutTest, NoLayoutOutsideTheTable) {
 }
 
 }  // namespace
-}  // namespace velmira
+}  // namespace velmira::decoder

@@ -1,4 +1,4 @@
-#include "decoder/CheckedInt.h"
+#include "decoder/support/CheckedInt.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "tests/decoder/DecoderTestSupport.h"
 
-namespace velmira {
+namespace velmira::decoder {
 namespace {
 
 using testing::KindOf;
@@ -116,4 +116,4 @@ TEST(CheckedIntTest, ComparesByValue) {
 }
 
 }  // namespace
-}  // namespace velmira
+}  // namespace velmira::decoder

@@ -17,7 +17,7 @@
 #include "tests/decoder/DecoderTestSupport.h"
 #include "tests/support/SymbolFactory.h"
 
-namespace velmira {
+namespace velmira::decoder {
 namespace {
 
 using testing::StandardMask;
@@ -225,4 +225,4 @@ TEST(CodewordReaderTest, ReadsTheDataCodewordsOfLibqrencodeSymbols) {
 }
 
 }  // namespace
-}  // namespace velmira
+}  // namespace velmira::decoder

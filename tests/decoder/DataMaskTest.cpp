@@ -6,7 +6,7 @@
 
 #include "tests/decoder/DecoderTestSupport.h"
 
-namespace velmira {
+namespace velmira::decoder {
 namespace {
 
 using testing::StandardMask;
@@ -60,4 +60,4 @@ TEST(DataMaskTest, CornerCasesOfTheEightPatterns) {
 }
 
 }  // namespace
-}  // namespace velmira
+}  // namespace velmira::decoder

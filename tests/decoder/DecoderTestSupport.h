@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "decoder/CheckedArray.h"
-#include "decoder/DecodeError.h"
+#include "decoder/support/CheckedArray.h"
+#include "decoder/support/DecodeError.h"
 
 namespace velmira::testing {
+
+using namespace velmira::decoder;  // the tests speak in the decoder's terms
 
 // The n-bit binary text of `value`, most significant bit first.
 std::string Bits(unsigned value, int n);

@@ -11,7 +11,7 @@
 #include "tests/decoder/DecoderTestSupport.h"
 #include "tests/support/SymbolFactory.h"
 
-namespace velmira {
+namespace velmira::decoder {
 namespace {
 
 using testing::KindOf;
@@ -173,4 +173,4 @@ TEST(FormatInformationTest, AGridWithoutRow8IsAnIndexError) {
 }
 
 }  // namespace
-}  // namespace velmira
+}  // namespace velmira::decoder

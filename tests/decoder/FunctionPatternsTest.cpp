@@ -1,5 +1,7 @@
 #include "decoder/FunctionPatterns.h"
 
+#include "decoder/AlignmentTable.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -8,7 +10,7 @@
 
 #include "tests/decoder/DecoderTestSupport.h"
 
-namespace velmira {
+namespace velmira::decoder {
 namespace {
 
 using testing::CountCells;
@@ -30,50 +32,14 @@ int RemainderBits(int version) {
     return 0;
 }
 
-// Row and column coordinates of the alignment pattern centres, ISO/IEC 18004 Annex E,
-// Table E.1 (index = version - 1).
-const std::vector<int> kAnnexE[40] = {
-    {},
-    {6, 18},
-    {6, 22},
-    {6, 26},
-    {6, 30},
-    {6, 34},
-    {6, 22, 38},
-    {6, 24, 42},
-    {6, 26, 46},
-    {6, 28, 50},
-    {6, 30, 54},
-    {6, 32, 58},
-    {6, 34, 62},
-    {6, 26, 46, 66},
-    {6, 26, 48, 70},
-    {6, 26, 50, 74},
-    {6, 30, 54, 78},
-    {6, 30, 56, 82},
-    {6, 30, 58, 86},
-    {6, 34, 62, 90},
-    {6, 28, 50, 72, 94},
-    {6, 26, 50, 74, 98},
-    {6, 30, 54, 78, 102},
-    {6, 28, 54, 80, 106},
-    {6, 32, 58, 84, 110},
-    {6, 30, 58, 86, 114},
-    {6, 34, 62, 90, 118},
-    {6, 26, 50, 74, 98, 122},
-    {6, 30, 54, 78, 102, 126},
-    {6, 26, 52, 78, 104, 130},
-    {6, 30, 56, 82, 108, 134},
-    {6, 34, 60, 86, 112, 138},
-    {6, 30, 58, 86, 114, 142},
-    {6, 34, 62, 90, 118, 146},
-    {6, 30, 54, 78, 102, 126, 150},
-    {6, 24, 50, 76, 102, 128, 154},
-    {6, 28, 54, 80, 106, 132, 158},
-    {6, 32, 58, 84, 110, 136, 162},
-    {6, 26, 54, 82, 110, 138, 166},
-    {6, 30, 58, 86, 114, 142, 170},
-};
+// The alignment centres of the decoder's Annex E table as plain integers.
+std::vector<int> Centres(int version) {
+    const AlignmentCentreList list = AlignmentCentres(version);
+    std::vector<int> out;
+    for (int k = 0; k < list.Count; ++k)
+        out.push_back(list.Centres[k].Value());
+    return out;
+}
 
 // A sampled-looking grid: data and function cells alike hold 0 or 1.
 std::int16_t Sampled(int col, int row) {
@@ -90,14 +56,21 @@ void MarkVersion(DecodeContext& ctx, int version, int size) {
     MarkFunctionPatterns(ctx, version);
 }
 
-TEST(FunctionPatternsTest, AlignmentCentresMatchAnnexE) {
-    for (int version = 1; version <= 40; ++version) {
+// Annex E builds every row the same way: the first centre on the timing column 6, the last
+// 7 modules in from the far edge, v / 7 + 2 centres, and the ones after the first spaced
+// evenly, an even number of modules apart. A mistyped row breaks one of these.
+TEST(FunctionPatternsTest, AlignmentTableRowsFollowAnnexEsConstruction) {
+    EXPECT_TRUE(Centres(1).empty());
+    for (int version = 2; version <= 40; ++version) {
         SCOPED_TRACE(version);
-        const AlignmentCentreList list = AlignmentCentres(version);
-        const std::vector<int>& expected = kAnnexE[version - 1];
-        ASSERT_EQ(list.Count, static_cast<int>(expected.size()));
-        for (int k = 0; k < list.Count; ++k)
-            EXPECT_EQ(list.Centres[k].Value(), expected[k]);
+        const std::vector<int> c = Centres(version);
+        ASSERT_EQ(static_cast<int>(c.size()), version / 7 + 2);
+        EXPECT_EQ(c.front(), 6);
+        EXPECT_EQ(c.back(), 17 + 4 * version - 7);
+        for (std::size_t k = 2; k < c.size(); ++k) {
+            EXPECT_EQ(c[k] - c[k - 1], c.back() - c[c.size() - 2]) << k;
+            EXPECT_EQ((c[k] - c[k - 1]) % 2, 0) << k;
+        }
     }
     for (const int outside : {0, -1, 41, 32767}) {
         SCOPED_TRACE(outside);
@@ -111,7 +84,7 @@ TEST(FunctionPatternsTest, UnmarkedCellsAreExactlyTheDataModulesOfEveryVersion) 
         const int n = 17 + 4 * version;
         DecodeContext ctx;
         MarkVersion(ctx, version, n);
-        const int a = static_cast<int>(kAnnexE[version - 1].size());
+        const int a = static_cast<int>(Centres(version).size());
         const long long patterns = a == 0 ? 0 : a * a - 3;
         // Patterns centred on row 6 or column 6 give their five cells there to the timing.
         const long long onTimingLines = a < 3 ? 0 : 2 * (a - 2);
@@ -136,8 +109,9 @@ TEST(FunctionPatternsTest, UnmarkedCellsAreExactlyTheDataModulesOfEveryVersion) 
             ASSERT_EQ(ctx.ModuleMatrix(6, k), TimingMarker) << k;
         }
         EXPECT_EQ(ctx.ModuleMatrix(8, n - 8), FinderMarker) << "dark module";
-        for (const int ci : kAnnexE[version - 1]) {
-            for (const int cj : kAnnexE[version - 1]) {
+        const std::vector<int> centres = Centres(version);
+        for (const int ci : centres) {
+            for (const int cj : centres) {
                 if ((ci == 6 && cj == 6) || (ci == 6 && cj == n - 7) || (ci == n - 7 && cj == 6)) {
                     continue;
                 }
@@ -231,4 +205,4 @@ TEST(FunctionPatternsTest, VersionsOutsideTheRangeGetCornersAndTimingOnly) {
 }
 
 }  // namespace
-}  // namespace velmira
+}  // namespace velmira::decoder

@@ -4,11 +4,11 @@
 #include <functional>
 #include <string>
 
-#include "decoder/CheckedArray.h"
-#include "decoder/Rounding.h"
+#include "decoder/support/CheckedArray.h"
+#include "decoder/support/Rounding.h"
 #include "tests/decoder/DecoderTestSupport.h"
 
-namespace velmira {
+namespace velmira::decoder {
 namespace {
 
 using testing::KindOf;
@@ -98,4 +98,4 @@ TEST(CheckedArrayTest, IndexAndEmptySizeErrors) {
 }
 
 }  // namespace
-}  // namespace velmira
+}  // namespace velmira::decoder

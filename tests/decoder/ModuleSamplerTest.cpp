@@ -9,7 +9,7 @@
 #include "tests/decoder/DecoderTestSupport.h"
 #include "tests/support/SymbolFactory.h"
 
-namespace velmira {
+namespace velmira::decoder {
 namespace {
 
 using testing::KindOf;
@@ -101,4 +101,4 @@ TEST(ModuleSamplerTest, SamplesOutsideThePictureAreIndexErrors) {
 }
 
 }  // namespace
-}  // namespace velmira
+}  // namespace velmira::decoder

@@ -6,7 +6,7 @@
 
 #include "tests/decoder/DecoderTestSupport.h"
 
-namespace velmira {
+namespace velmira::decoder {
 namespace {
 
 using testing::Bits;
@@ -233,4 +233,4 @@ TEST(SegmentDecoderTest, SegmentsOfAllModesJoin) {
 }
 
 }  // namespace
-}  // namespace velmira
+}  // namespace velmira::decoder

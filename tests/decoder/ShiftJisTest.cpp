@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace velmira {
+namespace velmira::decoder {
 namespace {
 
 const std::string kReplacement = "\xEF\xBF\xBD";  // U+FFFD
@@ -100,4 +100,4 @@ TEST(ShiftJisTest, Utf8OfEveryLength) {
 }
 
 }  // namespace
-}  // namespace velmira
+}  // namespace velmira::decoder

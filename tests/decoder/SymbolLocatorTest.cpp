@@ -13,7 +13,7 @@
 #include "tests/support/BmpBuilder.h"
 #include "tests/support/SymbolFactory.h"
 
-namespace velmira {
+namespace velmira::decoder {
 namespace {
 
 using testing::KindOf;
@@ -207,4 +207,4 @@ TEST(SymbolLocatorTest, ADiagonalPastThePictureEdgeIsAnIndexError) {
 }
 
 }  // namespace
-}  // namespace velmira
+}  // namespace velmira::decoder

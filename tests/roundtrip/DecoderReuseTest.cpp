@@ -71,7 +71,7 @@ TEST(ReusedReader, DecodesEachPictureAsAFreshReaderDoes) {
     pictures.push_back(SymbolPicture(9, 'Q', Content::Byte, 4, 3, random));
     pictures.push_back(SymbolPicture(10, 'M', Content::EncoderSplit, 6, 1, random));
 
-    RecordingMessages messages;
+    RecordingMessageBox messages;
     ModuleAnalyzeImage reused(messages);
     // Forward and then backward, so that each picture follows a different one each time.
     for (int pass = 0; pass < 2; ++pass) {
@@ -80,7 +80,7 @@ TEST(ReusedReader, DecodesEachPictureAsAFreshReaderDoes) {
             SCOPED_TRACE(::testing::Message()
                          << "pass " << pass << ", " << p.Name << ", seed " << seed);
             const DecodeOutcome outcome = DecodeBitmap(reused, messages, p.Bmp);
-            RecordingMessages freshMessages;
+            RecordingMessageBox freshMessages;
             ModuleAnalyzeImage fresh(freshMessages);
             EXPECT_EQ(outcome, DecodeBitmap(fresh, freshMessages, p.Bmp));
             if (p.Drawn) {
@@ -113,7 +113,7 @@ TEST(TwoReaders, DecodeTheirOwnSymbolsOnTwoThreadsAtOnce) {
     constexpr int kRounds = 80;
     std::latch start(2);
     const auto work = [&](const std::vector<Picture>& pictures, std::vector<DecodeOutcome>& out) {
-        RecordingMessages messages;
+        RecordingMessageBox messages;
         ModuleAnalyzeImage reader(messages);
         start.arrive_and_wait();
         for (int round = 0; round < kRounds; ++round) {

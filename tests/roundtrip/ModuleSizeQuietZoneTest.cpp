@@ -31,7 +31,7 @@ TEST_P(EveryModuleSizeAndQuietZone, Decodes) {
     const SymbolCase c = MakeSymbolCase(p.Carried, p.Version, p.Level, 0.9, random);
     ASSERT_TRUE(c.Made) << c.Summary;
 
-    RecordingMessages messages;
+    RecordingMessageBox messages;
     ModuleAnalyzeImage reader(messages);
     const ScratchDir dir;
     for (int moduleSize = 1; moduleSize <= 10; ++moduleSize) {

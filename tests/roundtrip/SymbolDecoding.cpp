@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "decoder/DecodeError.h"
+#include "decoder/support/DecodeError.h"
 #include "tests/roundtrip/DataCapacity.h"
 
 namespace velmira::testing::roundtrip {
@@ -12,15 +12,16 @@ namespace velmira::testing::roundtrip {
 namespace {
 
 template <typename Call>
-DecodeOutcome Run(ModuleAnalyzeImage& decoder, RecordingMessages& messages, Call call) {
-    messages.Warnings.clear();
+DecodeOutcome Run(ModuleAnalyzeImage& decoder, RecordingMessageBox& messages, Call call) {
+    messages.Shown.clear();
     DecodeOutcome out;
     try {
         out.Result = call();
     } catch (const DecodeError& e) {
         out.Error = e.Stage() + ": " + std::string(KindName(e.Kind())) + ": " + e.Detail();
     }
-    out.Warnings = messages.Warnings;
+    for (const ShownWarning& w : messages.Shown)
+        out.Warnings.push_back(w.Title + ": " + w.Text);
     // After an error or a size rejection the context still holds earlier results, which are
     // not this picture's.
     if (!out.Error.empty() || out.Result == 0) return out;
@@ -76,12 +77,12 @@ void PrintTo(const DecodeOutcome& outcome, std::ostream* os) {
         << Abbreviate(outcome.Text) << "}";
 }
 
-DecodeOutcome DecodeBitmap(ModuleAnalyzeImage& decoder, RecordingMessages& messages,
+DecodeOutcome DecodeBitmap(ModuleAnalyzeImage& decoder, RecordingMessageBox& messages,
                            std::span<const std::uint8_t> bmp) {
     return Run(decoder, messages, [&] { return decoder.AnalyzeBitmap(bmp); });
 }
 
-DecodeOutcome DecodeFile(ModuleAnalyzeImage& decoder, RecordingMessages& messages,
+DecodeOutcome DecodeFile(ModuleAnalyzeImage& decoder, RecordingMessageBox& messages,
                          const std::string& path) {
     return Run(decoder, messages, [&] { return decoder.AnalyzeImage(path); });
 }

@@ -8,20 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "decoder/MessageBoxPort.h"
 #include "decoder/ModuleAnalyzeImage.h"
+#include "tests/support/RecordingMessageBox.h"
 #include "tests/support/SymbolFactory.h"
 
 namespace velmira::testing::roundtrip {
 
-// Keeps the size warnings a decoder shows instead of putting up a box.
-class RecordingMessages : public MessageBoxPort {
-public:
-    void ShowWarning(const std::string& text, const std::string& title) override {
-        Warnings.push_back(title + ": " + text);
-    }
-    std::vector<std::string> Warnings;
-};
+using namespace velmira::decoder;  // the round trips speak in the decoder's terms
 
 // What one analysis gave, read out of the decoder right after the call.
 struct DecodeOutcome {
@@ -39,9 +32,9 @@ struct DecodeOutcome {
 
 void PrintTo(const DecodeOutcome& outcome, std::ostream* os);
 
-DecodeOutcome DecodeBitmap(ModuleAnalyzeImage& decoder, RecordingMessages& messages,
+DecodeOutcome DecodeBitmap(ModuleAnalyzeImage& decoder, RecordingMessageBox& messages,
                            std::span<const std::uint8_t> bmp);
-DecodeOutcome DecodeFile(ModuleAnalyzeImage& decoder, RecordingMessages& messages,
+DecodeOutcome DecodeFile(ModuleAnalyzeImage& decoder, RecordingMessageBox& messages,
                          const std::string& path);
 
 // Result 1 with no warning and no error, the expected text exactly, and the version, level

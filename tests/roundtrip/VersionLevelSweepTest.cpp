@@ -43,7 +43,7 @@ TEST_P(EveryVersionAndLevel, DecodesToTheEncodedText) {
     // Sizes jump about, so the reused reader goes from large to small symbols and back.
     std::shuffle(symbols.begin(), symbols.end(), random.Engine());
 
-    RecordingMessages messages;
+    RecordingMessageBox messages;
     ModuleAnalyzeImage reader(messages);
     const ScratchDir dir;
     int failures = 0;
@@ -69,7 +69,7 @@ TEST_P(EveryVersionAndLevel, DecodesToTheEncodedText) {
         const ::testing::AssertionResult verdict = DecodedAs(outcome, symbol, c.ExpectedUtf8);
         EXPECT_TRUE(verdict);
         if (k % 16 == 3) {
-            RecordingMessages freshMessages;
+            RecordingMessageBox freshMessages;
             ModuleAnalyzeImage fresh(freshMessages);
             EXPECT_EQ(DecodeBitmap(fresh, freshMessages, bmp), outcome)
                 << "a fresh reader decodes differently";
@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(RoundTrip, EveryVersionAndLevel,
 TEST(EveryMaskPattern, IsMetAndDecoded) {
     const std::uint32_t seed = RoundTripSeed() + 400u;
     RandomText random(seed);
-    RecordingMessages messages;
+    RecordingMessageBox messages;
     ModuleAnalyzeImage reader(messages);
     std::array<int, 8> decoded{};
     constexpr int kWanted = 2;

@@ -1,4 +1,4 @@
-#include "app/PictureBitmap.h"
+#include "picture/QtPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "tests/support/BmpBuilder.h"
 
-namespace velmira {
+namespace velmira::picture {
 namespace {
 
 using testing::MakeBmp24;
@@ -159,4 +159,4 @@ TEST(SaveBmp24Test, WritesTheEncodedBytesOrFails) {
 }
 
 }  // namespace
-}  // namespace velmira
+}  // namespace velmira::picture

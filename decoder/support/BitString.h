@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace velmira {
+namespace velmira::decoder {
 
 // A text of "0" and "1" characters, most significant bit first, consumed from the front.
 // Dropping leading bits moves a cursor instead of shifting the text, so a stream of many
@@ -37,4 +37,4 @@ private:
     std::size_t start_ = 0;
 };
 
-}  // namespace velmira
+}  // namespace velmira::decoder

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <limits>
 
-#include "decoder/DecodeError.h"
+#include "decoder/support/DecodeError.h"
 
-namespace velmira {
+namespace velmira::decoder {
 
 // Kept out of line so that the checked operations stay small enough to inline.
 [[noreturn]] void ThrowOverflow(long long value, int bits);
@@ -66,4 +66,4 @@ constexpr Checked<T> Mod(Checked<T> a, Checked<T> b) {
     return Checked<T>(static_cast<long long>(a.Value()) % b.Value());
 }
 
-}  // namespace velmira
+}  // namespace velmira::decoder

@@ -1,4 +1,4 @@
-#include "app/PngPicture.h"
+#include "picture/PngPicture.h"
 
 #include <spng.h>
 
@@ -6,9 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "app/PictureBitmap.h"
+#include "decoder/ModuleAnalyzeImage.h"
+#include "picture/Bmp24.h"
 
-namespace velmira {
+namespace velmira::picture {
 
 namespace {
 
@@ -59,6 +60,7 @@ std::optional<std::vector<std::uint8_t>> PngToBmp24(std::span<const std::uint8_t
     spng_ihdr ihdr{};
     // Interlaced rows arrive pass by pass, not whole: those pictures take Qt's road.
     if (const int rc = spng_get_ihdr(ctx.get(), &ihdr)) Fail(rc);
+    decoder::ModuleAnalyzeImage::RefuseUnreadableSize(ihdr.width, ihdr.height);
     if (ihdr.bit_depth > 8 || ihdr.interlace_method != 0) return std::nullopt;
     spng_trns trns{};
     const bool transparency = spng_get_trns(ctx.get(), &trns) == 0;
@@ -123,9 +125,4 @@ std::optional<std::vector<std::uint8_t>> PngToBmp24(std::span<const std::uint8_t
     return bmp;
 }
 
-std::vector<std::uint8_t> PictureBytesToBmp24(std::span<const std::uint8_t> fileBytes) {
-    if (auto bmp = PngToBmp24(fileBytes)) return std::move(*bmp);
-    return EncodeBmp24(LoadPicture(fileBytes));
-}
-
-}  // namespace velmira
+}  // namespace velmira::picture

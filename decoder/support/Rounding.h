@@ -1,8 +1,8 @@
 #pragma once
 
-#include "decoder/CheckedInt.h"
+#include "decoder/support/CheckedInt.h"
 
-namespace velmira {
+namespace velmira::decoder {
 
 // The real quotient a / b rounded to the nearest integer, a tie going to the even neighbour
 // (9 / 2 gives 4, 11 / 2 gives 6). Exact: no floating point is involved.
@@ -24,4 +24,4 @@ constexpr Int16 RoundedQuotient(Int16 a, Int16 b) {
     return Int16(q);
 }
 
-}  // namespace velmira
+}  // namespace velmira::decoder

@@ -1,8 +1,6 @@
-#include "decoder/DecodeError.h"
+#include "decoder/support/DecodeError.h"
 
-#include "decoder/CheckedInt.h"
-
-namespace velmira {
+namespace velmira::decoder {
 
 std::string_view KindName(DecodeErrorKind kind) {
     switch (kind) {
@@ -27,13 +25,8 @@ DecodeError::DecodeError(DecodeErrorKind kind, std::string detail)
       kind_(kind),
       detail_(std::move(detail)) {}
 
-void ThrowOverflow(long long value, int bits) {
-    throw DecodeError(DecodeErrorKind::Overflow, std::to_string(value) + " does not fit in " +
-                                                     std::to_string(bits) + " signed bits");
-}
-
 void DecodeError::SetStage(std::string stage) {
     if (stage_.empty()) stage_ = std::move(stage);
 }
 
-}  // namespace velmira
+}  // namespace velmira::decoder

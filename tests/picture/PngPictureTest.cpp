@@ -1,6 +1,6 @@
 // The libspng road for PNG files gives, byte for byte, the BMP of Qt's reader and EncodeBmp24.
 
-#include "app/PngPicture.h"
+#include "picture/PngPicture.h"
 
 #include <gtest/gtest.h>
 #include <spng.h>
@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "app/PictureBitmap.h"
+#include "picture/QtPicture.h"
 
-namespace velmira {
+namespace velmira::picture {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -134,4 +134,4 @@ TEST(PngPictureTest, WhatTheFastRoadDoesNotTakeGoesThroughQt) {
 }
 
 }  // namespace
-}  // namespace velmira
+}  // namespace velmira::picture

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "decoder/CheckedInt.h"
-#include "decoder/DecodeError.h"
+#include "decoder/support/CheckedInt.h"
+#include "decoder/support/DecodeError.h"
 
-namespace velmira {
+namespace velmira::decoder {
 
 namespace detail {
 [[noreturn]] void ThrowEmptyDimension(long long first, long long second);
@@ -102,4 +102,4 @@ private:
     std::vector<T> data_;
 };
 
-}  // namespace velmira
+}  // namespace velmira::decoder

@@ -1,6 +1,6 @@
-#include "decoder/CheckedArray.h"
+#include "decoder/support/CheckedArray.h"
 
-namespace velmira::detail {
+namespace velmira::decoder::detail {
 
 void ThrowEmptyDimension(long long first, long long second) {
     throw DecodeError(DecodeErrorKind::EmptyArray, "array of " + std::to_string(first) + " × " +
@@ -18,4 +18,4 @@ void ThrowIndex2D(long long x, long long y, long long width, long long height) {
                           std::to_string(width) + " × " + std::to_string(height));
 }
 
-}  // namespace velmira::detail
+}  // namespace velmira::decoder::detail

@@ -7,7 +7,7 @@
 #include <new>
 #include <span>
 
-namespace velmira {
+namespace velmira::decoder {
 
 // The bytes of one bitmap file, in memory that starts on a page boundary. The kernel copies a
 // file fastest into memory aligned like the file's own pages; a plain vector starts a few
@@ -57,4 +57,4 @@ private:
     std::size_t capacity_ = 0;
 };
 
-}  // namespace velmira
+}  // namespace velmira::decoder

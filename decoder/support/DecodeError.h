@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace velmira {
+namespace velmira::decoder {
 
 // What went wrong, in the terms a front end needs to explain it.
 enum class DecodeErrorKind {
@@ -36,4 +36,4 @@ private:
     std::string stage_;
 };
 
-}  // namespace velmira
+}  // namespace velmira::decoder

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace velmira::picture {
+
+// A PNG file decoded by libspng straight into the decoder's 24-bit BMP (Bmp24.h), pixel for
+// pixel the BMP that Qt's reader gives, at a fraction of the cost. None when the bytes are
+// not a PNG that this road takes: 16-bit channels (whose reduction to 8 bits is Qt's own),
+// interlaced rows, or a picture Qt's allocation limit would refuse. A PNG that does not
+// decode throws PictureError; one whose IHDR gives a size the decoder can never read throws
+// the decoder's DecodeError for that size, before any pixel is inflated.
+std::optional<std::vector<std::uint8_t>> PngToBmp24(std::span<const std::uint8_t> fileBytes);
+
+}  // namespace velmira::picture

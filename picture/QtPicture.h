@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "picture/PictureError.h"
+
+namespace velmira::picture {
+
+// Loads a picture in any format Qt reads (BMP, PNG, JPEG, GIF, ...), deciding the format by
+// the content rather than the file name. Throws PictureError when it cannot.
+QImage LoadPicture(const QString& path);
+QImage LoadPicture(std::span<const std::uint8_t> fileBytes);
+
+// The picture as the decoder's 24-bit BMP file (see Bmp24.h), transparent pixels composited
+// on white first. Throws PictureError for an empty picture or one too large for the format.
+std::vector<std::uint8_t> EncodeBmp24(const QImage& picture);
+
+// Writes EncodeBmp24(picture) to `path`; throws PictureError when the file cannot be written.
+void SaveBmp24(const QImage& picture, const QString& path);
+
+// The BMP of a picture file's bytes: a PNG through libspng where it can, anything else
+// through Qt. A picture whose header gives a size the decoder can never read is refused
+// before its pixels are decoded, with the decoder's own DecodeError for that size. Throws
+// PictureError when the picture cannot be loaded.
+std::vector<std::uint8_t> PictureBytesToBmp24(std::span<const std::uint8_t> fileBytes);
+
+}  // namespace velmira::picture
