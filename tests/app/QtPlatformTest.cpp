@@ -9,10 +9,13 @@
 #include <QFontDatabase>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QRawFont>
 #include <QScrollBar>
+#include <QStringList>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <QWindow>
 
@@ -31,6 +34,25 @@ namespace {
 
 class QtPlatformTest : public ::testing::Test {
 protected:
+    // A message box is modal: left open on the offscreen platform, nobody would close it and
+    // the test would hang. No test here expects one, so any box that comes up is closed at
+    // once and fails the test with its text.
+    QtPlatformTest() {
+        QObject::connect(&modalWatch_, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                unexpectedBoxes_ << box->windowTitle() + QStringLiteral(": ") + box->text();
+                box->done(QMessageBox::Ok);
+            }
+        });
+        modalWatch_.start(20);
+    }
+    void TearDown() override {
+        EXPECT_TRUE(unexpectedBoxes_.isEmpty())
+            << "unexpected message box: " << unexpectedBoxes_.join(u'\n').toStdString();
+    }
+
+    QTimer modalWatch_;
+    QStringList unexpectedBoxes_;
     QtPlatform platform;
     MainWindow& mainWindow = platform.FormMainWindow();
     QRImageWindow& imageWindow = platform.FormQRImageWindow();
@@ -40,6 +62,7 @@ protected:
 class QtProgramTest : public QtPlatformTest {
 protected:
     void SetUp() override {
+        QtPlatformTest::SetUp();
         form.Form_Load();
         platform.Attach(form, qrForm);
         platform.ShowWindow(WindowId::FormMain);

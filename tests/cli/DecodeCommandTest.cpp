@@ -79,7 +79,8 @@ public:
 
         Decoded = Add("hello.bmp", HelloBmp, Success("decoded", 1, "HELLO VELMIRA", hello));
         Add("kanji.png", KanjiPng, Success("decoded", 1, "漢字テスト", kanji));
-        Add("eci.bmp", RenderSymbolBmp(eci, 2, 0), Success("unsupported-mode", -1, "AB", eci));
+        Unsupported =
+            Add("eci.bmp", RenderSymbolBmp(eci, 2, 0), Success("unsupported-mode", -1, "AB", eci));
         Rejected =
             Add("tall-box.bmp", TallBox(), Rejection("形状異常", "縦横のサイズが異なります"));
         Add("grey.png", ToPng(RenderSymbolBmp(bytes, 5, 1), QImage::Format_Grayscale8),
@@ -103,7 +104,7 @@ public:
     std::vector<CorpusFile> Files;
     Bytes HelloBmp;
     Bytes KanjiPng;
-    std::size_t Decoded = 0, Rejected = 0, Failed = 0;  // indexes into Files
+    std::size_t Decoded = 0, Unsupported = 0, Rejected = 0, Failed = 0;  // indexes into Files
     std::string TopDown, ShortHeader, Truncated, NotUtf8Name;
 
 private:
@@ -222,6 +223,7 @@ TEST(DecodeCommandTest, ExitStatusTellsWhetherEveryFileWasDecoded) {
     const Corpus& corpus = Corpus::Get();
     const std::string decoded = corpus.Files[corpus.Decoded].Path;
     const std::string kanji = corpus.Files[corpus.Decoded + 1].Path;
+    const std::string unsupported = corpus.Files[corpus.Unsupported].Path;
     const std::string rejected = corpus.Files[corpus.Rejected].Path;
     const std::string failed = corpus.Files[corpus.Failed].Path;
     const std::string notUtf8 = corpus.NotUtf8Name;
@@ -232,11 +234,18 @@ TEST(DecodeCommandTest, ExitStatusTellsWhetherEveryFileWasDecoded) {
         int Exit;
         std::string OutStart;  // what stdout must begin with
         bool ErrEmpty;
+        Bytes Stdin = {};
     };
     const Case cases[] = {
         {{decoded, kanji}, 0, "HELLO VELMIRA\n", true},
         {{"--", decoded}, 0, "HELLO VELMIRA\n", true},
         {{decoded, rejected}, 1, "HELLO VELMIRA\n", false},
+        // A symbol that stops at an unsupported mode still prints its text: a success.
+        {{unsupported}, 0, "AB\n", true},
+        {{unsupported, rejected}, 1, "AB\n", false},
+        // "-" reads standard input wherever it stands among the files.
+        {{decoded, "-"}, 0, "HELLO VELMIRA\n漢字テスト\n", true, corpus.KanjiPng},
+        {{"-", decoded}, 0, "漢字テスト\nHELLO VELMIRA\n", true, corpus.KanjiPng},
         {{failed, decoded}, 1, "HELLO VELMIRA\n", false},
         {{notUtf8}, 0, "HELLO VELMIRA\n", true},
         {{"--json", notUtf8},
@@ -251,7 +260,7 @@ TEST(DecodeCommandTest, ExitStatusTellsWhetherEveryFileWasDecoded) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.Args));
-        const RunResult run = RunDecode(c.Args);
+        const RunResult run = RunDecode(c.Args, c.Stdin);
         EXPECT_EQ(run.Exit, c.Exit);
         EXPECT_TRUE(run.Out.starts_with(c.OutStart)) << run.Out;
         if (c.OutStart.empty()) {

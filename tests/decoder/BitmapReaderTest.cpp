@@ -194,6 +194,42 @@ TEST(BitmapReaderTest, AShortFileIsAFileError) {
     }
 }
 
+// Pixels are read three bytes at a time and padding never, so the padding after the last
+// stored row (the picture's top row) may be missing; one byte of pixels may not.
+TEST(BitmapReaderTest, OnlyThePaddingAfterTheLastRowMayBeMissing) {
+    // 3 pixels a row: 9 bytes of pixels and 3 of padding. The top row is dark.
+    const std::vector<std::uint8_t> whole =
+        MakeBmp24(3, 2, [](int, int y) { return y == 0 ? testing::kBlack : testing::kWhite; });
+    ASSERT_EQ(whole.size(), 54u + 2 * 12);
+    const testing::ScratchDir dir;
+    struct Case {
+        std::size_t Missing;
+        bool Readable;
+    };
+    for (const Case c : {Case{3, true}, Case{1, true}, Case{4, false}}) {
+        SCOPED_TRACE(c.Missing);
+        std::vector<std::uint8_t> bytes = whole;
+        bytes.resize(bytes.size() - c.Missing);
+        const std::string path = dir.Write("short.bmp", bytes);
+        for (const bool fromFile : {false, true}) {
+            SCOPED_TRACE(fromFile ? "file" : "bytes");
+            DecodeContext ctx;
+            const auto read = [&] {
+                fromFile ? ReadBitmap(ctx, path) : ReadBitmapBytes(ctx, bytes);
+            };
+            if (!c.Readable) {
+                EXPECT_EQ(KindOf(read), DecodeErrorKind::File);
+                continue;
+            }
+            ASSERT_NO_THROW(read());
+            for (int x = 0; x < 3; ++x) {
+                EXPECT_EQ(ctx.PixelMask(x, 0), 1) << x;
+                EXPECT_EQ(ctx.PixelMask(x, 1), 0) << x;
+            }
+        }
+    }
+}
+
 TEST(BitmapReaderTest, ReadsAFileByPathAndFailsOnAMissingOne) {
     testing::ScratchDir dir;
     const std::string path = dir.Write("picture.bmp", MakeBmp24(3, 3, [](int x, int) {

@@ -49,6 +49,35 @@ TEST(SymbolLocatorTest, FindsTheBoxPitchAndVersionOfAVersion1Symbol) {
     }
 }
 
+// The left and right edges are searched over half the picture's width, the top and bottom
+// over half its height; on a picture that is not square, a slip between the two halves
+// loses the symbol.
+TEST(SymbolLocatorTest, WidthLimitsTheColumnSearchAndHeightTheRowSearch) {
+    struct Case {
+        const char* Name;
+        int Width, Height, Left, Top;
+    };
+    for (const Case c : {Case{"landscape", 300, 100, 120, 8}, Case{"portrait", 100, 300, 8, 120}}) {
+        SCOPED_TRACE(c.Name);
+        const testing::Symbol& s = Version1();
+        const auto bmp = testing::MakeBmp24(c.Width, c.Height, [&](int x, int y) {
+            const int col = (x - c.Left) / 4;
+            const int row = (y - c.Top) / 4;
+            const bool inside = x >= c.Left && y >= c.Top && col < s.Width && row < s.Width;
+            return inside && s.IsDark(col, row) ? testing::kBlack : testing::kWhite;
+        });
+        DecodeContext ctx;
+        const LocateOutcome out = Locate(ctx, bmp);
+        EXPECT_FALSE(out.Rejection.has_value()) << out.Rejection->Text;
+        EXPECT_EQ(out.Box.BoxLeft.Value(), c.Left);
+        EXPECT_EQ(out.Box.BoxTop.Value(), c.Top);
+        EXPECT_EQ(out.Box.BoxRight.Value(), c.Left + 83);
+        EXPECT_EQ(out.Box.BoxBottom.Value(), c.Top + 83);
+        EXPECT_EQ(out.Box.ModulePitch.Value(), 4);
+        EXPECT_EQ(ctx.Version.Value(), 1);
+    }
+}
+
 TEST(SymbolLocatorTest, SizeChecksRejectInTheirOrder) {
     struct Case {
         int Cols, Rows, Pitch;

@@ -9,16 +9,30 @@
 #include <QByteArray>
 #include <QImage>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "decoder/MessageBoxPort.h"
+#include "decoder/ModuleAnalyzeImage.h"
+#include "picture/Bmp24.h"
 #include "picture/QtPicture.h"
 
 namespace velmira::picture {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+
+std::optional<decoder::DecodeError> ErrorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const decoder::DecodeError& e) {
+        return e;
+    }
+    return std::nullopt;
+}
 
 Bytes Png(const QImage& image) {
     QByteArray png;
@@ -131,6 +145,33 @@ TEST(PngPictureTest, WhatTheFastRoadDoesNotTakeGoesThroughQt) {
     truncated.resize(truncated.size() / 2);
     EXPECT_THROW(PngToBmp24(truncated), PictureError);
     EXPECT_THROW(EncodeBmp24(LoadPicture(truncated)), PictureError);
+}
+
+// A picture the decoder can never read (too wide for its 16-bit byte columns, or wider or
+// taller than 16 bits) is refused from its header on both roads, with exactly the error the
+// decoder gives the BMP of that size.
+TEST(PngPictureTest, BothRoadsRefuseAnUnreadableSizeWithTheDecodersOwnError) {
+    struct Case {
+        int Width, Height;
+    };
+    for (const Case c : {Case{10924, 1}, Case{40000, 1}, Case{1, 40000}}) {
+        SCOPED_TRACE(std::to_string(c.Width) + " x " + std::to_string(c.Height));
+        decoder::QuietMessageBox port;
+        decoder::ModuleAnalyzeImage decoder(port);
+        const auto expected = ErrorOf([&] { decoder.AnalyzeBitmap(NewBmp24(c.Width, c.Height)); });
+        ASSERT_TRUE(expected.has_value());
+        QImage white(c.Width, c.Height, QImage::Format_RGB32);
+        white.fill(Qt::white);
+        const Bytes png = Png(white);
+        const Bytes bmp = EncodeBmp24(white);  // not a PNG: Qt's road
+        for (const Bytes* file : {&png, &bmp}) {
+            const auto error = ErrorOf([&] { PictureBytesToBmp24(*file); });
+            ASSERT_TRUE(error.has_value());
+            EXPECT_EQ(error->Kind(), expected->Kind());
+            EXPECT_EQ(error->Detail(), expected->Detail());
+            EXPECT_EQ(error->Stage(), expected->Stage());
+        }
+    }
 }
 
 }  // namespace
