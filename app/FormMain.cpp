@@ -183,7 +183,9 @@ void FormMain::AnalyzeShownImage() {
     platform_.SavePicture(qrImage_.Picture(), shown);
     const std::int16_t result = AnalyzeImage(shown);
     // 0 follows a size rejection, which the decoder has already reported.
-    platform_.SetText(result != 0 ? QString::fromStdString(decoder_.DecodedText()) : QString());
+    platform_.SetText(result != decoder::kResultRejected
+                          ? QString::fromStdString(decoder_.DecodedText())
+                          : QString());
     platform_.RemoveFile(shown);
 }
 

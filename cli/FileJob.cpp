@@ -64,13 +64,14 @@ FileOutcome FileDecoder::Decode(const std::string& file, const JobInput& input) 
     try {
         const std::int16_t result = Analyze(file, input);
         outcome.Result = result;
-        if (result == 0) {
+        if (result == decoder::kResultRejected) {
             outcome.Status = FileStatus::Rejected;
             outcome.Rejected = port_.Warning.value_or(Rejection{});
             return outcome;
         }
         const decoder::DecodeContext& context = decoder_->Context();
-        outcome.Status = result == 1 ? FileStatus::Decoded : FileStatus::UnsupportedMode;
+        outcome.Status =
+            result == decoder::kResultDecoded ? FileStatus::Decoded : FileStatus::UnsupportedMode;
         outcome.Text = context.DecodedText;
         outcome.Symbol =
             SymbolFacts{context.Version.Value(), context.EcLevel, context.MaskPattern.Value()};

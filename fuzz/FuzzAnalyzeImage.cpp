@@ -84,8 +84,10 @@ Outcome Decode(ModuleAnalyzeImage& decoder, WarningHashPort& port, Analyze analy
     port.Warning = 0;
     try {
         o.Result = analyze(decoder);
-        if (o.Result < -1 || o.Result > 1) Fail("result " + std::to_string(o.Result));
-        if (o.Result == 0) {
+        if (o.Result != kResultRejected && o.Result != kResultDecoded &&
+            o.Result != kResultUnsupportedMode)
+            Fail("result " + std::to_string(o.Result));
+        if (o.Result == kResultRejected) {
             o.ShownHash = port.Warning;
         } else {
             if (!IsUtf8(decoder.DecodedText())) Fail("decoded text is not UTF-8");
