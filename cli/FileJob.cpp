@@ -9,6 +9,7 @@
 
 #include "decoder/support/DecodeError.h"
 #include "picture/PngPicture.h"
+#include "cli/Annotation.h"
 #include "picture/QtPicture.h"
 
 namespace velmira::cli {
@@ -33,6 +34,20 @@ std::vector<std::uint8_t> ReadFile(const std::string& path) {
 
 }  // namespace
 
+void FileDecoder::CollectRead(FileOutcome& outcome, const JobInput& input) {
+    const decoder::DecodeContext& context = decoder_->Context();
+    outcome.Segments = context.Segments;
+    if (!context.Integrity.Checked) return;
+    outcome.Integrity = context.Integrity;
+    if (!input.AnnotateDir.empty()) {
+        try {
+            WriteAnnotation(context, AnnotationPath(input.AnnotateDir, outcome.File));
+        } catch (const std::exception& error) {
+            outcome.AnnotationError = error.what();
+        }
+    }
+}
+
 std::vector<std::uint8_t> ReadAll(std::FILE* stream) {
     std::vector<std::uint8_t> bytes;
     std::uint8_t chunk[1 << 16];
@@ -47,7 +62,7 @@ std::vector<std::uint8_t> ReadAll(std::FILE* stream) {
 }
 
 std::int16_t FileDecoder::Analyze(const std::string& file, const JobInput& input) {
-    if (!decoder_) decoder_.emplace(port_);
+    if (!decoder_) decoder_.emplace(port_, input.Read);
     const bool fromStdin = file == "-";
     if (input.Direct) {
         return fromStdin ? decoder_->AnalyzeBitmap(input.Stdin) : decoder_->AnalyzeImage(file);
@@ -73,10 +88,14 @@ FileOutcome FileDecoder::Decode(const std::string& file, const JobInput& input) 
         outcome.Status =
             result == decoder::kResultDecoded ? FileStatus::Decoded : FileStatus::UnsupportedMode;
         outcome.Text = context.DecodedText;
+        CollectRead(outcome, input);
         outcome.Symbol =
             SymbolFacts{context.Version.Value(), context.EcLevel, context.MaskPattern.Value()};
     } catch (const decoder::DecodeError& error) {
         outcome.Error = FailureOf(error);
+        // A read may fail after its codewords were checked (a damaged symbol under --correct,
+        // a segment short of bits): the check still tells what the symbol holds.
+        if (decoder_) CollectRead(outcome, input);
     } catch (const picture::PictureError& error) {
         outcome.Error =
             Failure{std::string(decoder::KindName(decoder::DecodeErrorKind::File)), error.what()};

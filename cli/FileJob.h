@@ -41,9 +41,17 @@ struct FileOutcome {
     std::optional<SymbolFacts> Symbol;
     std::optional<Rejection> Rejected;
     std::optional<Failure> Error;
+    // The integrity check, when the codewords were read; the segments decoded.
+    std::optional<decoder::IntegrityReport> Integrity;
+    std::vector<decoder::SegmentRecord> Segments;
+    std::optional<std::string> AnnotationError;  // why the annotated picture was not written
 
     bool Succeeded() const {
         return Status == FileStatus::Decoded || Status == FileStatus::UnsupportedMode;
+    }
+    // Succeeded, intact and read to its end, for --strict.
+    bool Trusted() const {
+        return Status == FileStatus::Decoded && Integrity && Integrity->Intact;
     }
 };
 
@@ -51,6 +59,8 @@ struct FileOutcome {
 struct JobInput {
     bool Direct = false;                  // the file's bytes are the BMP, no Qt in between
     std::span<const std::uint8_t> Stdin;  // what standard input held, for a FILE of "-"
+    decoder::ReadOptions Read;            // how each decoder reads
+    std::string AnnotateDir;              // where annotated pictures go; empty for none
 };
 
 // Every byte of `stream`; throws picture::PictureError when reading fails.
@@ -72,6 +82,8 @@ private:
     };
 
     std::int16_t Analyze(const std::string& file, const JobInput& input);
+    // What the read found beyond its text: integrity, segments, the annotated picture.
+    void CollectRead(FileOutcome& outcome, const JobInput& input);
 
     RecordingPort port_;
     // Made on first use, so that a decoder that cannot start fails its file, not the run.

@@ -27,6 +27,65 @@ Json OrNull(const std::optional<T>& value) {
     return value ? Json(*value) : Json(nullptr);
 }
 
+Json CopyJson(const decoder::CopyReport& copy) {
+    return {{"first", copy.First},
+            {"second", copy.Second},
+            {"firstValid", copy.FirstValid},
+            {"secondValid", copy.SecondValid},
+            {"agree", copy.Agree}};
+}
+
+Json IntegrityJson(const std::optional<decoder::IntegrityReport>& integrity) {
+    if (!integrity) return nullptr;
+    const decoder::IntegrityReport& r = *integrity;
+    Json blocks = Json::array();
+    for (const decoder::BlockReport& b : r.Blocks)
+        blocks.push_back({{"data", b.Data}, {"ec", b.Ec}, {"errors", OrNull(b.Errors)}});
+    return {{"intact", r.Intact},
+            {"codewords", r.Codewords},
+            {"damagedCodewords", OrNull(r.DamagedCodewords)},
+            {"correctable", r.Correctable},
+            {"corrected", r.Corrected},
+            {"blocks", blocks},
+            {"format", CopyJson(r.Format)},
+            {"versionInfo", r.VersionInfo ? CopyJson(*r.VersionInfo) : Json(nullptr)}};
+}
+
+Json SegmentsJson(const std::vector<decoder::SegmentRecord>& segments) {
+    Json list = Json::array();
+    for (const decoder::SegmentRecord& s : segments) {
+        if (s.Mode == "unsupported") {
+            list.push_back(
+                {{"mode", s.Mode}, {"indicator", s.Indicator}, {"bitOffset", s.BitOffset}});
+        } else {
+            list.push_back({{"mode", s.Mode},
+                            {"count", s.Count},
+                            {"bitOffset", s.BitOffset},
+                            {"bits", s.Bits},
+                            {"text", s.Text}});
+        }
+    }
+    return list;
+}
+
+// The warning for a read that is not intact, or none.
+std::optional<std::string> IntegrityWarning(const FileOutcome& outcome) {
+    if (!outcome.Integrity || outcome.Integrity->Intact) return std::nullopt;
+    const decoder::IntegrityReport& r = *outcome.Integrity;
+    if (!r.DamagedCodewords) return "damaged beyond correction";
+    const std::string share =
+        std::to_string(*r.DamagedCodewords) + " of " + std::to_string(r.Codewords) + " codewords";
+    if (r.Corrected > 0) return share + " damaged and corrected";
+    if (*r.DamagedCodewords == 0) {
+        return "the format information is damaged; the text may be wrong";
+    }
+    return share + " damaged (correctable); the text may be wrong; --correct reads it corrected";
+}
+
+std::string Bits(const std::string& bits) {
+    return bits.empty() ? std::string("-") : bits;
+}
+
 }  // namespace
 
 std::string FormatJson(const FileOutcome& outcome) {
@@ -44,11 +103,20 @@ std::string FormatJson(const FileOutcome& outcome) {
     line["error"] = outcome.Error
                         ? Json{{"kind", outcome.Error->Kind}, {"detail", outcome.Error->Detail}}
                         : Json(nullptr);
+    line["integrity"] = IntegrityJson(outcome.Integrity);
+    line["segments"] = SegmentsJson(outcome.Segments);
+    if (outcome.AnnotationError) line["annotationError"] = *outcome.AnnotationError;
     // File names and decoded bytes need not be valid UTF-8; replace what is not, never throw.
     return line.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 void WritePlain(const FileOutcome& outcome, std::ostream& out, std::ostream& err) {
+    if (const auto warning = IntegrityWarning(outcome)) {
+        err << outcome.File << ": warning: " << *warning << '\n';
+    }
+    if (outcome.AnnotationError) {
+        err << outcome.File << ": error: annotate: " << *outcome.AnnotationError << '\n';
+    }
     if (outcome.Text) {
         out << *outcome.Text << '\n';
     } else if (outcome.Rejected) {
@@ -57,6 +125,57 @@ void WritePlain(const FileOutcome& outcome, std::ostream& out, std::ostream& err
     } else if (outcome.Error) {
         err << outcome.File << ": error: " << outcome.Error->Kind << ": " << outcome.Error->Detail
             << '\n';
+    }
+}
+
+
+void WriteExplained(const FileOutcome& outcome, std::ostream& out) {
+    out << outcome.File << '\n';
+    if (outcome.Symbol) {
+        out << "  version " << outcome.Symbol->Version << ", level " << outcome.Symbol->EcLevel
+            << ", mask " << outcome.Symbol->MaskPattern << '\n';
+    }
+    if (const auto& r = outcome.Integrity) {
+        const auto copy = [&](const char* name, const decoder::CopyReport& c) {
+            out << "  " << name << ": " << Bits(c.First) << (c.FirstValid ? " valid" : " invalid")
+                << ", " << Bits(c.Second) << (c.SecondValid ? " valid" : " invalid")
+                << (c.Agree ? ", the copies agree" : ", the copies differ") << '\n';
+        };
+        copy("format", r->Format);
+        if (r->VersionInfo) copy("version information", *r->VersionInfo);
+        for (std::size_t b = 0; b < r->Blocks.size(); ++b) {
+            const decoder::BlockReport& block = r->Blocks[b];
+            out << "  block " << b + 1 << ": " << block.Data << " data + " << block.Ec
+                << " ec codewords, ";
+            if (!block.Errors) {
+                out << "damaged beyond correction\n";
+            } else if (*block.Errors == 0) {
+                out << "intact\n";
+            } else {
+                out << *block.Errors << " in error (correctable)\n";
+            }
+        }
+        out << "  " << (r->Intact ? "intact" : "not intact");
+        if (r->Corrected > 0) out << ", " << r->Corrected << " codewords corrected";
+        out << '\n';
+    }
+    for (const decoder::SegmentRecord& s : outcome.Segments) {
+        if (s.Mode == "unsupported") {
+            out << "  segment: unsupported mode " << s.Indicator << " at bit " << s.BitOffset
+                << '\n';
+        } else {
+            out << "  segment: " << s.Mode << ", " << s.Count << " characters at bit "
+                << s.BitOffset << ": " << s.Text << '\n';
+        }
+    }
+    out << "  result: ";
+    if (outcome.Text) {
+        out << StatusName(outcome.Status) << ": " << *outcome.Text << '\n';
+    } else if (outcome.Rejected) {
+        out << "rejected: " << outcome.Rejected->Title << ": " << outcome.Rejected->Message
+            << '\n';
+    } else if (outcome.Error) {
+        out << "error: " << outcome.Error->Kind << ": " << outcome.Error->Detail << '\n';
     }
 }
 

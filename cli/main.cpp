@@ -32,9 +32,11 @@ std::size_t UsableCores() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-void Report(const FileOutcome& outcome, bool json) {
-    if (json) {
+void Report(const FileOutcome& outcome, const Options& options) {
+    if (options.Json) {
         std::cout << FormatJson(outcome) << '\n';
+    } else if (options.Explain) {
+        WriteExplained(outcome, std::cout);
     } else {
         WritePlain(outcome, std::cout, std::cerr);
     }
@@ -61,8 +63,9 @@ bool DecodeAll(const Options& options, const JobInput& input) {
             const std::scoped_lock lock(reportLock);
             finished[i] = std::move(outcome);
             for (; reported < count && finished[reported]; ++reported) {
-                allDecoded = allDecoded && finished[reported]->Succeeded();
-                Report(*finished[reported], options.Json);
+                const FileOutcome& done = *finished[reported];
+                allDecoded = allDecoded && (options.Strict ? done.Trusted() : done.Succeeded());
+                Report(done, options);
                 finished[reported].reset();
             }
         }
@@ -103,7 +106,8 @@ int Run(const std::vector<std::string_view>& args) {
             return kExitNotAllDecoded;
         }
     }
-    const JobInput input{options.Direct, stdinBytes};
+    const JobInput input{options.Direct, stdinBytes, decoder::ReadOptions{options.Correct},
+                         options.AnnotateDir};
     return DecodeAll(options, input) ? kExitDecoded : kExitNotAllDecoded;
 }
 

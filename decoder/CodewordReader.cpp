@@ -3,44 +3,14 @@
 #include <string>
 
 #include "decoder/DataMask.h"
+#include "decoder/PlacementWalk.h"
 #include "decoder/support/ScopeGuard.h"
 
 namespace velmira::decoder {
 
 namespace {
 
-// The walk state, held in plain integers while the walk runs: every coordinate stays within
-// the grid's -1 .. 176, so none of this arithmetic can leave 16 bits.
-struct Walk {
-    int Column;
-    int Row;
-    int Direction;
-    int Side;
-    int Read;
-};
-
-// One step of the placement walk: right cell then left cell of a column pair, up or down the
-// pair, and at its end into the next pair to the left. The vertical timing column 6 is
-// stepped over at the top of the pair of columns 8 and 7, which is always crossed upward.
-void Move(Walk& w, int last) {
-    if (w.Side == 0) {
-        w.Column -= 1;
-        w.Side = 1;
-        return;
-    }
-    w.Side = 0;
-    if (w.Direction == -1 && w.Row == 0) {
-        w.Column -= 1;
-        w.Direction = 1;
-        if (w.Column == 6) w.Column = 5;
-    } else if (w.Row == last && w.Direction == 1) {
-        w.Column -= 1;
-        w.Direction = -1;
-    } else {
-        w.Column += 1;
-        w.Row += w.Direction;
-    }
-}
+using Walk = PlacementWalk;
 
 void Store(DecodeContext& c, const Walk& w) {
     c.WalkColumn = w.Column;

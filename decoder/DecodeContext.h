@@ -11,6 +11,7 @@
 #include "decoder/support/CheckedArray.h"
 #include "decoder/support/CheckedInt.h"
 #include "decoder/support/FileBuffer.h"
+#include "decoder/support/ReadReport.h"
 
 namespace velmira::decoder {
 
@@ -41,6 +42,11 @@ struct DecodeContext {
     std::string EcLevel;                  // "L", "M", "Q" or "H"
     Int16 MaskPattern;                    // data mask pattern reference, 0 to 7
 
+    // --- integrity check ---
+    Grid2D<std::int16_t> SampledModules;  // ModuleMatrix as sampled, before marking
+    std::vector<std::uint8_t> EcCodewords;  // error correction codewords in reading order
+    IntegrityReport Integrity;              // what the check found; Checked false until it ran
+
     // --- block layout ---
     Int16 DataCodewordCount;                // number of data codewords, D
     CheckedArray<Int16> DataCodewordOrder;  // sequence number in the symbol -> stream position
@@ -58,6 +64,8 @@ struct DecodeContext {
     Int16 CharacterCount;     // character count of the segment being decoded
     std::string SegmentText;  // text of the segment being decoded (UTF-8)
     std::string DecodedText;  // text of the whole symbol (UTF-8)
+    std::vector<SegmentRecord> Segments;  // the segments met, in order, the last one
+                                          // unsupported when decoding stopped there
 
     // --- resources of this decoder, not results ---
     FileBuffer FileBytes;        // the bitmap file, read in one go, page-aligned

@@ -14,9 +14,17 @@ namespace velmira::decoder {
 // The decoder: one DecodeContext and the stages that run over it. Two decoders share
 // nothing, so each thread may own one. Any failure other than a size rejection is raised as
 // a DecodeError whose Stage() names where it happened.
+// How a decoder reads, beyond what every read does.
+struct ReadOptions {
+    // Correct before decoding: the format information from the nearer of its two copies and
+    // the data codewords through their Reed-Solomon blocks. A symbol beyond correction is a
+    // Damaged error; an intact one reads exactly as without.
+    bool Correct = false;
+};
+
 class ModuleAnalyzeImage {
 public:
-    explicit ModuleAnalyzeImage(MessageBoxPort& messages);
+    explicit ModuleAnalyzeImage(MessageBoxPort& messages, ReadOptions options = {});
 
     // Reads and decodes the 24-bit BMP file at `path`.
     std::int16_t AnalyzeImage(const std::string& path);
@@ -32,10 +40,12 @@ public:
     const std::string& DecodedText() const { return context_.DecodedText; }
 
 private:
+    void BeginRead();
     std::int16_t AnalyzeBinarized();
 
     DecodeContext context_;
     MessageBoxPort& messages_;
+    ReadOptions options_;
 };
 
 }  // namespace velmira::decoder

@@ -114,7 +114,9 @@ void DecodeKanji(DecodeContext& c) {
     }
 }
 
-void DecodeSegment(DecodeContext& c, Mode mode) {
+constexpr const char* kModeNames[] = {"numeric", "alphanumeric", "byte", "kanji"};
+
+void DecodeSegment(DecodeContext& c, Mode mode, long long offset) {
     const int n = CountFieldLength(mode, c.Version);
     if (c.BitStream.Size() < static_cast<std::size_t>(4 + n)) {
         NotEnoughBits(4 + n, c.BitStream.Size(), "the mode indicator and count field");
@@ -143,6 +145,8 @@ void DecodeSegment(DecodeContext& c, Mode mode) {
     }
     c.DecodedText += c.SegmentText;
     c.BitStream.Drop(static_cast<std::size_t>(d));
+    c.Segments.push_back({kModeNames[static_cast<int>(mode)], c.CharacterCount.Value(), offset,
+                          4 + n + d, c.SegmentText, {}});
 }
 
 }  // namespace
@@ -150,17 +154,20 @@ void DecodeSegment(DecodeContext& c, Mode mode) {
 Int16 DecodeSegments(DecodeContext& context) {
     DecodeContext& c = context;
     c.DecodedText.clear();
+    c.Segments.clear();
+    const auto streamBits = static_cast<long long>(c.BitStream.Size());
     for (;;) {
         const std::string_view indicator = c.BitStream.Field(0, 4);
+        const long long offset = streamBits - static_cast<long long>(c.BitStream.Size());
         std::optional<std::int16_t> result;  // none: go on with the next segment
         if (indicator == "0001") {
-            DecodeSegment(c, Mode::Numeric);
+            DecodeSegment(c, Mode::Numeric, offset);
         } else if (indicator == "0010") {
-            DecodeSegment(c, Mode::Alphanumeric);
+            DecodeSegment(c, Mode::Alphanumeric, offset);
         } else if (indicator == "0100") {
-            DecodeSegment(c, Mode::Byte);
+            DecodeSegment(c, Mode::Byte, offset);
         } else if (indicator == "1000") {
-            DecodeSegment(c, Mode::Kanji);
+            DecodeSegment(c, Mode::Kanji, offset);
         } else if (indicator == "0000") {
             result = kResultDecoded;  // terminator
         } else {
@@ -168,6 +175,9 @@ Int16 DecodeSegments(DecodeContext& context) {
         }
         // Three bits or fewer cannot hold a mode indicator: the data have run out.
         if (c.BitStream.Size() <= 3) return kResultDecoded;
+        if (result == kResultUnsupportedMode) {
+            c.Segments.push_back({"unsupported", 0, offset, 0, {}, std::string(indicator)});
+        }
         if (result) return *result;
     }
 }

@@ -16,6 +16,8 @@ std::string_view KindName(DecodeErrorKind kind) {
             return "insufficient-bits";
         case DecodeErrorKind::NoLayout:
             return "no-layout";
+        case DecodeErrorKind::Damaged:
+            return "damaged";
     }
     return "unknown";
 }

@@ -14,6 +14,7 @@ enum class DecodeErrorKind {
     EmptyArray,        // an array asked for with an empty or negative dimension
     InsufficientBits,  // a segment needs more bits than the bit stream holds
     NoLayout,          // no block layout for this version and error correction level
+    Damaged,           // correction was asked for and the symbol is damaged beyond it
 };
 
 // The short, stable name of a kind ("file", "overflow", ...), as scripts see it.

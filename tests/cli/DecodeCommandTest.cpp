@@ -255,7 +255,7 @@ TEST(DecodeCommandTest, ExitStatusTellsWhetherEveryFileWasDecoded) {
         {{}, 2, "", false},
         {{"--json"}, 2, "", false},
         {{"--frobnicate", decoded}, 2, "", false},
-        {{"--help"}, 0, "Usage: velmira-decode [--json] [--direct] FILE...\n", true},
+        {{"--help"}, 0, "Usage: velmira-decode [--json] [--direct]", true},
         {{"--version"}, 0, "velmira-decode " VELMIRA_VERSION "\n", true},
     };
     for (const Case& c : cases) {

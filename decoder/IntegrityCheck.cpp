@@ -1,0 +1,266 @@
+#include "decoder/IntegrityCheck.h"
+
+#include <string>
+
+#include "decoder/BlockTable.h"
+#include "decoder/FormatInformation.h"
+#include "decoder/PlacementWalk.h"
+#include "decoder/support/BchCode.h"
+#include "decoder/support/ReedSolomon.h"
+
+namespace velmira::decoder {
+
+namespace {
+
+struct Position {
+    int Column;
+    int Row;
+};
+
+// The second copy of the format information, ISO/IEC 18004 Figure 25, in the reading order
+// of the first (bit 14 first): up column 8 from the bottom edge (bits 14 to 8), then along
+// row 8 to the right edge (bits 7 to 0).
+Position SecondFormatPosition(int k, int n) {
+    return k < 7 ? Position{8, n - 1 - k} : Position{n - 8 + (k - 7), 8};
+}
+
+// Version information bit b (0 the least significant), ISO/IEC 18004 Figure 27: a 3 × 6
+// block left of the top-right finder, b running along its rows, and its transpose above the
+// bottom-left finder.
+Position TopRightVersionPosition(int b, int n) {
+    return {n - 11 + b % 3, b / 3};
+}
+Position BottomLeftVersionPosition(int b, int n) {
+    return {b / 3, n - 11 + b % 3};
+}
+
+std::string BitText(std::uint32_t bits, int count) {
+    std::string text;
+    for (int k = count - 1; k >= 0; --k)
+        text += (bits >> k) & 1 ? '1' : '0';
+    return text;
+}
+
+std::uint32_t SampledBit(const DecodeContext& c, Position p) {
+    return c.SampledModules(p.Column, p.Row) == 1 ? 1 : 0;
+}
+
+std::uint32_t FirstFormatWord(const DecodeContext& c) {
+    std::uint32_t bits = 0;
+    for (const Int16 m : c.FormatModules)
+        bits = bits << 1 | (m == 1 ? 1 : 0);
+    return bits;
+}
+
+std::uint32_t SecondFormatWord(const DecodeContext& c) {
+    const int n = c.SymbolSize.Value();
+    std::uint32_t bits = 0;
+    for (int k = 0; k < 15; ++k)
+        bits = bits << 1 | SampledBit(c, SecondFormatPosition(k, n));
+    return bits;
+}
+
+template <typename Place>
+std::uint32_t VersionWord(const DecodeContext& c, Place place) {
+    const int n = c.SymbolSize.Value();
+    std::uint32_t bits = 0;
+    for (int b = 17; b >= 0; --b)
+        bits = bits << 1 | SampledBit(c, place(b, n));
+    return bits;
+}
+
+CopyReport CheckCopies(std::uint32_t first, std::uint32_t second, int count, bool firstValid,
+                       bool secondValid) {
+    return {BitText(first, count), BitText(second, count), firstValid, secondValid,
+            first == second};
+}
+
+// The error correction codewords, continuing the codeword reader's walk from where it
+// stopped, in plain integers: the walk stays inside the grid but for its column, which is
+// tested, and the mask is chosen once rather than per module.
+template <typename Inverted>
+void ReadEcCodewords(DecodeContext& c, std::size_t count, Inverted inverted) {
+    const int n = c.SymbolSize.Value();
+    const std::int16_t* cells = c.ModuleMatrix.Row(0).data();
+    PlacementWalk w{c.WalkColumn.Value(), c.WalkRow.Value(), c.WalkDirection.Value(),
+                    c.WalkSide.Value(), 0};
+    c.EcCodewords.assign(count, 0);
+    int codeword = 0;
+    int bits = 0;
+    std::size_t read = 0;
+    while (read < count) {
+        if (w.Column < 0) {
+            throw DecodeError(DecodeErrorKind::Index,
+                              "the walk passed column 0 after " + std::to_string(read) + " of " +
+                                  std::to_string(count) + " error correction codewords");
+        }
+        const std::int16_t v = cells[w.Row * n + w.Column];
+        if (v >= 0) {
+            codeword = codeword << 1 | ((v ^ (inverted(w.Row, w.Column) ? 1 : 0)) & 1);
+            if (++bits == 8) {
+                c.EcCodewords[read++] = static_cast<std::uint8_t>(codeword);
+                codeword = 0;
+                bits = 0;
+            }
+        }
+        Move(w, n - 1);
+    }
+}
+
+// The data mask conditions of ISO/IEC 18004 Table 10, i the row and j the column.
+void ReadEcCodewords(DecodeContext& c, std::size_t count) {
+    switch (c.MaskPattern.Value()) {
+        case 0:
+            return ReadEcCodewords(c, count, [](int i, int j) { return (i + j) % 2 == 0; });
+        case 1:
+            return ReadEcCodewords(c, count, [](int i, int) { return i % 2 == 0; });
+        case 2:
+            return ReadEcCodewords(c, count, [](int, int j) { return j % 3 == 0; });
+        case 3:
+            return ReadEcCodewords(c, count, [](int i, int j) { return (i + j) % 3 == 0; });
+        case 4:
+            return ReadEcCodewords(c, count,
+                                   [](int i, int j) { return (i / 2 + j / 3) % 2 == 0; });
+        case 5:
+            return ReadEcCodewords(c, count,
+                                   [](int i, int j) { return i * j % 2 + i * j % 3 == 0; });
+        case 6:
+            return ReadEcCodewords(
+                c, count, [](int i, int j) { return (i * j % 2 + i * j % 3) % 2 == 0; });
+        default:
+            return ReadEcCodewords(
+                c, count, [](int i, int j) { return ((i + j) % 2 + i * j % 3) % 2 == 0; });
+    }
+}
+
+struct Layout {
+    int Blocks;
+    int ShortBlocks;  // the first ShortBlocks blocks hold K1 data codewords, the rest K1 + 1
+    int K1;
+    int Ec;  // error correction codewords of every block
+};
+
+Layout LayoutOf(const DecodeContext& c) {
+    const auto b = FindBlockCharacteristics(c.Version, c.EcLevel);
+    if (!b) throw DecodeError(DecodeErrorKind::NoLayout, "no block layout for the symbol");
+    return {b->B1.Value() + b->B2.Value(), b->B1.Value(), b->K1.Value(), b->E.Value()};
+}
+
+// Block `index`: its data codewords from the stream, which holds the blocks one after the
+// other, then its error correction codewords, interleaved in reading order.
+std::vector<std::uint8_t> AssembleBlock(const DecodeContext& c, const Layout& l, int index,
+                                        int& dataStart) {
+    const int data = l.K1 + (index < l.ShortBlocks ? 0 : 1);
+    std::vector<std::uint8_t> block(static_cast<std::size_t>(data + l.Ec));
+    for (int k = 0; k < data; ++k)
+        block[static_cast<std::size_t>(k)] =
+            static_cast<std::uint8_t>(c.DataCodewords[dataStart + k].Value());
+    for (int j = 0; j < l.Ec; ++j)
+        block[static_cast<std::size_t>(data + j)] =
+            c.EcCodewords[static_cast<std::size_t>(j * l.Blocks + index)];
+    dataStart += data;
+    return block;
+}
+
+[[noreturn]] void Damaged(const std::string& what) {
+    throw DecodeError(DecodeErrorKind::Damaged, what);
+}
+
+}  // namespace
+
+void KeepSampledModules(DecodeContext& context) {
+    context.SampledModules = context.ModuleMatrix;
+}
+
+void CheckIntegrity(DecodeContext& context) {
+    DecodeContext& c = context;
+    const Layout l = LayoutOf(c);
+    ReadEcCodewords(c, static_cast<std::size_t>(l.Blocks * l.Ec));
+
+    IntegrityReport& r = c.Integrity;
+    r = IntegrityReport{};
+    r.Codewords = c.DataCodewordCount.Value() + l.Blocks * l.Ec;
+    r.Correctable = true;
+    int damaged = 0;
+    bool allCodewords = true;
+    int dataStart = 0;
+    for (int b = 0; b < l.Blocks; ++b) {
+        std::vector<std::uint8_t> block = AssembleBlock(c, l, b, dataStart);
+        BlockReport report;
+        report.Data = static_cast<int>(block.size()) - l.Ec;
+        report.Ec = l.Ec;
+        if (HasZeroSyndromes(block, l.Ec)) {
+            report.Errors = 0;
+        } else {
+            allCodewords = false;
+            if (auto positions = CorrectBlock(block, l.Ec)) {
+                report.Errors = static_cast<int>(positions->size());
+                report.ErrorPositions = std::move(*positions);
+                damaged += *report.Errors;
+            } else {
+                r.Correctable = false;
+            }
+        }
+        r.Blocks.push_back(std::move(report));
+    }
+    if (r.Correctable) r.DamagedCodewords = damaged;
+
+    const std::uint32_t first = FirstFormatWord(c);
+    const std::uint32_t second = SecondFormatWord(c);
+    r.Format = CheckCopies(first, second, 15, IsFormatCodeword(first ^ kFormatInformationMask),
+                           IsFormatCodeword(second ^ kFormatInformationMask));
+    if (c.Version >= 7) {
+        const std::uint32_t topRight = VersionWord(c, TopRightVersionPosition);
+        const std::uint32_t bottomLeft = VersionWord(c, BottomLeftVersionPosition);
+        r.VersionInfo = CheckCopies(topRight, bottomLeft, 18, IsVersionCodeword(topRight),
+                                    IsVersionCodeword(bottomLeft));
+    }
+    r.Intact = allCodewords && r.Format.FirstValid;
+    r.Checked = true;
+}
+
+void CorrectFormatInformation(DecodeContext& context) {
+    DecodeContext& c = context;
+    const BchMatch first = NearestFormatCodeword(FirstFormatWord(c) ^ kFormatInformationMask);
+    const BchMatch second = NearestFormatCodeword(SecondFormatWord(c) ^ kFormatInformationMask);
+    constexpr int kCorrectableBits = 3;
+    const BchMatch* chosen = first.Distance <= second.Distance ? &first : &second;
+    if (chosen->Distance > kCorrectableBits) {
+        Damaged("both copies of the format information lie more than 3 bits from a codeword");
+    }
+    if (chosen == &first && first.Distance == 0) return;
+    for (int k = 0; k < 15; ++k)
+        c.FormatBits[static_cast<std::size_t>(k)] = (chosen->Codeword >> (14 - k)) & 1;
+    // Level indicators: L 01, M 00, Q 11, H 10.
+    const std::uint32_t level = chosen->Data >> 3;
+    c.EcLevel = level == 1 ? "L" : level == 0 ? "M" : level == 3 ? "Q" : "H";
+    c.MaskPattern = static_cast<int>(chosen->Data & 7);
+}
+
+void CorrectCodewords(DecodeContext& context) {
+    DecodeContext& c = context;
+    IntegrityReport& r = c.Integrity;
+    if (!r.Correctable) {
+        std::string blocks;
+        for (std::size_t b = 0; b < r.Blocks.size(); ++b) {
+            if (r.Blocks[b].Errors) continue;
+            blocks += (blocks.empty() ? "" : ", ") + std::to_string(b + 1);
+        }
+        Damaged("block" + std::string(blocks.find(',') == std::string::npos ? " " : "s ") +
+                blocks + " of " + std::to_string(r.Blocks.size()) + " beyond correction");
+    }
+    const Layout l = LayoutOf(c);
+    int dataStart = 0;
+    for (int b = 0; b < l.Blocks; ++b) {
+        const int start = dataStart;
+        std::vector<std::uint8_t> block = AssembleBlock(c, l, b, dataStart);
+        const BlockReport& report = r.Blocks[static_cast<std::size_t>(b)];
+        if (report.Errors.value_or(0) == 0) continue;
+        CorrectBlock(block, l.Ec);
+        for (int k = 0; k < report.Data; ++k)
+            c.DataCodewords[start + k] = block[static_cast<std::size_t>(k)];
+        r.Corrected += *report.Errors;
+    }
+}
+
+}  // namespace velmira::decoder

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "decoder/DecodeContext.h"
+
+namespace velmira::decoder {
+
+// Keeps ModuleMatrix as sampled in SampledModules, before the function patterns are marked
+// over it: the second format copy and the version information are read from there.
+void KeepSampledModules(DecodeContext& context);
+
+// The integrity check, run after ReadCodewords; it changes no result. Reads what the
+// decoder leaves unread (the error correction codewords, by the same walk, the second copy
+// of the format information and both copies of the version information) and fills
+// Integrity: each Reed-Solomon block's syndromes and, for a damaged block, the errors that
+// Berlekamp-Massey, Chien and Forney locate; the BCH check of each copy.
+void CheckIntegrity(DecodeContext& context);
+
+// With correction on, before the function patterns are marked: the format information from
+// whichever copy lies nearer a codeword, within 3 bits, the first on a tie. Neither within 3
+// bits is a Damaged error.
+void CorrectFormatInformation(DecodeContext& context);
+
+// With correction on, after CheckIntegrity: DataCodewords replaced by the Reed-Solomon
+// corrected data. A block beyond correction is a Damaged error naming the blocks.
+void CorrectCodewords(DecodeContext& context);
+
+}  // namespace velmira::decoder
