@@ -8,6 +8,7 @@
 #include "decoder/BlockTable.h"
 #include "decoder/FunctionPatterns.h"
 #include "decoder/PlacementWalk.h"
+#include "decoder/support/EcCodewordTable.h"
 #include "picture/PictureError.h"
 #include "picture/PngWriter.h"
 
@@ -71,11 +72,12 @@ CodewordMap MapCodewords(const decoder::DecodeContext& c) {
     CodewordMap map{std::vector<int>(static_cast<std::size_t>(n * n), -1),
                     std::vector<int>(static_cast<std::size_t>(n * n), -1)};
     const auto blocks = decoder::FindBlockCharacteristics(c.Version, c.EcLevel);
-    if (!blocks) return map;
+    const auto ec = decoder::FindEcCharacteristics(c.Version.Value(), c.EcLevel);
+    if (!blocks || !ec) return map;
     const int count = blocks->B1.Value() + blocks->B2.Value();
     const int k1 = blocks->K1.Value();
     const int dataCount = c.DataCodewordCount.Value();
-    const int total = dataCount + count * blocks->E.Value();
+    const int total = dataCount + count * ec->E;
     const auto dataOf = [&](int b) { return k1 + (b < blocks->B1.Value() ? 0 : 1); };
     // Reading order to (block, index): data codewords through the de-interleave table, the
     // stream holding the blocks one after the other; then the error correction codewords,

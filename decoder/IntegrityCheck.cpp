@@ -6,6 +6,7 @@
 #include "decoder/FormatInformation.h"
 #include "decoder/PlacementWalk.h"
 #include "decoder/support/BchCode.h"
+#include "decoder/support/EcCodewordTable.h"
 #include "decoder/support/ReedSolomon.h"
 
 namespace velmira::decoder {
@@ -138,12 +139,17 @@ struct Layout {
     int ShortBlocks;  // the first ShortBlocks blocks hold K1 data codewords, the rest K1 + 1
     int K1;
     int Ec;  // error correction codewords of every block
+    // Wrong codewords a block can be corrected for: floor(Ec / 2), less the misdecode
+    // protection codewords that versions 1 to 3 keep back (ISO/IEC 18004 Table 9, p).
+    int Capacity;
 };
 
 Layout LayoutOf(const DecodeContext& c) {
     const auto b = FindBlockCharacteristics(c.Version, c.EcLevel);
-    if (!b) throw DecodeError(DecodeErrorKind::NoLayout, "no block layout for the symbol");
-    return {b->B1.Value() + b->B2.Value(), b->B1.Value(), b->K1.Value(), b->E.Value()};
+    const auto e = FindEcCharacteristics(c.Version.Value(), c.EcLevel);
+    if (!b || !e) throw DecodeError(DecodeErrorKind::NoLayout, "no block layout for the symbol");
+    return {b->B1.Value() + b->B2.Value(), b->B1.Value(), b->K1.Value(), e->E,
+            e->CorrectionCapacity()};
 }
 
 // Block `index`: its data codewords from the stream, which holds the blocks one after the
@@ -193,7 +199,7 @@ void CheckIntegrity(DecodeContext& context) {
             report.Errors = 0;
         } else {
             allCodewords = false;
-            if (auto positions = CorrectBlock(block, l.Ec)) {
+            if (auto positions = CorrectBlock(block, l.Ec, l.Capacity)) {
                 report.Errors = static_cast<int>(positions->size());
                 report.ErrorPositions = std::move(*positions);
                 damaged += *report.Errors;
@@ -256,7 +262,7 @@ void CorrectCodewords(DecodeContext& context) {
         std::vector<std::uint8_t> block = AssembleBlock(c, l, b, dataStart);
         const BlockReport& report = r.Blocks[static_cast<std::size_t>(b)];
         if (report.Errors.value_or(0) == 0) continue;
-        CorrectBlock(block, l.Ec);
+        CorrectBlock(block, l.Ec, l.Capacity);
         for (int k = 0; k < report.Data; ++k)
             c.DataCodewords[start + k] = block[static_cast<std::size_t>(k)];
         r.Corrected += *report.Errors;

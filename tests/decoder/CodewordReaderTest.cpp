@@ -20,6 +20,7 @@
 namespace velmira::decoder {
 namespace {
 
+using testing::IdentityLayout;
 using testing::StandardMask;
 
 // A marked grid of `version` whose data modules all read as 0 once mask `mask` is removed.
@@ -47,15 +48,6 @@ std::vector<int> Codewords(const DecodeContext& ctx) {
     for (const Int16 v : ctx.DataCodewords.Elements())
         out.push_back(v.Value());
     return out;
-}
-
-// Sets a layout by hand: `count` codewords in the order read.
-void IdentityLayout(DecodeContext& ctx, int count) {
-    ctx.DataCodewordCount = count;
-    ctx.DataCodewordOrder.Reset(count);
-    ctx.DataCodewords.Reset(count);
-    for (int s = 0; s < count; ++s)
-        ctx.DataCodewordOrder[s] = s;
 }
 
 TEST(CodewordReaderTest, TheFirstCodewordOfVersion1StartsInTheBottomRightCorner) {

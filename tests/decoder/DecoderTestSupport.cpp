@@ -1,5 +1,10 @@
 #include "tests/decoder/DecoderTestSupport.h"
 
+#include <stdexcept>
+
+#include "decoder/BlockTable.h"
+#include "decoder/CodewordReader.h"
+#include "decoder/FunctionPatterns.h"
 #include "tests/support/BmpBuilder.h"
 
 namespace velmira::testing {
@@ -81,6 +86,56 @@ long long CountCells(const Grid2D<std::int16_t>& grid, std::int16_t value) {
             n += v == value ? 1 : 0;
     }
     return n;
+}
+
+void IdentityLayout(DecodeContext& ctx, int count) {
+    ctx.DataCodewordCount = count;
+    ctx.DataCodewordOrder.Reset(count);
+    ctx.DataCodewords.Reset(count);
+    for (int s = 0; s < count; ++s)
+        ctx.DataCodewordOrder[s] = s;
+}
+
+std::vector<std::uint8_t> SymbolCodewords(const Symbol& symbol) {
+    DecodeContext ctx;
+    const int n = symbol.Width;
+    ctx.SymbolSize = n;
+    ctx.ModuleMatrix.Reset(n, n);
+    for (int c = 0; c < n; ++c) {
+        for (int r = 0; r < n; ++r)
+            ctx.ModuleMatrix(c, r) = symbol.IsDark(c, r) ? 1 : 0;
+    }
+    MarkFunctionPatterns(ctx, symbol.Version);
+    ctx.MaskPattern = symbol.FormatMask;
+    const long long dataModules = CountCells(ctx.ModuleMatrix, 0) + CountCells(ctx.ModuleMatrix, 1);
+    IdentityLayout(ctx, static_cast<int>(dataModules / 8));
+    ReadCodewords(ctx);
+    std::vector<std::uint8_t> out;
+    for (const Int16 v : ctx.DataCodewords.Elements())
+        out.push_back(static_cast<std::uint8_t>(v.Value()));
+    return out;
+}
+
+std::vector<std::vector<std::uint8_t>> SplitIntoBlocks(const std::vector<std::uint8_t>& codewords,
+                                                       int version, char level, int ecPerBlock) {
+    const auto table = FindBlockCharacteristics(version, std::string(1, level));
+    if (!table) throw std::invalid_argument("no blocks for this version and level");
+    const int b1 = table->B1.Value();
+    const int k1 = table->K1.Value();
+    const int count = b1 + table->B2.Value();
+    std::vector<std::vector<std::uint8_t>> blocks(static_cast<std::size_t>(count));
+    std::size_t next = 0;
+    // Group-2 blocks hold one data codeword more; the rows past K1 take only them.
+    for (int j = 0; j <= k1; ++j) {
+        for (int b = 0; b < count; ++b) {
+            if (j < k1 || b >= b1) blocks[b].push_back(codewords.at(next++));
+        }
+    }
+    for (int j = 0; j < ecPerBlock; ++j) {
+        for (auto& block : blocks)
+            block.push_back(codewords.at(next++));
+    }
+    return blocks;
 }
 
 }  // namespace velmira::testing

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "decoder/DecodeContext.h"
 #include "decoder/support/CheckedArray.h"
 #include "decoder/support/DecodeError.h"
+#include "tests/support/SymbolFactory.h"
 
 namespace velmira::testing {
 
@@ -41,5 +43,20 @@ bool StandardMask(int reference, int i, int j);
 
 // How many cells of the grid hold `value`.
 long long CountCells(const Grid2D<std::int16_t>& grid, std::int16_t value);
+
+// Sets a layout by hand: `count` codewords, each stored where it is read.
+void IdentityLayout(DecodeContext& ctx, int count);
+
+// Every whole codeword in the data modules of a libqrencode symbol, data and error correction
+// alike, in placement order with the data mask removed: the decoder's own grid marking and
+// codeword walk, run past the data codewords. The remainder bits are left over.
+std::vector<std::uint8_t> SymbolCodewords(const Symbol& symbol);
+
+// The blocks of a symbol's codewords (ISO/IEC 18004, 7.6): the data codewords interleaved
+// block by block, then the error correction codewords likewise, `ecPerBlock` to a block.
+// Each block is its data codewords followed by its error correction codewords. Codewords
+// past the last block are left out.
+std::vector<std::vector<std::uint8_t>> SplitIntoBlocks(const std::vector<std::uint8_t>& codewords,
+                                                       int version, char level, int ecPerBlock);
 
 }  // namespace velmira::testing
