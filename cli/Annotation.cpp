@@ -32,14 +32,14 @@ struct Tint {
     Rgb Light;
 };
 constexpr Tint kTints[] = {
-    {{0, 0, 0}, {255, 255, 255}},          // data
-    {{40, 60, 110}, {205, 215, 240}},      // finder
-    {{90, 90, 60}, {235, 235, 205}},       // separator
-    {{30, 90, 60}, {205, 235, 215}},       // timing
-    {{100, 50, 100}, {235, 210, 235}},     // alignment
-    {{120, 80, 20}, {245, 225, 190}},      // format
-    {{20, 90, 100}, {200, 235, 240}},      // version
-    {{110, 40, 40}, {240, 205, 205}},      // dark module
+    {{0, 0, 0}, {255, 255, 255}},       // data
+    {{40, 60, 110}, {205, 215, 240}},   // finder
+    {{90, 90, 60}, {235, 235, 205}},    // separator
+    {{30, 90, 60}, {205, 235, 215}},    // timing
+    {{100, 50, 100}, {235, 210, 235}},  // alignment
+    {{120, 80, 20}, {245, 225, 190}},   // format
+    {{20, 90, 100}, {200, 235, 240}},   // version
+    {{110, 40, 40}, {240, 205, 205}},   // dark module
 };
 constexpr Tint kError = {{160, 0, 0}, {255, 150, 150}};
 constexpr Rgb kOutline = {255, 140, 0};
@@ -56,8 +56,8 @@ Kind KindOf(const decoder::DecodeContext& c, int col, int row) {
         return col >= x0 && col < x0 + 7 && row >= y0 && row < y0 + 7;
     };
     if (inFinder(0, 0) || inFinder(n - 7, 0) || inFinder(0, n - 7)) return Kind::Finder;
-    const bool inCorner = (col <= 7 && row <= 7) || (col >= n - 8 && row <= 7) ||
-                          (col <= 7 && row >= n - 8);
+    const bool inCorner =
+        (col <= 7 && row <= 7) || (col >= n - 8 && row <= 7) || (col <= 7 && row >= n - 8);
     return inCorner ? Kind::Separator : Kind::Format;
 }
 
@@ -86,7 +86,8 @@ CodewordMap MapCodewords(const decoder::DecodeContext& c) {
         if (r < dataCount) {
             int p = c.DataCodewordOrder[r].Value();
             block = 0;
-            while (p >= dataOf(block)) p -= dataOf(block++);
+            while (p >= dataOf(block))
+                p -= dataOf(block++);
             index = p;
         } else {
             block = (r - dataCount) % count;
@@ -154,8 +155,8 @@ void WriteAnnotation(const decoder::DecodeContext& context, const std::string& p
     for (int row = 0; row < n; ++row) {
         for (int col = 0; col < n; ++col) {
             const bool dark = c.SampledModules(col, row) == 1;
-            const Tint& tint = inError(col, row) ? kError
-                                                 : kTints[static_cast<int>(KindOf(c, col, row))];
+            const Tint& tint =
+                inError(col, row) ? kError : kTints[static_cast<int>(KindOf(c, col, row))];
             const int x0 = (col + kBorderModules) * kModulePixels;
             const int y0 = (row + kBorderModules) * kModulePixels;
             for (int y = 0; y < kModulePixels; ++y) {
@@ -167,8 +168,8 @@ void WriteAnnotation(const decoder::DecodeContext& context, const std::string& p
             if (!damagedBlock(blockOf(col, row))) continue;
             const int own = codewordOf(col, row);
             const auto other = [&](int x, int y) {
-                return x < 0 || y < 0 || x >= n || y >= n || map.Block[static_cast<std::size_t>(
-                                                                  y * n + x)] < 0 ||
+                return x < 0 || y < 0 || x >= n || y >= n ||
+                       map.Block[static_cast<std::size_t>(y * n + x)] < 0 ||
                        codewordOf(x, y) != own;
             };
             for (int k = 1; k < kModulePixels - 1; ++k) {

@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "cli/Annotation.h"
 #include "decoder/support/DecodeError.h"
 #include "picture/PngPicture.h"
-#include "cli/Annotation.h"
 #include "picture/QtPicture.h"
 
 namespace velmira::cli {

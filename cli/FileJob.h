@@ -50,9 +50,7 @@ struct FileOutcome {
         return Status == FileStatus::Decoded || Status == FileStatus::UnsupportedMode;
     }
     // Succeeded, intact and read to its end, for --strict.
-    bool Trusted() const {
-        return Status == FileStatus::Decoded && Integrity && Integrity->Intact;
-    }
+    bool Trusted() const { return Status == FileStatus::Decoded && Integrity && Integrity->Intact; }
 };
 
 // How each FILE reaches the decoder.

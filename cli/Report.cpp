@@ -128,7 +128,6 @@ void WritePlain(const FileOutcome& outcome, std::ostream& out, std::ostream& err
     }
 }
 
-
 void WriteExplained(const FileOutcome& outcome, std::ostream& out) {
     out << outcome.File << '\n';
     if (outcome.Symbol) {
@@ -172,8 +171,7 @@ void WriteExplained(const FileOutcome& outcome, std::ostream& out) {
     if (outcome.Text) {
         out << StatusName(outcome.Status) << ": " << *outcome.Text << '\n';
     } else if (outcome.Rejected) {
-        out << "rejected: " << outcome.Rejected->Title << ": " << outcome.Rejected->Message
-            << '\n';
+        out << "rejected: " << outcome.Rejected->Title << ": " << outcome.Rejected->Message << '\n';
     } else if (outcome.Error) {
         out << "error: " << outcome.Error->Kind << ": " << outcome.Error->Detail << '\n';
     }

@@ -1,7 +1,7 @@
 // velmira-decode: reads the QR Code symbol in each picture named on the command line.
 
-#include <QtGlobal>
 #include <sched.h>
+#include <QtGlobal>
 #include <algorithm>
 #include <atomic>
 #include <iostream>

@@ -43,7 +43,7 @@ struct DecodeContext {
     Int16 MaskPattern;                    // data mask pattern reference, 0 to 7
 
     // --- integrity check ---
-    Grid2D<std::int16_t> SampledModules;  // ModuleMatrix as sampled, before marking
+    Grid2D<std::int16_t> SampledModules;    // ModuleMatrix as sampled, before marking
     std::vector<std::uint8_t> EcCodewords;  // error correction codewords in reading order
     IntegrityReport Integrity;              // what the check found; Checked false until it ran
 
@@ -60,10 +60,10 @@ struct DecodeContext {
     Int16 CodewordsRead;  // codewords stored so far
 
     // --- bit strings and segments ---
-    BitString BitStream;      // the data codewords as "0"/"1", consumed from the front
-    Int16 CharacterCount;     // character count of the segment being decoded
-    std::string SegmentText;  // text of the segment being decoded (UTF-8)
-    std::string DecodedText;  // text of the whole symbol (UTF-8)
+    BitString BitStream;                  // the data codewords as "0"/"1", consumed from the front
+    Int16 CharacterCount;                 // character count of the segment being decoded
+    std::string SegmentText;              // text of the segment being decoded (UTF-8)
+    std::string DecodedText;              // text of the whole symbol (UTF-8)
     std::vector<SegmentRecord> Segments;  // the segments met, in order, the last one
                                           // unsupported when decoding stopped there
 

@@ -120,17 +120,16 @@ void ReadEcCodewords(DecodeContext& c, std::size_t count) {
         case 3:
             return ReadEcCodewords(c, count, [](int i, int j) { return (i + j) % 3 == 0; });
         case 4:
-            return ReadEcCodewords(c, count,
-                                   [](int i, int j) { return (i / 2 + j / 3) % 2 == 0; });
+            return ReadEcCodewords(c, count, [](int i, int j) { return (i / 2 + j / 3) % 2 == 0; });
         case 5:
             return ReadEcCodewords(c, count,
                                    [](int i, int j) { return i * j % 2 + i * j % 3 == 0; });
         case 6:
-            return ReadEcCodewords(
-                c, count, [](int i, int j) { return (i * j % 2 + i * j % 3) % 2 == 0; });
+            return ReadEcCodewords(c, count,
+                                   [](int i, int j) { return (i * j % 2 + i * j % 3) % 2 == 0; });
         default:
-            return ReadEcCodewords(
-                c, count, [](int i, int j) { return ((i + j) % 2 + i * j % 3) % 2 == 0; });
+            return ReadEcCodewords(c, count,
+                                   [](int i, int j) { return ((i + j) % 2 + i * j % 3) % 2 == 0; });
     }
 }
 
@@ -252,8 +251,8 @@ void CorrectCodewords(DecodeContext& context) {
             if (r.Blocks[b].Errors) continue;
             blocks += (blocks.empty() ? "" : ", ") + std::to_string(b + 1);
         }
-        Damaged("block" + std::string(blocks.find(',') == std::string::npos ? " " : "s ") +
-                blocks + " of " + std::to_string(r.Blocks.size()) + " beyond correction");
+        Damaged("block" + std::string(blocks.find(',') == std::string::npos ? " " : "s ") + blocks +
+                " of " + std::to_string(r.Blocks.size()) + " beyond correction");
     }
     const Layout l = LayoutOf(c);
     int dataStart = 0;

@@ -145,8 +145,12 @@ void DecodeSegment(DecodeContext& c, Mode mode, long long offset) {
     }
     c.DecodedText += c.SegmentText;
     c.BitStream.Drop(static_cast<std::size_t>(d));
-    c.Segments.push_back({kModeNames[static_cast<int>(mode)], c.CharacterCount.Value(), offset,
-                          4 + n + d, c.SegmentText, {}});
+    c.Segments.push_back({kModeNames[static_cast<int>(mode)],
+                          c.CharacterCount.Value(),
+                          offset,
+                          4 + n + d,
+                          c.SegmentText,
+                          {}});
 }
 
 }  // namespace

@@ -18,8 +18,8 @@ void WritePngRgb(const std::string& path, int width, int height,
     if (!file) {
         throw PictureError("cannot write " + path + ": " + std::strerror(errno));
     }
-    const std::unique_ptr<spng_ctx, decltype(&spng_ctx_free)> ctx(
-        spng_ctx_new(SPNG_CTX_ENCODER), &spng_ctx_free);
+    const std::unique_ptr<spng_ctx, decltype(&spng_ctx_free)> ctx(spng_ctx_new(SPNG_CTX_ENCODER),
+                                                                  &spng_ctx_free);
     spng_ihdr ihdr{};
     ihdr.width = static_cast<std::uint32_t>(width);
     ihdr.height = static_cast<std::uint32_t>(height);

@@ -8,27 +8,27 @@ namespace velmira::decoder {
 
 // One Reed-Solomon block as the integrity check found it.
 struct BlockReport {
-    int Data = 0;                // data codewords of the block
-    int Ec = 0;                  // error correction codewords of the block
-    std::optional<int> Errors;   // codewords in error; none when the block cannot be corrected
+    int Data = 0;                     // data codewords of the block
+    int Ec = 0;                       // error correction codewords of the block
+    std::optional<int> Errors;        // codewords in error; none when the block cannot be corrected
     std::vector<int> ErrorPositions;  // their indices in the block (data first, then ec)
 };
 
 // The two copies of a piece of BCH-coded information (format or version), as sampled.
 struct CopyReport {
-    std::string First;   // bits as sampled, most significant first
+    std::string First;  // bits as sampled, most significant first
     std::string Second;
-    bool FirstValid = false;   // a codeword of its BCH code (format: once unmasked)
+    bool FirstValid = false;  // a codeword of its BCH code (format: once unmasked)
     bool SecondValid = false;
-    bool Agree = false;        // the two copies carry the same bits
+    bool Agree = false;  // the two copies carry the same bits
 };
 
 // What the integrity check found: the symbol's own error correction and its second copies,
 // checked without changing the read.
 struct IntegrityReport {
-    bool Checked = false;   // the codewords were read and checked
-    bool Intact = false;    // every block a codeword and the first format copy valid
-    int Codewords = 0;      // data + error correction codewords of the symbol
+    bool Checked = false;                 // the codewords were read and checked
+    bool Intact = false;                  // every block a codeword and the first format copy valid
+    int Codewords = 0;                    // data + error correction codewords of the symbol
     std::optional<int> DamagedCodewords;  // none when some block cannot be corrected
     bool Correctable = false;             // every damaged block within floor(ec / 2)
     int Corrected = 0;                    // codewords changed by correction, else 0
@@ -39,8 +39,8 @@ struct IntegrityReport {
 
 // One segment of the bit stream as the segment decoder met it.
 struct SegmentRecord {
-    std::string Mode;       // "numeric", "alphanumeric", "byte", "kanji" or "unsupported"
-    int Count = 0;          // character count
+    std::string Mode;         // "numeric", "alphanumeric", "byte", "kanji" or "unsupported"
+    int Count = 0;            // character count
     long long BitOffset = 0;  // where its mode indicator starts in BitStream
     long long Bits = 0;       // indicator, count field and data
     std::string Text;         // UTF-8

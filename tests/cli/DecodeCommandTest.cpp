@@ -176,6 +176,17 @@ void ExpectReport(const std::string& line, const CorpusFile& file) {
         EXPECT_FALSE(actual["error"]["detail"].get<std::string>().empty());
         actual["error"]["detail"] = "?";
     }
+    // Every clean symbol whose codewords were read is intact; a file that was never read as
+    // a symbol has no integrity and no segments. The reports themselves are checked against
+    // damaged symbols in IntegrityCommandTest.
+    const bool read = !file.Want.Text.is_null();
+    EXPECT_EQ(actual["integrity"].is_null(), !read) << actual["integrity"];
+    if (read) {
+        EXPECT_EQ(actual["integrity"]["intact"], true);
+    }
+    EXPECT_EQ(actual["segments"].empty(), !read) << actual["segments"];
+    actual.erase("integrity");
+    actual.erase("segments");
     EXPECT_EQ(actual, ExpectedJson(file));
 }
 
