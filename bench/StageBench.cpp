@@ -23,6 +23,7 @@
 #include "decoder/DecodeContext.h"
 #include "decoder/FormatInformation.h"
 #include "decoder/FunctionPatterns.h"
+#include "decoder/IntegrityCheck.h"
 #include "decoder/ModuleSampler.h"
 #include "decoder/SegmentDecoder.h"
 #include "decoder/SymbolLocator.h"
@@ -55,6 +56,8 @@ const std::vector<Stage>& Stages() {
          [](StageRun& r, const BenchPicture&) { SampleModules(r.Context, r.Box); }},
         {"ReadFormatInformation",
          [](StageRun& r, const BenchPicture&) { ReadFormatInformation(r.Context); }},
+        {"KeepSampledModules",
+         [](StageRun& r, const BenchPicture&) { KeepSampledModules(r.Context); }},
         {"MarkFunctionPatterns",
          [](StageRun& r, const BenchPicture&) {
              MarkFunctionPatterns(r.Context, r.Context.Version);
@@ -64,6 +67,7 @@ const std::vector<Stage>& Stages() {
              BuildBlockLayout(r.Context, r.Context.Version, r.Context.EcLevel);
          }},
         {"ReadCodewords", [](StageRun& r, const BenchPicture&) { ReadCodewords(r.Context); }},
+        {"CheckIntegrity", [](StageRun& r, const BenchPicture&) { CheckIntegrity(r.Context); }},
         {"BuildBitStream", [](StageRun& r, const BenchPicture&) { BuildBitStream(r.Context); }},
         {"BuildBitStream+DecodeSegments",
          [](StageRun& r, const BenchPicture&) {

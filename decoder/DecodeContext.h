@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "decoder/support/CheckedInt.h"
 #include "decoder/support/FileBuffer.h"
 #include "decoder/support/ReadReport.h"
+#include "decoder/support/ReedSolomon.h"
 
 namespace velmira::decoder {
 
@@ -68,8 +70,9 @@ struct DecodeContext {
                                           // unsupported when decoding stopped there
 
     // --- resources of this decoder, not results ---
-    FileBuffer FileBytes;        // the bitmap file, read in one go, page-aligned
-    ShiftJisConverter ShiftJis;  // CP932 conversion for byte and Kanji data
+    FileBuffer FileBytes;                  // the bitmap file, read in one go, page-aligned
+    ShiftJisConverter ShiftJis;            // CP932 conversion for byte and Kanji data
+    std::optional<CodewordCheck> EcCheck;  // Reed-Solomon check for the last ec count met
 };
 
 }  // namespace velmira::decoder

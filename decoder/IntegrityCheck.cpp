@@ -153,10 +153,10 @@ Layout LayoutOf(const DecodeContext& c) {
 
 // Block `index`: its data codewords from the stream, which holds the blocks one after the
 // other, then its error correction codewords, interleaved in reading order.
-std::vector<std::uint8_t> AssembleBlock(const DecodeContext& c, const Layout& l, int index,
-                                        int& dataStart) {
+void AssembleBlock(const DecodeContext& c, const Layout& l, int index, int& dataStart,
+                   std::vector<std::uint8_t>& block) {
     const int data = l.K1 + (index < l.ShortBlocks ? 0 : 1);
-    std::vector<std::uint8_t> block(static_cast<std::size_t>(data + l.Ec));
+    block.resize(static_cast<std::size_t>(data + l.Ec));
     for (int k = 0; k < data; ++k)
         block[static_cast<std::size_t>(k)] =
             static_cast<std::uint8_t>(c.DataCodewords[dataStart + k].Value());
@@ -164,7 +164,6 @@ std::vector<std::uint8_t> AssembleBlock(const DecodeContext& c, const Layout& l,
         block[static_cast<std::size_t>(data + j)] =
             c.EcCodewords[static_cast<std::size_t>(j * l.Blocks + index)];
     dataStart += data;
-    return block;
 }
 
 [[noreturn]] void Damaged(const std::string& what) {
@@ -188,13 +187,17 @@ void CheckIntegrity(DecodeContext& context) {
     r.Correctable = true;
     int damaged = 0;
     bool allCodewords = true;
+    if (!c.EcCheck || c.EcCheck->EcCount() != l.Ec) c.EcCheck.emplace(l.Ec);
     int dataStart = 0;
+    std::vector<std::uint8_t> block;
     for (int b = 0; b < l.Blocks; ++b) {
-        std::vector<std::uint8_t> block = AssembleBlock(c, l, b, dataStart);
+        AssembleBlock(c, l, b, dataStart, block);
         BlockReport report;
         report.Data = static_cast<int>(block.size()) - l.Ec;
         report.Ec = l.Ec;
-        if (HasZeroSyndromes(block, l.Ec)) {
+        const std::span<const std::uint8_t> whole(block);
+        if (c.EcCheck->IsCodeword(whole.first(static_cast<std::size_t>(report.Data)),
+                                  whole.last(static_cast<std::size_t>(l.Ec)))) {
             report.Errors = 0;
         } else {
             allCodewords = false;
@@ -256,9 +259,10 @@ void CorrectCodewords(DecodeContext& context) {
     }
     const Layout l = LayoutOf(c);
     int dataStart = 0;
+    std::vector<std::uint8_t> block;
     for (int b = 0; b < l.Blocks; ++b) {
         const int start = dataStart;
-        std::vector<std::uint8_t> block = AssembleBlock(c, l, b, dataStart);
+        AssembleBlock(c, l, b, dataStart, block);
         const BlockReport& report = r.Blocks[static_cast<std::size_t>(b)];
         if (report.Errors.value_or(0) == 0) continue;
         CorrectBlock(block, l.Ec, l.Capacity);

@@ -225,4 +225,38 @@ std::optional<std::vector<int>> CorrectBlock(std::span<std::uint8_t> block, int 
     return CorrectBlock(block, ecCount, ecCount / 2);
 }
 
+CodewordCheck::CodewordCheck(int ecCount) : ec_(std::clamp(ecCount, 1, static_cast<int>(kMaxEc))) {
+    // The generator polynomial, product of (x - α^i) for i below ec, leading coefficient 1
+    // first: g[0] x^ec + g[1] x^(ec-1) + ... + g[ec].
+    std::array<std::uint8_t, kMaxEc + 1> g{};
+    g[0] = 1;
+    for (int i = 0; i < ec_; ++i) {
+        const std::uint8_t root = kField.Exp[static_cast<std::size_t>(i)];
+        for (int k = i + 1; k >= 1; --k)
+            g[static_cast<std::size_t>(k)] ^= Mul(g[static_cast<std::size_t>(k - 1)], root);
+    }
+    for (unsigned f = 0; f < 256; ++f) {
+        for (int k = 0; k < ec_; ++k) {
+            rows_[f][static_cast<std::size_t>(k)] =
+                Mul(static_cast<std::uint8_t>(f), g[static_cast<std::size_t>(k + 1)]);
+        }
+    }
+}
+
+bool CodewordCheck::IsCodeword(std::span<const std::uint8_t> data,
+                               std::span<const std::uint8_t> ec) const {
+    if (ec.size() != static_cast<std::size_t>(ec_)) return false;
+    Row remainder{};
+    for (const std::uint8_t d : data) {
+        const std::uint8_t feedback = d ^ remainder[0];
+        const Row& row = rows_[feedback];
+        Row next;
+        for (std::size_t k = 0; k + 1 < kWidth; ++k)
+            next[k] = remainder[k + 1] ^ row[k];
+        next[kWidth - 1] = row[kWidth - 1];
+        remainder = next;
+    }
+    return std::equal(ec.begin(), ec.end(), remainder.begin());
+}
+
 }  // namespace velmira::decoder

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -36,5 +38,25 @@ std::optional<std::vector<int>> CorrectBlock(std::span<std::uint8_t> block, int 
 
 // The same with the code's full capacity, floor(ecCount / 2).
 std::optional<std::vector<int>> CorrectBlock(std::span<std::uint8_t> block, int ecCount);
+
+// Tells whether blocks of one error correction count are codewords by encoding their data
+// again: the code is systematic, so a block is a codeword exactly when the remainder of its
+// data times x^ec by the generator polynomial is its error correction codewords. A table of
+// 256 rows makes each data codeword one shift and one row XOR, where the syndromes would take
+// ec products a codeword. Built once per count and kept by the decoder.
+class CodewordCheck {
+public:
+    explicit CodewordCheck(int ecCount);
+
+    int EcCount() const { return ec_; }
+    // ec.size() must be EcCount().
+    bool IsCodeword(std::span<const std::uint8_t> data, std::span<const std::uint8_t> ec) const;
+
+private:
+    static constexpr std::size_t kWidth = 32;  // at least the largest ec count, 30, and even
+    using Row = std::array<std::uint8_t, kWidth>;
+    int ec_;
+    std::array<Row, 256> rows_{};  // rows_[f][k]: f times the generator's coefficient of x^(ec-1-k)
+};
 
 }  // namespace velmira::decoder
