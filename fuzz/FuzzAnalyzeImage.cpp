@@ -139,6 +139,8 @@ struct Harness {
     WarningHashPort PipePort;
     ModuleAnalyzeImage FileDecoder{FilePort};
     ModuleAnalyzeImage PipeDecoder{PipePort};
+    WarningHashPort CorrectingPort;
+    ModuleAnalyzeImage CorrectingDecoder{CorrectingPort, ReadOptions{.Correct = true}};
     int File = -1;  // an in-memory regular file that holds the current input
     std::string FilePath;
     std::vector<std::uint8_t> Previous;  // the input before the current one
@@ -251,6 +253,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<Outcome> pipe = watched("pipe", [&] { return DecodePipe(h, bytes); });
     if (pipe && *pipe != fresh) {
         Fail("from a pipe: " + Describe(*pipe) + "; from memory: " + Describe(fresh));
+    }
+    // Correction runs on every input too; on an intact read it must change nothing.
+    const bool intact = h.FileDecoder.Context().Integrity.Intact;
+    const Outcome corrected = watched("correct", [&] {
+        return Decode(h.CorrectingDecoder, h.CorrectingPort,
+                      [&](ModuleAnalyzeImage& d) { return d.AnalyzeBitmap(bytes); });
+    });
+    if (intact && corrected != fresh) {
+        Fail("an intact read corrected: " + Describe(corrected) + "; as read: " + Describe(fresh));
     }
     if (LowestFreeDescriptor(h.File) != freeBefore) Fail("a file descriptor was left open");
     h.Previous.assign(bytes.begin(), bytes.end());

@@ -16,6 +16,7 @@
 #include "decoder/DecodeContext.h"
 #include "decoder/FormatInformation.h"
 #include "decoder/FunctionPatterns.h"
+#include "decoder/IntegrityCheck.h"
 #include "decoder/ModuleSampler.h"
 #include "decoder/SegmentDecoder.h"
 #include "decoder/SymbolLocator.h"
@@ -71,9 +72,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         c.Version = in.Version;
         SampleModules(c, box);
         ReadFormatInformation(c);
+        KeepSampledModules(c);
         MarkFunctionPatterns(c, c.Version);
         BuildBlockLayout(c, c.Version, c.EcLevel);
         ReadCodewords(c);
+        CheckIntegrity(c);
+        // Corrected where it can be; a grid beyond correction still goes on to the segment
+        // decoder as it was read, as it does without --correct.
+        if (c.Integrity.Correctable) CorrectCodewords(c);
         BuildBitStream(c);
         // Every codeword read from the grid is one byte, and so eight bits of the stream.
         const std::string_view bits = c.BitStream.Text();
