@@ -47,7 +47,7 @@ std::vector<std::uint8_t> ReadAll(std::FILE* stream) {
 }
 
 std::int16_t FileDecoder::Analyze(const std::string& file, const JobInput& input) {
-    if (!decoder_) decoder_.emplace(port_);
+    if (!decoder_) decoder_.emplace(port_, input.Text);
     const bool fromStdin = file == "-";
     if (input.Direct) {
         return fromStdin ? decoder_->AnalyzeBitmap(input.Stdin) : decoder_->AnalyzeImage(file);
@@ -72,6 +72,8 @@ FileOutcome FileDecoder::Decode(const std::string& file, const JobInput& input) 
         const decoder::DecodeContext& context = decoder_->Context();
         outcome.Status = result == 1 ? FileStatus::Decoded : FileStatus::UnsupportedMode;
         outcome.Text = context.DecodedText;
+        if (const auto name = context.BytesReadIn.Name()) outcome.ByteEncoding = std::string(*name);
+        outcome.Eci = context.UnknownEci;
         outcome.Symbol =
             SymbolFacts{context.Version.Value(), context.EcLevel, context.MaskPattern.Value()};
     } catch (const decoder::DecodeError& error) {

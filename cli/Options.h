@@ -1,9 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include "decoder/ByteEncoding.h"
 
 namespace velmira::cli {
 
@@ -12,7 +15,16 @@ struct Options {
     Action Requested = Action::Decode;
     bool Json = false;               // one JSON object per file instead of plain text
     bool Direct = false;             // hand each file to the decoder as a BMP, without Qt
-    std::vector<std::string> Files;  // "-" is standard input
+    std::vector<std::string> Files;  // "-" is standard input; a directory is walked
+
+    // Batches
+    std::optional<std::string> FilesFrom;  // a list of files read after Files; "-": stdin
+    bool NullSeparated = false;            // the list's names end in NUL, not in newline
+    std::optional<unsigned> Jobs;          // workers; none: one per usable core
+    enum class ProgressLine { Auto, On, Off };
+    ProgressLine Progress = ProgressLine::Auto;  // Auto: when stderr is a terminal
+
+    decoder::TextSettings Text;  // --byte-encoding and --eci
 };
 
 // A command line that cannot be run; the message says why.

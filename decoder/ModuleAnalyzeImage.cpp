@@ -27,7 +27,10 @@ auto Run(const char* name, Stage stage) {
 
 }  // namespace
 
-ModuleAnalyzeImage::ModuleAnalyzeImage(MessageBoxPort& messages) : messages_(messages) {}
+ModuleAnalyzeImage::ModuleAnalyzeImage(MessageBoxPort& messages, TextSettings text)
+    : messages_(messages) {
+    context_.Text = text;
+}
 
 std::int16_t ModuleAnalyzeImage::AnalyzeImage(const std::string& path) {
     Run("ReadBitmap", [&] { ReadBitmap(context_, path); });

@@ -16,7 +16,8 @@ namespace velmira::decoder {
 // a DecodeError whose Stage() names where it happened.
 class ModuleAnalyzeImage {
 public:
-    explicit ModuleAnalyzeImage(MessageBoxPort& messages);
+    // `text` says how byte segments and ECI headers are read; the default is Shift-JIS.
+    explicit ModuleAnalyzeImage(MessageBoxPort& messages, TextSettings text = {});
 
     // Reads and decodes the 24-bit BMP file at `path`.
     std::int16_t AnalyzeImage(const std::string& path);
