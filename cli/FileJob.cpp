@@ -89,6 +89,8 @@ FileOutcome FileDecoder::Decode(const std::string& file, const JobInput& input) 
             result == decoder::kResultDecoded ? FileStatus::Decoded : FileStatus::UnsupportedMode;
         outcome.Text = context.DecodedText;
         CollectRead(outcome, input);
+        if (const auto name = context.BytesReadIn.Name()) outcome.ByteEncoding = std::string(*name);
+        outcome.Eci = context.UnknownEci;
         outcome.Symbol =
             SymbolFacts{context.Version.Value(), context.EcLevel, context.MaskPattern.Value()};
     } catch (const decoder::DecodeError& error) {

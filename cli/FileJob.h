@@ -36,8 +36,10 @@ struct Failure {
 struct FileOutcome {
     std::string File;
     FileStatus Status = FileStatus::Error;
-    std::optional<int> Result;        // 1, -1 or 0; none after a failure
-    std::optional<std::string> Text;  // DecodedText for a result of 1 or -1
+    std::optional<int> Result;                // 1, -1 or 0; none after a failure
+    std::optional<std::string> Text;          // DecodedText for a result of 1 or -1
+    std::optional<std::string> ByteEncoding;  // what the byte segments were read in, or "mixed"
+    std::optional<long> Eci;                  // the unknown ECI designator decoding stopped at
     std::optional<SymbolFacts> Symbol;
     std::optional<Rejection> Rejected;
     std::optional<Failure> Error;

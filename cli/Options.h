@@ -1,9 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include "decoder/ByteEncoding.h"
 
 namespace velmira::cli {
 
@@ -16,7 +19,16 @@ struct Options {
     bool Strict = false;             // exit 1 also for a read that is not intact
     bool Explain = false;            // a short human report per file instead of its text
     std::string AnnotateDir;         // where the annotated pictures go; empty for none
-    std::vector<std::string> Files;  // "-" is standard input
+    std::vector<std::string> Files;  // "-" is standard input; a directory is walked
+
+    // Batches
+    std::optional<std::string> FilesFrom;  // a list of files read after Files; "-": stdin
+    bool NullSeparated = false;            // the list's names end in NUL, not in newline
+    std::optional<unsigned> Jobs;          // workers; none: one per usable core
+    enum class ProgressLine { Auto, On, Off };
+    ProgressLine Progress = ProgressLine::Auto;  // Auto: when stderr is a terminal
+
+    decoder::TextSettings Text;  // --byte-encoding and --eci
 };
 
 // A command line that cannot be run; the message says why.

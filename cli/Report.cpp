@@ -95,6 +95,8 @@ std::string FormatJson(const FileOutcome& outcome) {
     line["status"] = StatusName(outcome.Status);
     line["result"] = OrNull(outcome.Result);
     line["text"] = OrNull(outcome.Text);
+    line["byteEncoding"] = OrNull(outcome.ByteEncoding);
+    line["eci"] = OrNull(outcome.Eci);
     line["version"] = symbol ? Json(symbol->Version) : Json(nullptr);
     line["ecLevel"] = symbol ? Json(symbol->EcLevel) : Json(nullptr);
     line["maskPattern"] = symbol ? Json(symbol->MaskPattern) : Json(nullptr);

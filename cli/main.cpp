@@ -1,15 +1,12 @@
-// velmira-decode: reads the QR Code symbol in each picture named on the command line.
+// velmira-decode: reads the QR Code symbol in each picture named on the command line, found
+// in a directory named there, or listed in a file.
 
-#include <sched.h>
 #include <QtGlobal>
 #include <algorithm>
-#include <atomic>
 #include <iostream>
-#include <mutex>
-#include <optional>
-#include <thread>
 #include <vector>
 
+#include "cli/Batch.h"
 #include "cli/FileJob.h"
 #include "cli/Options.h"
 #include "cli/Report.h"
@@ -22,68 +19,26 @@ constexpr int kExitDecoded = 0;
 constexpr int kExitNotAllDecoded = 1;
 constexpr int kExitUsage = 2;
 
-// The cores this process may run on: fewer than the machine has under taskset or a container's
-// CPU set, and a worker per core is all that pays.
-std::size_t UsableCores() {
-    cpu_set_t cores;
-    if (sched_getaffinity(0, sizeof cores, &cores) == 0) {
-        return static_cast<std::size_t>(std::max(1, CPU_COUNT(&cores)));
-    }
-    return std::max(1u, std::thread::hardware_concurrency());
-}
-
-void Report(const FileOutcome& outcome, const Options& options) {
+void Report(const FileOutcome& outcome, const Options& options, std::ostream& out,
+            std::ostream& err) {
     if (options.Json) {
-        std::cout << FormatJson(outcome) << '\n';
+        out << FormatJson(outcome) << '\n';
     } else if (options.Explain) {
-        WriteExplained(outcome, std::cout);
+        WriteExplained(outcome, out);
     } else {
-        WritePlain(outcome, std::cout, std::cerr);
+        WritePlain(outcome, out, err);
     }
-    std::cout.flush();
 }
 
-// Decodes the files on all cores, each worker with a decoder of its own taking the next file
-// in turn. A file is reported as soon as it and every file before it are done, so the output
-// keeps argument order. True when every file gave a result of 1 or -1.
-bool DecodeAll(const Options& options, const JobInput& input) {
-    const std::size_t count = options.Files.size();
-    const std::size_t workers = std::min<std::size_t>(UsableCores(), count);
-
-    std::atomic<std::size_t> next{0};
-    std::mutex reportLock;
-    std::vector<std::optional<FileOutcome>> finished(count);
-    std::size_t reported = 0;
-    bool allDecoded = true;
-
-    const auto work = [&] {
-        FileDecoder decoder;
-        for (std::size_t i = next++; i < count; i = next++) {
-            FileOutcome outcome = decoder.Decode(options.Files[i], input);
-            const std::scoped_lock lock(reportLock);
-            finished[i] = std::move(outcome);
-            for (; reported < count && finished[reported]; ++reported) {
-                const FileOutcome& done = *finished[reported];
-                allDecoded = allDecoded && (options.Strict ? done.Trusted() : done.Succeeded());
-                Report(done, options);
-                finished[reported].reset();
-            }
-        }
-    };
-    std::vector<std::jthread> threads;
-    for (std::size_t w = 0; w < workers; ++w)
-        threads.emplace_back(work);
-    threads.clear();  // joins
-    return allDecoded;
+int UsageFailure(const UsageError& usage) {
+    std::cerr << "velmira-decode: " << usage.Message << "\n"
+              << "Try 'velmira-decode --help'.\n";
+    return kExitUsage;
 }
 
 int Run(const std::vector<std::string_view>& args) {
     const auto parsed = ParseOptions(args);
-    if (const auto* usage = std::get_if<UsageError>(&parsed)) {
-        std::cerr << "velmira-decode: " << usage->Message << "\n"
-                  << "Try 'velmira-decode --help'.\n";
-        return kExitUsage;
-    }
+    if (const auto* usage = std::get_if<UsageError>(&parsed)) return UsageFailure(*usage);
     const auto& options = std::get<Options>(parsed);
     switch (options.Requested) {
         case Options::Action::Help:
@@ -96,19 +51,12 @@ int Run(const std::vector<std::string_view>& args) {
             break;
     }
 
-    // Standard input is read once, before the workers start; every "-" sees the same bytes.
-    std::vector<std::uint8_t> stdinBytes;
-    if (std::ranges::find(options.Files, "-") != options.Files.end()) {
-        try {
-            stdinBytes = ReadAll(stdin);
-        } catch (const std::exception& error) {
-            std::cerr << "velmira-decode: standard input: " << error.what() << "\n";
-            return kExitNotAllDecoded;
-        }
-    }
-    const JobInput input{options.Direct, stdinBytes, decoder::ReadOptions{options.Correct},
-                         options.AnnotateDir};
-    return DecodeAll(options, input) ? kExitDecoded : kExitNotAllDecoded;
+    const auto batch =
+        RunBatch(options, [&](const FileOutcome& outcome, std::ostream& out, std::ostream& err) {
+            Report(outcome, options, out, err);
+        });
+    if (const auto* usage = std::get_if<UsageError>(&batch)) return UsageFailure(*usage);
+    return std::get<bool>(batch) ? kExitDecoded : kExitNotAllDecoded;
 }
 
 }  // namespace

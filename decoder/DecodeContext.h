@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "decoder/ByteEncoding.h"
 #include "decoder/ShiftJis.h"
 #include "decoder/support/BitString.h"
 #include "decoder/support/BmpRows.h"
@@ -21,6 +22,9 @@ namespace velmira::decoder {
 // what it produces before any later stage reads it, so no analysis depends on the one before.
 // Integers are 16-bit signed unless marked otherwise.
 struct DecodeContext {
+    // --- settings, fixed by the decoder's owner ---
+    TextSettings Text;  // how byte segments and ECI headers are read
+
     // --- bitmap reader and binarizer ---
     std::array<std::uint8_t, 54> BmpHeader{};  // the first 54 bytes of the bitmap file
     Int32 HeaderWidth;                         // pixel width from the header (32-bit)
@@ -68,6 +72,12 @@ struct DecodeContext {
     std::string DecodedText;              // text of the whole symbol (UTF-8)
     std::vector<SegmentRecord> Segments;  // the segments met, in order, the last one
                                           // unsupported when decoding stopped there
+
+    // --- byte encodings of the segments ---
+    std::string SegmentBytes;        // the bytes of the byte segment being decoded
+    ByteEncoding BytesIn{};          // encoding of the next byte segment: Text.Bytes or an ECI's
+    EncodingsRead BytesReadIn;       // the encodings the symbol's byte segments were read in
+    std::optional<long> UnknownEci;  // with Text.FollowEci: the designator decoding stopped at
 
     // --- resources of this decoder, not results ---
     FileBuffer FileBytes;                  // the bitmap file, read in one go, page-aligned

@@ -29,7 +29,9 @@ auto Run(const char* name, Stage stage) {
 }  // namespace
 
 ModuleAnalyzeImage::ModuleAnalyzeImage(MessageBoxPort& messages, ReadOptions options)
-    : messages_(messages), options_(options) {}
+    : messages_(messages), options_(options) {
+    context_.Text = options.Text;
+}
 
 std::int16_t ModuleAnalyzeImage::AnalyzeImage(const std::string& path) {
     BeginRead();

@@ -20,6 +20,8 @@ struct ReadOptions {
     // the data codewords through their Reed-Solomon blocks. A symbol beyond correction is a
     // Damaged error; an intact one reads exactly as without.
     bool Correct = false;
+    // How byte segments and ECI headers are read; the default is Shift-JIS, ECI unread.
+    TextSettings Text;
 };
 
 class ModuleAnalyzeImage {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "decoder/BitStringConversions.h"
+#include "decoder/ByteEncoding.h"
 
 namespace velmira::decoder {
 
@@ -84,22 +85,17 @@ void DecodeAlphanumeric(DecodeContext& c) {
     }
 }
 
-// Byte data read as Shift-JIS: a byte of 0x80-0x9F or 0xE0-0xFF opens a two-byte code that
-// the next byte completes; a lead byte left at the end of the segment gives nothing.
+// Byte data: the segment's bytes, read in the encoding that the settings or the last ECI
+// header chose.
 void DecodeByte(DecodeContext& c) {
-    int pendingLead = 0;
+    c.SegmentBytes.clear();
     for (long long k = 0; k < c.CharacterCount.Value(); ++k) {
-        const int b = Field(c, 8 * k, 8).Value();
-        if (pendingLead != 0) {
-            c.ShiftJis.AppendDoubleByte(c.SegmentText,
-                                        static_cast<std::uint16_t>(pendingLead * 256 + b));
-            pendingLead = 0;
-        } else if ((b >= 128 && b <= 159) || b >= 224) {
-            pendingLead = b;
-        } else {
-            c.ShiftJis.AppendSingleByte(c.SegmentText, static_cast<std::uint8_t>(b));
-        }
+        c.SegmentBytes.push_back(static_cast<char>(Field(c, 8 * k, 8).Value()));
     }
+    if (c.SegmentBytes.empty()) return;
+    const ByteEncoding encoding = ResolveEncoding(c.BytesIn, c.SegmentBytes);
+    c.BytesReadIn.Add(encoding);
+    AppendBytesAsText(c.SegmentText, c.SegmentBytes, encoding, c.ShiftJis);
 }
 
 // Kanji data: 13 bits a character, value = high × 192 + low, for the Shift-JIS code
@@ -153,6 +149,33 @@ void DecodeSegment(DecodeContext& c, Mode mode, long long offset) {
                           {}});
 }
 
+// An ECI header (ISO/IEC 18004, 7.4.2): the designator follows the mode indicator in 8, 16
+// or 24 bits, told apart by the first bits 0, 10 and 110. A designator named in EncodingOfEci
+// sets the encoding of the byte segments after it and gives none; any other stops decoding.
+std::optional<std::int16_t> ReadEciHeader(DecodeContext& c) {
+    const std::string_view first = c.BitStream.Field(4, 3);
+    if (first.starts_with("111")) return kResultUnsupportedMode;  // no designator begins so
+    const std::size_t bits = first.starts_with("0")    ? 8
+                             : first.starts_with("10") ? 16
+                             : first == "110"          ? 24
+                                                       : 8;  // too few bits left to tell
+    if (c.BitStream.Size() < 4 + bits)
+        NotEnoughBits(4 + bits, c.BitStream.Size(), "the ECI header");
+    long designator = 0;
+    for (std::size_t k = 0; k < bits; k += 8) {
+        designator = designator * 256 + BitsToInteger(c.BitStream.Field(4 + k, 8)).Value();
+    }
+    designator &= (1L << (bits - bits / 8)) - 1;  // less the 1, 2 or 3 bits that gave the length
+    const std::optional<ByteEncoding> encoding = EncodingOfEci(designator);
+    if (!encoding) {
+        c.UnknownEci = designator;
+        return kResultUnsupportedMode;
+    }
+    c.BytesIn = *encoding;
+    c.BitStream.Drop(4 + bits);
+    return std::nullopt;
+}
+
 }  // namespace
 
 Int16 DecodeSegments(DecodeContext& context) {
@@ -160,6 +183,9 @@ Int16 DecodeSegments(DecodeContext& context) {
     c.DecodedText.clear();
     c.Segments.clear();
     const auto streamBits = static_cast<long long>(c.BitStream.Size());
+    c.BytesIn = c.Text.Bytes;
+    c.BytesReadIn.Clear();
+    c.UnknownEci.reset();
     for (;;) {
         const std::string_view indicator = c.BitStream.Field(0, 4);
         const long long offset = streamBits - static_cast<long long>(c.BitStream.Size());
@@ -172,6 +198,8 @@ Int16 DecodeSegments(DecodeContext& context) {
             DecodeSegment(c, Mode::Byte, offset);
         } else if (indicator == "1000") {
             DecodeSegment(c, Mode::Kanji, offset);
+        } else if (indicator == "0111" && c.Text.FollowEci) {
+            result = ReadEciHeader(c);
         } else if (indicator == "0000") {
             result = kResultDecoded;  // terminator
         } else {

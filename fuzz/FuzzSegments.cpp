@@ -1,8 +1,9 @@
 // libFuzzer target: the bit stream builder and the segment decoder over an arbitrary stream
 // and version (the layout is in FuzzInputs.h), on one long-lived DecodeContext. The input's
 // whole bytes are first put through BuildBitStream as data codewords, which must spell them
-// bit for bit; then the stream, less the bits the input leaves off, is decoded. Each input
-// must end in a result of 1 or -1 with UTF-8 text, or in a DecodeError.
+// bit for bit; then the stream, less the bits the input leaves off, is decoded, once in the
+// desktop program's reading and once in each byte encoding with ECI headers followed. Each
+// decoding must end in a result of 1 or -1 with UTF-8 text, or in a DecodeError.
 
 #include <cstddef>
 #include <cstdint>
@@ -46,11 +47,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace velmira::fuzz;
     static DecodeContext c;
     const SegmentInput in = ReadSegmentInput(std::span<const std::uint8_t>(data, size));
-    return RunStages([&] {
-        CheckBitStreamBuilder(c, in);
-        c.Version = in.Version;
-        c.BitStream.Clear();
-        c.BitStream.Append(in.Bits);
-        DecodeSegmentsAndCheck(c);
-    });
+    RunStages([&] { CheckBitStreamBuilder(c, in); });
+    const TextSettings readings[] = {{},
+                                     {ByteEncoding::ShiftJis, true},
+                                     {ByteEncoding::Utf8, true},
+                                     {ByteEncoding::Iso8859_1, true},
+                                     {ByteEncoding::Auto, true}};
+    for (const TextSettings& reading : readings) {
+        RunStages([&] {
+            c.Text = reading;
+            c.Version = in.Version;
+            c.BitStream.Clear();
+            c.BitStream.Append(in.Bits);
+            DecodeSegmentsAndCheck(c);
+        });
+    }
+    return 0;
 }

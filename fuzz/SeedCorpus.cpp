@@ -70,6 +70,13 @@ std::vector<NamedSymbol> MakeSymbols() {
           {QR_MODE_AN, "QR-"},
           {QR_MODE_8, "mixed"},
           {QR_MODE_KANJI, kanji}}},
+        {"eci",
+         {{QR_MODE_8, "AB"},
+          testing::EciHeader(26),
+          {QR_MODE_8, "caf\xC3\xA9"},
+          testing::EciHeader(20),
+          {QR_MODE_KANJI, kanji},
+          testing::EciHeader(899)}},
     };
     const int versions[] = {1, 2, 5, 7, 9, 10, 14, 21, 26, 27, 33, 40};
     const char levels[] = {'L', 'M', 'Q', 'H'};

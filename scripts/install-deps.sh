@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that Velmira needs: "build" for building and running it,
 # "test" for the test suite and the fuzzers as well, "bench" for the benchmarks and their
-# peers (zxing-cpp, zbar) besides. Only missing packages are fetched.
+# peers (zxing-cpp, zbar) besides, "package" for building the Debian package. Only missing
+# packages are fetched.
 set -euo pipefail
 
 build_packages=(build-essential cmake ninja-build pkg-config qt6-base-dev nlohmann-json3-dev
@@ -9,10 +10,12 @@ build_packages=(build-essential cmake ninja-build pkg-config qt6-base-dev nlohma
 test_packages=(libgtest-dev libqrencode-dev qrencode libbenchmark-dev xvfb xdotool xclip xauth
     clang libclang-rt-14-dev)
 bench_packages=(libzxing-dev zxing-cpp-tools libzbar-dev)
+package_packages=(dpkg-dev file)
 
 wanted=("${build_packages[@]}")
 case "${1:-build}" in
-    test) wanted+=("${test_packages[@]}") ;;
+    test) wanted+=("${test_packages[@]}" "${package_packages[@]}") ;;
+    package) wanted+=("${package_packages[@]}") ;;
     bench) wanted+=("${test_packages[@]}" "${bench_packages[@]}") ;;
 esac
 

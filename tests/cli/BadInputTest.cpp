@@ -100,7 +100,6 @@ TEST(BadInputTest, EveryBadFileGetsItsOwnErrorAndExitStatusOne) {
 
     const std::vector<BadFile> cases = {
         {"an empty file", "empty.png", false, "file"},
-        {"a directory", ".", false, "file"},
         {"a missing file", "missing.png", false, "file"},
         {"text with a picture's extension", "text.png", false, "file"},
         {"a truncated PNG", "truncated.png", false, "file"},
@@ -111,7 +110,6 @@ TEST(BadInputTest, EveryBadFileGetsItsOwnErrorAndExitStatusOne) {
          "overflow"},
         {"a 1 x 1 picture", "one-pixel.png", false, "index"},
         {"an empty file, read directly", "empty.png", true, "file"},
-        {"a directory, read directly", ".", true, "file"},
     };
     for (const BadFile& c : cases) {
         SCOPED_TRACE(c.Name);

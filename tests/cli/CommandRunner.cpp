@@ -5,6 +5,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <QBuffer>
+#include <QByteArray>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -28,6 +30,16 @@ std::vector<std::string> Lines(const std::string& text) {
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
+}
+
+Bytes BmpToPng(const Bytes& bmp, QImage::Format format) {
+    QImage image;
+    image.loadFromData(bmp.data(), static_cast<int>(bmp.size()), "BMP");
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.convertToFormat(format).save(&buffer, "PNG");
+    return {png.begin(), png.end()};
 }
 
 // Runs the program with `args` and `input` on its standard input; no shell in between.

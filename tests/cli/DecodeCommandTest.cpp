@@ -5,8 +5,6 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <QBuffer>
-#include <QByteArray>
 #include <QImage>
 #include <fstream>
 #include <iterator>
@@ -24,6 +22,7 @@ namespace velmira::cli {
 namespace {
 
 using nlohmann::json;
+using testing::BmpToPng;
 using testing::EncodeSegments;
 using testing::EncodeString;
 using testing::Lines;
@@ -36,21 +35,12 @@ using testing::Symbol;
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes ToPng(const Bytes& bmp, QImage::Format format) {
-    QImage image;
-    image.loadFromData(bmp.data(), static_cast<int>(bmp.size()), "BMP");
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.convertToFormat(format).save(&buffer, "PNG");
-    return {png.begin(), png.end()};
-}
-
 // What one file must give in the JSON report.
 struct Expected {
     std::string Status;
     json Result;
     json Text;
+    json ByteEncoding;              // null when the symbol has no byte segment
     std::optional<Symbol> Encoded;  // version, level and mask as libqrencode made them
     json Title;
     json Message;
@@ -75,16 +65,18 @@ public:
             {{QR_MODE_8, "AB"}, {QR_MODE_ECI, std::string("\x1a\0\0\0", 4)}, {QR_MODE_8, "CD"}}, 1,
             'M'));
         HelloBmp = RenderSymbolBmp(hello, 4, 4);
-        KanjiPng = ToPng(RenderSymbolBmp(kanji, 3, 2), QImage::Format_RGB32);
+        KanjiPng = BmpToPng(RenderSymbolBmp(kanji, 3, 2), QImage::Format_RGB32);
 
-        Decoded = Add("hello.bmp", HelloBmp, Success("decoded", 1, "HELLO VELMIRA", hello));
-        Add("kanji.png", KanjiPng, Success("decoded", 1, "漢字テスト", kanji));
-        Unsupported =
-            Add("eci.bmp", RenderSymbolBmp(eci, 2, 0), Success("unsupported-mode", -1, "AB", eci));
+        // libqrencode puts "HELLO VELMIRA" into one alphanumeric segment.
+        Decoded =
+            Add("hello.bmp", HelloBmp, Success("decoded", 1, "HELLO VELMIRA", nullptr, hello));
+        Add("kanji.png", KanjiPng, Success("decoded", 1, "漢字テスト", nullptr, kanji));
+        Unsupported = Add("eci.bmp", RenderSymbolBmp(eci, 2, 0),
+                          Success("unsupported-mode", -1, "AB", "shift-jis", eci));
         Rejected =
             Add("tall-box.bmp", TallBox(), Rejection("形状異常", "縦横のサイズが異なります"));
-        Add("grey.png", ToPng(RenderSymbolBmp(bytes, 5, 1), QImage::Format_Grayscale8),
-            Success("decoded", 1, "velmira decode", bytes));
+        Add("grey.png", BmpToPng(RenderSymbolBmp(bytes, 5, 1), QImage::Format_Grayscale8),
+            Success("decoded", 1, "velmira decode", "shift-jis", bytes));
         Failed = Add("notes.txt", {'n', 'o', 't', 'e', 's', '\n'}, Failure("file"));
 
         TopDown = dir_.Write("top-down.bmp", RenderTopDown(hello));
@@ -112,16 +104,18 @@ private:
         if (!symbol) throw std::runtime_error("libqrencode did not make the test symbol");
         return *symbol;
     }
-    static Expected Success(std::string status, int result, std::string text, Symbol s) {
-        return {std::move(status), result,  std::move(text), std::move(s),
-                nullptr,           nullptr, nullptr};
+    static Expected Success(std::string status, int result, std::string text, json byteEncoding,
+                            Symbol s) {
+        return {std::move(status), result,  std::move(text), std::move(byteEncoding),
+                std::move(s),      nullptr, nullptr,         nullptr};
     }
     static Expected Rejection(std::string title, std::string message) {
-        return {"rejected",         0,      nullptr, std::nullopt, std::move(title),
+        return {"rejected",         0,      nullptr, nullptr, std::nullopt, std::move(title),
                 std::move(message), nullptr};
     }
     static Expected Failure(std::string kind) {
-        return {"error", nullptr, nullptr, std::nullopt, nullptr, nullptr, std::move(kind)};
+        return {"error",      nullptr, nullptr, nullptr,
+                std::nullopt, nullptr, nullptr, std::move(kind)};
     }
     // A dark frame 84 pixels wide and 88 high, one 4-pixel module thick: 21 modules across
     // and 22 down.
@@ -158,6 +152,8 @@ json ExpectedJson(const CorpusFile& file) {
             {"status", want.Status},
             {"result", want.Result},
             {"text", want.Text},
+            {"byteEncoding", want.ByteEncoding},
+            {"eci", nullptr},
             {"version", s ? json(s->Version) : json(nullptr)},
             {"ecLevel", s ? json(std::string(1, s->FormatLevel)) : json(nullptr)},
             {"maskPattern", s ? json(s->FormatMask) : json(nullptr)},
@@ -266,7 +262,7 @@ TEST(DecodeCommandTest, ExitStatusTellsWhetherEveryFileWasDecoded) {
         {{}, 2, "", false},
         {{"--json"}, 2, "", false},
         {{"--frobnicate", decoded}, 2, "", false},
-        {{"--help"}, 0, "Usage: velmira-decode [--json] [--direct]", true},
+        {{"--help"}, 0, "Usage: velmira-decode [OPTION]... FILE...\n", true},
         {{"--version"}, 0, "velmira-decode " VELMIRA_VERSION "\n", true},
     };
     for (const Case& c : cases) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "tests/decoder/DecoderTestSupport.h"
 
@@ -175,8 +178,8 @@ TEST(SegmentDecoderTest, HowDecodingEnds) {
         {"3 bits left and no terminator", a + "101", 1, "A"},
         {"no bit left", a, 1, "A"},
         {"4 bits 0000 left", a + "0000", 1, "A"},
-        {"0111 after a byte segment (structured append)", a + "0111" + Bits(0, 16), -1, "A"},
-        {"0011 (ECI)", a + "0011" + Bits(5, 8), -1, "A"},
+        {"0111 after a byte segment (ECI)", a + "0111" + Bits(26, 8), -1, "A"},
+        {"0011 (structured append)", a + "0011" + Bits(5, 16), -1, "A"},
         {"0101 (FNC1)", a + "0101" + "1111", -1, "A"},
         {"1001", a + "1001", -1, "A"},
         {"1111", a + "1111" + "0000", -1, "A"},
@@ -230,6 +233,107 @@ TEST(SegmentDecoderTest, SegmentsOfAllModesJoin) {
                Numeric(2) + Bits(42, 7) + Alphanumeric(1) + Bits(35, 6) + Byte(2) + Bits(130, 8) +
                    Bits(160, 8) + Kanji(1) + Bits(3487, 13) + kTerminator,
                1, "42Zあ点"}});
+}
+
+std::string Bytes(const std::string& bytes) {
+    std::string bits = Byte(static_cast<unsigned>(bytes.size()));
+    for (const char b : bytes)
+        bits += Bits(static_cast<unsigned char>(b), 8);
+    return bits;
+}
+
+// An ECI header whose designator takes `bytes` bytes: 0, 10 or 110 and the value after them.
+std::string Eci(unsigned designator, int bytes = 1) {
+    const std::string lead[] = {"0", "10", "110"};
+    const std::string& l = lead[bytes - 1];
+    return "0111" + l + Bits(designator, 8 * bytes - static_cast<int>(l.size()));
+}
+
+struct TextCase {
+    const char* Name;
+    std::string Bits;
+    TextSettings Settings;
+    int Result;
+    std::string Text;
+    std::optional<std::string_view> ReadIn;  // the encodings the byte segments were read in
+    std::optional<long> UnknownEci = std::nullopt;
+};
+
+void RunTextCases(const std::vector<TextCase>& cases) {
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        DecodeContext ctx;
+        ctx.Text = c.Settings;
+        EXPECT_EQ(Decode(ctx, 1, c.Bits), c.Result);
+        EXPECT_EQ(ctx.DecodedText, c.Text);
+        EXPECT_EQ(ctx.BytesReadIn.Name(), c.ReadIn);
+        EXPECT_EQ(ctx.UnknownEci, c.UnknownEci);
+    }
+}
+
+const std::string kCafeUtf8 = "caf\xC3\xA9";
+const std::string kTokyoShiftJis = "\x93\x8C\x8B\x9E";  // 東京
+
+TEST(SegmentDecoderTest, ByteSegmentsReadInTheChosenEncoding) {
+    using E = ByteEncoding;
+    const TextSettings sjis, utf8{E::Utf8}, latin1{E::Iso8859_1}, automatic{E::Auto};
+    const std::string end = kTerminator;
+    RunTextCases({
+        {"UTF-8 as Shift-JIS", Bytes(kCafeUtf8) + end, sjis, 1, "cafﾃｩ", "shift-jis"},
+        {"UTF-8 as UTF-8", Bytes(kCafeUtf8) + end, utf8, 1, "café", "utf-8"},
+        {"UTF-8 as ISO-8859-1", Bytes(kCafeUtf8) + end, latin1, 1, "cafÃ©", "iso-8859-1"},
+        {"UTF-8 found", Bytes(kCafeUtf8) + end, automatic, 1, "café", "utf-8"},
+        {"Shift-JIS found", Bytes(kTokyoShiftJis) + end, automatic, 1, "東京", "shift-jis"},
+        {"auto decides segment by segment", Bytes(kTokyoShiftJis) + Bytes(kCafeUtf8) + end,
+         automatic, 1, "東京café", "mixed"},
+        {"a UTF-8 character is not carried into the next segment",
+         Bytes("\xE6\x9D") + Bytes("\xB1") + end, utf8, 1, "\uFFFD\uFFFD\uFFFD", "utf-8"},
+        {"Kanji mode stays Shift-JIS", Kanji(1) + Bits(3487, 13) + end, utf8, 1, "点",
+         std::nullopt},
+        {"an empty byte segment is read in no encoding", Byte(0) + Kanji(1) + Bits(3487, 13) + end,
+         automatic, 1, "点", std::nullopt},
+    });
+}
+
+TEST(SegmentDecoderTest, EciHeadersSwitchTheByteEncodingWhenFollowed) {
+    using E = ByteEncoding;
+    const TextSettings follow{E::ShiftJis, true}, followUtf8{E::Utf8, true};
+    const std::string end = kTerminator;
+    const std::string ab = Bytes("AB");
+    RunTextCases({
+        {"not followed: ECI stops decoding as before",
+         ab + Eci(26) + Bytes(kCafeUtf8) + end,
+         {},
+         -1,
+         "AB",
+         "shift-jis"},
+        {"26 is UTF-8 for the segments after it", ab + Eci(26) + Bytes(kCafeUtf8) + end, follow, 1,
+         "ABcafé", "mixed"},
+        {"20 is Shift-JIS, whatever the setting", Eci(20) + Bytes(kTokyoShiftJis) + end, followUtf8,
+         1, "東京", "shift-jis"},
+        {"3 is ISO-8859-1", Eci(3) + Bytes("\xE9") + end, follow, 1, "é", "iso-8859-1"},
+        {"27 is US-ASCII", Eci(27) + Bytes("A\xE9") + end, follow, 1, "A\uFFFD", "us-ascii"},
+        {"the last ECI wins", Eci(26) + Eci(3) + Bytes("\xE9") + end, follow, 1, "é", "iso-8859-1"},
+        {"a designator in two bytes", Eci(26, 2) + Bytes(kCafeUtf8) + end, follow, 1, "café",
+         "utf-8"},
+        {"a designator in three bytes", Eci(26, 3) + Bytes(kCafeUtf8) + end, follow, 1, "café",
+         "utf-8"},
+        {"an unknown designator stops decoding", ab + Eci(4) + Bytes("CD") + end, follow, -1, "AB",
+         "shift-jis", 4},
+        {"an unknown designator of two bytes", Eci(899, 2) + end, follow, -1, "", std::nullopt,
+         899},
+        {"the largest designator", Eci(999999, 3) + end, follow, -1, "", std::nullopt, 999999},
+        {"111 begins no designator", ab + "0111" + "11100000" + end, follow, -1, "AB", "shift-jis"},
+        {"3 bits left after the header", Eci(26) + "000", follow, 1, "", std::nullopt},
+    });
+    // The designator's bits must all be there.
+    for (const std::string& cut : {std::string("0111"), "0111" + Bits(26, 7),
+                                   Eci(26, 2).substr(0, 19), Eci(26, 3).substr(0, 27)}) {
+        SCOPED_TRACE(cut);
+        DecodeContext ctx;
+        ctx.Text = follow;
+        EXPECT_EQ(KindOf([&] { Decode(ctx, 1, cut); }), DecodeErrorKind::InsufficientBits);
+    }
 }
 
 }  // namespace

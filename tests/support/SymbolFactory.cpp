@@ -65,6 +65,13 @@ std::optional<Symbol> Take(QRcode* code, int version) {
 
 }  // namespace
 
+Segment EciHeader(std::uint32_t designator) {
+    std::string bytes;
+    for (int k = 0; k < 4; ++k)
+        bytes.push_back(static_cast<char>((designator >> (8 * k)) & 0xFF));
+    return {QR_MODE_ECI, bytes};
+}
+
 std::optional<Symbol> EncodeString(const std::string& text, int version, char level,
                                    QRencodeMode hint) {
     return Take(QRcode_encodeString(text.c_str(), version, ToQrLevel(level), hint, 1), version);

@@ -27,6 +27,10 @@ struct Segment {
     std::string Bytes;  // digits, alphanumeric text, bytes, or Shift-JIS pairs for Kanji
 };
 
+// An ECI header segment for EncodeSegments, as QRinput_appendECIheader writes it: the
+// designator as four bytes, least significant first.
+Segment EciHeader(std::uint32_t designator);
+
 // Lets libqrencode split `text` into segments (Kanji mode taken for Shift-JIS pairs when
 // `hint` is QR_MODE_KANJI). None when it does not fit `version` exactly.
 std::optional<Symbol> EncodeString(const std::string& text, int version, char level,

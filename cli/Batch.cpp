@@ -1,0 +1,313 @@
+#include "cli/Batch.h"
+
+#include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "cli/FileList.h"
+#include "cli/Progress.h"
+#include "decoder/support/DecodeError.h"
+#include "picture/PictureError.h"
+#include "picture/PictureSignature.h"
+
+namespace velmira::cli {
+
+namespace {
+
+// How many files the workers may run ahead of the report, for each worker: enough that one
+// slow picture does not leave the others idle, few enough that what waits stays small.
+constexpr std::size_t kWindowPerWorker = 32;
+
+// The cores this process may run on: fewer than the machine has under taskset or a container's
+// CPU set, and a worker per core is all that pays.
+std::size_t UsableCores() {
+    cpu_set_t cores;
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0) {
+        return static_cast<std::size_t>(std::max(1, CPU_COUNT(&cores)));
+    }
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+using FileHandle = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+int KeepOpen(std::FILE*) {
+    return 0;
+}
+
+bool IsRegularFile(std::FILE* file) {
+    struct stat st {};
+    return ::fstat(::fileno(file), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The list of --files-from, opened; standard input for "-", none without the option.
+std::variant<FileHandle, UsageError> OpenList(const Options& options) {
+    if (!options.FilesFrom) return FileHandle(nullptr, &KeepOpen);
+    if (*options.FilesFrom == "-") return FileHandle(stdin, &KeepOpen);
+    FileHandle list(std::fopen(options.FilesFrom->c_str(), "rb"), &std::fclose);
+    struct stat st {};
+    const bool opened = list && ::fstat(::fileno(list.get()), &st) == 0;
+    if (!opened || S_ISDIR(st.st_mode)) {
+        return UsageError{"cannot read the list of files '" + *options.FilesFrom +
+                          "': " + std::strerror(opened ? EISDIR : errno)};
+    }
+    return list;
+}
+
+// Standard input, read once by the first worker that meets a FILE of "-"; every "-" then sees
+// the same bytes.
+class StandardInput {
+public:
+    std::span<const std::uint8_t> Bytes() {
+        std::call_once(read_, [this] {
+            try {
+                bytes_ = ReadAll(stdin);
+            } catch (const std::exception& e) {
+                error_ = e.what();
+            }
+        });
+        if (error_) throw picture::PictureError(*error_);
+        return bytes_;
+    }
+
+private:
+    std::once_flag read_;
+    std::vector<std::uint8_t> bytes_;
+    std::optional<std::string> error_;
+};
+
+// Whether a file met in a directory is to be decoded: one whose first bytes are a picture's.
+// A file that cannot be read is decoded all the same, so that the reason is reported.
+bool LooksLikePicture(const std::string& path) {
+    const std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"),
+                                                                  &std::fclose);
+    if (!file) return true;
+    std::uint8_t head[picture::kSignatureBytes];
+    const std::size_t got = std::fread(head, 1, sizeof head, file.get());
+    if (std::ferror(file.get())) return true;
+    return picture::HasPictureSignature({head, got});
+}
+
+FileOutcome FileFailure(const std::string& file, std::string detail) {
+    FileOutcome outcome;
+    outcome.File = file;
+    outcome.Error =
+        Failure{std::string(decoder::KindName(decoder::DecodeErrorKind::File)), std::move(detail)};
+    return outcome;
+}
+
+// An entry once its worker is done with it: a file's report is written by the worker, so that
+// only the copying to stdout and stderr waits for the files before it.
+struct Finished {
+    BatchEntry Entry;
+    bool Skipped = false;  // a file found in a directory that is no picture
+    bool Succeeded = false;
+    std::string Out, Err;
+};
+
+class Batch {
+public:
+    Batch(const Options& options, FileList& files, const ReportWriter& report, bool showProgress)
+        : options_(options),
+          files_(files),
+          report_(report),
+          workers_(options.Jobs ? *options.Jobs : UsableCores()),
+          window_(kWindowPerWorker * workers_),
+          progress_(showProgress, options.Progress == Options::ProgressLine::On) {}
+
+    // `counter`: the same batch again, to count ahead of the workers for the progress line.
+    bool Run(std::optional<FileList> counter) {
+        std::jthread counting;
+        if (counter) {
+            counting =
+                std::jthread([this, list = std::move(*counter)](std::stop_token stop) mutable {
+                    std::size_t files = 0;
+                    while (!stop.stop_requested()) {
+                        const auto entry = list.Next();
+                        if (!entry) {
+                            progress_.Counted(files, true);
+                            return;
+                        }
+                        if (entry->What == BatchEntry::Kind::File)
+                            progress_.Counted(++files, false);
+                    }
+                });
+        }
+        {
+            std::vector<std::jthread> threads;
+            for (std::size_t w = 0; w < workers_; ++w)
+                threads.emplace_back([this] { Work(); });
+        }
+        counting.request_stop();
+        progress_.Finish();
+        return allDecoded_;
+    }
+
+private:
+    void Work() {
+        FileDecoder decoder;
+        std::ostringstream out, err;
+        for (;;) {
+            std::size_t sequence = 0;
+            BatchEntry entry;
+            {
+                const std::scoped_lock take(takeLock_);
+                if (exhausted_) return;
+                sequence = taken_;
+                const auto inWindow = [&] { return sequence < reported_ + window_.size(); };
+                if (!inWindow()) {
+                    std::unique_lock lock(reportLock_);
+                    windowOpen_.wait(lock, inWindow);
+                }
+                std::optional<BatchEntry> next = files_.Next();
+                if (!next) {
+                    exhausted_ = true;
+                    progress_.Taken(filesTaken_, true);
+                    return;
+                }
+                entry = std::move(*next);
+                ++taken_;
+                if (entry.What == BatchEntry::Kind::File) progress_.Taken(++filesTaken_, false);
+            }
+            Finished finished = Process(std::move(entry), decoder, out, err);
+            {
+                const std::scoped_lock lock(reportLock_);
+                window_[sequence % window_.size()] = std::move(finished);
+                for (auto* slot = &window_[reported_ % window_.size()]; *slot;
+                     slot = &window_[reported_ % window_.size()]) {
+                    Report(**slot);
+                    slot->reset();
+                    ++reported_;
+                }
+            }
+            // Only a worker that took an entry past the window waits, and only one can.
+            windowOpen_.notify_one();
+        }
+    }
+
+    Finished Process(BatchEntry entry, FileDecoder& decoder, std::ostringstream& out,
+                     std::ostringstream& err) {
+        Finished finished;
+        finished.Entry = std::move(entry);
+        const BatchEntry& e = finished.Entry;
+        if (e.What != BatchEntry::Kind::File) return finished;
+        if (e.Found && !LooksLikePicture(e.Path)) {
+            finished.Skipped = true;
+            return finished;
+        }
+        const FileOutcome outcome = Decode(e.Path, decoder);
+        finished.Succeeded = options_.Strict ? outcome.Trusted() : outcome.Succeeded();
+        out.str({});
+        err.str({});
+        report_(outcome, out, err);
+        finished.Out = out.view();
+        finished.Err = err.view();
+        return finished;
+    }
+
+    FileOutcome Decode(const std::string& file, FileDecoder& decoder) {
+        JobInput input{options_.Direct,
+                       {},
+                       decoder::ReadOptions{options_.Correct, options_.Text},
+                       options_.AnnotateDir};
+        if (file == "-") {
+            if (options_.FilesFrom == "-") {
+                return FileFailure(file, "standard input is the list of files");
+            }
+            try {
+                input.Stdin = stdin_.Bytes();
+            } catch (const std::exception& error) {
+                return FileFailure(file, std::string("standard input: ") + error.what());
+            }
+        }
+        return decoder.Decode(file, input);
+    }
+
+    // In report order, under the report lock.
+    void Report(const Finished& finished) {
+        const BatchEntry& e = finished.Entry;
+        switch (e.What) {
+            case BatchEntry::Kind::File:
+                if (finished.Skipped) {
+                    progress_.Skipped();
+                    return;
+                }
+                if (e.Found) ++picturesInDirectory_;
+                allDecoded_ = allDecoded_ && finished.Succeeded;
+                progress_.Write(finished.Out, finished.Err);
+                progress_.Reported();
+                return;
+            case BatchEntry::Kind::DirectoryEnd:
+                if (picturesInDirectory_ == 0) Problem(e.Path, "no picture in the directory");
+                picturesInDirectory_ = 0;
+                return;
+            case BatchEntry::Kind::Problem:
+                Problem(e.Path, e.Message);
+                return;
+        }
+    }
+
+    void Problem(const std::string& path, const std::string& message) {
+        allDecoded_ = false;
+        const std::string where = path.empty() ? "" : path + ": ";
+        progress_.Write("", "velmira-decode: " + where + message + "\n");
+    }
+
+    const Options& options_;
+    FileList& files_;
+    const ReportWriter& report_;
+    const std::size_t workers_;
+    StandardInput stdin_;
+
+    std::mutex takeLock_;  // taking the next entry from files_
+    std::size_t taken_ = 0;
+    std::size_t filesTaken_ = 0;
+    bool exhausted_ = false;
+
+    std::mutex reportLock_;  // the window, the report and the progress line
+    std::condition_variable windowOpen_;
+    std::vector<std::optional<Finished>> window_;  // entry `sequence` at sequence mod its size
+    std::atomic<std::size_t> reported_{0};         // also read, without the lock, by the taker
+    std::size_t picturesInDirectory_ = 0;
+    bool allDecoded_ = true;
+    ProgressLine progress_;
+};
+
+}  // namespace
+
+std::variant<bool, UsageError> RunBatch(const Options& options, const ReportWriter& report) {
+    auto opened = OpenList(options);
+    if (auto* usage = std::get_if<UsageError>(&opened)) return *usage;
+    const FileHandle list = std::move(std::get<FileHandle>(opened));
+    const char separator = options.NullSeparated ? '\0' : '\n';
+    FileList files(options.Files, list.get(), separator);
+    const bool showProgress =
+        options.Progress == Options::ProgressLine::On ||
+        (options.Progress == Options::ProgressLine::Auto && ::isatty(STDERR_FILENO) == 1);
+
+    Batch batch(options, files, report, showProgress);
+    if (!showProgress) return batch.Run(std::nullopt);
+    // A second reading of the same batch counts it for the progress line. A list that cannot be
+    // read twice (standard input, a pipe) is counted only as the workers take it.
+    FileHandle again(nullptr, &KeepOpen);
+    if (list && IsRegularFile(list.get())) {
+        again = FileHandle(std::fopen(options.FilesFrom->c_str(), "rb"), &std::fclose);
+    }
+    if (list && !again) return batch.Run(std::nullopt);
+    return batch.Run(FileList(options.Files, again.get(), separator));
+}
+
+}  // namespace velmira::cli

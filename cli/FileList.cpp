@@ -1,0 +1,133 @@
+#include "cli/FileList.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace velmira::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The path of `name` in `directory`, spelled from the directory as it was given.
+std::string Join(const std::string& directory, const std::string& name) {
+    return directory.ends_with('/') ? directory + name : directory + "/" + name;
+}
+
+// A FILE that names a directory, or a link to one: the user named it, so it is walked.
+bool IsDirectory(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// What a directory entry is to the walk: a directory to enter, a file to offer, or nothing
+// (a link to a directory, which is never followed so that no loop can form; a device, a
+// FIFO or a socket, which would block or mean nothing; a dangling link).
+enum class EntryRole { Directory, File, Nothing };
+
+EntryRole RoleOf(const fs::directory_entry& entry) {
+    std::error_code error;
+    const fs::file_status own = entry.symlink_status(error);
+    if (error) return EntryRole::Nothing;
+    if (fs::is_directory(own)) return EntryRole::Directory;
+    if (fs::is_regular_file(own)) return EntryRole::File;
+    if (fs::is_symlink(own) && fs::is_regular_file(entry.status(error)) && !error) {
+        return EntryRole::File;
+    }
+    return EntryRole::Nothing;
+}
+
+BatchEntry FileEntry(std::string path, bool found) {
+    return {BatchEntry::Kind::File, std::move(path), found, {}};
+}
+
+BatchEntry ProblemEntry(std::string path, std::string message) {
+    return {BatchEntry::Kind::Problem, std::move(path), false, std::move(message)};
+}
+
+}  // namespace
+
+FileList::FileList(std::vector<std::string> files, std::FILE* list, char separator)
+    : files_(std::move(files)), list_(list), separator_(separator) {}
+
+std::optional<BatchEntry> FileList::Next() {
+    for (;;) {
+        if (!walk_.empty()) {
+            Level& level = walk_.back();
+            if (level.Next == level.Names.size()) {
+                walk_.pop_back();
+                if (walk_.empty())
+                    return BatchEntry{BatchEntry::Kind::DirectoryEnd, walked_, false, {}};
+                continue;
+            }
+            const std::string& key = level.Names[level.Next++];
+            if (!key.ends_with('/')) {
+                return FileEntry(Join(level.Directory, key), true);
+            }
+            if (auto problem = Enter(Join(level.Directory, key.substr(0, key.size() - 1)))) {
+                return problem;
+            }
+            continue;
+        }
+        if (nextFile_ < files_.size()) {
+            std::string& file = files_[nextFile_++];
+            if (file == "-" || !IsDirectory(file)) {
+                return FileEntry(std::move(file), false);
+            }
+            walked_ = file;
+            if (auto problem = Enter(file)) return problem;
+            continue;
+        }
+        return NextListed();
+    }
+}
+
+// Reads a directory's names and sorts them as the paths they make: a directory's name ends in
+// '/', so that "a/x" comes after "a-b" and before "a0", as in a sorted list of the whole
+// tree's paths.
+std::optional<BatchEntry> FileList::Enter(const std::string& directory) {
+    Level level{directory, {}, 0};
+    std::error_code error;
+    for (fs::directory_iterator it(directory, error), end; !error && it != end;
+         it.increment(error)) {
+        const EntryRole role = RoleOf(*it);
+        if (role == EntryRole::Nothing) continue;
+        level.Names.push_back(it->path().filename().string());
+        if (role == EntryRole::Directory) level.Names.back().push_back('/');
+    }
+    if (error) {
+        return ProblemEntry(directory, "cannot read the directory: " + error.message());
+    }
+    std::ranges::sort(level.Names);
+    walk_.push_back(std::move(level));
+    return std::nullopt;
+}
+
+std::optional<BatchEntry> FileList::NextListed() {
+    while (list_ != nullptr) {
+        line_.clear();
+        // Entries are taken one at a time, so the stream needs no lock of its own.
+        int c = 0;
+        while ((c = getc_unlocked(list_)) != EOF && c != static_cast<unsigned char>(separator_)) {
+            line_.push_back(static_cast<char>(c));
+        }
+        if (c == EOF) {
+            const bool failed = std::ferror(list_) != 0;
+            const int cause = errno;
+            list_ = nullptr;
+            if (failed) {
+                return ProblemEntry(
+                    "", std::string("cannot read the list of files: ") + std::strerror(cause));
+            }
+        }
+        if (!line_.empty()) return FileEntry(line_, false);
+    }
+    return std::nullopt;
+}
+
+}  // namespace velmira::cli

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace velmira::picture {
+
+// How many bytes from the front of a file PictureSignature looks at.
+inline constexpr std::size_t kSignatureBytes = 32;
+
+// True when the first bytes of a file (up to kSignatureBytes of them) begin like a picture
+// of one of the formats read here: BMP, PNG, JPEG, GIF, WebP or TIFF. A file's name says
+// nothing; a text file, an archive or a PDF is told apart by its first bytes.
+bool HasPictureSignature(std::span<const std::uint8_t> head);
+
+}  // namespace velmira::picture
