@@ -12,6 +12,7 @@
 #include "decoder/support/BmpRows.h"
 #include "decoder/support/CheckedArray.h"
 #include "decoder/support/CheckedInt.h"
+#include "decoder/support/EcModulePlan.h"
 #include "decoder/support/FileBuffer.h"
 #include "decoder/support/ReadReport.h"
 #include "decoder/support/ReedSolomon.h"
@@ -83,6 +84,7 @@ struct DecodeContext {
     FileBuffer FileBytes;                  // the bitmap file, read in one go, page-aligned
     ShiftJisConverter ShiftJis;            // CP932 conversion for byte and Kanji data
     std::optional<CodewordCheck> EcCheck;  // Reed-Solomon check for the last ec count met
+    EcModulePlan EcModules;                // the ec modules of the last version and level met
 };
 
 }  // namespace velmira::decoder

@@ -76,60 +76,85 @@ CopyReport CheckCopies(std::uint32_t first, std::uint32_t second, int count, boo
             first == second};
 }
 
-// The error correction codewords, continuing the codeword reader's walk from where it
-// stopped, in plain integers: the walk stays inside the grid but for its column, which is
-// tested, and the mask is chosen once rather than per module.
-template <typename Inverted>
-void ReadEcCodewords(DecodeContext& c, std::size_t count, Inverted inverted) {
+// The data mask conditions of ISO/IEC 18004 Table 10, i the row and j the column: bit m of
+// the result is set when mask pattern m inverts the module.
+std::uint8_t MaskBits(int i, int j) {
+    const bool inverted[8] = {
+        (i + j) % 2 == 0,
+        i % 2 == 0,
+        j % 3 == 0,
+        (i + j) % 3 == 0,
+        (i / 2 + j / 3) % 2 == 0,
+        i * j % 2 + i * j % 3 == 0,
+        (i * j % 2 + i * j % 3) % 2 == 0,
+        ((i + j) % 2 + i * j % 3) % 2 == 0,
+    };
+    std::uint8_t bits = 0;
+    for (int m = 0; m < 8; ++m)
+        bits = static_cast<std::uint8_t>(bits | (inverted[m] ? 1 << m : 0));
+    return bits;
+}
+
+// The plan of the error correction modules: the codeword reader's walk continued from where
+// it stopped, the same path as PlacementWalk taken a column pair at a time, until `modules`
+// data modules are found.
+void MakeEcModulePlan(DecodeContext& c, std::size_t modules) {
+    EcModulePlan& plan = c.EcModules;
+    plan.Version = c.Version.Value();
+    plan.Level = c.EcLevel;
+    plan.Cells.clear();
+    plan.Masks.clear();
     const int n = c.SymbolSize.Value();
     const std::int16_t* cells = c.ModuleMatrix.Row(0).data();
-    PlacementWalk w{c.WalkColumn.Value(), c.WalkRow.Value(), c.WalkDirection.Value(),
-                    c.WalkSide.Value(), 0};
-    c.EcCodewords.assign(count, 0);
-    int codeword = 0;
-    int bits = 0;
-    std::size_t read = 0;
-    while (read < count) {
-        if (w.Column < 0) {
-            throw DecodeError(DecodeErrorKind::Index,
-                              "the walk passed column 0 after " + std::to_string(read) + " of " +
-                                  std::to_string(count) + " error correction codewords");
+    // Side 1 means the walk stands on the left cell of the pair whose right column is one on.
+    int right = c.WalkSide.Value() == 0 ? c.WalkColumn.Value() : c.WalkColumn.Value() + 1;
+    int row = c.WalkRow.Value();
+    int direction = c.WalkDirection.Value();
+    int firstSide = c.WalkSide.Value();
+    while (plan.Cells.size() < modules) {
+        if (right < 0 || row < 0 || row >= n) {
+            plan.Version = 0;
+            throw DecodeError(DecodeErrorKind::Index, "the walk passed column 0 after " +
+                                                          std::to_string(plan.Cells.size() / 8) +
+                                                          " of " + std::to_string(modules / 8) +
+                                                          " error correction codewords");
         }
-        const std::int16_t v = cells[w.Row * n + w.Column];
-        if (v >= 0) {
-            codeword = codeword << 1 | ((v ^ (inverted(w.Row, w.Column) ? 1 : 0)) & 1);
-            if (++bits == 8) {
-                c.EcCodewords[read++] = static_cast<std::uint8_t>(codeword);
-                codeword = 0;
-                bits = 0;
+        for (; row >= 0 && row < n && plan.Cells.size() < modules; row += direction) {
+            for (int side = firstSide; side < 2 && right - side >= 0; ++side) {
+                const int column = right - side;
+                if (cells[row * n + column] < 0 || plan.Cells.size() == modules) continue;
+                plan.Cells.push_back(static_cast<std::uint32_t>(row * n + column));
+                plan.Masks.push_back(MaskBits(row, column));
             }
+            firstSide = 0;
         }
-        Move(w, n - 1);
+        if (plan.Cells.size() == modules) break;
+        // The next pair to the left, back the other way; the vertical timing column 6 is
+        // stepped over.
+        row -= direction;
+        direction = -direction;
+        right -= 2;
+        if (right == 6) right = 5;
     }
 }
 
-// The data mask conditions of ISO/IEC 18004 Table 10, i the row and j the column.
+// The error correction codewords in reading order, each module unmasked, off the plan.
 void ReadEcCodewords(DecodeContext& c, std::size_t count) {
-    switch (c.MaskPattern.Value()) {
-        case 0:
-            return ReadEcCodewords(c, count, [](int i, int j) { return (i + j) % 2 == 0; });
-        case 1:
-            return ReadEcCodewords(c, count, [](int i, int) { return i % 2 == 0; });
-        case 2:
-            return ReadEcCodewords(c, count, [](int, int j) { return j % 3 == 0; });
-        case 3:
-            return ReadEcCodewords(c, count, [](int i, int j) { return (i + j) % 3 == 0; });
-        case 4:
-            return ReadEcCodewords(c, count, [](int i, int j) { return (i / 2 + j / 3) % 2 == 0; });
-        case 5:
-            return ReadEcCodewords(c, count,
-                                   [](int i, int j) { return i * j % 2 + i * j % 3 == 0; });
-        case 6:
-            return ReadEcCodewords(c, count,
-                                   [](int i, int j) { return (i * j % 2 + i * j % 3) % 2 == 0; });
-        default:
-            return ReadEcCodewords(c, count,
-                                   [](int i, int j) { return ((i + j) % 2 + i * j % 3) % 2 == 0; });
+    const EcModulePlan& plan = c.EcModules;
+    if (plan.Version != c.Version.Value() || plan.Level != c.EcLevel ||
+        plan.Cells.size() != 8 * count) {
+        MakeEcModulePlan(c, 8 * count);
+    }
+    const std::int16_t* cells = c.ModuleMatrix.Row(0).data();
+    const int pattern = c.MaskPattern.Value() & 7;
+    c.EcCodewords.resize(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        unsigned codeword = 0;
+        for (std::size_t b = 8 * k; b < 8 * k + 8; ++b) {
+            const unsigned module = static_cast<unsigned>(cells[plan.Cells[b]]);
+            codeword = codeword << 1 | ((module ^ (plan.Masks[b] >> pattern)) & 1);
+        }
+        c.EcCodewords[k] = static_cast<std::uint8_t>(codeword);
     }
 }
 
@@ -157,9 +182,14 @@ void AssembleBlock(const DecodeContext& c, const Layout& l, int index, int& data
                    std::vector<std::uint8_t>& block) {
     const int data = l.K1 + (index < l.ShortBlocks ? 0 : 1);
     block.resize(static_cast<std::size_t>(data + l.Ec));
+    const auto stream = c.DataCodewords.Elements();
+    if (static_cast<std::size_t>(dataStart + data) > stream.size()) {
+        throw DecodeError(DecodeErrorKind::Index,
+                          "block " + std::to_string(index + 1) + " runs past the data codewords");
+    }
     for (int k = 0; k < data; ++k)
         block[static_cast<std::size_t>(k)] =
-            static_cast<std::uint8_t>(c.DataCodewords[dataStart + k].Value());
+            static_cast<std::uint8_t>(stream[static_cast<std::size_t>(dataStart + k)].Value());
     for (int j = 0; j < l.Ec; ++j)
         block[static_cast<std::size_t>(data + j)] =
             c.EcCodewords[static_cast<std::size_t>(j * l.Blocks + index)];

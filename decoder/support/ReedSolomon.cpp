@@ -235,10 +235,12 @@ CodewordCheck::CodewordCheck(int ecCount) : ec_(std::clamp(ecCount, 1, static_ca
         for (int k = i + 1; k >= 1; --k)
             g[static_cast<std::size_t>(k)] ^= Mul(g[static_cast<std::size_t>(k - 1)], root);
     }
+    // Row f holds f × g[1..ec], the first coefficient in the top byte of the first word.
     for (unsigned f = 0; f < 256; ++f) {
         for (int k = 0; k < ec_; ++k) {
-            rows_[f][static_cast<std::size_t>(k)] =
+            const std::uint64_t product =
                 Mul(static_cast<std::uint8_t>(f), g[static_cast<std::size_t>(k + 1)]);
+            rows_[f][static_cast<std::size_t>(k / 8)] |= product << (56 - 8 * (k % 8));
         }
     }
 }
@@ -246,17 +248,21 @@ CodewordCheck::CodewordCheck(int ecCount) : ec_(std::clamp(ecCount, 1, static_ca
 bool CodewordCheck::IsCodeword(std::span<const std::uint8_t> data,
                                std::span<const std::uint8_t> ec) const {
     if (ec.size() != static_cast<std::size_t>(ec_)) return false;
-    Row remainder{};
+    // The remainder, one codeword a byte, highest power in the top byte of the first word:
+    // each data codeword shifts it one byte on and adds its feedback's row.
+    std::uint64_t r0 = 0, r1 = 0, r2 = 0, r3 = 0;
     for (const std::uint8_t d : data) {
-        const std::uint8_t feedback = d ^ remainder[0];
-        const Row& row = rows_[feedback];
-        Row next;
-        for (std::size_t k = 0; k + 1 < kWidth; ++k)
-            next[k] = remainder[k + 1] ^ row[k];
-        next[kWidth - 1] = row[kWidth - 1];
-        remainder = next;
+        const Row& row = rows_[d ^ (r0 >> 56)];
+        r0 = ((r0 << 8) | (r1 >> 56)) ^ row[0];
+        r1 = ((r1 << 8) | (r2 >> 56)) ^ row[1];
+        r2 = ((r2 << 8) | (r3 >> 56)) ^ row[2];
+        r3 = (r3 << 8) ^ row[3];
     }
-    return std::equal(ec.begin(), ec.end(), remainder.begin());
+    const std::uint64_t words[4] = {r0, r1, r2, r3};
+    for (std::size_t k = 0; k < ec.size(); ++k) {
+        if (ec[k] != static_cast<std::uint8_t>(words[k / 8] >> (56 - 8 * (k % 8)))) return false;
+    }
+    return true;
 }
 
 }  // namespace velmira::decoder

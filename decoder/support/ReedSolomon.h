@@ -53,10 +53,11 @@ public:
     bool IsCodeword(std::span<const std::uint8_t> data, std::span<const std::uint8_t> ec) const;
 
 private:
-    static constexpr std::size_t kWidth = 32;  // at least the largest ec count, 30, and even
-    using Row = std::array<std::uint8_t, kWidth>;
+    // Four 64-bit words hold up to 32 codewords, at least the largest ec count, 30.
+    using Row = std::array<std::uint64_t, 4>;
     int ec_;
-    std::array<Row, 256> rows_{};  // rows_[f][k]: f times the generator's coefficient of x^(ec-1-k)
+    // rows_[f]: f times the generator's coefficients of x^(ec-1) down to x^0, byte by byte.
+    std::array<Row, 256> rows_{};
 };
 
 }  // namespace velmira::decoder
