@@ -27,28 +27,46 @@ Json OrNull(const std::optional<T>& value) {
     return value ? Json(*value) : Json(nullptr);
 }
 
-Json CopyJson(const decoder::CopyReport& copy) {
-    return {{"first", copy.First},
-            {"second", copy.Second},
-            {"firstValid", copy.FirstValid},
-            {"secondValid", copy.SecondValid},
-            {"agree", copy.Agree}};
+// The integrity report holds numbers, booleans and bit strings only, so it is written
+// directly: building it as a JSON value would cost more than the check itself.
+void AppendCopy(std::string& out, const decoder::CopyReport& copy) {
+    out += R"({"first":")" + copy.First + R"(","second":")" + copy.Second + R"(","firstValid":)" +
+           (copy.FirstValid ? "true" : "false") + R"(,"secondValid":)" +
+           (copy.SecondValid ? "true" : "false") + R"(,"agree":)" +
+           (copy.Agree ? "true" : "false") + "}";
 }
 
-Json IntegrityJson(const std::optional<decoder::IntegrityReport>& integrity) {
-    if (!integrity) return nullptr;
+template <typename T>
+std::string NumberOrNull(const std::optional<T>& value) {
+    return value ? std::to_string(*value) : std::string("null");
+}
+
+std::string IntegrityJson(const std::optional<decoder::IntegrityReport>& integrity) {
+    if (!integrity) return "null";
     const decoder::IntegrityReport& r = *integrity;
-    Json blocks = Json::array();
-    for (const decoder::BlockReport& b : r.Blocks)
-        blocks.push_back({{"data", b.Data}, {"ec", b.Ec}, {"errors", OrNull(b.Errors)}});
-    return {{"intact", r.Intact},
-            {"codewords", r.Codewords},
-            {"damagedCodewords", OrNull(r.DamagedCodewords)},
-            {"correctable", r.Correctable},
-            {"corrected", r.Corrected},
-            {"blocks", blocks},
-            {"format", CopyJson(r.Format)},
-            {"versionInfo", r.VersionInfo ? CopyJson(*r.VersionInfo) : Json(nullptr)}};
+    std::string out = R"({"intact":)";
+    out += r.Intact ? "true" : "false";
+    out += R"(,"codewords":)" + std::to_string(r.Codewords);
+    out += R"(,"damagedCodewords":)" + NumberOrNull(r.DamagedCodewords);
+    out += R"(,"correctable":)";
+    out += r.Correctable ? "true" : "false";
+    out += R"(,"corrected":)" + std::to_string(r.Corrected) + R"(,"blocks":[)";
+    for (std::size_t k = 0; k < r.Blocks.size(); ++k) {
+        const decoder::BlockReport& b = r.Blocks[k];
+        if (k > 0) out += ',';
+        out += R"({"data":)" + std::to_string(b.Data) + R"(,"ec":)" + std::to_string(b.Ec) +
+               R"(,"errors":)" + NumberOrNull(b.Errors) + "}";
+    }
+    out += R"(],"format":)";
+    AppendCopy(out, r.Format);
+    out += R"(,"versionInfo":)";
+    if (r.VersionInfo) {
+        AppendCopy(out, *r.VersionInfo);
+    } else {
+        out += "null";
+    }
+    out += "}";
+    return out;
 }
 
 Json SegmentsJson(const std::vector<decoder::SegmentRecord>& segments) {
@@ -105,11 +123,12 @@ std::string FormatJson(const FileOutcome& outcome) {
     line["error"] = outcome.Error
                         ? Json{{"kind", outcome.Error->Kind}, {"detail", outcome.Error->Detail}}
                         : Json(nullptr);
-    line["integrity"] = IntegrityJson(outcome.Integrity);
     line["segments"] = SegmentsJson(outcome.Segments);
     if (outcome.AnnotationError) line["annotationError"] = *outcome.AnnotationError;
     // File names and decoded bytes need not be valid UTF-8; replace what is not, never throw.
-    return line.dump(-1, ' ', false, Json::error_handler_t::replace);
+    std::string text = line.dump(-1, ' ', false, Json::error_handler_t::replace);
+    text.pop_back();  // the closing brace, after which the integrity report goes
+    return text + R"(,"integrity":)" + IntegrityJson(outcome.Integrity) + "}";
 }
 
 void WritePlain(const FileOutcome& outcome, std::ostream& out, std::ostream& err) {

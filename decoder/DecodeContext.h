@@ -81,10 +81,10 @@ struct DecodeContext {
     std::optional<long> UnknownEci;  // with Text.FollowEci: the designator decoding stopped at
 
     // --- resources of this decoder, not results ---
-    FileBuffer FileBytes;                  // the bitmap file, read in one go, page-aligned
-    ShiftJisConverter ShiftJis;            // CP932 conversion for byte and Kanji data
-    std::optional<CodewordCheck> EcCheck;  // Reed-Solomon check for the last ec count met
-    EcModulePlan EcModules;                // the ec modules of the last version and level met
+    FileBuffer FileBytes;                   // the bitmap file, read in one go, page-aligned
+    ShiftJisConverter ShiftJis;             // CP932 conversion for byte and Kanji data
+    std::optional<CodewordCheck> EcCheck;   // Reed-Solomon check for the last ec count met
+    std::array<EcModulePlan, 4> EcModules;  // ec modules of the last versions and levels met
 };
 
 }  // namespace velmira::decoder

@@ -1,5 +1,6 @@
 #include "decoder/IntegrityCheck.h"
 
+#include <algorithm>
 #include <string>
 
 #include "decoder/BlockTable.h"
@@ -98,8 +99,7 @@ std::uint8_t MaskBits(int i, int j) {
 // The plan of the error correction modules: the codeword reader's walk continued from where
 // it stopped, the same path as PlacementWalk taken a column pair at a time, until `modules`
 // data modules are found.
-void MakeEcModulePlan(DecodeContext& c, std::size_t modules) {
-    EcModulePlan& plan = c.EcModules;
+void MakeEcModulePlan(DecodeContext& c, EcModulePlan& plan, std::size_t modules) {
     plan.Version = c.Version.Value();
     plan.Level = c.EcLevel;
     plan.Cells.clear();
@@ -140,11 +140,18 @@ void MakeEcModulePlan(DecodeContext& c, std::size_t modules) {
 
 // The error correction codewords in reading order, each module unmasked, off the plan.
 void ReadEcCodewords(DecodeContext& c, std::size_t count) {
-    const EcModulePlan& plan = c.EcModules;
-    if (plan.Version != c.Version.Value() || plan.Level != c.EcLevel ||
-        plan.Cells.size() != 8 * count) {
-        MakeEcModulePlan(c, 8 * count);
+    // A batch mixes a few versions and levels; the plans of the last few are kept, the
+    // oldest making way for a new one.
+    auto& plans = c.EcModules;
+    const auto found = std::find_if(plans.begin(), plans.end(), [&](const EcModulePlan& p) {
+        return p.Version == c.Version.Value() && p.Level == c.EcLevel &&
+               p.Cells.size() == 8 * count;
+    });
+    if (found == plans.end()) {
+        std::rotate(plans.rbegin(), plans.rbegin() + 1, plans.rend());
+        MakeEcModulePlan(c, plans.front(), 8 * count);
     }
+    const EcModulePlan& plan = found == plans.end() ? plans.front() : *found;
     const std::int16_t* cells = c.ModuleMatrix.Row(0).data();
     const int pattern = c.MaskPattern.Value() & 7;
     c.EcCodewords.resize(count);
