@@ -14,6 +14,7 @@ add_library(velmira_forms STATIC
     PictureFiles.cpp
     ProgramFacts.cpp
     TemporaryFiles.cpp
+    WindowPlacement.cpp
 )
 target_include_directories(velmira_forms PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(velmira_forms PUBLIC velmira_decoder velmira_picture_qt Qt6::Gui
@@ -27,10 +28,14 @@ add_library(velmira_qt_platform STATIC
     PictureBox.cpp
     QRImageWindow.cpp
     QtPlatform.cpp
+    QtTranslation.cpp
+    TaskBarHint.cpp
 )
 set_target_properties(velmira_qt_platform PROPERTIES AUTOMOC ON)
+# X11's window manager hints for the tool window, on the X connection that Qt opened.
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 target_link_libraries(velmira_qt_platform PUBLIC velmira_forms Qt6::Widgets
-                      PRIVATE velmira_warnings)
+                      PRIVATE PkgConfig::XCB velmira_warnings)
 
 add_executable(velmira main.cpp)
 qt_add_resources(velmira velmira_icon PREFIX /velmira FILES velmira.png)

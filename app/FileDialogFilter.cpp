@@ -17,12 +17,7 @@ QStringList QtNameFilters(const std::vector<FileFilter>& filters) {
     for (const FileFilter& filter : filters) {
         const QString patterns =
             filter.Patterns.split(u';', Qt::SkipEmptyParts).join(u' ').trimmed();
-        const QString inParentheses = u'(' + patterns + u')';
-        if (filter.Label.endsWith(inParentheses)) {
-            names << filter.Label;
-        } else {
-            names << filter.Label + u' ' + inParentheses;
-        }
+        names << filter.Label + QStringLiteral(" (") + patterns + u')';
     }
     return names;
 }

@@ -13,8 +13,8 @@ namespace velmira::app {
 std::vector<FileFilter> ParseFilterText(QStringView text);
 
 // The same entries in Qt's syntax, "label (pattern pattern)". Qt takes the patterns from the
-// last parentheses, so a label that already ends with its patterns in parentheses is used as
-// it stands and the user sees the label unchanged.
+// last parentheses; a dialog with QFileDialog::HideNameFilterDetails shows what stands before
+// them, so the user sees each label exactly as it is written.
 QStringList QtNameFilters(const std::vector<FileFilter>& filters);
 
 }  // namespace velmira::app

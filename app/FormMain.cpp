@@ -7,7 +7,9 @@
 #include <utility>
 
 #include "app/FileDialogFilter.h"
+#include "app/FormDesign.h"
 #include "app/Twips.h"
+#include "app/WindowPlacement.h"
 
 namespace velmira::app {
 
@@ -19,8 +21,12 @@ const QString kWelcome = QStringLiteral("ようこそ　『Ｖｅｌｍｉｒａ
 const QString kCrLf = QStringLiteral("\r\n");
 
 const QString kOpenTitle = QStringLiteral("ＱＲコード画像ファイルを開く");
-const QString kOpenFilter =
-    QStringLiteral("BMPﾌｧｲﾙ(*.bmp)|*.bmp|JPEGﾌｧｲﾙ(*.jpg)|*.jpg|GIFﾌｧｲﾙ(*.gif)|*.gif|");
+// The three designed entries, then PNG, the format of most QR Code generators, and one entry
+// for every format the program reads. The entries only filter the listing.
+const QString kOpenFilter = QStringLiteral(
+    "BMPﾌｧｲﾙ(*.bmp)|*.bmp|JPEGﾌｧｲﾙ(*.jpg)|*.jpg|GIFﾌｧｲﾙ(*.gif)|*.gif|PNGﾌｧｲﾙ(*.png)|*.png|"
+    "画像ﾌｧｲﾙ(*.bmp;*.png;*.jpg;*.gif;*.webp;*.tif)|"
+    "*.bmp;*.png;*.jpg;*.jpeg;*.gif;*.webp;*.tif;*.tiff|");
 
 const QString kNoBitmapText = QStringLiteral("クリップボードに画像がありません");
 const QString kNoBitmapTitle = QStringLiteral("画像なし");
@@ -59,6 +65,21 @@ std::int16_t Recorded(int twips) {
     return RoundToInt16(twips).value_or(twips < 0 ? INT16_MIN : INT16_MAX);
 }
 
+// Once the frame and the menu bar are counted, the designed window leaves a client area lower
+// than the designed text box reaches, and its last lines could not be seen. Such a box is
+// shortened until its margin below equals its margin on the left (and narrowed likewise).
+TwipsSize FittedTextBox(TwipsSize box, TwipsSize client) {
+    const TwipsRect& place = design::kTextOrgString;
+    const int margin = place.Left;
+    if (place.Left + box.Width > client.Width && client.Width - place.Left - margin > 0) {
+        box.Width = client.Width - place.Left - margin;
+    }
+    if (place.Top + box.Height > client.Height && client.Height - place.Top - margin > 0) {
+        box.Height = client.Height - place.Top - margin;
+    }
+    return box;
+}
+
 }  // namespace
 
 FormMain::FormMain(Platform& platform, FormQRImage& qrImage, decoder::ModuleAnalyzeImage& decoder,
@@ -82,9 +103,12 @@ void FormMain::RunCommand(Command command) {
     }
 }
 
+// The window is measured as at every resize, frame included.
 void FormMain::Form_Load() {
     const TwipsRect window = platform_.Geometry(WindowId::FormMain);
-    const TwipsSize text = platform_.TextBoxSize();
+    const TwipsSize designed = platform_.TextBoxSize();
+    const TwipsSize text = FittedTextBox(designed, platform_.ClientSize(WindowId::FormMain));
+    if (text != designed) platform_.ResizeTextBox(text.Width, text.Height);
     initialWidth_ = Recorded(window.Width);
     initialHeight_ = Recorded(window.Height);
     initialTextWidth_ = Recorded(text.Width);
@@ -127,7 +151,8 @@ void FormMain::MnOpen() {
         const auto path = platform_.OpenFileName(kOpenTitle, ParseFilterText(kOpenFilter));
         // A cancelled dialog leaves everything as it was.
         if (!path) return;
-        OpenFile(*path, PictureFormats::BmpJpegGif);
+        // Whichever entry was chosen, or a name typed by hand: any picture the program reads.
+        OpenFile(*path, PictureFormats::AnyReadable);
     });
 }
 
@@ -171,10 +196,18 @@ void FormMain::ShowClipboardImage() {
     qrImage_.Hide();
     platform_.SetText({});
     qrImage_.SetPicture(platform_.ClipboardBitmap());
-    qrImage_.Show();
-    const TwipsRect main = platform_.Geometry(WindowId::FormMain);
-    qrImage_.Place(main.Width + main.Left + kImageWindowGap, main.Top);
+    // Beside the main window, yet on the screen and, where the screen has room, off the main
+    // window, so that the decoded text is never hidden behind the picture. Placed and sized
+    // before it shows: a window manager places a window as it maps it.
+    const TwipsRect place =
+        PlaceBesideMainWindow(platform_.Geometry(WindowId::FormMain), qrImage_.FittedSize(),
+                              platform_.AvailableArea(WindowId::FormMain), kImageWindowGap);
+    qrImage_.Place(place.Left, place.Top);
     qrImage_.ReSize_of_QRCode();
+    qrImage_.Show();
+    // A window manager puts a newly shown window on top; where the picture has to cover part
+    // of the main window, the decoded text stays in front.
+    platform_.RaiseWindow(WindowId::FormMain);
     AnalyzeShownImage();
 }
 

@@ -24,6 +24,8 @@ public:
     FormMain(Platform& platform, FormQRImage& qrImage, decoder::ModuleAnalyzeImage& decoder,
              const TemporaryFiles& files, ProgramFacts facts);
 
+    // Records the sizes that Form_Resize keeps the margins of, after fitting the text box
+    // into the client area.
     void Form_Load();
     // Keeps the text box as far from the window's right and bottom edges as at load.
     void Form_Resize();
@@ -34,8 +36,7 @@ public:
     void MnEnd();
     void MnVersion();
 
-    // A file dropped on the window opens as MnOpen opens the chosen one, in any picture
-    // format the platform reads.
+    // A file dropped on the window opens as MnOpen opens the chosen one.
     void OpenDroppedFile(const QString& path);
 
 private:

@@ -22,9 +22,13 @@ void FormQRImage::SetPicture(const QImage& picture) {
 }
 
 void FormQRImage::ReSize_of_QRCode() {
+    const TwipsSize size = FittedSize();
+    platform_.ResizeWindow(WindowId::FormQRImage, size.Width, size.Height);
+}
+
+TwipsSize FormQRImage::FittedSize() const {
     const TwipsSize picture = platform_.PictureBoxSize(PictureBoxId::FormQRImagePicture1);
-    platform_.ResizeWindow(WindowId::FormQRImage, picture.Width + kFrameWidth,
-                           picture.Height + kFrameHeight);
+    return {picture.Width + kFrameWidth, picture.Height + kFrameHeight};
 }
 
 void FormQRImage::Picture1_MouseDown(double x, double y) {

@@ -25,6 +25,8 @@ public:
 
     // The window 360 twips wider and 600 twips taller than Picture1.
     void ReSize_of_QRCode();
+    // The size that ReSize_of_QRCode gives the window, frame included.
+    TwipsSize FittedSize() const;
 
     // Mouse events of Picture1, in twips from its top left. Any button starts and ends a
     // drawing; the button and shift state are not looked at.

@@ -73,6 +73,8 @@ void MainWindow::CreateControls() {
     textOrgString_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     textOrgString_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     textOrgString_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // A screen reader names the text box after its label.
+    label1_->setBuddy(textOrgString_);
     // The menu shortcuts win over the text box's own keys (Ctrl+V imports, not pastes), and
     // files dropped on the text box open like files dropped on the window.
     textOrgString_->installEventFilter(this);
@@ -121,6 +123,13 @@ void MainWindow::MnVersion() {
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     if (form_) form_->Form_Resize();
+}
+
+// Activated, the window comes in front of the image window, even under a window manager
+// that gives focus without raising.
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) raise();
 }
 
 // Closing the window cannot be refused; it ends the program as MnEnd does.

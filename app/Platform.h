@@ -16,10 +16,10 @@ enum class WindowId { FormMain, FormQRImage };
 enum class PictureBoxId { FormMainPicture1, FormQRImagePicture1 };
 enum class MessageIcon { Warning, Information };
 
-// The open-file dialog's formats, and what loading a picture file accepts.
+// What loading a picture file accepts.
 enum class PictureFormats {
-    BmpJpegGif,   // the formats of the open-file command
-    AnyReadable,  // whatever the toolkit reads, for a file dropped on the window
+    BmpJpegGif,   // the designed formats, enough for the bitmap the commands write themselves
+    AnyReadable,  // whatever the toolkit reads, for a file opened or dropped on the window
 };
 
 // One entry of the open-file dialog's filter: what the user sees and the name patterns,
@@ -47,11 +47,17 @@ public:
     // Windows. Hidden windows keep their contents.
     virtual void ShowWindow(WindowId window) = 0;
     virtual void HideWindow(WindowId window) = 0;
+    // Brings a shown window in front of the program's other windows, and the keyboard to it.
+    virtual void RaiseWindow(WindowId window) = 0;
     virtual QString Caption(WindowId window) const = 0;
     virtual void SetCaption(WindowId window, const QString& caption) = 0;
     virtual TwipsRect Geometry(WindowId window) const = 0;
     virtual void MoveWindow(WindowId window, int left, int top) = 0;
     virtual void ResizeWindow(WindowId window, int width, int height) = 0;
+    // The area that the window's controls are placed in: inside the frame, below the menu bar.
+    virtual TwipsSize ClientSize(WindowId window) const = 0;
+    // The part of the window's screen that windows may take, without panels and docks.
+    virtual TwipsRect AvailableArea(WindowId window) const = 0;
     // Closes every window; no event is handled after the running command returns.
     virtual void EndProgram() = 0;
 

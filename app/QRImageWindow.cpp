@@ -1,19 +1,24 @@
 #include "app/QRImageWindow.h"
 
 #include <QCloseEvent>
+#include <QTimer>
 #include <utility>
 
 #include "app/FormDesign.h"
+#include "app/TaskBarHint.h"
 #include "app/Twips.h"
 
 namespace velmira::app {
 
-// A tool window owned by the main window stays above it and out of the task bar; with only
-// a title hint it has neither system menu nor close button.
+// A tool window, with only a title bar: neither system menu nor close button, and out of the
+// task bar. It is neither Qt's Qt::Tool nor a utility window, which X11 window managers keep
+// above the main window for good (a large picture would bury the decoded text); an ordinary
+// window lets the main window come to the front when activated.
 QRImageWindow::QRImageWindow(QWidget* owner)
-    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       picture1_(new PictureBox(this)) {
     setWindowTitle(design::kQRImageCaption.toString());
+    picture1_->setAccessibleName(design::kQRImageCaption.toString());
     // Showing a new picture leaves the keyboard with the main window and its shortcuts.
     setAttribute(Qt::WA_ShowWithoutActivating);
     resize(PixelRect(design::kQRImageWindow).size());
@@ -49,6 +54,12 @@ QMargins QRImageWindow::ExpectedFrame() const {
 }
 
 void QRImageWindow::PlaceFrameAt(QPoint topLeft) {
+    if (!isVisible()) {
+        // Qt asks the window manager to put the frame there when it shows the window.
+        move(topLeft);
+        framePlace_.reset();
+        return;
+    }
     // move() adds the frame that Qt knows of, and only that.
     const QMargins unknown = FrameKnown() ? QMargins() : ExpectedFrame();
     move(topLeft + QPoint(unknown.left(), unknown.top()));
@@ -67,6 +78,23 @@ void QRImageWindow::AskAgainOnceFramed() {
     if (const auto topLeft = std::exchange(framePlace_, std::nullopt)) {
         if (pos() != *topLeft) move(*topLeft);
     }
+}
+
+void QRImageWindow::ShowNow() {
+    hidePending_ = false;
+    show();
+}
+
+void QRImageWindow::HideAfterCommand() {
+    hidePending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (std::exchange(hidePending_, false)) hide();
+    });
+}
+
+void QRImageWindow::showEvent(QShowEvent* event) {
+    KeepOutOfTaskBar(*this);
+    QWidget::showEvent(event);
 }
 
 void QRImageWindow::moveEvent(QMoveEvent* event) {

@@ -26,8 +26,15 @@ public:
     void SizeFrameTo(QSize size);
     // From now on the window may close, as the program ends.
     void AllowClose() { closeAllowed_ = true; }
+    // Every decode hides the window and shows it again with the new picture. The window is
+    // hidden only once the running command is over without showing it again, so that a
+    // window manager sees it stay rather than leave and come back, to be placed anew and to
+    // forget what it was told of the window as it left.
+    void ShowNow();
+    void HideAfterCommand();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -45,6 +52,7 @@ private:
     PictureBox* picture1_;
     FormQRImage* form_ = nullptr;
     bool closeAllowed_ = false;
+    bool hidePending_ = false;
     // Asked for before the frame was known.
     std::optional<QPoint> framePlace_;
     std::optional<QSize> frameSize_;

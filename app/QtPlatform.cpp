@@ -2,13 +2,19 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLayout>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
 #include "app/FileDialogFilter.h"
+#include "app/FormDesign.h"
 #include "app/PictureFiles.h"
 #include "picture/QtPicture.h"
 
@@ -19,6 +25,15 @@ namespace {
 TwipsSize ToTwips(const QSize& pixels) {
     return {PixelsToTwips(pixels.width()), PixelsToTwips(pixels.height())};
 }
+
+TwipsRect ToTwips(const QRect& pixels) {
+    return {PixelsToTwips(pixels.x()), PixelsToTwips(pixels.y()), PixelsToTwips(pixels.width()),
+            PixelsToTwips(pixels.height())};
+}
+
+// Long enough for a window manager on a slow machine to frame a new window.
+constexpr int kShowWaitMilliseconds = 3000;
+constexpr int kShowPollMilliseconds = 10;
 
 }  // namespace
 
@@ -32,6 +47,23 @@ void QtPlatform::Attach(FormMain& formMain, FormQRImage& qrImage) {
     qrImage_->Attach(&qrImage);
 }
 
+void QtPlatform::ShowMainWindowFramed() {
+    main_->show();
+    QWindow* handle = main_->windowHandle();
+    if (handle != nullptr && !handle->isExposed()) {
+        // A window manager that frames the window reparents it before it shows it.
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (handle->isExposed()) loop.quit();
+        });
+        poll.start(kShowPollMilliseconds);
+        QTimer::singleShot(kShowWaitMilliseconds, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    ResizeWindow(WindowId::FormMain, design::kMainWindow.Width, design::kMainWindow.Height);
+}
+
 QWidget& QtPlatform::Window(WindowId window) const {
     if (window == WindowId::FormMain) return *main_;
     return *qrImage_;
@@ -43,11 +75,27 @@ PictureBox& QtPlatform::Box(PictureBoxId box) const {
 }
 
 void QtPlatform::ShowWindow(WindowId window) {
-    Window(window).show();
+    if (window == WindowId::FormQRImage) {
+        qrImage_->ShowNow();
+    } else {
+        main_->show();
+    }
 }
 
 void QtPlatform::HideWindow(WindowId window) {
-    Window(window).hide();
+    if (window == WindowId::FormQRImage) {
+        qrImage_->HideAfterCommand();
+    } else {
+        main_->hide();
+    }
+}
+
+// Window managers refuse a client's own raise more often than an activation (openbox
+// ignores it), so the window is activated too: it takes the keyboard.
+void QtPlatform::RaiseWindow(WindowId window) {
+    QWidget& widget = Window(window);
+    widget.raise();
+    widget.activateWindow();
 }
 
 QString QtPlatform::Caption(WindowId window) const {
@@ -61,9 +109,7 @@ void QtPlatform::SetCaption(WindowId window, const QString& caption) {
 // With the frame, as far as the window system has told it; a window that has never been
 // shown has none yet.
 TwipsRect QtPlatform::Geometry(WindowId window) const {
-    const QRect frame = Window(window).frameGeometry();
-    return {PixelsToTwips(frame.x()), PixelsToTwips(frame.y()), PixelsToTwips(frame.width()),
-            PixelsToTwips(frame.height())};
+    return ToTwips(Window(window).frameGeometry());
 }
 
 void QtPlatform::MoveWindow(WindowId window, int left, int top) {
@@ -82,6 +128,22 @@ void QtPlatform::ResizeWindow(WindowId window, int width, int height) {
     } else {
         main_->resize(size - (main_->frameGeometry().size() - main_->size()));
     }
+}
+
+TwipsSize QtPlatform::ClientSize(WindowId window) const {
+    if (window == WindowId::FormQRImage) return ToTwips(qrImage_->size());
+    // A hidden window lays out its menu bar and controls only when asked to.
+    if (!main_->isVisible()) {
+        main_->layout()->invalidate();
+        main_->layout()->activate();
+    }
+    return ToTwips(main_->centralWidget()->size());
+}
+
+TwipsRect QtPlatform::AvailableArea(WindowId window) const {
+    const QScreen* screen = Window(window).screen();
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    return ToTwips(screen->availableGeometry());
 }
 
 void QtPlatform::EndProgram() {
@@ -159,7 +221,8 @@ void QtPlatform::SetClipboardBitmap(const QImage& picture) {
 std::optional<QString> QtPlatform::OpenFileName(const QString& title,
                                                 const std::vector<FileFilter>& filters) {
     const QString path = QFileDialog::getOpenFileName(main_.get(), title, QString(),
-                                                      QtNameFilters(filters).join(u";;"));
+                                                      QtNameFilters(filters).join(u";;"), nullptr,
+                                                      QFileDialog::HideNameFilterDetails);
     if (path.isEmpty()) return std::nullopt;
     return path;
 }

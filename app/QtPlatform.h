@@ -20,17 +20,25 @@ public:
 
     // Hands the windows' events to the forms from now on.
     void Attach(FormMain& formMain, FormQRImage& qrImage);
+    // Shows the main window and waits (a few seconds at most) until the window system has
+    // shown it, so that the frame drawn round it, if any, is known; then sizes it so that it
+    // measures the designed size frame included. Form_Load then measures the window as every
+    // resize will.
+    void ShowMainWindowFramed();
 
     MainWindow& FormMainWindow() const { return *main_; }
     QRImageWindow& FormQRImageWindow() const { return *qrImage_; }
 
     void ShowWindow(WindowId window) override;
     void HideWindow(WindowId window) override;
+    void RaiseWindow(WindowId window) override;
     QString Caption(WindowId window) const override;
     void SetCaption(WindowId window, const QString& caption) override;
     TwipsRect Geometry(WindowId window) const override;
     void MoveWindow(WindowId window, int left, int top) override;
     void ResizeWindow(WindowId window, int width, int height) override;
+    TwipsSize ClientSize(WindowId window) const override;
+    TwipsRect AvailableArea(WindowId window) const override;
     void EndProgram() override;
 
     QString Text() const override;

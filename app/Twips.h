@@ -15,6 +15,8 @@ struct TwipsRect {
     int Top = 0;
     int Width = 0;
     int Height = 0;
+
+    friend bool operator==(const TwipsRect&, const TwipsRect&) = default;
 };
 
 struct TwipsSize {

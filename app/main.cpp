@@ -1,20 +1,56 @@
 #include <QApplication>
 #include <QIcon>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
 
 #include "app/FormMain.h"
 #include "app/FormQRImage.h"
 #include "app/ProgramFacts.h"
 #include "app/QtPlatform.h"
+#include "app/QtTranslation.h"
 #include "app/TemporaryFiles.h"
 #include "decoder/ModuleAnalyzeImage.h"
 
+namespace {
+
+bool IsSet(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
+// Qt's X11 and Wayland platforms need a display named in the environment; without one Qt
+// ends in its own words, advising to reinstall, which is wrong. Another platform asked for
+// (QT_QPA_PLATFORM=offscreen, -platform vnc) is left to Qt.
+bool LacksDisplay(int argc, char* argv[]) {
+    if (IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY")) return false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) {
+            return false;
+        }
+    }
+    if (!IsSet("QT_QPA_PLATFORM")) return true;
+    const std::string_view platform = std::getenv("QT_QPA_PLATFORM");
+    return platform.starts_with("xcb") || platform.starts_with("wayland");
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+    if (LacksDisplay(argc, argv)) {
+        std::fprintf(stderr,
+                     "velmira: no display to show the window on (neither DISPLAY nor "
+                     "WAYLAND_DISPLAY is set); velmira-decode FILE reads a picture without one\n");
+        return 1;
+    }
+
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("velmira"));
     QApplication::setApplicationVersion(QStringLiteral(VELMIRA_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("velmira"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/velmira/velmira.png")));
+    velmira::app::InstallQtJapanese(application);
 
     const velmira::app::TemporaryFiles files;
     if (!files.IsValid()) {
@@ -29,8 +65,10 @@ int main(int argc, char* argv[]) {
     velmira::app::FormMain formMain(platform, qrImage, decoder, files,
                                     velmira::app::VelmiraFacts());
 
+    // Loaded once the window shows with its frame, so that the load measures it as every
+    // resize does.
+    platform.ShowMainWindowFramed();
     formMain.Form_Load();
     platform.Attach(formMain, qrImage);
-    platform.ShowWindow(velmira::app::WindowId::FormMain);
     return application.exec();
 }

@@ -6,14 +6,18 @@
 #
 # Usage: EndToEnd.sh VELMIRA SYMBOL_PICTURE_TOOL
 #   VELMIRA_SCREENSHOT=FILE  also saves the two windows with the decoded Japanese text as FILE
-#                            (needs ImageMagick's import)
+#                            (needs ImageMagick's import and convert, and xwininfo)
 #   VELMIRA_E2E_WM=COMMAND   runs a window manager on the display first, for a screenshot
 #                            with window frames
 # Exits 77, which the test runner counts as skipped, when Xvfb is not installed.
 set -euo pipefail
 
-velmira=$1
-make_symbol=$2
+# Absolute, since the program is started from a directory of its own.
+velmira=$(realpath -- "$1")
+make_symbol=$(realpath -- "$2")
+if [[ -n ${VELMIRA_SCREENSHOT:-} ]]; then
+    VELMIRA_SCREENSHOT=$(realpath -m -- "$VELMIRA_SCREENSHOT")
+fi
 here=$(cd "$(dirname "$0")" && pwd)
 # In a sanitizer build, what the desktop libraries keep to the end is not ours to report.
 export LSAN_OPTIONS="suppressions=$here/LeakSuppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
@@ -63,13 +67,23 @@ wait_for() {
     done
 }
 
-# The window whose name matches the regular expression $1, once it is mapped.
+# The window whose name matches the regular expression $1, once it is mapped. A search fails
+# outright when a window goes away as it is looked at (a dialog closing); it is repeated.
 find_window() {
-    timeout 20 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1
+    local deadline=$((SECONDS + 20)) found
+    while ((SECONDS < deadline)); do
+        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+        if [[ -n $found ]]; then
+            echo "$found"
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
 }
 
 # --- a display of our own, on a number that Xvfb picks free
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 background+=($!)
 wait_for 15 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 DISPLAY=":$(head -n 1 "$work/display")"
@@ -77,7 +91,9 @@ export DISPLAY
 if [[ -n ${VELMIRA_E2E_WM:-} ]]; then
     $VELMIRA_E2E_WM >"$work/wm.log" 2>&1 &
     background+=($!)
-    sleep 1
+    # A window manager that follows the EWMH names itself on the root window.
+    wait_for 15 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'" ||
+        fail "the window manager did not start: $(cat "$work/wm.log")"
 fi
 
 # --- the symbols, made by libqrencode
@@ -136,26 +152,35 @@ if [[ -n ${VELMIRA_SCREENSHOT:-} ]]; then
     press ctrl+Home  # no selection left from the copying
     xdotool mousemove 2000 2000
     sleep 0.5
-    # Each window with the frame that the window manager says it drew round it.
+    # Each window with the frame that the window manager says it drew round it: left, top,
+    # right, bottom. xwininfo, since xdotool counts a reparenting window manager's frame twice.
     frame() {
-        local extents left=0 right=0 top=0 bottom=0
-        eval "$(xdotool getwindowgeometry --shell "$1")"
+        local info x y w h extents left=0 right=0 top=0 bottom=0
+        info=$(xwininfo -id "$1")
+        x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
+        y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
+        w=$(awk '/Width:/ {print $2}' <<<"$info")
+        h=$(awk '/Height:/ {print $2}' <<<"$info")
         extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -o '[0-9, ]*$' || true)
         if [[ $extents == *,*,*,* ]]; then
             IFS=', ' read -r left right top bottom <<<"$extents"
         fi
-        echo "$((X - left)) $((Y - top)) $((X + WIDTH + right)) $((Y + HEIGHT + bottom))"
+        echo "$((x - left)) $((y - top)) $((x + w + right)) $((y + h + bottom))"
     }
     read -r left top right bottom < <(frame "$main")
     read -r l t r b < <(frame "$image")
     margin=${VELMIRA_SCREENSHOT_MARGIN:-0}
-    left=$(((l < left ? l : left) - margin))
-    top=$(((t < top ? t : top) - margin))
-    right=$(((r > right ? r : right) + margin))
-    bottom=$(((b > bottom ? b : bottom) + margin))
-    ((left >= 0)) || left=0
-    ((top >= 0)) || top=0
+    x0=$(((l < left ? l : left) - margin))
+    y0=$(((t < top ? t : top) - margin))
+    x1=$(((r > right ? r : right) + margin))
+    y1=$(((b > bottom ? b : bottom) + margin))
+    # The two windows on a light grey, not on the bare root window.
     import -window root -crop "$((right - left))x$((bottom - top))+${left}+${top}" +repage \
+        "$work/main-shot.png"
+    import -window root -crop "$((r - l))x$((b - t))+${l}+${t}" +repage "$work/image-shot.png"
+    convert -size "$((x1 - x0))x$((y1 - y0))" xc:'#e4e4e4' \
+        "$work/main-shot.png" -geometry "+$((left - x0))+$((top - y0))" -composite \
+        "$work/image-shot.png" -geometry "+$((l - x0))+$((t - y0))" -composite \
         "$VELMIRA_SCREENSHOT"
     echo "ok: screenshot saved as $VELMIRA_SCREENSHOT"
 fi

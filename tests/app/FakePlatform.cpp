@@ -21,6 +21,16 @@ FakePlatform::FakePlatform() {
                                                     design::kQRImagePicture1.Height};
 }
 
+void FakePlatform::ShowWindow(WindowId window) {
+    if (!Of(window).Visible) RaiseWindow(window);
+    Of(window).Visible = true;
+}
+
+void FakePlatform::RaiseWindow(WindowId window) {
+    std::erase(Stacking, window);
+    Stacking.push_back(window);
+}
+
 void FakePlatform::MoveWindow(WindowId window, int left, int top) {
     Of(window).Rect.Left = left;
     Of(window).Rect.Top = top;
@@ -29,6 +39,12 @@ void FakePlatform::MoveWindow(WindowId window, int left, int top) {
 void FakePlatform::ResizeWindow(WindowId window, int width, int height) {
     Of(window).Rect.Width = width;
     Of(window).Rect.Height = height;
+}
+
+TwipsSize FakePlatform::ClientSize(WindowId window) const {
+    const TwipsRect& rect = windows_.at(window).Rect;
+    if (window != WindowId::FormMain) return {rect.Width, rect.Height};
+    return {rect.Width - FrameAndMenuBar.Width, rect.Height - FrameAndMenuBar.Height};
 }
 
 void FakePlatform::EndProgram() {

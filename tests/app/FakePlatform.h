@@ -57,6 +57,10 @@ public:
     std::optional<QImage> ClipboardPicture;
     QString ClipboardText;  // what a text-only clipboard holds
     bool ClipboardSetFails = false;
+    // What the frame and the menu bar take of the main window; none unless a test says so.
+    TwipsSize FrameAndMenuBar;
+    // 1280 x 800 pixels without panels.
+    TwipsRect Screen{0, 0, 19200, 12000};
 
     // Recorded for the tests.
     QString DialogTitle;
@@ -64,11 +68,14 @@ public:
     std::vector<Message> Messages;
     std::vector<Line> Lines;
     bool Ended = false;
+    // The shown windows, bottom first: a window shown or raised goes on top.
+    std::vector<WindowId> Stacking;
     QString TextOrgString;
     TwipsSize TextBox;
 
-    void ShowWindow(WindowId window) override { Of(window).Visible = true; }
+    void ShowWindow(WindowId window) override;
     void HideWindow(WindowId window) override { Of(window).Visible = false; }
+    void RaiseWindow(WindowId window) override;
     QString Caption(WindowId window) const override { return windows_.at(window).Caption; }
     void SetCaption(WindowId window, const QString& caption) override {
         Of(window).Caption = caption;
@@ -76,6 +83,8 @@ public:
     TwipsRect Geometry(WindowId window) const override { return windows_.at(window).Rect; }
     void MoveWindow(WindowId window, int left, int top) override;
     void ResizeWindow(WindowId window, int width, int height) override;
+    TwipsSize ClientSize(WindowId window) const override;
+    TwipsRect AvailableArea(WindowId) const override { return Screen; }
     void EndProgram() override;
 
     QString Text() const override { return TextOrgString; }

@@ -24,12 +24,15 @@ TEST(FileDialogFilterTest, ReadsLabelAndPatternPairs) {
     }
 }
 
-TEST(FileDialogFilterTest, WritesQtSyntaxWithoutRepeatingPatternsTheLabelShows) {
-    const std::vector<FileFilter> filters = {
-        {"BMPﾌｧｲﾙ(*.bmp)", "*.bmp"}, {"Pictures", "*.jpg;*.gif"}, {"JPEG(*.jpg)", "*.jpg;*.jpeg"}};
-    const QStringList expected = {QStringLiteral("BMPﾌｧｲﾙ(*.bmp)"),
+// Qt reads the patterns from the last parentheses, split at spaces; the label before them is
+// what the dialog shows.
+TEST(FileDialogFilterTest, WritesQtSyntaxWithThePatternsAfterTheLabel) {
+    const std::vector<FileFilter> filters = {{"BMPﾌｧｲﾙ(*.bmp)", "*.bmp"},
+                                             {"Pictures", "*.jpg;*.gif"},
+                                             {"画像ﾌｧｲﾙ(*.bmp;*.png)", "*.bmp;;*.png; "}};
+    const QStringList expected = {QStringLiteral("BMPﾌｧｲﾙ(*.bmp) (*.bmp)"),
                                   QStringLiteral("Pictures (*.jpg *.gif)"),
-                                  QStringLiteral("JPEG(*.jpg) (*.jpg *.jpeg)")};
+                                  QStringLiteral("画像ﾌｧｲﾙ(*.bmp;*.png) (*.bmp *.png)")};
     EXPECT_EQ(QtNameFilters(filters), expected);
 }
 

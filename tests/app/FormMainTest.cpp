@@ -101,6 +101,47 @@ TEST_F(FormMainTest, ResizeKeepsTheMarginsOfTheDesign) {
     }
 }
 
+// Measured frame included, as at every resize, the designed window leaves less client area
+// below its menu bar than the designed box reaches: the box is shortened (or narrowed) until
+// its margin there equals the 120 twips on its left, and the resize keeps the new margins.
+TEST_F(FormMainTest, LoadFitsTheTextBoxIntoTheClientArea) {
+    struct Case {
+        const char* What;
+        TwipsSize FrameAndMenuBar;
+        TwipsSize Loaded;   // the box after the load
+        TwipsSize Resized;  // the box in a window of 6000 x 3000 twips
+    };
+    const Case cases[] = {
+        // 5310 x 2070 leaves 5280 x 1425: 360 + 1575 reaches 510 below, 120 + 5055 fits.
+        {"openbox: 1-pixel sides, 20 and 5 above and below, an 18-pixel menu bar",
+         {30, 645},
+         {5055, 1425 - 360 - 120},
+         {6000 - 255, 3000 - (2070 - 945)}},
+        {"a menu bar alone, 20 pixels", {0, 300}, {5055, 1770 - 480}, {5745, 3000 - (2070 - 1290)}},
+        // 5010 x 1170: too narrow as well.
+        {"a 10-pixel frame round a 20-pixel title and menu bar",
+         {300, 900},
+         {5010 - 240, 1170 - 480},
+         {6000 - (5310 - 4770), 3000 - (2070 - 690)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        FakePlatform framed;
+        framed.FrameAndMenuBar = c.FrameAndMenuBar;
+        FormQRImage image{framed};
+        FormMain loaded{framed, image, decoder, files, ProgramFacts{}};
+        loaded.Form_Load();
+        EXPECT_EQ(framed.TextBox, c.Loaded);
+
+        framed.ResizeWindow(WindowId::FormMain, 6000, 3000);
+        loaded.Form_Resize();
+        EXPECT_EQ(framed.TextBox, c.Resized);
+        framed.ResizeWindow(WindowId::FormMain, 5310, 2070);
+        loaded.Form_Resize();
+        EXPECT_EQ(framed.TextBox, c.Loaded);
+    }
+}
+
 TEST_F(FormMainTest, OpenCaptionShowsTheNameAfterTheLastSeparator) {
     struct Case {
         const char* Path;
@@ -119,7 +160,7 @@ TEST_F(FormMainTest, OpenCaptionShowsTheNameAfterTheLastSeparator) {
     }
 }
 
-TEST_F(FormMainTest, OpenAsksForOneOfThreePictureFormats) {
+TEST_F(FormMainTest, OpenListsTheThreeDesignedFormatsThenPngThenEveryPicture) {
     platform.DialogAnswers.push_back(std::nullopt);
     form.MnOpen();
     EXPECT_EQ(platform.DialogTitle, QStringLiteral("ＱＲコード画像ファイルを開く"));
@@ -127,6 +168,9 @@ TEST_F(FormMainTest, OpenAsksForOneOfThreePictureFormats) {
         {QStringLiteral("BMPﾌｧｲﾙ(*.bmp)"), QStringLiteral("*.bmp")},
         {QStringLiteral("JPEGﾌｧｲﾙ(*.jpg)"), QStringLiteral("*.jpg")},
         {QStringLiteral("GIFﾌｧｲﾙ(*.gif)"), QStringLiteral("*.gif")},
+        {QStringLiteral("PNGﾌｧｲﾙ(*.png)"), QStringLiteral("*.png")},
+        {QStringLiteral("画像ﾌｧｲﾙ(*.bmp;*.png;*.jpg;*.gif;*.webp;*.tif)"),
+         QStringLiteral("*.bmp;*.png;*.jpg;*.jpeg;*.gif;*.webp;*.tif;*.tiff")},
     };
     EXPECT_EQ(platform.DialogFilters, expected);
 }
@@ -166,9 +210,63 @@ TEST_F(FormMainTest, OpenedBmpIsDecodedThroughTheClipboardAndShownBesideTheWindo
     EXPECT_EQ(image.Rect.Top, 735);
     EXPECT_EQ(image.Rect.Width, symbol.width() * 15 + 360);
     EXPECT_EQ(image.Rect.Height, symbol.height() * 15 + 600);
+    EXPECT_EQ(platform.Stacking.back(), WindowId::FormMain);
 
     EXPECT_FALSE(QFile::exists(files.ConvertedPicture()));
     EXPECT_FALSE(QFile::exists(files.ShownPicture()));
+}
+
+// The dialog's entries only filter its listing: whatever entry is chosen, or a name typed by
+// hand, the file opens in any format the program reads, its content deciding.
+TEST_F(FormMainTest, OpenTakesEveryPictureFormatWhateverTheName) {
+    const QImage symbol = SymbolPicture(kSymbolText);
+    struct Case {
+        const char* Name;
+        const char* Format;
+    };
+    for (const Case c : {Case{"code.png", "PNG"}, Case{"code.webp", "WEBP"},
+                         Case{"code.tif", "TIFF"}, Case{"png-inside.bmp", "PNG"}}) {
+        SCOPED_TRACE(c.Name);
+        Open(WriteScratch(c.Name, EncodePicture(symbol, c.Format)));
+        EXPECT_EQ(platform.Caption(WindowId::FormMain),
+                  QString::fromUtf8(c.Name) + QStringLiteral(" - KRV Velmira"));
+        EXPECT_EQ(platform.TextOrgString.toStdString(), kSymbolText);
+        EXPECT_TRUE(platform.Messages.empty());
+        EXPECT_TRUE(SamePixels(*platform.ClipboardPicture, symbol));
+    }
+}
+
+// A picture of 690 pixels, 69 modules of 10: its window is 10710 x 10950 twips, on a screen
+// of 19200 x 12000 (1280 x 800 pixels).
+TEST_F(FormMainTest, ImageWindowStaysOnTheScreenAndOffTheMainWindowWhereItCan) {
+    const std::string text = "a picture of 690 pixels";
+    const QImage large = SymbolPicture(text, 10, 11);
+    ASSERT_EQ(large.width(), 690);
+    struct Case {
+        const char* What;
+        TwipsRect Main;
+        TwipsRect Image;
+    };
+    const Case cases[] = {
+        {"room on the right at the designed place",
+         {165, 735, 5310, 2070},
+         {165 + 5310 + 100, 735, 10710, 10950}},
+        {"no room on the right: on the left, moved up",
+         {13485, 4500, 5310, 2070},
+         {13485 - 100 - 10710, 12000 - 10950, 10710, 10950}},
+        {"room nowhere beside it: against the right and bottom edges, over the main window",
+         {6930, 4770, 5310, 2070},
+         {19200 - 10710, 12000 - 10950, 10710, 10950}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        platform.MoveWindow(WindowId::FormMain, c.Main.Left, c.Main.Top);
+        Import(large);
+        ASSERT_EQ(platform.TextOrgString.toStdString(), text);
+        EXPECT_EQ(platform.Of(WindowId::FormQRImage).Rect, c.Image);
+        // The decoded text is never left behind the picture.
+        EXPECT_EQ(platform.Stacking.back(), WindowId::FormMain);
+    }
 }
 
 TEST_F(FormMainTest, JpegAndGifDecodeAsTheSamePictureTakenFromTheClipboard) {
@@ -241,8 +339,8 @@ TEST_F(FormMainTest, FailedCommandClearsTheResultAndSaysWhy) {
     const Case cases[] = {
         {"opening a file that is not a picture",
          [&] { Open(WriteScratch("notes.bmp", "not a picture at all")); }, pictureFailed},
-        {"opening a PNG file, which the open command does not take",
-         [&] { Open(WriteScratch("code.bmp", EncodePicture(symbol, "PNG"))); }, pictureFailed},
+        {"opening a text file named like a picture",
+         [&] { Open(WriteScratch("notes.png", "not a picture either")); }, pictureFailed},
         {"opening a missing file", [&] { Open(scratch.Path() + "/missing.gif"); }, pictureFailed},
         {"opening while the clipboard cannot be set",
          [&] {

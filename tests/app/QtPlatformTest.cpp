@@ -2,25 +2,34 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFontDatabase>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QRawFont>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
+#include <cstdio>
+#include <memory>
 
 #include "app/FormMain.h"
 #include "app/FormQRImage.h"
+#include "app/QtTranslation.h"
 #include "app/TemporaryFiles.h"
 #include "decoder/ModuleAnalyzeImage.h"
 #include "tests/app/TestPictures.h"
@@ -58,14 +67,21 @@ protected:
     QRImageWindow& imageWindow = platform.FormQRImageWindow();
 };
 
+// Words in Latin letters, apart from a shortcut's keys after a tab and a mnemonic's "(&X)".
+bool HasEnglish(QString text) {
+    text = text.section(u'\t', 0, 0);
+    text.remove(QRegularExpression(QStringLiteral("\\(&.\\)|&")));
+    return text.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2,}")));
+}
+
 // The program as main() puts it together.
 class QtProgramTest : public QtPlatformTest {
 protected:
     void SetUp() override {
         QtPlatformTest::SetUp();
+        platform.ShowMainWindowFramed();
         form.Form_Load();
         platform.Attach(form, qrForm);
-        platform.ShowWindow(WindowId::FormMain);
         mainWindow.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&mainWindow));
     }
@@ -143,12 +159,15 @@ TEST_F(QtPlatformTest, TextBoxFontDrawsJapanese) {
     }
 }
 
+// Neither Qt::Tool nor on top: window managers keep those above the main window.
 TEST_F(QtPlatformTest, ImageWindowIsAToolWindowThatCannotBeClosed) {
     EXPECT_EQ(platform.Caption(WindowId::FormQRImage), QStringLiteral("QRｺｰﾄﾞｲﾒｰｼﾞ"));
     const Qt::WindowFlags flags = imageWindow.windowFlags();
-    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Window);
+    EXPECT_FALSE(flags & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(flags & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(flags & Qt::WindowSystemMenuHint);
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     const TwipsRect window = platform.Geometry(WindowId::FormQRImage);
     EXPECT_EQ(window.Width, 1470);
     EXPECT_EQ(window.Height, 1350);
@@ -156,6 +175,29 @@ TEST_F(QtPlatformTest, ImageWindowIsAToolWindowThatCannotBeClosed) {
     platform.ShowWindow(WindowId::FormQRImage);
     EXPECT_FALSE(imageWindow.close());
     EXPECT_TRUE(imageWindow.isVisible());
+}
+
+// A screen reader names the controls: the text box after its label, the picture after its
+// window.
+TEST_F(QtPlatformTest, ControlsHaveNamesForScreenReaders) {
+    QAccessibleInterface* text = QAccessible::queryAccessibleInterface(&mainWindow.TextOrgString());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(QAccessible::Name), QStringLiteral("解析文字列"));
+    QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(&imageWindow.Picture1());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->text(QAccessible::Name), QStringLiteral("QRｺｰﾄﾞｲﾒｰｼﾞ"));
+}
+
+// Qt's own texts in a Japanese program: the text box's context menu (Undo, Copy, Paste, ...).
+TEST_F(QtPlatformTest, TextBoxContextMenuIsJapanese) {
+    const std::unique_ptr<QMenu> menu(mainWindow.TextOrgString().createStandardContextMenu());
+    int named = 0;
+    for (const QAction* action : menu->actions()) {
+        if (action->isSeparator()) continue;
+        ++named;
+        EXPECT_FALSE(HasEnglish(action->text())) << action->text().toStdString();
+    }
+    EXPECT_GE(named, 6);  // undo, redo, cut, copy, paste, delete, select all
 }
 
 TEST_F(QtPlatformTest, TextBoxSpeaksCrLf) {
@@ -188,6 +230,65 @@ TEST_F(QtPlatformTest, LinesChangeTheShownPictureOnly) {
     EXPECT_EQ(shown.pixel(10, 3), qRgb(0, 0, 0));
     EXPECT_EQ(shown.pixel(10, 10), qRgb(255, 255, 255));
     EXPECT_EQ(platform.Picture(PictureBoxId::FormQRImagePicture1), white);
+}
+
+// Without a frame (the offscreen platform draws none) the designed 354 x 138 pixels are the
+// client area; below the menu bar the box at 8, 24 is shortened to end 8 pixels above the
+// bottom, and keeps its designed 337 pixels across.
+TEST_F(QtProgramTest, TextBoxFitsBelowTheMenuBar) {
+    EXPECT_EQ(mainWindow.frameGeometry().size(), QSize(5310 / 15, 2070 / 15));
+    const QWidget& client = *mainWindow.centralWidget();
+    ASSERT_LT(client.height(), 24 + 105 + 8);  // the designed box would not fit
+    EXPECT_EQ(mainWindow.TextOrgString().geometry(),
+              QRect(120 / 15, 360 / 15, 5055 / 15, client.height() - 24 - 8));
+}
+
+// The dialog as the user meets it: the entries' labels as written, in Japanese around them,
+// and an entry that lists every picture format.
+TEST_F(QtProgramTest, OpenDialogShowsTheEntriesAsWrittenAmidJapanese) {
+    QStringList shown;
+    QStringList everyPicture;
+    QStringList english;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        poll.stop();
+        if (const auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+            for (int i = 0; i < types->count(); ++i)
+                shown << types->itemText(i);
+        }
+        dialog->selectNameFilter(dialog->nameFilters().constLast());
+        if (const auto* model = dialog->findChild<QFileSystemModel*>())
+            everyPicture = model->nameFilters();
+        for (const QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+            for (const QString& text : {button->text(), button->toolTip()}) {
+                if (HasEnglish(text)) english << text;
+            }
+        }
+        for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (HasEnglish(label->text())) english << label->text();
+        }
+        dialog->reject();
+    });
+    poll.start(10);
+    // Whatever goes wrong, no dialog outlives five seconds.
+    QTimer::singleShot(5000, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+
+    form.MnOpen();
+
+    const QStringList labels = {QStringLiteral("BMPﾌｧｲﾙ(*.bmp)"), QStringLiteral("JPEGﾌｧｲﾙ(*.jpg)"),
+                                QStringLiteral("GIFﾌｧｲﾙ(*.gif)"), QStringLiteral("PNGﾌｧｲﾙ(*.png)"),
+                                QStringLiteral("画像ﾌｧｲﾙ(*.bmp;*.png;*.jpg;*.gif;*.webp;*.tif)")};
+    EXPECT_EQ(shown, labels);
+    const QStringList patterns = {"*.bmp", "*.png",  "*.jpg", "*.jpeg",
+                                  "*.gif", "*.webp", "*.tif", "*.tiff"};
+    EXPECT_EQ(everyPicture, patterns);
+    EXPECT_TRUE(english.isEmpty()) << english.join(u" / ").toStdString();
+    // Cancelled: nothing changed.
+    EXPECT_EQ(platform.Caption(WindowId::FormMain), QStringLiteral("Velmira"));
 }
 
 TEST_F(QtProgramTest, RightButtonDragDrawsOnThePictureBox) {
@@ -256,6 +357,13 @@ int main(int argc, char** argv) {
     // The windows are built and driven without a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    // As the program does, before any window is built.
+    if (!velmira::app::InstallQtJapanese(application)) {
+        std::fprintf(stderr,
+                     "Qt's Japanese translation qtbase_ja is not installed "
+                     "(Debian package qt6-translations-l10n)\n");
+        return 1;
+    }
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

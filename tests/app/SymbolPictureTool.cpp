@@ -1,19 +1,24 @@
-// velmira_symbol_picture TEXT FILE: writes the picture of a symbol made by libqrencode for the
-// UTF-8 TEXT, in the format that FILE's name ends with (.png, .bmp, .gif, .jpg).
+// velmira_symbol_picture TEXT FILE [MODULE_PIXELS [VERSION]]: writes the picture of a symbol
+// made by libqrencode for the UTF-8 TEXT, in the format that FILE's name ends with (.png,
+// .bmp, .gif, .jpg, .webp, .tif), with modules of MODULE_PIXELS (4 unless given) in the
+// smallest version from VERSION on that holds the text.
 #include <QFileInfo>
 #include <QString>
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include "tests/app/TestPictures.h"
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: velmira_symbol_picture TEXT FILE\n");
+    if (argc < 3 || argc > 5) {
+        std::fprintf(stderr, "usage: velmira_symbol_picture TEXT FILE [MODULE_PIXELS [VERSION]]\n");
         return 2;
     }
     try {
-        const QImage symbol = velmira::testing::SymbolPicture(argv[1]);
+        const int modulePixels = argc > 3 ? std::stoi(argv[3]) : 4;
+        const int version = argc > 4 ? std::stoi(argv[4]) : 1;
+        const QImage symbol = velmira::testing::SymbolPicture(argv[1], modulePixels, version);
         const QString suffix = QFileInfo(QString::fromLocal8Bit(argv[2])).suffix().toUpper();
         const QByteArray bytes = suffix == QStringLiteral("GIF")
                                      ? velmira::testing::EncodeGif(symbol)

@@ -10,10 +10,14 @@
 namespace velmira::testing {
 
 QImage SymbolPicture(const std::string& utf8) {
+    return SymbolPicture(utf8, 4, 1);
+}
+
+QImage SymbolPicture(const std::string& utf8, int modulePixels, int minimumVersion) {
     const std::string shiftJis = Utf8ToShiftJis(utf8);
-    for (int version = 1; version <= 40; ++version) {
+    for (int version = minimumVersion; version <= 40; ++version) {
         if (const auto symbol = EncodeString(shiftJis, version, 'M', QR_MODE_KANJI)) {
-            return picture::LoadPicture(RenderSymbolBmp(*symbol, 4, 4));
+            return picture::LoadPicture(RenderSymbolBmp(*symbol, modulePixels, 4));
         }
     }
     throw std::invalid_argument("no version holds the text " + utf8);

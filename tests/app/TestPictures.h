@@ -12,6 +12,8 @@ namespace velmira::testing {
 // drawn with 4-pixel modules and a quiet zone of 4 modules. Japanese text goes in as
 // Shift-JIS, in Kanji mode where libqrencode takes it, as the decoder reads it back.
 QImage SymbolPicture(const std::string& utf8);
+// The same in the smallest version from `minimumVersion` on, with modules of `modulePixels`.
+QImage SymbolPicture(const std::string& utf8, int modulePixels, int minimumVersion);
 
 // The picture as a file of the given format ("BMP", "PNG", "JPG"), written by Qt.
 QByteArray EncodePicture(const QImage& picture, const char* format);

@@ -20,4 +20,8 @@ inline void PrintTo(const TwipsSize& size, std::ostream* out) {
     *out << size.Width << " x " << size.Height << " twips";
 }
 
+inline void PrintTo(const TwipsRect& r, std::ostream* out) {
+    *out << r.Width << " x " << r.Height << " twips at " << r.Left << ", " << r.Top;
+}
+
 }  // namespace velmira::app

@@ -5,6 +5,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <fstream>
 #include <iterator>
@@ -34,6 +36,18 @@ using testing::ScratchDir;
 using testing::Symbol;
 
 using Bytes = std::vector<std::uint8_t>;
+
+// The BMP's picture in a format that Qt writes through Debian's qt6-image-formats-plugins
+// ("WEBP", "TIFF"), at the quality that keeps every pixel.
+Bytes Reencode(const Bytes& bmp, const char* format) {
+    QImage image;
+    image.loadFromData(bmp.data(), static_cast<int>(bmp.size()), "BMP");
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, format, 100)) throw std::runtime_error("Qt cannot write it");
+    return {bytes.begin(), bytes.end()};
+}
 
 // What one file must give in the JSON report.
 struct Expected {
@@ -78,6 +92,11 @@ public:
         Add("grey.png", BmpToPng(RenderSymbolBmp(bytes, 5, 1), QImage::Format_Grayscale8),
             Success("decoded", 1, "velmira decode", "shift-jis", bytes));
         Failed = Add("notes.txt", {'n', 'o', 't', 'e', 's', '\n'}, Failure("file"));
+        // Browser and scanner output.
+        Add("hello.webp", Reencode(HelloBmp, "WEBP"),
+            Success("decoded", 1, "HELLO VELMIRA", nullptr, hello));
+        Add("kanji.tif", Reencode(RenderSymbolBmp(kanji, 3, 2), "TIFF"),
+            Success("decoded", 1, "漢字テスト", nullptr, kanji));
 
         TopDown = dir_.Write("top-down.bmp", RenderTopDown(hello));
         ShortHeader =
@@ -216,7 +235,8 @@ TEST(DecodeCommandTest, PlainModePrintsTextsOnStdoutAndProblemsOnStderr) {
     const RunResult run = RunDecode(args);
 
     EXPECT_EQ(run.Exit, 1);
-    EXPECT_EQ(run.Out, "HELLO VELMIRA\n漢字テスト\nAB\nvelmira decode\n");
+    EXPECT_EQ(run.Out,
+              "HELLO VELMIRA\n漢字テスト\nAB\nvelmira decode\nHELLO VELMIRA\n漢字テスト\n");
     const std::vector<std::string> errors = Lines(run.Err);
     ASSERT_EQ(errors.size(), 2u) << run.Err;
     EXPECT_EQ(errors[0],

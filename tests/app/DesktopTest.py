@@ -1,0 +1,905 @@
+#!/usr/bin/env python3
+"""The real program under a real window manager, measured from outside as a person sees it.
+
+Each check runs in a desktop session of its own: Xvfb (1280 x 800), a D-Bus session bus with
+the accessibility bus of at-spi2-core, the openbox window manager, and velmira with Qt's
+accessibility on. The X server and the window manager tell where the windows and their frames
+are and how they are stacked (xwininfo, xprop); the accessibility bus tells where the controls
+are and what they show (pyatspi). Keys go in through xdotool, pictures through the X clipboard
+(xclip). Symbol pictures are made by libqrencode (velmira_symbol_picture), so every expected
+text is the text that was encoded; expected places and sizes come from the designed twips, 15
+to a pixel.
+
+Usage: DesktopTest.py CHECK --velmira PROGRAM [--symbol-tool TOOL] [--version V] [--contact C]
+
+Checks: text-box, image-window, open-dialog, message-boxes, no-display.
+Exits 77, which the test runner counts as skipped, when a tool it needs is not installed.
+A message box or window that the check does not expect fails it at once.
+"""
+
+import argparse
+import importlib.util
+import os
+import random
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIPPED = 77
+SCREEN = (1280, 800)
+TWIPS_PER_PIXEL = 15
+# A window is given this long to appear or to settle; a slow machine stays well within it.
+PATIENCE = 20.0
+POLL = 0.05
+SETTLE = 0.3  # how long a window must stay closed to count as closed
+
+# The designed main window and its text box, in twips.
+MAIN_WINDOW = (5310, 2070)
+TEXT_BOX = (120, 360, 5055, 1575)
+IMAGE_GAP = 100  # FormQRImage stands this far to the right of the main window
+IMAGE_FRAME = (360, 600)  # FormQRImage is this much wider and taller than its picture
+
+MAIN_CAPTION = "Velmira"
+IMAGE_CAPTION = "QRｺｰﾄﾞｲﾒｰｼﾞ"
+OPEN_TITLE = "ＱＲコード画像ファイルを開く"
+CAPTION_SUFFIX = " - KRV Velmira"
+FILTER_LABELS = ["BMPﾌｧｲﾙ(*.bmp)", "JPEGﾌｧｲﾙ(*.jpg)", "GIFﾌｧｲﾙ(*.gif)", "PNGﾌｧｲﾙ(*.png)",
+                 "画像ﾌｧｲﾙ(*.bmp;*.png;*.jpg;*.gif;*.webp;*.tif)"]
+MWM_HINTS_FUNCTIONS, MWM_FUNC_ALL, MWM_FUNC_CLOSE = 0x1, 0x1, 0x20
+
+
+def pixels(twips):
+    return round(twips / TWIPS_PER_PIXEL)
+
+
+class Skip(Exception):
+    pass
+
+
+class Failure(Exception):
+    pass
+
+
+def need(tool, package):
+    path = shutil.which(tool)
+    if path is None:
+        raise Skip(f"{tool} is not installed (Debian package {package})")
+    return path
+
+
+def find_at_spi_bus_launcher():
+    for directory in ("/usr/libexec", "/usr/lib/at-spi2-core", "/usr/lib/x86_64-linux-gnu"):
+        path = os.path.join(directory, "at-spi-bus-launcher")
+        if os.access(path, os.X_OK):
+            return path
+    raise Skip("at-spi-bus-launcher is not installed (Debian package at-spi2-core)")
+
+
+def ensure_pyatspi():
+    """Debian's python3-pyatspi is for Debian's own python3, which may not be first on PATH."""
+    if importlib.util.find_spec("pyatspi") is not None:
+        return
+    system_python = "/usr/bin/python3"
+    if os.path.realpath(sys.executable) != os.path.realpath(system_python) and os.access(
+        system_python, os.X_OK
+    ):
+        os.execv(system_python, [system_python] + sys.argv)
+    raise Skip("pyatspi is not installed (Debian package python3-pyatspi)")
+
+
+class Rect:
+    def __init__(self, left, top, width, height):
+        self.left, self.top, self.width, self.height = left, top, width, height
+
+    right = property(lambda self: self.left + self.width)
+    bottom = property(lambda self: self.top + self.height)
+
+    def inside(self, other):
+        return (
+            self.left >= other.left
+            and self.top >= other.top
+            and self.right <= other.right
+            and self.bottom <= other.bottom
+        )
+
+    def overlaps(self, other):
+        return (
+            self.left < other.right
+            and other.left < self.right
+            and self.top < other.bottom
+            and other.top < self.bottom
+        )
+
+    def __eq__(self, other):
+        return isinstance(other, Rect) and vars(self) == vars(other)
+
+    def __repr__(self):
+        return f"{self.width}x{self.height}+{self.left}+{self.top}"
+
+
+def extents(accessible):
+    import pyatspi
+
+    e = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return Rect(e.x, e.y, e.width, e.height)
+
+
+def descendants(accessible):
+    stack = [accessible]
+    while stack:
+        node = stack.pop()
+        yield node
+        try:
+            children = [node.getChildAtIndex(i) for i in range(node.childCount)]
+        except Exception:
+            continue
+        stack.extend(child for child in reversed(children) if child is not None)
+
+
+class Session:
+    """Xvfb, the session and accessibility buses, openbox and the program, all our own."""
+
+    def __init__(self, velmira):
+        for tool, package in (
+            ("Xvfb", "xvfb"),
+            ("openbox", "openbox"),
+            ("dbus-launch", "dbus-x11"),
+            ("xdotool", "xdotool"),
+            ("xclip", "xclip"),
+            ("xprop", "x11-utils"),
+            ("xwininfo", "x11-utils"),
+        ):
+            need(tool, package)
+        bus_launcher = find_at_spi_bus_launcher()
+        ensure_pyatspi()
+
+        self.velmira = os.path.abspath(velmira)
+        self.dir = tempfile.mkdtemp(prefix="velmira-desktop-")
+        self.processes = []
+        self.dbus_pid = None
+        self.program = None
+        self.app = None
+        # Once the program is up, any other window of its fails the check unless it is allowed
+        # or bears a caption that the check expects.
+        self.allowed_windows = None
+        self.expected_captions = set()
+        # Menus and the file dialog's completer: windows that no window manager manages.
+        self.popups_allowed = False
+        self.log_path = os.path.join(self.dir, "velmira.log")
+        self.xvfb_log_path = os.path.join(self.dir, "xvfb.log")
+        try:
+            self._start(bus_launcher)
+        except BaseException:
+            self.close()
+            raise
+
+    def _start_display(self):
+        """Xvfb on a display number of its own, picked at random from a range that the search
+        of other X servers for a free number, from :0 up, does not reach soon."""
+        tried = []
+        for _ in range(5):
+            number = random.randrange(200, 30000)
+            display = f":{number}"
+            with open(self.xvfb_log_path, "w") as xvfb_log:
+                # -noreset: without it the server starts anew whenever its last client leaves,
+                # and refuses the next one for a moment.
+                xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "%dx%dx24" % SCREEN,
+                                         "-nolisten", "tcp", "-noreset"], stdout=xvfb_log,
+                                        stderr=xvfb_log)
+
+            def ours():
+                """Up and taking clients, and the server on that display is ours."""
+                try:
+                    with open(f"/tmp/.X{number}-lock") as lock:
+                        if int(lock.read().strip() or 0) != xvfb.pid:
+                            return False
+                except (OSError, ValueError):
+                    return False
+                return subprocess.run(["xprop", "-display", display, "-root", "-len", "0"],
+                                      capture_output=True, timeout=PATIENCE).returncode == 0
+
+            deadline = time.monotonic() + PATIENCE
+            while xvfb.poll() is None and time.monotonic() < deadline:
+                if ours():
+                    self.processes.append(xvfb)
+                    return display
+                time.sleep(POLL)
+            if xvfb.poll() is None:
+                xvfb.terminate()
+            xvfb.wait()
+            with open(self.xvfb_log_path) as xvfb_log:
+                tried.append(f"{display}: {xvfb_log.read().strip()}")
+        raise Failure("Xvfb did not start: " + "; ".join(tried))
+
+    def _start(self, bus_launcher):
+        env = dict(os.environ)
+        for name in ("home", "config", "runtime", "cwd", "tmp", "files"):
+            os.makedirs(os.path.join(self.dir, name), mode=0o700)
+        env.update(
+            HOME=os.path.join(self.dir, "home"),
+            XDG_CONFIG_HOME=os.path.join(self.dir, "config"),
+            XDG_RUNTIME_DIR=os.path.join(self.dir, "runtime"),
+        )
+        for name in ("WAYLAND_DISPLAY", "SESSION_MANAGER", "DBUS_SESSION_BUS_ADDRESS"):
+            env.pop(name, None)
+
+        env["DISPLAY"] = self._start_display()
+
+        bus = subprocess.run(["dbus-launch", "--sh-syntax"], env=env, capture_output=True,
+                             text=True, timeout=PATIENCE)
+        for name, value in re.findall(r"^(\w+)='?([^';\n]*)'?;", bus.stdout, re.M):
+            env[name] = value
+        if "DBUS_SESSION_BUS_ADDRESS" not in env:
+            raise Failure("dbus-launch gave no session bus: " + bus.stderr)
+        self.dbus_pid = int(env["DBUS_SESSION_BUS_PID"])
+
+        self.processes.append(subprocess.Popen([bus_launcher, "--launch-immediately"], env=env,
+                                               stdout=subprocess.DEVNULL,
+                                               stderr=subprocess.DEVNULL))
+        wm_log_path = os.path.join(self.dir, "openbox.log")
+        with open(wm_log_path, "w") as wm_log:
+            openbox = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=wm_log,
+                                       stderr=wm_log, stdin=subprocess.DEVNULL)
+        self.processes.append(openbox)
+        self.env = env
+        os.environ.update(env)  # for pyatspi, which finds its bus through them
+
+        def managing():
+            if openbox.poll() is not None:
+                with open(wm_log_path) as wm_log:
+                    raise Failure(f"openbox ended with status {openbox.returncode}: "
+                                  f"{wm_log.read().strip()}")
+            return "window id" in self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK")
+
+        self.wait("openbox to manage the display", managing)
+
+        import pyatspi
+
+        self.pyatspi = pyatspi
+
+    # --- processes and polling
+
+    def x(self, *args, check=False):
+        result = subprocess.run(list(args), env=self.env, capture_output=True, text=True,
+                                timeout=PATIENCE)
+        if check and result.returncode != 0:
+            raise Failure(f"{' '.join(args)} failed: {result.stderr.strip()}")
+        return result.stdout
+
+    def start_velmira(self):
+        env = dict(self.env)
+        env.update(
+            QT_ACCESSIBILITY="1",
+            QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+            QT_QPA_PLATFORM="xcb",
+            QT_QPA_PLATFORMTHEME="",  # Qt's own dialogs, whatever desktop the machine has
+            TMPDIR=os.path.join(self.dir, "tmp"),
+        )
+        here = os.path.dirname(os.path.abspath(__file__))
+        suppressions = os.path.join(here, "LeakSuppressions.txt")
+        env["LSAN_OPTIONS"] = "suppressions=" + suppressions + (
+            ":" + env["LSAN_OPTIONS"] if env.get("LSAN_OPTIONS") else "")
+        log = open(self.log_path, "w")
+        self.program = subprocess.Popen([self.velmira], env=env, cwd=os.path.join(self.dir, "cwd"),
+                                        stdout=log, stderr=log, stdin=subprocess.DEVNULL)
+        self.processes.append(self.program)
+        self.main = self.wait("the main window", lambda: self.window_named("^Velmira$"))
+        self.allowed_windows = {self.main}
+        self.allowed_windows |= self.visible_windows()  # nothing but the main window yet
+        if len(self.allowed_windows) != 1:
+            raise Failure("windows besides the main window at start: " + "; ".join(
+                self.describe_window(w) for w in self.allowed_windows - {self.main}))
+        self.wait("the window manager to frame the main window", lambda: self.frame_extents(self.main))
+        self.app = self.wait("velmira on the accessibility bus", self.find_application)
+        self.pointer_away()
+        return self.main
+
+    def pointer_away(self):
+        # Off every window, so that no tool tip turns up.
+        self.x("xdotool", "mousemove", str(SCREEN[0] - 1), str(SCREEN[1] - 1))
+
+    def wait(self, what, condition, seconds=PATIENCE):
+        """Polls until the condition gives something true; fails after `seconds`."""
+        deadline = time.monotonic() + seconds
+        last = None
+        while True:
+            self.check_program()
+            try:
+                last = condition()
+            except Failure:
+                raise
+            except Exception as error:  # a window or object that went away meanwhile
+                last = None
+                detail = error
+            else:
+                detail = None
+            if last:
+                return last
+            if time.monotonic() > deadline:
+                raise Failure(f"no {what} within {seconds:.0f} s" +
+                              (f" ({detail})" if detail else ""))
+            time.sleep(POLL)
+
+    def check_program(self):
+        if self.program is None:
+            return
+        status = self.program.poll()
+        if status is not None:
+            raise Failure(f"velmira ended with status {status}")
+        if self.allowed_windows is None:
+            return
+        unexpected = []
+        for window in self.visible_windows() - self.allowed_windows:
+            if self.caption(window) in self.expected_captions:
+                continue
+            info = self.x("xwininfo", "-id", str(window))
+            if "IsViewable" not in info:
+                continue  # gone as it was looked at: a menu closing
+            if self.popups_allowed and "Override Redirect State: yes" in info:
+                continue
+            unexpected.append(window)
+        if unexpected:
+            raise Failure("a window nobody expected: " +
+                          "; ".join(self.describe_window(w) for w in unexpected))
+
+    def close(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+        for process in reversed(self.processes):
+            try:
+                process.wait(5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+        if self.dbus_pid:
+            try:
+                os.kill(self.dbus_pid, 15)
+            except ProcessLookupError:
+                pass
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def log(self):
+        """The program's output, without the warnings of Qt's accessibility as it is walked."""
+        try:
+            with open(self.log_path) as log:
+                return "".join(line for line in log
+                               if not line.startswith("QAccessibleTable::child: Invalid index"))
+        except OSError:
+            return ""
+
+    # --- the X server and the window manager
+
+    def visible_windows(self):
+        if self.program is None:
+            return set()
+        out = self.x("xdotool", "search", "--onlyvisible", "--pid", str(self.program.pid))
+        return {int(w) for w in out.split()}
+
+    def window_named(self, pattern):
+        out = self.x("xdotool", "search", "--onlyvisible", "--name", pattern)
+        found = [int(w) for w in out.split()]
+        return found[0] if found else None
+
+    def caption(self, window):
+        out = self.x("xprop", "-id", str(window), "_NET_WM_NAME")
+        found = re.search(r'= "(.*)"$', out.strip())
+        return found.group(1) if found else None
+
+    def is_popup(self, window):
+        return "Override Redirect State: yes" in self.x("xwininfo", "-id", str(window))
+
+    def popups(self):
+        return [w for w in self.visible_windows() - self.allowed_windows if self.is_popup(w)]
+
+    def describe_window(self, window):
+        name = self.x("xprop", "-id", str(window), "WM_NAME", "_NET_WM_NAME").strip()
+        texts = []
+        for accessible in self.top_levels() if self.app else []:
+            if accessible.getState().contains(self.pyatspi.STATE_SHOWING):
+                texts += [d.name for d in descendants(accessible) if d.name]
+        kind = self.prop(window, "_NET_WM_WINDOW_TYPE").strip()
+        return f"{name} {kind} showing {texts}"
+
+    def client_rect(self, window):
+        info = self.x("xwininfo", "-id", str(window), check=True)
+        value = lambda key: int(re.search(key + r":\s+(-?\d+)", info).group(1))
+        return Rect(value("Absolute upper-left X"), value("Absolute upper-left Y"),
+                    value("Width"), value("Height"))
+
+    def frame_extents(self, window):
+        """(left, right, top, bottom) of the frame that the window manager drew, if it has."""
+        out = self.x("xprop", "-id", str(window), "_NET_FRAME_EXTENTS")
+        numbers = re.findall(r"\d+", out.split("=", 1)[-1]) if "=" in out else []
+        return tuple(int(n) for n in numbers) if len(numbers) == 4 else None
+
+    def frame_rect(self, window):
+        client = self.client_rect(window)
+        left, right, top, bottom = self.frame_extents(window)
+        return Rect(client.left - left, client.top - top, client.width + left + right,
+                    client.height + top + bottom)
+
+    def stacking(self):
+        """Client windows, bottom first."""
+        out = self.x("xprop", "-root", "_NET_CLIENT_LIST_STACKING")
+        return [int(w, 16) for w in re.findall(r"0x[0-9a-f]+", out)]
+
+    def prop(self, window, name):
+        return self.x("xprop", "-id", str(window), name)
+
+    def press(self, *keys, window=None):
+        target = window or self.main
+        self.x("xdotool", "windowactivate", "--sync", str(target))
+        self.x("xdotool", "key", "--clearmodifiers", *keys, check=True)
+
+    def put_on_clipboard(self, path, kind):
+        # xclip serves the selection until another client takes it.
+        clip = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-t", kind,
+                                 "-i", path], env=self.env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        self.processes.append(clip)
+        self.wait(f"{kind} on the clipboard", lambda: kind in self.x(
+            "xclip", "-o", "-selection", "clipboard", "-t", "TARGETS"))
+
+    # --- the accessibility bus
+
+    def find_application(self):
+        desktop = self.pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and app.name == "velmira" and app.childCount > 0:
+                # Names and states as they are now: without an event loop here, what the bus
+                # library would keep of them is never brought up to date.
+                from gi.repository import Atspi
+
+                app.set_cache_mask(Atspi.Cache.NONE)
+                return app
+        return None
+
+    def top_levels(self):
+        return [self.app.getChildAtIndex(i) for i in range(self.app.childCount)]
+
+    def top_level(self, name, role=None):
+        for accessible in self.top_levels():
+            if accessible is None or accessible.name != name:
+                continue
+            if role is not None and accessible.getRole() != role:
+                continue
+            if accessible.getState().contains(self.pyatspi.STATE_SHOWING):
+                return accessible
+        return None
+
+    def main_frame(self):
+        return self.wait("the main window on the accessibility bus",
+                         lambda: next((a for a in self.top_levels()
+                                       if a is not None and a.getRole() == self.pyatspi.ROLE_FRAME
+                                       and a.getState().contains(self.pyatspi.STATE_SHOWING)
+                                       and self.child(a, self.pyatspi.ROLE_TEXT)), None))
+
+    def child(self, root, role, name=None):
+        for accessible in descendants(root):
+            if accessible.getRole() == role and (name is None or accessible.name == name):
+                return accessible
+        return None
+
+    def text_box(self):
+        return self.child(self.main_frame(), self.pyatspi.ROLE_TEXT)
+
+    def text(self):
+        box = self.text_box()
+        return box.queryText().getText(0, -1)
+
+    def wait_for_text(self, expected, what):
+        try:
+            return self.wait(what, lambda: self.text() == expected)
+        except Failure as failure:
+            raise Failure(f"{failure}; the text box holds {self.text()!r}") from None
+
+
+# --- the checks
+
+
+def check_text_box(session, args):
+    """The whole text box lies inside the main window, at start and after resizes."""
+    session.start_velmira()
+    s = session
+    box = s.text_box()
+    if box.name != "解析文字列":
+        raise Failure(f"the text box is named {box.name!r}, not after its label 解析文字列")
+
+    def measure():
+        client = s.client_rect(s.main)
+        menu_bar = extents(s.child(s.main_frame(), s.pyatspi.ROLE_MENU_BAR))
+        return s.frame_rect(s.main), client, menu_bar, extents(s.text_box())
+
+    frame, client, menu_bar, text = measure()
+    print(f"at start: frame {frame}, client area {client}, menu bar {menu_bar}, text box {text}")
+    designed = tuple(pixels(t) for t in MAIN_WINDOW)
+    if (frame.width, frame.height) != designed:
+        raise Failure(f"the window measures {frame.width}x{frame.height} with its frame, "
+                      f"not the designed {designed[0]}x{designed[1]}")
+    left, top, width, height = (pixels(t) for t in TEXT_BOX)
+    # Where the designed box would reach out of the client area below the menu bar it keeps its
+    # place and is shortened (or narrowed) until its margin there equals the one on the left.
+    area = Rect(client.left, menu_bar.bottom, client.width, client.bottom - menu_bar.bottom)
+    if top + height > area.height:
+        height = area.height - top - left
+    if left + width > area.width:
+        width = area.width - 2 * left
+    want = Rect(area.left + left, area.top + top, width, height)
+    if text != want:
+        raise Failure(f"at start the text box is {text}, not {want}")
+    if not text.inside(client):
+        raise Failure(f"at start the text box {text} reaches out of the window {client}")
+
+    across = frame.width - text.width
+    down = frame.height - text.height
+    start_client = client
+    for size in ((600, 400), (250, 100), (900, 300), (start_client.width, start_client.height)):
+        s.x("xdotool", "windowsize", str(s.main), str(size[0]), str(size[1]), check=True)
+
+        def resized():
+            frame, client, menu_bar, text = measure()
+            if (client.width, client.height) != size:
+                return None
+            want = Rect(client.left + left, menu_bar.bottom + top, frame.width - across,
+                        frame.height - down)
+            return (frame, client, text) if text == want else None
+
+        try:
+            frame, client, text = s.wait(f"text box {across} and {down} pixels smaller than the "
+                                         f"window at {size[0]}x{size[1]}", resized)
+        except Failure as failure:
+            raise Failure(f"{failure}; measured: {measure()}") from None
+        if not text.inside(client):
+            raise Failure(f"at {size[0]}x{size[1]} the text box {text} reaches out of the "
+                          f"window {client}")
+        print(f"at {size[0]}x{size[1]}: frame {frame}, text box {text}")
+    if text.width != want.width or text.height != want.height:
+        raise Failure(f"back at the start size the text box is {text}, not {want}")
+
+
+def symbol(session, args, name, text, module=4, version=1):
+    path = os.path.join(session.dir, "files", name)
+    subprocess.run([args.symbol_tool, text, path, str(module), str(version)], check=True,
+                   timeout=PATIENCE)
+    return path
+
+
+def png_size(path):
+    with open(path, "rb") as png:
+        header = png.read(24)
+    return int.from_bytes(header[16:20], "big"), int.from_bytes(header[20:24], "big")
+
+
+def check_image_window(session, args):
+    """A pasted picture stands beside the main window, on screen, never trapping it."""
+    s = session
+    s.start_velmira()
+    s.expected_captions.add(IMAGE_CAPTION)
+    screen = Rect(0, 0, *SCREEN)
+    gap = pixels(IMAGE_GAP)
+    extra = tuple(pixels(t) for t in IMAGE_FRAME)
+
+    def paste(path, text):
+        s.put_on_clipboard(path, "image/png")
+        s.press("ctrl+v")
+        s.wait_for_text(text, f"decoded text {text!r}")
+        image = s.wait("the image window", lambda: s.window_named(f"^{IMAGE_CAPTION}$"))
+        width, height = png_size(path)
+        size = (width + extra[0], height + extra[1])
+
+        def settled():
+            frame = s.frame_rect(image) if s.frame_extents(image) else None
+            return frame if frame and (frame.width, frame.height) == size else None
+
+        try:
+            return image, s.wait(f"image window of {size[0]}x{size[1]} with its frame", settled)
+        except Failure as failure:
+            raise Failure(f"{failure}; it is {s.frame_rect(image)}") from None
+
+    def in_front(window, other):
+        order = s.stacking()
+        return window in order and other in order and order.index(window) > order.index(other)
+
+    def click_title_bar(window, other):
+        """Clicks the window's title bar where the other window leaves it free, as a person
+        activates a window; false when the other covers all of it."""
+        frame = s.frame_rect(window)
+        covering = s.frame_rect(other)
+        y = frame.top + s.frame_extents(window)[2] // 2
+        # Past the window icon on the left, short of the buttons on the right.
+        for x in range(frame.left + 30, frame.right - 70, 5):
+            if not Rect(x, y, 1, 1).inside(covering):
+                s.x("xdotool", "mousemove", "--sync", str(x), str(y), "click", "1", check=True)
+                s.pointer_away()
+                return True
+        return False
+
+    def move_main(left, top):
+        s.x("xdotool", "windowmove", "--sync", str(s.main), str(left), str(top))
+        s.wait("the main window moved",
+               lambda: (s.client_rect(s.main).left, s.client_rect(s.main).top) == (left, top))
+
+    # A small picture goes exactly where it was designed to: beside the main window.
+    small_text = "https://example.org/velmira?window=beside"
+    small = symbol(s, args, "small.png", small_text)
+
+    def paste_beside(what):
+        image, frame = paste(small, small_text)
+        main = s.frame_rect(s.main)
+        want = Rect(main.right + gap, main.top, frame.width, frame.height)
+        print(f"small picture{what}: main window {main}, image window {frame}")
+        if frame != want:
+            raise Failure(f"the image window of a small picture{what} is at {frame}, not beside "
+                          f"the main window at {want}")
+        return image
+
+    image = paste_beside("")
+
+    # Still a tool window: no close button, not in the task bar; but neither owned by the main
+    # window nor of a type that window managers keep above it (dialog, utility).
+    window_type = s.prop(image, "_NET_WM_WINDOW_TYPE")
+    state = s.prop(image, "_NET_WM_STATE")
+    if "_NET_WM_WINDOW_TYPE_NORMAL" not in window_type:
+        raise Failure(f"the image window is of a type kept above the main window: "
+                      f"{window_type.strip()}")
+    if "_NET_WM_STATE_SKIP_TASKBAR" not in state:
+        raise Failure(f"the image window would show in the task bar: {state.strip()}")
+    # Motif hints: flags, functions, decorations. openbox draws a close button whatever they
+    # say; the program asks for none, and refuses to close.
+    motif = [int(v, 16) for v in re.findall(r"0x[0-9a-f]+", s.prop(image, "_MOTIF_WM_HINTS"))]
+    if len(motif) < 2 or not motif[0] & MWM_HINTS_FUNCTIONS or motif[1] & (MWM_FUNC_ALL |
+                                                                          MWM_FUNC_CLOSE):
+        raise Failure(f"the image window asks for a close button: _MOTIF_WM_HINTS {motif}")
+    if "window id" in s.prop(image, "WM_TRANSIENT_FOR"):
+        raise Failure("the image window is kept above the main window (WM_TRANSIENT_FOR)")
+    window = s.wait("the image window on the accessibility bus", lambda: s.top_level(IMAGE_CAPTION))
+    if not any(d.name == IMAGE_CAPTION for d in descendants(window) if d != window):
+        raise Failure("the image window's picture box has no name for a screen reader")
+
+    # A large picture that fits the screen: 69 modules of 10 pixels.
+    large_text = "https://example.org/velmira?window=large"
+    large = symbol(s, args, "large.png", large_text, 10, 11)
+    cases = [
+        ("the main window where openbox put it", None, False),
+        ("the main window near the top left corner", (20, 40), True),
+        ("the main window near the right edge", (SCREEN[0] - 380, 300), True),
+    ]
+    for what, place, room in cases:
+        if place:
+            move_main(*place)
+        image, frame = paste(large, large_text)
+        main = s.frame_rect(s.main)
+        print(f"large picture, {what}: main window {main}, image window {frame}")
+        if not frame.inside(screen):
+            raise Failure(f"with {what} the image window {frame} is off the screen")
+        if room and frame.overlaps(main):
+            raise Failure(f"with {what} the image window {frame} covers the main window {main}, "
+                          "though the screen has room beside it")
+        if not frame.overlaps(main):
+            continue
+        s.wait(f"main window {main} in front of the image window {frame} that covers it",
+               lambda: in_front(s.main, image))
+        # The picture brought to the front by a click, then the main window.
+        if click_title_bar(image, s.main):
+            s.wait("the image window in front once clicked", lambda: in_front(image, s.main))
+        if not click_title_bar(s.main, image):
+            raise Failure(f"with {what} the image window {frame} covers the main window's "
+                          f"title bar {main}")
+        s.wait("the main window in front of the image window once clicked",
+               lambda: in_front(s.main, image))
+
+    # Hidden by an import that finds no picture, the window comes back beside the main window,
+    # still out of the task bar.
+    notes = os.path.join(s.dir, "files", "notes.txt")
+    with open(notes, "w") as text:
+        text.write("only text\n")
+    s.put_on_clipboard(notes, "UTF8_STRING")
+    expect_box(s, lambda: s.press("ctrl+v"), "画像なし", "クリップボードに画像がありません")
+    s.wait("the image window hidden", lambda: not s.window_named(f"^{IMAGE_CAPTION}$"))
+    move_main(100, 100)
+    image = paste_beside(" shown again")
+    if "_NET_WM_STATE_SKIP_TASKBAR" not in s.prop(image, "_NET_WM_STATE"):
+        raise Failure("the image window shown again would show in the task bar")
+
+
+def dialog_words(dialog, allowed):
+    """Every word in Latin letters that the dialog shows or tells a screen reader, but those
+    allowed."""
+    found = set()
+    for accessible in descendants(dialog):
+        texts = [accessible.name or "", accessible.description or ""]
+        try:
+            texts.append(accessible.queryText().getText(0, -1))
+        except Exception:  # no text interface
+            pass
+        for text in texts:
+            for word in re.findall(r"[A-Za-z]{2,}", text):
+                if word.lower() not in allowed:
+                    found.add(f"{word} (in {text!r})")
+    return found
+
+
+def check_open_dialog(session, args):
+    """Ctrl+O: a dialog in Japanese; PNG, WebP and TIFF typed into it decode."""
+    s = session
+    s.start_velmira()
+    s.expected_captions.add(IMAGE_CAPTION)
+    pictures = [
+        ("opened.png", "PNGファイルを開きました"),
+        ("opened.webp", "https://example.org/velmira?file=webp"),
+        ("opened.tif", "https://example.org/velmira?file=tiff"),
+    ]
+    files = [(symbol(s, args, name, text), text) for name, text in pictures]
+    not_a_picture = os.path.join(s.dir, "files", "notes.png")
+    with open(not_a_picture, "w") as notes:
+        notes.write("not a picture at all\n")
+
+    # What may stand in Latin letters: this session's directories and files, and the formats
+    # named in the filter's labels.
+    allowed = {"bmp", "jpg", "jpeg", "gif", "png", "webp", "tif", "tiff"}
+    for path in [os.path.join(s.dir, "cwd"), s.env["HOME"], not_a_picture] + [p for p, _ in files]:
+        allowed.update(w.lower() for w in re.findall(r"[A-Za-z]{2,}", path))
+
+    def open_dialog():
+        s.expected_captions.add(OPEN_TITLE)
+        s.popups_allowed = True  # the completer's list of matching names
+        s.press("ctrl+o")
+        window = s.wait("the open-file dialog", lambda: s.window_named(f"^{OPEN_TITLE}$"))
+        dialog = s.wait("the open-file dialog on the accessibility bus",
+                        lambda: s.top_level(OPEN_TITLE, s.pyatspi.ROLE_DIALOG))
+        return window, dialog
+
+    def focus(accessible, what):
+        accessible.queryComponent().grabFocus()
+        s.wait(f"the keyboard on {what}",
+               lambda: accessible.getState().contains(s.pyatspi.STATE_FOCUSED))
+
+    def type_into(window, dialog, path):
+        """Chooses 画像ﾌｧｲﾙ, types the path as the file name and presses 開く, as a person does.
+        The button is pressed through the accessibility bus: Return would go to the
+        completer's list of matching names whenever that shows, and it shows as late as the
+        directory is read."""
+        s.x("xdotool", "windowactivate", "--sync", str(window))
+        types = s.wait("the dialog's list of entries", lambda: next(
+            (d for d in descendants(dialog)
+             if d.getRole() == s.pyatspi.ROLE_COMBO_BOX and d.name in FILTER_LABELS), None))
+        # Its list opens on a click and takes the keys until it closes.
+        box = extents(types)
+        s.x("xdotool", "mousemove", "--sync", str(box.left + box.width // 2),
+            str(box.top + box.height // 2), "click", "1", check=True)
+        s.wait("the list of entries open", s.popups)
+        s.x("xdotool", "key", "End", "Return", check=True)
+        s.wait(f"the entry {FILTER_LABELS[-1]} chosen",
+               lambda: types.name == FILTER_LABELS[-1] and not s.popups())
+        s.pointer_away()
+        field = s.child(dialog, s.pyatspi.ROLE_TEXT)
+        focus(field, "the file name")
+        s.x("xdotool", "type", "--delay", "10", path, check=True)
+        s.wait(f"{path} as the file name", lambda: field.queryText().getText(0, -1) == path)
+        button = next(d for d in descendants(dialog) if d.getRole() == s.pyatspi.ROLE_PUSH_BUTTON
+                      and d.name.startswith("開く"))
+        s.wait("開く enabled", lambda: button.getState().contains(s.pyatspi.STATE_ENABLED))
+        action = button.queryAction()
+        action.doAction(next(i for i in range(action.nActions) if action.getName(i) == "Press"))
+        s.wait("the dialog to close", lambda: not s.window_named(f"^{OPEN_TITLE}$"))
+        s.wait("the completer's list to close", lambda: not s.popups())
+        s.popups_allowed = False
+        s.expected_captions.discard(OPEN_TITLE)
+
+    window, dialog = open_dialog()
+    english = dialog_words(dialog, allowed)
+    if english:
+        raise Failure("the open-file dialog speaks English: " + ", ".join(sorted(english)))
+    print("the open-file dialog shows no English words")
+
+    for path, text in files:
+        name = os.path.basename(path)
+        if window is None:
+            window, dialog = open_dialog()
+        type_into(window, dialog, path)
+        window = None
+        s.wait_for_text(text, f"decoded text of {name}")
+        caption = name + CAPTION_SUFFIX
+        s.wait(f"the caption {caption!r}", lambda: s.window_named(f"^{re.escape(caption)}$"))
+        print(f"{name} typed into the dialog decoded: {text}")
+
+    # A file that is not a picture gets the program's warning, whatever its name says.
+    window, dialog = open_dialog()
+    expect_box(s, lambda: type_into(window, dialog, not_a_picture), "エラー",
+               "画像を読み込めませんでした")
+    print("a file that is not a picture: エラー 画像を読み込めませんでした")
+
+
+def expect_box(session, action, title, text):
+    """Runs the action, which must bring up the message box; checks its text and closes it.
+    Gives the texts the box shows."""
+    s = session
+    s.expected_captions.add(title)
+    action()
+    window = s.wait(f"the message box {title!r}", lambda: s.window_named(f"^{re.escape(title)}$"))
+    box = s.wait(f"the message box {title!r} on the accessibility bus", lambda: s.top_level(title))
+    texts = [d.name for d in descendants(box) if d.name and d != box]
+    if not any(text in t for t in texts):
+        raise Failure(f"the message box {title!r} says {texts}, not {text!r}")
+    s.press("Return", window=window)
+    s.wait(f"the message box {title!r} to close", lambda: not s.window_named(f"^{re.escape(title)}$"))
+    s.expected_captions.discard(title)
+    return texts
+
+
+def check_message_boxes(session, args):
+    """The warning of an empty clipboard and the version information, with their texts."""
+    s = session
+    s.start_velmira()
+    texts = expect_box(s, lambda: s.press("ctrl+v"), "画像なし", "クリップボードに画像がありません")
+    print(f"Ctrl+V with nothing on the clipboard: 画像なし says {texts}")
+    texts = expect_box(s, lambda: s.press("ctrl+h"), "バージョン情報", "Velmira")
+    for part in ("Velmira", args.version, "オルバネル", args.contact):
+        if part and not any(part in t for t in texts):
+            raise Failure(f"the version information {texts} does not tell {part!r}")
+    print(f"Ctrl+H: バージョン情報 says {texts}")
+
+
+
+def check_no_display(args):
+    """Without any display the program says so in one line of its own and fails."""
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    result = subprocess.run([os.path.abspath(args.velmira)], env=env, capture_output=True,
+                            text=True, timeout=PATIENCE, stdin=subprocess.DEVNULL)
+    lines = result.stderr.splitlines()
+    if result.returncode == 0:
+        raise Failure("velmira without a display ended with status 0")
+    if len(lines) != 1 or "display" not in lines[0] or result.stdout:
+        raise Failure(f"velmira without a display said {result.stdout + result.stderr!r}")
+    print(f"without a display: status {result.returncode}, {lines[0]!r}")
+
+
+CHECKS = {
+    "text-box": check_text_box,
+    "image-window": check_image_window,
+    "open-dialog": check_open_dialog,
+    "message-boxes": check_message_boxes,
+}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("check", choices=sorted(CHECKS) + ["no-display"])
+    parser.add_argument("--velmira", required=True)
+    parser.add_argument("--symbol-tool")
+    parser.add_argument("--version", default="")
+    parser.add_argument("--contact", default="")
+    args = parser.parse_args()
+    if args.symbol_tool:
+        args.symbol_tool = os.path.abspath(args.symbol_tool)
+
+    session = None
+    try:
+        if args.check == "no-display":
+            check_no_display(args)
+        else:
+            session = Session(args.velmira)
+            CHECKS[args.check](session, args)
+    except Skip as skip:
+        print(f"SKIP: {skip}")
+        return SKIPPED
+    except Failure as failure:
+        print(f"FAIL: {failure}")
+        if session is not None and session.log():
+            print("--- velmira's output:\n" + session.log())
+        return 1
+    finally:
+        if session is not None:
+            session.close()
+    print(f"ok: {args.check}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

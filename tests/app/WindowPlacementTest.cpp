@@ -1,0 +1,81 @@
+#include "app/WindowPlacement.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/app/TestPrinters.h"
+
+namespace velmira::app {
+namespace {
+
+// A screen of 1280 x 800 pixels and the designed main window, 5310 x 2070 twips, in twips.
+constexpr TwipsRect kScreen{0, 0, 19200, 12000};
+constexpr int kGap = 100;
+constexpr int kMainWidth = 5310;
+constexpr int kMainHeight = 2070;
+
+// Beside the main window where the screen has room for it; where every place beside it runs
+// off the screen, over part of it, moved from the designed place just enough to stay on.
+TEST(WindowPlacementTest, BesideTheMainWindowWhereTheScreenAllows) {
+    struct Case {
+        const char* What;
+        TwipsRect Main;
+        TwipsSize Window;
+        TwipsRect Place;
+    };
+    const Case cases[] = {
+        {"designed: 100 twips right of the main window, level with its top",
+         {165, 735, kMainWidth, kMainHeight},
+         {1470, 1350},
+         {165 + 5310 + 100, 735, 1470, 1350}},
+        {"just fits against the right edge",
+         {3000, 0, kMainWidth, kMainHeight},
+         {19200 - 8410, 1350},
+         {8410, 0, 10790, 1350}},
+        {"too low beside it: moved up, still on the right",
+         {6930, 4770, kMainWidth, kMainHeight},
+         {6000, 10950},
+         {12340, 1050, 6000, 10950}},
+        {"no room on the right: on the left, level with it",
+         {13485, 4500, kMainWidth, kMainHeight},
+         {10710, 6000},
+         {13485 - 100 - 10710, 4500, 10710, 6000}},
+        {"no room on either side: below, level with its left edge",
+         {6930, 0, kMainWidth, kMainHeight},
+         {9000, 6000},
+         {6930, 2170, 9000, 6000}},
+        {"no room beside or below: above, moved left to stay on the screen",
+         {13000, 9930, kMainWidth, kMainHeight},
+         {14000, 9000},
+         {5200, 830, 14000, 9000}},
+        {"room nowhere: a 690-pixel picture with the main window in the middle",
+         {6930, 4770, kMainWidth, kMainHeight},
+         {10710, 10950},
+         {19200 - 10710, 1050, 10710, 10950}},
+        {"room nowhere: a window the size of the screen",
+         {6930, 4770, kMainWidth, kMainHeight},
+         {19200, 12000},
+         {0, 0, 19200, 12000}},
+        {"room nowhere: a window larger than the screen keeps its top left corner on it",
+         {6930, 4770, kMainWidth, kMainHeight},
+         {25000, 15000},
+         {0, 0, 25000, 15000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        EXPECT_EQ(PlaceBesideMainWindow(c.Main, c.Window, kScreen, kGap), c.Place);
+    }
+}
+
+// A panel takes the top 30 pixels and the screen sits right of another one.
+TEST(WindowPlacementTest, KeepsToTheAvailableAreaOfItsScreen) {
+    const TwipsRect area{19200, 450, 19200, 11550};
+    const TwipsRect main{19200 + 13485, 450, kMainWidth, kMainHeight};
+    EXPECT_EQ(PlaceBesideMainWindow(main, {10710, 10950}, area, kGap),
+              (TwipsRect{19200 + 13485 - 100 - 10710, 450, 10710, 10950}));
+    const TwipsRect low{19200 + 100, 11000, kMainWidth, kMainHeight};
+    EXPECT_EQ(PlaceBesideMainWindow(low, {1470, 1350}, area, kGap),
+              (TwipsRect{19200 + 100 + 5310 + 100, 450 + 11550 - 1350, 1470, 1350}));
+}
+
+}  // namespace
+}  // namespace velmira::app
