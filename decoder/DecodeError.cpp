@@ -18,6 +18,8 @@ std::string_view KindName(DecodeErrorKind kind) {
             return "insufficient-bits";
         case DecodeErrorKind::NoLayout:
             return "no-layout";
+        case DecodeErrorKind::NoFinder:
+            return "no-finder";
     }
     return "unknown";
 }

@@ -14,6 +14,7 @@ enum class DecodeErrorKind {
     EmptyArray,        // an array asked for with an empty or negative dimension
     InsufficientBits,  // a segment needs more bits than the bit stream holds
     NoLayout,          // no block layout for this version and error correction level
+    NoFinder,          // no 1:1:3:1:1 finder (or timing pattern) where scaled sampling looks
 };
 
 // The short, stable name of a kind ("file", "overflow", ...), as scripts see it.

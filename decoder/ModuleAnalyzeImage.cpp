@@ -7,6 +7,7 @@
 #include "decoder/FormatInformation.h"
 #include "decoder/FunctionPatterns.h"
 #include "decoder/ModuleSampler.h"
+#include "decoder/ScaledSampler.h"
 #include "decoder/SegmentDecoder.h"
 #include "decoder/SymbolLocator.h"
 
@@ -41,12 +42,21 @@ std::int16_t ModuleAnalyzeImage::AnalyzeBitmap(std::span<const std::uint8_t> fil
 
 std::int16_t ModuleAnalyzeImage::AnalyzeBinarized() {
     DecodeContext& c = context_;
-    const LocateOutcome located = Run("LocateSymbol", [&] { return LocateSymbol(c); });
-    if (located.Rejection) {
-        messages_.ShowWarning(located.Rejection->Text, located.Rejection->Title);
+    std::optional<SizeRejection> rejection;
+    if (sampling_ == Sampling::Exact) {
+        const LocateOutcome located = Run("LocateSymbol", [&] { return LocateSymbol(c); });
+        rejection = located.Rejection;
+        if (!rejection) Run("SampleModules", [&] { SampleModules(c, located.Box); });
+    } else {
+        const ScaledLocateOutcome located =
+            Run("LocateScaledSymbol", [&] { return LocateScaledSymbol(c); });
+        rejection = located.Rejection;
+        if (!rejection) Run("SampleScaledModules", [&] { SampleScaledModules(c, located.Grid); });
+    }
+    if (rejection) {
+        messages_.ShowWarning(rejection->Text, rejection->Title);
         return 0;
     }
-    Run("SampleModules", [&] { SampleModules(c, located.Box); });
     Run("ReadFormatInformation", [&] { ReadFormatInformation(c); });
     Run("MarkFunctionPatterns", [&] { MarkFunctionPatterns(c, c.Version); });
     Run("BuildBlockLayout", [&] { BuildBlockLayout(c, c.Version, c.EcLevel); });
