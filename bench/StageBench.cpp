@@ -24,6 +24,7 @@
 #include "decoder/FormatInformation.h"
 #include "decoder/FunctionPatterns.h"
 #include "decoder/ModuleSampler.h"
+#include "decoder/ScaledSampler.h"
 #include "decoder/SegmentDecoder.h"
 #include "decoder/SymbolLocator.h"
 
@@ -31,10 +32,11 @@ namespace velmira::bench {
 
 namespace {
 
-// One stage as the driver runs it, with the symbol box that the locator hands on.
+// One stage as the driver runs it, with the symbol box or the grid that a locator hands on.
 struct StageRun {
     DecodeContext Context;
     SymbolBox Box;
+    ScaledGrid Grid;
 };
 
 struct Stage {
@@ -51,6 +53,12 @@ const std::vector<Stage>& Stages() {
          [](StageRun& r, const BenchPicture&) { r.Box = LocateSymbol(r.Context).Box; }},
         {"SampleModules",
          [](StageRun& r, const BenchPicture&) { SampleModules(r.Context, r.Box); }},
+        // The scaled sampler's pair, which the driver runs instead of the two above; on these
+        // whole-pixel symbols both give the same modules to the stages after them.
+        {"LocateScaledSymbol",
+         [](StageRun& r, const BenchPicture&) { r.Grid = LocateScaledSymbol(r.Context).Grid; }},
+        {"SampleScaledModules",
+         [](StageRun& r, const BenchPicture&) { SampleScaledModules(r.Context, r.Grid); }},
         {"ReadFormatInformation",
          [](StageRun& r, const BenchPicture&) { ReadFormatInformation(r.Context); }},
         {"MarkFunctionPatterns",
