@@ -7,6 +7,7 @@
 // Rows, each benchmark named ROW/PICTURE:
 //   velmira      AnalyzeImage on the BMP file, by one long-lived decoder
 //   velmira-mem  AnalyzeBitmap on the same BMP bytes in memory
+//   velmira-scaled  AnalyzeImage on the BMP file with the scaled sampler
 //   floor        reading the file and thresholding its blue bytes into a 16-bit mask
 //   zxing        zxing-cpp's ReadBarcode on the grey pixels, QR Code only, default hints
 //   zxing-pure   the same with isPure
@@ -79,6 +80,7 @@ struct PictureRig {
     const BenchPicture& Picture;
     QuietMessageBox Port;
     ModuleAnalyzeImage Decoder{Port};
+    ModuleAnalyzeImage ScaledDecoder{Port};
     PictureFloor Floor;
 };
 
@@ -99,6 +101,15 @@ void RegisterRows(std::vector<std::unique_ptr<PictureRig>>& rigs,
                                      [&decoder, &p](benchmark::State& state) {
                                          for (auto _ : state)
                                              benchmark::DoNotOptimize(decoder.AnalyzeBitmap(p.Bmp));
+                                     })
+            ->Unit(benchmark::kMicrosecond);
+        ModuleAnalyzeImage& scaled = rig->ScaledDecoder;
+        scaled.SetSampling(ModuleAnalyzeImage::Sampling::Scaled);
+        readsText[Key("velmira-scaled", p.Name)] = Decodes(scaled, p, true);
+        benchmark::RegisterBenchmark(Key("velmira-scaled", p.Name).c_str(),
+                                     [&scaled, &p](benchmark::State& state) {
+                                         for (auto _ : state)
+                                             benchmark::DoNotOptimize(scaled.AnalyzeImage(p.Path));
                                      })
             ->Unit(benchmark::kMicrosecond);
         readsText[Key("floor", p.Name)] = FloorMatches(decoder, floor, p);
@@ -143,7 +154,7 @@ std::string Ratio(const std::map<std::string, double>& micros, const std::string
 
 void PrintTable(const std::vector<BenchPicture>& pictures, const std::vector<PeerReader>& peers,
                 const std::map<std::string, double>& micros) {
-    std::vector<std::string> rows = {"velmira", "floor", "velmira-mem"};
+    std::vector<std::string> rows = {"velmira", "floor", "velmira-mem", "velmira-scaled"};
     for (const PeerReader& peer : peers)
         rows.push_back(peer.Name);
 
@@ -154,16 +165,18 @@ void PrintTable(const std::vector<BenchPicture>& pictures, const std::vector<Pee
     std::printf("%-8s %6s", "picture", "pixels");
     for (const std::string& row : rows)
         std::printf(" %11s", row.c_str());
-    std::printf(" %14s %14s %13s\n", "velmira/floor", "zxing/velmira", "zbar/velmira");
+    std::printf(" %14s %14s %13s %14s\n", "velmira/floor", "zxing/velmira", "zbar/velmira",
+                "scaled/velmira");
     for (const BenchPicture& p : pictures) {
         if (!micros.count(Key("velmira", p.Name)) && !micros.count(Key("floor", p.Name))) continue;
         std::printf("%-8s %6d", p.Name.c_str(), p.Grey.Width);
         for (const std::string& row : rows)
             std::printf(" %11s", Cell(micros, Key(row, p.Name)).c_str());
-        std::printf(" %14s %14s %13s\n",
+        std::printf(" %14s %14s %13s %14s\n",
                     Ratio(micros, Key("velmira", p.Name), Key("floor", p.Name)).c_str(),
                     Ratio(micros, Key("zxing", p.Name), Key("velmira", p.Name)).c_str(),
-                    Ratio(micros, Key("zbar", p.Name), Key("velmira", p.Name)).c_str());
+                    Ratio(micros, Key("zbar", p.Name), Key("velmira", p.Name)).c_str(),
+                    Ratio(micros, Key("velmira-scaled", p.Name), Key("velmira", p.Name)).c_str());
     }
     std::printf(
         "pixels: picture side. !: the row did not read the symbol's text (or the floor's "

@@ -25,6 +25,7 @@
 #include "decoder/FunctionPatterns.h"
 #include "decoder/IntegrityCheck.h"
 #include "decoder/ModuleSampler.h"
+#include "decoder/ScaledSampler.h"
 #include "decoder/SegmentDecoder.h"
 #include "decoder/SymbolLocator.h"
 
@@ -34,10 +35,11 @@ using namespace velmira::decoder;
 
 namespace {
 
-// One stage as the driver runs it, with the symbol box that the locator hands on.
+// One stage as the driver runs it, with the symbol box or the grid that a locator hands on.
 struct StageRun {
     DecodeContext Context;
     SymbolBox Box;
+    ScaledGrid Grid;
 };
 
 struct Stage {
@@ -54,6 +56,12 @@ const std::vector<Stage>& Stages() {
          [](StageRun& r, const BenchPicture&) { r.Box = LocateSymbol(r.Context).Box; }},
         {"SampleModules",
          [](StageRun& r, const BenchPicture&) { SampleModules(r.Context, r.Box); }},
+        // The scaled sampler's pair, which the driver runs instead of the two above; on these
+        // whole-pixel symbols both give the same modules to the stages after them.
+        {"LocateScaledSymbol",
+         [](StageRun& r, const BenchPicture&) { r.Grid = LocateScaledSymbol(r.Context).Grid; }},
+        {"SampleScaledModules",
+         [](StageRun& r, const BenchPicture&) { SampleScaledModules(r.Context, r.Grid); }},
         {"ReadFormatInformation",
          [](StageRun& r, const BenchPicture&) { ReadFormatInformation(r.Context); }},
         {"KeepSampledModules",

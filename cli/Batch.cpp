@@ -222,7 +222,8 @@ private:
         JobInput input{options_.Direct,
                        {},
                        decoder::ReadOptions{options_.Correct, options_.Text},
-                       options_.AnnotateDir};
+                       options_.AnnotateDir,
+                       options_.Scaled};
         if (file == "-") {
             if (options_.FilesFrom == "-") {
                 return FileFailure(file, "standard input is the list of files");

@@ -38,6 +38,7 @@ void FileDecoder::CollectRead(FileOutcome& outcome, const JobInput& input) {
     const decoder::DecodeContext& context = decoder_->Context();
     outcome.Segments = context.Segments;
     if (!context.Integrity.Checked) return;
+    outcome.ModulePitch = std::pair{context.ModulePitchX, context.ModulePitchY};
     outcome.Integrity = context.Integrity;
     if (!input.AnnotateDir.empty()) {
         try {
@@ -63,6 +64,8 @@ std::vector<std::uint8_t> ReadAll(std::FILE* stream) {
 
 std::int16_t FileDecoder::Analyze(const std::string& file, const JobInput& input) {
     if (!decoder_) decoder_.emplace(port_, input.Read);
+    decoder_->SetSampling(input.Scaled ? decoder::ModuleAnalyzeImage::Sampling::Scaled
+                                       : decoder::ModuleAnalyzeImage::Sampling::Exact);
     const bool fromStdin = file == "-";
     if (input.Direct) {
         return fromStdin ? decoder_->AnalyzeBitmap(input.Stdin) : decoder_->AnalyzeImage(file);
@@ -75,6 +78,7 @@ std::int16_t FileDecoder::Analyze(const std::string& file, const JobInput& input
 FileOutcome FileDecoder::Decode(const std::string& file, const JobInput& input) {
     FileOutcome outcome;
     outcome.File = file;
+    outcome.Sampling = input.Scaled ? "scaled" : "exact";
     port_.Warning.reset();
     try {
         const std::int16_t result = Analyze(file, input);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "decoder/MessageBoxPort.h"
@@ -47,6 +48,8 @@ struct FileOutcome {
     std::optional<decoder::IntegrityReport> Integrity;
     std::vector<decoder::SegmentRecord> Segments;
     std::optional<std::string> AnnotationError;  // why the annotated picture was not written
+    std::string Sampling = "exact";              // "exact" or "scaled"
+    std::optional<std::pair<double, double>> ModulePitch;  // x and y, for a read that found a grid
 
     bool Succeeded() const {
         return Status == FileStatus::Decoded || Status == FileStatus::UnsupportedMode;
@@ -61,6 +64,7 @@ struct JobInput {
     std::span<const std::uint8_t> Stdin;  // what standard input held, for a FILE of "-"
     decoder::ReadOptions Read;            // how each decoder reads
     std::string AnnotateDir;              // where annotated pictures go; empty for none
+    bool Scaled = false;                  // the scaled sampler instead of the exact one
 };
 
 // Every byte of `stream`; throws picture::PictureError when reading fails.

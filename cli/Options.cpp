@@ -86,6 +86,8 @@ std::variant<Options, UsageError> ParseOptions(const std::vector<std::string_vie
             options.Direct = true;
         } else if (arg == "--correct") {
             options.Correct = true;
+        } else if (arg == "--scaled") {
+            options.Scaled = true;
         } else if (arg == "--strict") {
             options.Strict = true;
         } else if (arg == "--explain") {
@@ -136,6 +138,8 @@ std::string UsageText() {
            "                          designator, decoding stops there with result -1\n"
            "  --correct               correct the symbol with its own error correction before\n"
            "                          decoding; a symbol damaged beyond correction is an error\n"
+           "  --scaled                read symbols whose modules are not a whole number of\n"
+           "                          pixels (zoomed or resized pictures), from about 1.2 px\n"
            "  --strict                exit 1 also when a read is not intact or stops at an\n"
            "                          unsupported mode\n"
            "  --explain               print a short report per FILE (format, blocks, segments)\n"

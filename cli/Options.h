@@ -16,6 +16,7 @@ struct Options {
     bool Json = false;               // one JSON object per file instead of plain text
     bool Direct = false;             // hand each file to the decoder as a BMP, without Qt
     bool Correct = false;            // Reed-Solomon and format correction before decoding
+    bool Scaled = false;             // the sampler for modules of any size, not whole pixels
     bool Strict = false;             // exit 1 also for a read that is not intact
     bool Explain = false;            // a short human report per file instead of its text
     std::string AnnotateDir;         // where the annotated pictures go; empty for none

@@ -118,6 +118,10 @@ std::string FormatJson(const FileOutcome& outcome) {
     line["version"] = symbol ? Json(symbol->Version) : Json(nullptr);
     line["ecLevel"] = symbol ? Json(symbol->EcLevel) : Json(nullptr);
     line["maskPattern"] = symbol ? Json(symbol->MaskPattern) : Json(nullptr);
+    line["sampling"] = outcome.Sampling;
+    line["modulePitch"] =
+        outcome.ModulePitch ? Json::array({outcome.ModulePitch->first, outcome.ModulePitch->second})
+                            : Json(nullptr);
     line["title"] = outcome.Rejected ? Json(outcome.Rejected->Title) : Json(nullptr);
     line["message"] = outcome.Rejected ? Json(outcome.Rejected->Message) : Json(nullptr);
     line["error"] = outcome.Error

@@ -40,6 +40,8 @@ struct DecodeContext {
     Int16 SymbolSize;                   // modules across; after the size checks, per side
     Int16 SymbolHeight;                 // modules down; only compared with SymbolSize
     Int16 Version;                      // (SymbolSize - 17) / 4
+    double ModulePitchX = 0;            // real module width in pixels of the grid sampled
+    double ModulePitchY = 0;            // real module height in pixels of the grid sampled
     Grid2D<std::int16_t> ModuleMatrix;  // (column, row): 0 light, 1 dark, < 0 function module
 
     // --- format information ---

@@ -8,6 +8,7 @@
 #include "decoder/FunctionPatterns.h"
 #include "decoder/IntegrityCheck.h"
 #include "decoder/ModuleSampler.h"
+#include "decoder/ScaledSampler.h"
 #include "decoder/SegmentDecoder.h"
 #include "decoder/SymbolLocator.h"
 
@@ -57,12 +58,21 @@ void ModuleAnalyzeImage::RefuseUnreadableSize(long long width, long long height)
 
 std::int16_t ModuleAnalyzeImage::AnalyzeBinarized() {
     DecodeContext& c = context_;
-    const LocateOutcome located = Run("LocateSymbol", [&] { return LocateSymbol(c); });
-    if (located.Rejection) {
-        messages_.ShowWarning(located.Rejection->Text, located.Rejection->Title);
+    std::optional<SizeRejection> rejection;
+    if (sampling_ == Sampling::Exact) {
+        const LocateOutcome located = Run("LocateSymbol", [&] { return LocateSymbol(c); });
+        rejection = located.Rejection;
+        if (!rejection) Run("SampleModules", [&] { SampleModules(c, located.Box); });
+    } else {
+        const ScaledLocateOutcome located =
+            Run("LocateScaledSymbol", [&] { return LocateScaledSymbol(c); });
+        rejection = located.Rejection;
+        if (!rejection) Run("SampleScaledModules", [&] { SampleScaledModules(c, located.Grid); });
+    }
+    if (rejection) {
+        messages_.ShowWarning(rejection->Text, rejection->Title);
         return kResultRejected;
     }
-    Run("SampleModules", [&] { SampleModules(c, located.Box); });
     Run("ReadFormatInformation", [&] { ReadFormatInformation(c); });
     Run("KeepSampledModules", [&] { KeepSampledModules(c); });
     if (options_.Correct) Run("CorrectFormatInformation", [&] { CorrectFormatInformation(c); });

@@ -26,7 +26,15 @@ struct ReadOptions {
 
 class ModuleAnalyzeImage {
 public:
+    // How the symbol is found and its modules read. Exact takes one pixel a module of a whole
+    // number of pixels (1 to 10); Scaled reads modules of any real size from about 1.2 pixels,
+    // as in a symbol shown zoomed or resized, and stages after sampling run as with Exact.
+    enum class Sampling { Exact, Scaled };
+
     explicit ModuleAnalyzeImage(MessageBoxPort& messages, ReadOptions options = {});
+
+    void SetSampling(Sampling sampling) { sampling_ = sampling; }
+    Sampling CurrentSampling() const { return sampling_; }
 
     // Reads and decodes the 24-bit BMP file at `path`.
     std::int16_t AnalyzeImage(const std::string& path);
@@ -48,6 +56,7 @@ private:
     DecodeContext context_;
     MessageBoxPort& messages_;
     ReadOptions options_;
+    Sampling sampling_ = Sampling::Exact;
 };
 
 }  // namespace velmira::decoder

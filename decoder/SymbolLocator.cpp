@@ -41,7 +41,22 @@ Int16 MeasurePitch(const DecodeContext& c, const SymbolBox& box) {
     return -1;
 }
 
-std::optional<SizeRejection> CheckSize(const DecodeContext& c) {
+}  // namespace
+
+void FindDarkBox(const DecodeContext& context, SymbolBox& box) {
+    const DecodeContext& c = context;
+    const Int16 halfHeight = RoundedQuotient(c.ImageHeight, 2);
+    const Int16 halfWidth = RoundedQuotient(c.ImageWidth, 2);
+    const auto row = [&](Int16 y) { return RowHasDark(c, y); };
+    const auto column = [&](Int16 x) { return ColumnHasDark(c, x); };
+    box.BoxTop = FirstDark(0, halfHeight, 1, row);
+    box.BoxLeft = FirstDark(0, halfWidth, 1, column);
+    box.BoxBottom = FirstDark(c.ImageHeight - 1, halfHeight, -1, row);
+    box.BoxRight = FirstDark(c.ImageWidth - 1, halfWidth, -1, column);
+}
+
+std::optional<SizeRejection> CheckSymbolSize(const DecodeContext& context) {
+    const DecodeContext& c = context;
     if (c.SymbolSize != c.SymbolHeight)
         return SizeRejection{"縦横のサイズが異なります", "形状異常"};
     // The remainder takes the dividend's sign, so -16 counts as a multiple of 4.
@@ -54,27 +69,20 @@ std::optional<SizeRejection> CheckSize(const DecodeContext& c) {
     return std::nullopt;
 }
 
-}  // namespace
-
 LocateOutcome LocateSymbol(DecodeContext& context) {
     DecodeContext& c = context;
-    const Int16 halfHeight = RoundedQuotient(c.ImageHeight, 2);
-    const Int16 halfWidth = RoundedQuotient(c.ImageWidth, 2);
-    const auto row = [&](Int16 y) { return RowHasDark(c, y); };
-    const auto column = [&](Int16 x) { return ColumnHasDark(c, x); };
-
     LocateOutcome out;
     SymbolBox& box = out.Box;
-    box.BoxTop = FirstDark(0, halfHeight, 1, row);
-    box.BoxLeft = FirstDark(0, halfWidth, 1, column);
-    box.BoxBottom = FirstDark(c.ImageHeight - 1, halfHeight, -1, row);
-    box.BoxRight = FirstDark(c.ImageWidth - 1, halfWidth, -1, column);
+    FindDarkBox(c, box);
     box.ModulePitch = MeasurePitch(c, box);
 
     c.SymbolSize = RoundedQuotient(box.BoxRight - box.BoxLeft + 1, box.ModulePitch);
     c.SymbolHeight = RoundedQuotient(box.BoxBottom - box.BoxTop + 1, box.ModulePitch);
-    out.Rejection = CheckSize(c);
-    if (!out.Rejection) c.Version = Div(c.SymbolSize - 17, Int16(4));
+    out.Rejection = CheckSymbolSize(c);
+    if (!out.Rejection) {
+        c.Version = Div(c.SymbolSize - 17, Int16(4));
+        c.ModulePitchX = c.ModulePitchY = box.ModulePitch.Value();
+    }
     return out;
 }
 

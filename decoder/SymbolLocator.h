@@ -30,9 +30,16 @@ struct LocateOutcome {
     std::optional<SizeRejection> Rejection;
 };
 
+// Fills the four edges of `box` with the bounding box of the dark pixels, each edge searched
+// from the picture's border up to its middle; ModulePitch is left for the caller to measure.
+void FindDarkBox(const DecodeContext& context, SymbolBox& box);
+
+// The size checks on SymbolSize and SymbolHeight, in their order: the first that fails.
+std::optional<SizeRejection> CheckSymbolSize(const DecodeContext& context);
+
 // Takes the bounding box of the dark pixels as the symbol, measures the module pitch on the
 // diagonal of the top-left finder pattern and sets SymbolSize, SymbolHeight and, when the
-// size checks pass, Version.
+// size checks pass, Version and ModulePitchX/Y.
 LocateOutcome LocateSymbol(DecodeContext& context);
 
 }  // namespace velmira::decoder

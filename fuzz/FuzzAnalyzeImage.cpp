@@ -3,8 +3,10 @@
 // Each input is decoded three ways: as bytes in memory by a decoder made for it, and from a
 // regular file and from a pipe by decoders that live for the whole run. Each way must end in a
 // result or a DecodeError, and all three must end the same way: a pipe has no length to check
-// the header against, and a long-lived decoder must not remember the picture before. Beyond
-// what the sanitizers watch, these are findings too:
+// the header against, and a long-lived decoder must not remember the picture before. The bytes
+// are then decoded with the scaled sampler, by a decoder made for them and by one that lives
+// for the whole run, which must end as each other. Beyond what the sanitizers watch, these
+// are findings too:
 //   - one allocation larger than twice the input plus 1 MiB, more than any picture justifies;
 //   - memory still held once the decoder made for the input is gone, after a failure as well;
 //   - a file descriptor left open.
@@ -137,8 +139,10 @@ std::string DescriptorPath(int fd) {
 struct Harness {
     WarningHashPort FilePort;
     WarningHashPort PipePort;
+    WarningHashPort ScaledPort;
     ModuleAnalyzeImage FileDecoder{FilePort};
     ModuleAnalyzeImage PipeDecoder{PipePort};
+    ModuleAnalyzeImage ScaledDecoder{ScaledPort};
     WarningHashPort CorrectingPort;
     ModuleAnalyzeImage CorrectingDecoder{CorrectingPort, ReadOptions{.Correct = true}};
     int File = -1;  // an in-memory regular file that holds the current input
@@ -151,9 +155,11 @@ Harness& State() {
     return harness;
 }
 
-Outcome DecodeFresh(std::span<const std::uint8_t> bytes) {
+Outcome DecodeFresh(std::span<const std::uint8_t> bytes,
+                    ModuleAnalyzeImage::Sampling sampling = ModuleAnalyzeImage::Sampling::Exact) {
     WarningHashPort port;
     ModuleAnalyzeImage decoder(port);
+    decoder.SetSampling(sampling);
     return Decode(decoder, port, [&](ModuleAnalyzeImage& d) { return d.AnalyzeBitmap(bytes); });
 }
 
@@ -201,6 +207,7 @@ std::optional<Outcome> DecodePipe(Harness& h, std::span<const std::uint8_t> byte
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     using namespace velmira::fuzz;
     Harness& h = State();
+    h.ScaledDecoder.SetSampling(velmira::decoder::ModuleAnalyzeImage::Sampling::Scaled);
     h.File = ::memfd_create("velmira-fuzz-input", MFD_CLOEXEC);
     if (h.File < 0) Fail("cannot make the input file");
     h.FilePath = DescriptorPath(h.File);
@@ -227,14 +234,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return outcome;
     };
 
-    const std::size_t heldBefore = __sanitizer_get_current_allocated_bytes();
-    const Outcome fresh = watched("memory", [&] { return DecodeFresh(bytes); });
-    const std::size_t heldAfter = __sanitizer_get_current_allocated_bytes();
-    if (heldAfter != heldBefore) {
-        Fail("a decoder made and dropped for one input left " +
-             std::to_string(static_cast<long long>(heldAfter - heldBefore)) +
-             " bytes allocated after a " + Describe(fresh));
-    }
+    // A decoder made and dropped for the input must give back all it allocated.
+    const auto balanced = [&](const char* road, auto decode) {
+        const std::size_t heldBefore = __sanitizer_get_current_allocated_bytes();
+        const Outcome outcome = watched(road, decode);
+        const std::size_t heldAfter = __sanitizer_get_current_allocated_bytes();
+        if (heldAfter != heldBefore) {
+            Fail(std::string(road) + ": a decoder made and dropped for one input left " +
+                 std::to_string(static_cast<long long>(heldAfter - heldBefore)) +
+                 " bytes allocated after a " + Describe(outcome));
+        }
+        return outcome;
+    };
+    const Outcome fresh = balanced("memory", [&] { return DecodeFresh(bytes); });
 
     FillFile(h, bytes);
     const Outcome file =
@@ -262,6 +274,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     });
     if (intact && corrected != fresh) {
         Fail("an intact read corrected: " + Describe(corrected) + "; as read: " + Describe(fresh));
+    }
+
+    const Outcome scaled = balanced(
+        "scaled", [&] { return DecodeFresh(bytes, ModuleAnalyzeImage::Sampling::Scaled); });
+    const Outcome scaledKept = watched("scaled, kept", [&] {
+        return Decode(h.ScaledDecoder, h.ScaledPort,
+                      [&](ModuleAnalyzeImage& d) { return d.AnalyzeBitmap(bytes); });
+    });
+    if (scaledKept != scaled) {
+        SavePrevious(h);
+        Fail("scaled: a long-lived decoder ended in " + Describe(scaledKept) + ", a new one in " +
+             Describe(scaled) + ", after an input of " + std::to_string(h.Previous.size()) +
+             " bytes (saved as velmira-fuzz-previous-input)");
     }
     if (LowestFreeDescriptor(h.File) != freeBefore) Fail("a file descriptor was left open");
     h.Previous.assign(bytes.begin(), bytes.end());

@@ -122,6 +122,27 @@ void WriteBitmaps(const fs::path& dir, const std::vector<NamedSymbol>& symbols) 
                   bmp);
         }
     }
+    // Modules of a real number of pixels, as a resized picture shows them, for the scaled
+    // sampler: each pixel shows the module under its centre.
+    for (std::size_t k = 0; k < symbols.size(); k += 3) {
+        const Symbol& code = symbols[k].Code;
+        struct Pitch {
+            double Pixels;
+            const char* Name;
+        };
+        for (const Pitch pitch : {Pitch{1.25, "1.25"}, Pitch{2.5, "2.5"}}) {
+            const int quietZone = 2;
+            const int side = static_cast<int>((code.Width + 2 * quietZone) * pitch.Pixels);
+            const auto bmp = testing::MakeBmp24(side, side, [&](int x, int y) {
+                const int mx = static_cast<int>((x + 0.5) / pitch.Pixels) - quietZone;
+                const int my = static_cast<int>((y + 0.5) / pitch.Pixels) - quietZone;
+                const bool inside = mx >= 0 && my >= 0 && mx < code.Width && my < code.Width;
+                return inside && code.IsDark(mx, my) ? testing::kBlack : testing::kWhite;
+            });
+            if (bmp.size() > kLargestSeed) continue;
+            Write(dir / (symbols[k].Name + "-p" + pitch.Name + ".bmp"), bmp);
+        }
+    }
     // Tiny pictures at the edges of the header's ranges, for mutation to start from.
     const auto light = [](int, int) { return testing::kWhite; };
     const auto dark = [](int, int) { return testing::kBlack; };

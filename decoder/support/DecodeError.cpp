@@ -18,6 +18,8 @@ std::string_view KindName(DecodeErrorKind kind) {
             return "no-layout";
         case DecodeErrorKind::Damaged:
             return "damaged";
+        case DecodeErrorKind::NoFinder:
+            return "no-finder";
     }
     return "unknown";
 }

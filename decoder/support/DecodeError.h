@@ -15,6 +15,7 @@ enum class DecodeErrorKind {
     InsufficientBits,  // a segment needs more bits than the bit stream holds
     NoLayout,          // no block layout for this version and error correction level
     Damaged,           // correction was asked for and the symbol is damaged beyond it
+    NoFinder,          // no 1:1:3:1:1 finder (or timing pattern) where scaled sampling looks
 };
 
 // The short, stable name of a kind ("file", "overflow", ...), as scripts see it.

@@ -200,8 +200,12 @@ void ExpectReport(const std::string& line, const CorpusFile& file) {
         EXPECT_EQ(actual["integrity"]["intact"], true);
     }
     EXPECT_EQ(actual["segments"].empty(), !read) << actual["segments"];
+    EXPECT_EQ(actual["sampling"], "exact");
+    EXPECT_EQ(actual["modulePitch"].is_null(), !read) << actual["modulePitch"];
     actual.erase("integrity");
     actual.erase("segments");
+    actual.erase("sampling");
+    actual.erase("modulePitch");
     EXPECT_EQ(actual, ExpectedJson(file));
 }
 
@@ -327,6 +331,44 @@ TEST(DecodeCommandTest, DirectModeHandsTheFileToTheDecoderUnconverted) {
         EXPECT_EQ(report["text"], c.Text);
         EXPECT_EQ(report["error"].is_null() ? json(nullptr) : report["error"]["kind"], c.ErrorKind)
             << report["error"];
+    }
+}
+
+// A symbol drawn at 1 px a module and resized by 1.5 with nearest-neighbour filtering, as a
+// page zoomed to 150 % shows it: the exact sampler cannot read it, --scaled reads it exactly,
+// with its real pitch, and combines with --correct.
+TEST(DecodeCommandTest, ScaledReadsResizedSymbols) {
+    const std::string text = "zoomed to 150 percent";
+    const Symbol symbol = EncodeString(text, 2, 'M').value();
+    QImage drawn;
+    const Bytes bmp = RenderSymbolBmp(symbol, 1, 4);
+    ASSERT_TRUE(drawn.loadFromData(bmp.data(), static_cast<int>(bmp.size()), "BMP"));
+    const QImage scaled = drawn.scaled(drawn.width() * 3 / 2, drawn.height() * 3 / 2,
+                                       Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(scaled.save(&buffer, "PNG"));
+    const ScratchDir dir;
+    const std::string path = dir.Write("zoomed.png", Bytes(png.begin(), png.end()));
+
+    const json exact = json::parse(RunDecode({"--json", path}).Out);
+    EXPECT_NE(exact["text"], json(text));
+    EXPECT_EQ(exact["sampling"], "exact");
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{"--scaled"}, std::vector<std::string>{"--scaled", "--correct"}}) {
+        std::vector<std::string> args{"--json"};
+        args.insert(args.end(), options.begin(), options.end());
+        args.push_back(path);
+        const RunResult run = RunDecode(args);
+        EXPECT_EQ(run.Exit, 0) << run.Err;
+        const json read = json::parse(run.Out);
+        EXPECT_EQ(read["text"], text);
+        EXPECT_EQ(read["sampling"], "scaled");
+        EXPECT_EQ(read["integrity"]["intact"], true);
+        ASSERT_TRUE(read["modulePitch"].is_array()) << read;
+        EXPECT_NEAR(read["modulePitch"][0].get<double>(), 1.5, 0.02);
+        EXPECT_NEAR(read["modulePitch"][1].get<double>(), 1.5, 0.02);
     }
 }
 

@@ -87,12 +87,15 @@ TEST(AnalyzeImageTest, AnUnsupportedModeIndicatorGivesMinusOne) {
     EXPECT_EQ(decoder.DecodedText(), "");
 }
 
+constexpr auto kScaled = ModuleAnalyzeImage::Sampling::Scaled;
+
 TEST(AnalyzeImageTest, ASizeRejectionWarnsOnceAndGivesZero) {
     struct Case {
         const char* Name;
         std::vector<std::uint8_t> Bmp;
         const char* Text;
         const char* Title;
+        ModuleAnalyzeImage::Sampling Sampling = ModuleAnalyzeImage::Sampling::Exact;
     };
     const testing::Symbol v1 = Encode("REJECT ME", 1, 'M');
     const Case cases[] = {
@@ -101,11 +104,19 @@ TEST(AnalyzeImageTest, ASizeRejectionWarnsOnceAndGivesZero) {
          "サイズ異常"},
         {"181 modules", testing::FinderGridBmp(181, 181, 1, 2), "サイズが大きすぎます",
          "サイズ異常"},
+        // The scaled sampler counts the modules on the timing patterns.
+        {"scaled, 21 x 25 modules", testing::FinderTimingGridBmp(21, 25, 3, 6),
+         "縦横のサイズが異なります", "形状異常", kScaled},
+        {"scaled, 23 modules", testing::FinderTimingGridBmp(23, 23, 3, 6), "モジュール数が異常です",
+         "サイズ異常", kScaled},
+        {"scaled, 181 modules", testing::FinderTimingGridBmp(181, 181, 1, 2),
+         "サイズが大きすぎます", "サイズ異常", kScaled},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         RecordingMessageBox messages;
         ModuleAnalyzeImage decoder(messages);
+        decoder.SetSampling(c.Sampling);
         ASSERT_EQ(decoder.AnalyzeBitmap(testing::RenderSymbolBmp(v1, 4, 4)), 1);
         EXPECT_EQ(decoder.AnalyzeBitmap(c.Bmp), 0);
         ASSERT_EQ(messages.Shown.size(), 1U);
@@ -150,6 +161,7 @@ TEST(AnalyzeImageTest, FailuresCarryTheirKindAndStage) {
         std::vector<std::uint8_t> Bmp;
         DecodeErrorKind Kind;
         const char* Stage;
+        ModuleAnalyzeImage::Sampling Sampling = ModuleAnalyzeImage::Sampling::Exact;
     };
     const testing::Symbol v1 = Encode("stage", 1, 'M');
     const Case cases[] = {
@@ -174,11 +186,23 @@ TEST(AnalyzeImageTest, FailuresCarryTheirKindAndStage) {
         {"a byte count of 255 in 16 data codewords",
          testing::RenderSymbolBmp(WithLeadingBits(v1, "010011111111"), 4, 4),
          DecodeErrorKind::InsufficientBits, "DecodeSegments"},
+        {"scaled, no dark pixel at all",
+         testing::MakeBmp24(40, 40, [](int, int) { return testing::kWhite; }),
+         DecodeErrorKind::NoFinder, "LocateScaledSymbol", kScaled},
+        {"scaled, a dark square",
+         testing::MakeBmp24(40, 40, [](int, int) { return testing::kBlack; }),
+         DecodeErrorKind::NoFinder, "LocateScaledSymbol", kScaled},
+        {"scaled, 17 modules: version 0", testing::FinderTimingGridBmp(17, 17, 3, 3),
+         DecodeErrorKind::NoLayout, "BuildBlockLayout", kScaled},
+        {"scaled, a byte count of 255 in 16 data codewords",
+         testing::RenderSymbolBmp(WithLeadingBits(v1, "010011111111"), 3, 0),
+         DecodeErrorKind::InsufficientBits, "DecodeSegments", kScaled},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         RecordingMessageBox messages;
         ModuleAnalyzeImage decoder(messages);
+        decoder.SetSampling(c.Sampling);
         const auto error = ErrorOf([&] { decoder.AnalyzeBitmap(c.Bmp); });
         ASSERT_TRUE(error.has_value());
         EXPECT_EQ(error->Kind(), c.Kind);
@@ -193,6 +217,25 @@ TEST(AnalyzeImageTest, FailuresCarryTheirKindAndStage) {
     ASSERT_TRUE(missing.has_value());
     EXPECT_EQ(missing->Kind(), DecodeErrorKind::File);
     EXPECT_EQ(missing->Stage(), "ReadBitmap");
+}
+
+TEST(AnalyzeImageTest, TheSamplingIsChosenPerDecoderAndExactByDefault) {
+    // Modules of 12 pixels: too large for the exact sampler's diagonal, read when scaled.
+    const auto bmp = testing::RenderSymbolBmp(Encode("twelve", 1, 'Q'), 12, 2);
+    RecordingMessageBox messages;
+    ModuleAnalyzeImage decoder(messages);
+    EXPECT_EQ(decoder.CurrentSampling(), ModuleAnalyzeImage::Sampling::Exact);
+    EXPECT_EQ(decoder.AnalyzeBitmap(bmp), 0);
+    decoder.SetSampling(ModuleAnalyzeImage::Sampling::Scaled);
+    EXPECT_EQ(decoder.AnalyzeBitmap(bmp), 1);
+    EXPECT_EQ(decoder.DecodedText(), "twelve");
+    EXPECT_EQ(decoder.Context().ModulePitchX, 12);
+    EXPECT_EQ(decoder.Context().ModulePitchY, 12);
+    EXPECT_EQ(KindName(DecodeErrorKind::NoFinder), "no-finder");
+    decoder.SetSampling(ModuleAnalyzeImage::Sampling::Exact);
+    EXPECT_EQ(decoder.AnalyzeBitmap(bmp), 0);
+    ASSERT_EQ(messages.Shown.size(), 2U);
+    EXPECT_EQ(messages.Shown[1].Text, "モジュール数が異常です");
 }
 
 }  // namespace

@@ -28,6 +28,11 @@ std::vector<std::uint8_t> RenderModules(int cols, int rows,
     });
 }
 
+const Symbol& Version1() {
+    static const Symbol symbol = *EncodeString("VELMIRA 2024", 1, 'M');
+    return symbol;
+}
+
 bool FinderAndCornerModule(int cols, int rows, int col, int row) {
     if (col == cols - 1 && row == rows - 1) return true;
     if (col > 6 || row > 6) return false;
@@ -39,6 +44,26 @@ bool FinderAndCornerModule(int cols, int rows, int col, int row) {
 std::vector<std::uint8_t> FinderGridBmp(int cols, int rows, int pitch, int margin) {
     return RenderModules(
         cols, rows, [=](int c, int r) { return FinderAndCornerModule(cols, rows, c, r); }, pitch,
+        margin);
+}
+
+bool FinderAndTimingModule(int cols, int rows, int col, int row) {
+    // A finder's 7 × 7 modules with its corner at (left, top).
+    const auto finder = [&](int left, int top) {
+        const int c = col - left;
+        const int r = row - top;
+        if (c < 0 || r < 0 || c > 6 || r > 6) return false;
+        return c == 0 || c == 6 || r == 0 || r == 6 || (c >= 2 && c <= 4 && r >= 2 && r <= 4);
+    };
+    if (finder(0, 0) || finder(cols - 7, 0) || finder(0, rows - 7)) return true;
+    if (row == 6 && col >= 8 && col <= cols - 9) return col % 2 == 0;
+    if (col == 6 && row >= 8 && row <= rows - 9) return row % 2 == 0;
+    return false;
+}
+
+std::vector<std::uint8_t> FinderTimingGridBmp(int cols, int rows, int pitch, int margin) {
+    return RenderModules(
+        cols, rows, [=](int c, int r) { return FinderAndTimingModule(cols, rows, c, r); }, pitch,
         margin);
 }
 

@@ -24,6 +24,10 @@ std::vector<std::uint8_t> RenderModules(int cols, int rows,
                                         const std::function<bool(int col, int row)>& dark,
                                         int pitch, int margin);
 
+// A version 1-M symbol of "VELMIRA 2024" made by libqrencode, made once for the locators'
+// tests.
+const Symbol& Version1();
+
 // The least a picture needs for the locator: a finder pattern in the top-left corner, so the
 // module diagonal meets light one module in, and a dark module in the bottom-right corner,
 // so the dark pixels span exactly cols × rows modules.
@@ -31,6 +35,14 @@ bool FinderAndCornerModule(int cols, int rows, int col, int row);
 
 // RenderModules of FinderAndCornerModule.
 std::vector<std::uint8_t> FinderGridBmp(int cols, int rows, int pitch, int margin);
+
+// The least a picture needs for the scaled locator: the three finder patterns and the timing
+// patterns between them on rows and columns 6, so that row 6 shows cols - 12 runs and column
+// 6 rows - 12. Odd cols and rows of 15 or more.
+bool FinderAndTimingModule(int cols, int rows, int col, int row);
+
+// RenderModules of FinderAndTimingModule.
+std::vector<std::uint8_t> FinderTimingGridBmp(int cols, int rows, int pitch, int margin);
 
 // The DecodeError that f raises, or none.
 std::optional<DecodeError> ErrorOf(const std::function<void()>& f);

@@ -17,11 +17,7 @@ namespace velmira::decoder {
 namespace {
 
 using testing::KindOf;
-
-const testing::Symbol& Version1() {
-    static const testing::Symbol symbol = *testing::EncodeString("VELMIRA 2024", 1, 'M');
-    return symbol;
-}
+using testing::Version1;
 
 LocateOutcome Locate(DecodeContext& ctx, const std::vector<std::uint8_t>& bmp) {
     ReadBitmapBytes(ctx, bmp);

@@ -1,7 +1,9 @@
 // One symbol drawn at every module size the reader takes (1 to 10 pixels) with every quiet
-// zone from none to 4 modules, for the smallest and the largest version.
+// zone from none to 4 modules, for the smallest and the largest version; the scaled sampler
+// reads each to the same modules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,9 @@ TEST_P(EveryModuleSizeAndQuietZone, Decodes) {
 
     RecordingMessageBox messages;
     ModuleAnalyzeImage reader(messages);
+    RecordingMessageBox scaledMessages;
+    ModuleAnalyzeImage scaled(scaledMessages);
+    scaled.SetSampling(ModuleAnalyzeImage::Sampling::Scaled);
     const ScratchDir dir;
     for (int moduleSize = 1; moduleSize <= 10; ++moduleSize) {
         for (int quietZone = 0; quietZone <= 4; ++quietZone) {
@@ -47,6 +52,19 @@ TEST_P(EveryModuleSizeAndQuietZone, Decodes) {
                 throughFile ? DecodeFile(reader, messages, dir.Write("symbol.bmp", bmp))
                             : DecodeBitmap(reader, messages, bmp);
             EXPECT_TRUE(DecodedAs(outcome, *c.Made, c.ExpectedUtf8));
+
+            EXPECT_EQ(DecodeBitmap(scaled, scaledMessages, bmp), outcome);
+            const auto& exactModules = reader.Context().ModuleMatrix;
+            const auto& scaledModules = scaled.Context().ModuleMatrix;
+            ASSERT_EQ(scaledModules.Width(), exactModules.Width());
+            for (long long row = 0; row < exactModules.Height(); ++row) {
+                const auto e = exactModules.Row(row);
+                const auto g = scaledModules.Row(row);
+                ASSERT_TRUE(std::equal(e.begin(), e.end(), g.begin())) << "module row " << row;
+            }
+            EXPECT_EQ(scaled.Context().ModulePitchX, moduleSize);
+            EXPECT_EQ(scaled.Context().ModulePitchY, moduleSize);
+            EXPECT_EQ(reader.Context().ModulePitchX, moduleSize);
         }
     }
 }
