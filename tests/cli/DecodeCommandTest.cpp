@@ -356,7 +356,8 @@ TEST(DecodeCommandTest, ScaledReadsResizedSymbols) {
     EXPECT_NE(exact["text"], json(text));
     EXPECT_EQ(exact["sampling"], "exact");
     for (const std::vector<std::string>& options :
-         {std::vector<std::string>{"--scaled"}, std::vector<std::string>{"--scaled", "--correct"}}) {
+         {std::vector<std::string>{"--scaled"},
+          std::vector<std::string>{"--scaled", "--correct"}}) {
         std::vector<std::string> args{"--json"};
         args.insert(args.end(), options.begin(), options.end());
         args.push_back(path);
