@@ -97,8 +97,8 @@ std::uint8_t MaskBits(int i, int j) {
 }
 
 // The plan of the error correction modules: the codeword reader's walk continued from where
-// it stopped, the same path as PlacementWalk taken a column pair at a time, until `modules`
-// data modules are found.
+// it stopped until `modules` data modules are found. Made once per version and level, so it
+// walks as the codeword reader does.
 void MakeEcModulePlan(DecodeContext& c, EcModulePlan& plan, std::size_t modules) {
     plan.Version = c.Version.Value();
     plan.Level = c.EcLevel;
@@ -106,35 +106,21 @@ void MakeEcModulePlan(DecodeContext& c, EcModulePlan& plan, std::size_t modules)
     plan.Masks.clear();
     const int n = c.SymbolSize.Value();
     const std::int16_t* cells = c.ModuleMatrix.Row(0).data();
-    // Side 1 means the walk stands on the left cell of the pair whose right column is one on.
-    int right = c.WalkSide.Value() == 0 ? c.WalkColumn.Value() : c.WalkColumn.Value() + 1;
-    int row = c.WalkRow.Value();
-    int direction = c.WalkDirection.Value();
-    int firstSide = c.WalkSide.Value();
+    PlacementWalk w{c.WalkColumn.Value(), c.WalkRow.Value(), c.WalkDirection.Value(),
+                    c.WalkSide.Value(), 0};
     while (plan.Cells.size() < modules) {
-        if (right < 0 || row < 0 || row >= n) {
+        if (w.Column < 0) {
             plan.Version = 0;
             throw DecodeError(DecodeErrorKind::Index, "the walk passed column 0 after " +
                                                           std::to_string(plan.Cells.size() / 8) +
                                                           " of " + std::to_string(modules / 8) +
                                                           " error correction codewords");
         }
-        for (; row >= 0 && row < n && plan.Cells.size() < modules; row += direction) {
-            for (int side = firstSide; side < 2 && right - side >= 0; ++side) {
-                const int column = right - side;
-                if (cells[row * n + column] < 0 || plan.Cells.size() == modules) continue;
-                plan.Cells.push_back(static_cast<std::uint32_t>(row * n + column));
-                plan.Masks.push_back(MaskBits(row, column));
-            }
-            firstSide = 0;
+        if (cells[w.Row * n + w.Column] >= 0) {
+            plan.Cells.push_back(static_cast<std::uint32_t>(w.Row * n + w.Column));
+            plan.Masks.push_back(MaskBits(w.Row, w.Column));
         }
-        if (plan.Cells.size() == modules) break;
-        // The next pair to the left, back the other way; the vertical timing column 6 is
-        // stepped over.
-        row -= direction;
-        direction = -direction;
-        right -= 2;
-        if (right == 6) right = 5;
+        Move(w, n - 1);
     }
 }
 
@@ -241,6 +227,8 @@ void CheckIntegrity(DecodeContext& context) {
             if (auto positions = CorrectBlock(block, l.Ec, l.Capacity)) {
                 report.Errors = static_cast<int>(positions->size());
                 report.ErrorPositions = std::move(*positions);
+                for (const int k : report.ErrorPositions)
+                    report.CorrectedValues.push_back(block[static_cast<std::size_t>(k)]);
                 damaged += *report.Errors;
             } else {
                 r.Correctable = false;
@@ -294,18 +282,16 @@ void CorrectCodewords(DecodeContext& context) {
         Damaged("block" + std::string(blocks.find(',') == std::string::npos ? " " : "s ") + blocks +
                 " of " + std::to_string(r.Blocks.size()) + " beyond correction");
     }
-    const Layout l = LayoutOf(c);
-    int dataStart = 0;
-    std::vector<std::uint8_t> block;
-    for (int b = 0; b < l.Blocks; ++b) {
-        const int start = dataStart;
-        AssembleBlock(c, l, b, dataStart, block);
-        const BlockReport& report = r.Blocks[static_cast<std::size_t>(b)];
-        if (report.Errors.value_or(0) == 0) continue;
-        CorrectBlock(block, l.Ec, l.Capacity);
-        for (int k = 0; k < report.Data; ++k)
-            c.DataCodewords[start + k] = block[static_cast<std::size_t>(k)];
-        r.Corrected += *report.Errors;
+    // The check has corrected every damaged block already; its data codewords go into the
+    // stream, which holds the blocks one after the other.
+    int start = 0;
+    for (const BlockReport& report : r.Blocks) {
+        for (std::size_t e = 0; e < report.ErrorPositions.size(); ++e) {
+            const int k = report.ErrorPositions[e];
+            if (k < report.Data) c.DataCodewords[start + k] = report.CorrectedValues[e];
+        }
+        r.Corrected += report.Errors.value_or(0);
+        start += report.Data;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@ struct BlockReport {
     int Ec = 0;                       // error correction codewords of the block
     std::optional<int> Errors;        // codewords in error; none when the block cannot be corrected
     std::vector<int> ErrorPositions;  // their indices in the block (data first, then ec)
+    std::vector<std::uint8_t> CorrectedValues;  // what Reed-Solomon puts at those indices
 };
 
 // The two copies of a piece of BCH-coded information (format or version), as sampled.

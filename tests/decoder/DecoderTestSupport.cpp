@@ -67,21 +67,6 @@ std::vector<std::uint8_t> FinderTimingGridBmp(int cols, int rows, int pitch, int
         margin);
 }
 
-std::optional<DecodeError> ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const DecodeError& e) {
-        return e;
-    }
-    return std::nullopt;
-}
-
-std::optional<DecodeErrorKind> KindOf(const std::function<void()>& f) {
-    const std::optional<DecodeError> e = ErrorOf(f);
-    if (!e) return std::nullopt;
-    return e->Kind();
-}
-
 bool StandardMask(int reference, int i, int j) {
     switch (reference) {
         case 0:

@@ -9,6 +9,7 @@
 #include "decoder/DecodeContext.h"
 #include "decoder/support/CheckedArray.h"
 #include "decoder/support/DecodeError.h"
+#include "tests/support/DecodeErrorOf.h"
 #include "tests/support/SymbolFactory.h"
 
 namespace velmira::testing {
@@ -43,11 +44,6 @@ bool FinderAndTimingModule(int cols, int rows, int col, int row);
 
 // RenderModules of FinderAndTimingModule.
 std::vector<std::uint8_t> FinderTimingGridBmp(int cols, int rows, int pitch, int margin);
-
-// The DecodeError that f raises, or none.
-std::optional<DecodeError> ErrorOf(const std::function<void()>& f);
-// Its kind, or none when f raises no DecodeError.
-std::optional<DecodeErrorKind> KindOf(const std::function<void()>& f);
 
 // The data mask pattern conditions of ISO/IEC 18004, Table 10, for mask reference 0 to 7,
 // written as the standard writes them: i the row, j the column.

@@ -19,20 +19,14 @@
 #include "decoder/ModuleAnalyzeImage.h"
 #include "picture/Bmp24.h"
 #include "picture/QtPicture.h"
+#include "tests/support/DecodeErrorOf.h"
 
 namespace velmira::picture {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::optional<decoder::DecodeError> ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const decoder::DecodeError& e) {
-        return e;
-    }
-    return std::nullopt;
-}
+using testing::ErrorOf;
 
 Bytes Png(const QImage& image) {
     QByteArray png;
