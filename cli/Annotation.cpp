@@ -2,7 +2,6 @@
 
 #include <array>
 #include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include "decoder/BlockTable.h"
@@ -11,6 +10,7 @@
 #include "decoder/support/EcCodewordTable.h"
 #include "picture/PictureError.h"
 #include "picture/PngWriter.h"
+#include "picture/SafeFile.h"
 
 namespace velmira::cli {
 
@@ -112,13 +112,23 @@ CodewordMap MapCodewords(const decoder::DecodeContext& c) {
 
 }  // namespace
 
-std::string AnnotationPath(const std::string& dir, const std::string& file) {
-    const std::string base =
-        file == "-" ? std::string("stdin") : std::filesystem::path(file).filename().string();
-    return (std::filesystem::path(dir) / (base + ".annotated.png")).string();
+std::string AnnotationName(const std::string& file) {
+    namespace fs = std::filesystem;
+    constexpr const char* kSuffix = ".annotated.png";
+    if (file == "-") return std::string("stdin") + kSuffix;
+    // The directory the run started in; the reader never changes it.
+    static const fs::path cwd = fs::current_path().lexically_normal();
+    const fs::path given(file);
+    const fs::path absolute = (given.is_absolute() ? given : cwd / given).lexically_normal();
+    fs::path name = absolute.lexically_relative(cwd);
+    if (name.empty() || name == "." || *name.begin() == "..") {
+        name = absolute.relative_path();
+    }
+    return name.string() + kSuffix;
 }
 
-void WriteAnnotation(const decoder::DecodeContext& context, const std::string& path) {
+void WriteAnnotation(const decoder::DecodeContext& context, const std::string& dir,
+                     const std::string& file, const InputSet* inputs) {
     const decoder::DecodeContext& c = context;
     const int n = c.SymbolSize.Value();
     const int side = (n + 2 * kBorderModules) * kModulePixels;
@@ -180,9 +190,12 @@ void WriteAnnotation(const decoder::DecodeContext& context, const std::string& p
             }
         }
     }
-    std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-    picture::WritePngRgb(path, side, side, rgb);
+    const auto notAnInput = [&](const struct stat& existing) {
+        return inputs && inputs->Holds(existing) ? std::string("it is one of the files read")
+                                                 : std::string();
+    };
+    picture::WriteFileSafely(dir, AnnotationName(file), picture::EncodePngRgb(side, side, rgb),
+                             notAnInput);
 }
 
 }  // namespace velmira::cli

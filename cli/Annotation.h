@@ -2,20 +2,28 @@
 
 #include <string>
 
+#include "cli/FileList.h"
 #include "decoder/DecodeContext.h"
 
 namespace velmira::cli {
 
-// DIR/<the file's base name>.annotated.png, and DIR/stdin.annotated.png for "-".
-std::string AnnotationPath(const std::string& dir, const std::string& file);
+// Where the annotated picture of `file` goes under the --annotate directory: the file's path
+// relative to the current directory, with ".annotated.png" after it, so that a file found in
+// a walk keeps the folder it was named by and the folders below. The path is taken as written,
+// "." and ".." resolved by name; a path outside the current directory is its absolute path
+// without the leading '/'. Standard input ("-") is "stdin.annotated.png". Never leads out of
+// the directory.
+std::string AnnotationName(const std::string& file);
 
 // The picture of a read, for a person to look at: the module grid as sampled, 8 pixels a
 // module inside a light border of 4 modules; function modules tinted by kind, dark and light
 // kept apart (a dark tint is dark to the decoder's threshold, a light one light), data
 // modules black and white; the codewords of damaged blocks outlined and each codeword found
 // in error filled in red. The outlines keep off the pixels a sampler reads, so the picture
-// of a clean symbol is itself a clean symbol. Creates the directory when it is missing;
-// throws PictureError when the file cannot be written.
-void WriteAnnotation(const decoder::DecodeContext& context, const std::string& path);
+// of a clean symbol is itself a clean symbol. Written as `dir`/AnnotationName(file) through
+// picture::WriteFileSafely, which makes the directories; a name that is one of `inputs` (when
+// given) is not replaced. Throws PictureError when the picture cannot be written.
+void WriteAnnotation(const decoder::DecodeContext& context, const std::string& dir,
+                     const std::string& file, const InputSet* inputs);
 
 }  // namespace velmira::cli

@@ -20,6 +20,7 @@
 
 #include "cli/FileList.h"
 #include "cli/Progress.h"
+#include "cli/Signals.h"
 #include "decoder/support/DecodeError.h"
 #include "picture/PictureError.h"
 #include "picture/PictureSignature.h"
@@ -126,12 +127,15 @@ public:
           report_(report),
           workers_(options.Jobs ? *options.Jobs : UsableCores()),
           window_(kWindowPerWorker * workers_),
-          progress_(showProgress, options.Progress == Options::ProgressLine::On) {}
+          progress_(showProgress, options.Progress == Options::ProgressLine::On) {
+        if (!options.AnnotateDir.empty()) files_.SetOutputDirectory(options.AnnotateDir, &inputs_);
+    }
 
     // `counter`: the same batch again, to count ahead of the workers for the progress line.
     bool Run(std::optional<FileList> counter) {
         std::jthread counting;
         if (counter) {
+            counter->SetOutputDirectory(options_.AnnotateDir, nullptr);
             counting =
                 std::jthread([this, list = std::move(*counter)](std::stop_token stop) mutable {
                     std::size_t files = 0;
@@ -224,6 +228,7 @@ private:
                        decoder::ReadOptions{options_.Correct, options_.Text},
                        options_.AnnotateDir,
                        options_.Scaled};
+        input.Inputs = &inputs_;
         if (file == "-") {
             if (options_.FilesFrom == "-") {
                 return FileFailure(file, "standard input is the list of files");
@@ -272,6 +277,7 @@ private:
     const ReportWriter& report_;
     const std::size_t workers_;
     StandardInput stdin_;
+    InputSet inputs_;  // what no annotation may replace
 
     std::mutex takeLock_;  // taking the next entry from files_
     std::size_t taken_ = 0;
@@ -298,6 +304,7 @@ std::variant<bool, UsageError> RunBatch(const Options& options, const ReportWrit
     const bool showProgress =
         options.Progress == Options::ProgressLine::On ||
         (options.Progress == Options::ProgressLine::Auto && ::isatty(STDERR_FILENO) == 1);
+    SetProgressShown(showProgress);
 
     Batch batch(options, files, report, showProgress);
     if (!showProgress) return batch.Run(std::nullopt);

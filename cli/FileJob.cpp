@@ -42,7 +42,7 @@ void FileDecoder::CollectRead(FileOutcome& outcome, const JobInput& input) {
     outcome.Integrity = context.Integrity;
     if (!input.AnnotateDir.empty()) {
         try {
-            WriteAnnotation(context, AnnotationPath(input.AnnotateDir, outcome.File));
+            WriteAnnotation(context, input.AnnotateDir, outcome.File, input.Inputs);
         } catch (const std::exception& error) {
             outcome.AnnotationError = error.what();
         }

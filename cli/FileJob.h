@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/FileList.h"
 #include "decoder/MessageBoxPort.h"
 #include "decoder/ModuleAnalyzeImage.h"
 
@@ -65,6 +66,7 @@ struct JobInput {
     decoder::ReadOptions Read;            // how each decoder reads
     std::string AnnotateDir;              // where annotated pictures go; empty for none
     bool Scaled = false;                  // the scaled sampler instead of the exact one
+    const InputSet* Inputs = nullptr;     // the files read, which no annotation may replace
 };
 
 // Every byte of `stream`; throws picture::PictureError when reading fails.

@@ -52,8 +52,43 @@ BatchEntry ProblemEntry(std::string path, std::string message) {
 
 }  // namespace
 
+void InputSet::Add(const std::string& path) {
+    struct stat own {
+    }, target{};
+    const bool haveOwn = ::lstat(path.c_str(), &own) == 0;
+    const bool haveTarget = haveOwn && S_ISLNK(own.st_mode) && ::stat(path.c_str(), &target) == 0;
+    if (!haveOwn) return;
+    const std::scoped_lock lock(lock_);
+    files_.emplace(own.st_dev, own.st_ino);
+    if (haveTarget) files_.emplace(target.st_dev, target.st_ino);
+}
+
+bool InputSet::Holds(const struct stat& file) const {
+    const std::scoped_lock lock(lock_);
+    return files_.contains({file.st_dev, file.st_ino});
+}
+
 FileList::FileList(std::vector<std::string> files, std::FILE* list, char separator)
     : files_(std::move(files)), list_(list), separator_(separator) {}
+
+void FileList::SetOutputDirectory(std::string directory, InputSet* inputs) {
+    outputDirectory_ = std::move(directory);
+    inputs_ = inputs;
+    if (!inputs_) return;
+    for (const std::string& file : files_) {
+        if (file != "-" && !IsDirectory(file)) inputs_->Add(file);
+    }
+}
+
+// Compared by device and inode, as the directory is made once the first picture is written.
+bool FileList::IsOutputDirectory(const std::string& directory) const {
+    if (outputDirectory_.empty()) return false;
+    struct stat output {
+    }, candidate{};
+    return ::stat(outputDirectory_.c_str(), &output) == 0 &&
+           ::lstat(directory.c_str(), &candidate) == 0 && output.st_dev == candidate.st_dev &&
+           output.st_ino == candidate.st_ino;
+}
 
 std::optional<BatchEntry> FileList::Next() {
     for (;;) {
@@ -69,9 +104,9 @@ std::optional<BatchEntry> FileList::Next() {
             if (!key.ends_with('/')) {
                 return FileEntry(Join(level.Directory, key), true);
             }
-            if (auto problem = Enter(Join(level.Directory, key.substr(0, key.size() - 1)))) {
-                return problem;
-            }
+            const std::string directory = Join(level.Directory, key.substr(0, key.size() - 1));
+            if (IsOutputDirectory(directory)) continue;
+            if (auto problem = Enter(directory)) return problem;
             continue;
         }
         if (nextFile_ < files_.size()) {
@@ -104,6 +139,11 @@ std::optional<BatchEntry> FileList::Enter(const std::string& directory) {
         return ProblemEntry(directory, "cannot read the directory: " + error.message());
     }
     std::ranges::sort(level.Names);
+    if (inputs_) {
+        for (const std::string& name : level.Names) {
+            if (!name.ends_with('/')) inputs_->Add(Join(directory, name));
+        }
+    }
     walk_.push_back(std::move(level));
     return std::nullopt;
 }
@@ -125,7 +165,10 @@ std::optional<BatchEntry> FileList::NextListed() {
                     "", std::string("cannot read the list of files: ") + std::strerror(cause));
             }
         }
-        if (!line_.empty()) return FileEntry(line_, false);
+        if (!line_.empty()) {
+            if (inputs_ && line_ != "-") inputs_->Add(line_);
+            return FileEntry(line_, false);
+        }
     }
     return std::nullopt;
 }

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velmira::cli {
@@ -20,6 +25,18 @@ struct BatchEntry {
     std::string Message;  // for a Problem
 };
 
+// The files a batch reads, by device and inode, so that no annotated picture replaces one of
+// them: a name's own inode and, for a link, its target's. Safe to use from any thread.
+class InputSet {
+public:
+    void Add(const std::string& path);
+    bool Holds(const struct stat& file) const;
+
+private:
+    mutable std::mutex lock_;
+    std::set<std::pair<dev_t, ino_t>> files_;
+};
+
 // The files of a batch, one at a time and in report order: each FILE as it is named, a FILE
 // that is a directory as the files under it in sorted path order, then the names in the list.
 // Only the directories being walked are held, each as its sorted names, and the list is read
@@ -33,6 +50,11 @@ public:
     // The next entry; none at the end of the batch. Reading the list may block, as on a pipe.
     std::optional<BatchEntry> Next();
 
+    // Where --annotate writes: a walk never descends into `directory`, which may not exist
+    // yet. `inputs`, when given, learns every FILE now, each directory's files as the walk
+    // enters it, and each name of the list as it is taken.
+    void SetOutputDirectory(std::string directory, InputSet* inputs);
+
 private:
     struct Level {
         std::string Directory;
@@ -42,6 +64,7 @@ private:
 
     std::optional<BatchEntry> Enter(const std::string& directory);
     std::optional<BatchEntry> NextListed();
+    bool IsOutputDirectory(const std::string& directory) const;
 
     std::vector<std::string> files_;
     std::size_t nextFile_ = 0;
@@ -50,6 +73,8 @@ private:
     std::FILE* list_;
     char separator_;
     std::string line_;
+    std::string outputDirectory_;  // empty for none
+    InputSet* inputs_ = nullptr;
 };
 
 }  // namespace velmira::cli

@@ -10,6 +10,7 @@
 #include "cli/FileJob.h"
 #include "cli/Options.h"
 #include "cli/Report.h"
+#include "cli/Signals.h"
 
 namespace velmira::cli {
 
@@ -64,6 +65,8 @@ int Run(const std::vector<std::string_view>& args) {
 }  // namespace velmira::cli
 
 int main(int argc, char** argv) {
+    // Before any thread starts, so that only the watcher takes SIGINT and SIGTERM.
+    velmira::cli::WatchInterrupts();
     // Every picture that fails is reported once, in our own words; Qt's and libpng's warnings
     // about it would only be noise between the lines a script reads.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});

@@ -2,22 +2,15 @@
 
 #include <spng.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "picture/PictureError.h"
 
 namespace velmira::picture {
 
-void WritePngRgb(const std::string& path, int width, int height,
-                 std::span<const std::uint8_t> rgb) {
-    const std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "wb"),
-                                                                  &std::fclose);
-    if (!file) {
-        throw PictureError("cannot write " + path + ": " + std::strerror(errno));
-    }
+std::vector<std::uint8_t> EncodePngRgb(int width, int height, std::span<const std::uint8_t> rgb) {
     const std::unique_ptr<spng_ctx, decltype(&spng_ctx_free)> ctx(spng_ctx_new(SPNG_CTX_ENCODER),
                                                                   &spng_ctx_free);
     spng_ihdr ihdr{};
@@ -26,16 +19,21 @@ void WritePngRgb(const std::string& path, int width, int height,
     ihdr.bit_depth = 8;
     ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
     int rc = ctx ? 0 : SPNG_EMEM;
-    if (rc == 0) rc = spng_set_png_file(ctx.get(), file.get());
+    if (rc == 0) rc = spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
     if (rc == 0) rc = spng_set_ihdr(ctx.get(), &ihdr);
     if (rc == 0) {
         rc = spng_encode_image(ctx.get(), rgb.data(), rgb.size(), SPNG_FMT_PNG,
                                SPNG_ENCODE_FINALIZE);
     }
-    if (rc != 0) throw PictureError("cannot write " + path + ": " + spng_strerror(rc));
-    if (std::fflush(file.get()) != 0) {
-        throw PictureError("cannot write " + path + ": " + std::strerror(errno));
+    std::size_t size = 0;
+    // The encoded buffer is the caller's once taken, allocated with malloc.
+    const std::unique_ptr<void, decltype(&std::free)> png(
+        rc == 0 ? spng_get_png_buffer(ctx.get(), &size, &rc) : nullptr, &std::free);
+    if (rc != 0 || !png) {
+        throw PictureError(std::string("cannot encode the PNG: ") + spng_strerror(rc));
     }
+    const auto* bytes = static_cast<const std::uint8_t*>(png.get());
+    return {bytes, bytes + size};
 }
 
 }  // namespace velmira::picture

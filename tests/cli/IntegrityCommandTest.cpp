@@ -189,13 +189,23 @@ TEST(IntegrityCommandTest, PlainWarningsStrictExitAndAnnotatedPictures) {
     EXPECT_EQ(RunDecode({"--strict", cleanPath}).Exit, 0);
     EXPECT_EQ(RunDecode({"--strict", cleanPath, damagedPath}).Exit, 1);
 
-    // The annotated picture of a clean symbol is a clean symbol at 8 pixels a module.
+    // The annotated picture of a clean symbol is a clean symbol at 8 pixels a module. An
+    // absolute path outside the current directory is mirrored without its leading '/'.
     const std::string out = dir.Path() + "/annotated/nested";
     ASSERT_EQ(RunDecode({"--annotate", out, cleanPath, damagedPath}).Exit, 0);
-    const auto back = RunDecode({"--json", out + "/clean.bmp.annotated.png"});
+    const auto back = RunDecode({"--json", out + cleanPath + ".annotated.png"});
     EXPECT_EQ(back.Exit, 0);
     EXPECT_EQ(json::parse(back.Out)["text"], text);
-    const QImage annotated(QString::fromStdString(out + "/damaged.bmp.annotated.png"));
+    // The damaged symbol's picture reads back as the symbol did: its tints keep every module
+    // on its side of the threshold, the red of a codeword in error too.
+    const std::string damagedAnnotation = out + damagedPath + ".annotated.png";
+    const json damagedRead = json::parse(RunDecode({"--json", damagedPath}).Out);
+    const json damagedBack = json::parse(RunDecode({"--json", damagedAnnotation}).Out);
+    EXPECT_EQ(damagedBack["text"], damagedRead["text"]);
+    ASSERT_TRUE(damagedRead["integrity"].is_object()) << damagedRead;
+    EXPECT_EQ(damagedRead["integrity"]["damagedCodewords"], 1);
+    EXPECT_EQ(damagedBack["integrity"], damagedRead["integrity"]);
+    const QImage annotated(QString::fromStdString(damagedAnnotation));
     ASSERT_FALSE(annotated.isNull());
     // The changed codeword is the fourth in placement order; its first module is filled red.
     const auto modules = CodewordModules(clean);
