@@ -190,9 +190,9 @@ void WriteAnnotation(const decoder::DecodeContext& context, const std::string& d
             }
         }
     }
-    const auto notAnInput = [&](const struct stat& existing) {
-        return inputs && inputs->Holds(existing) ? std::string("it is one of the files read")
-                                                 : std::string();
+    const auto notAnInput = [&](const std::string& path, const struct stat& existing) {
+        return inputs && inputs->Holds(path, existing) ? std::string("it is one of the files read")
+                                                       : std::string();
     };
     picture::WriteFileSafely(dir, AnnotationName(file), picture::EncodePngRgb(side, side, rgb),
                              notAnInput);

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 namespace velmira::cli {
@@ -42,6 +44,19 @@ EntryRole RoleOf(const fs::directory_entry& entry) {
     return EntryRole::Nothing;
 }
 
+std::optional<std::string> RealPath(const std::string& path) {
+    const std::unique_ptr<char, decltype(&std::free)> real(
+        ::realpath(path.empty() ? "." : path.c_str(), nullptr), &std::free);
+    if (!real) return std::nullopt;
+    return std::string(real.get());
+}
+
+// Whether the real path `path` is `folder` or lies below it.
+bool Within(const std::string& path, const std::string& folder) {
+    return path == folder || folder == "/" ||
+           (path.starts_with(folder) && path[folder.size()] == '/');
+}
+
 BatchEntry FileEntry(std::string path, bool found) {
     return {BatchEntry::Kind::File, std::move(path), found, {}};
 }
@@ -63,9 +78,22 @@ void InputSet::Add(const std::string& path) {
     if (haveTarget) files_.emplace(target.st_dev, target.st_ino);
 }
 
-bool InputSet::Holds(const struct stat& file) const {
+void InputSet::AddFolder(const std::string& realFolder) {
     const std::scoped_lock lock(lock_);
-    return files_.contains({file.st_dev, file.st_ino});
+    folders_.push_back(realFolder);
+}
+
+bool InputSet::Holds(const std::string& path, const struct stat& existing) const {
+    {
+        const std::scoped_lock lock(lock_);
+        if (files_.contains({existing.st_dev, existing.st_ino})) return true;
+        if (folders_.empty()) return false;
+    }
+    const std::optional<std::string> parent = RealPath(fs::path(path).parent_path().string());
+    if (!parent) return true;  // where it is cannot be told: the safe answer
+    const std::scoped_lock lock(lock_);
+    return std::ranges::any_of(folders_,
+                               [&](const std::string& folder) { return Within(*parent, folder); });
 }
 
 FileList::FileList(std::vector<std::string> files, std::FILE* list, char separator)
@@ -75,8 +103,17 @@ void FileList::SetOutputDirectory(std::string directory, InputSet* inputs) {
     outputDirectory_ = std::move(directory);
     inputs_ = inputs;
     if (!inputs_) return;
+    // A walk skips the annotation directory, so it meets the pictures written there only
+    // when it starts at that directory or inside it.
+    const std::optional<std::string> output = RealPath(outputDirectory_);
     for (const std::string& file : files_) {
-        if (file != "-" && !IsDirectory(file)) inputs_->Add(file);
+        if (file == "-") continue;
+        if (!IsDirectory(file)) {
+            inputs_->Add(file);
+        } else if (const auto folder = RealPath(file);
+                   folder && output && Within(*folder, *output)) {
+            inputs_->AddFolder(*folder);
+        }
     }
 }
 

@@ -25,16 +25,22 @@ struct BatchEntry {
     std::string Message;  // for a Problem
 };
 
-// The files a batch reads, by device and inode, so that no annotated picture replaces one of
-// them: a name's own inode and, for a link, its target's. Safe to use from any thread.
+// The files a batch reads, so that no annotated picture replaces one of them: each file by
+// device and inode (a name's own and, for a link, its target's), and each folder walked from
+// within the annotation directory, whose every file the walk may still come to. Safe to use
+// from any thread.
 class InputSet {
 public:
     void Add(const std::string& path);
-    bool Holds(const struct stat& file) const;
+    // `folder` by its real path, as the walk of it can reach any path below.
+    void AddFolder(const std::string& realFolder);
+    // Whether the file `existing` at `path` is or may be one of the batch's files.
+    bool Holds(const std::string& path, const struct stat& existing) const;
 
 private:
     mutable std::mutex lock_;
     std::set<std::pair<dev_t, ino_t>> files_;
+    std::vector<std::string> folders_;
 };
 
 // The files of a batch, one at a time and in report order: each FILE as it is named, a FILE
@@ -51,8 +57,9 @@ public:
     std::optional<BatchEntry> Next();
 
     // Where --annotate writes: a walk never descends into `directory`, which may not exist
-    // yet. `inputs`, when given, learns every FILE now, each directory's files as the walk
-    // enters it, and each name of the list as it is taken.
+    // yet. `inputs`, when given, learns every FILE now (a folder only when it lies within
+    // `directory`), each directory's files as the walk enters it, and each name of the list
+    // as it is taken.
     void SetOutputDirectory(std::string directory, InputSet* inputs);
 
 private:

@@ -215,7 +215,7 @@ void WriteFileSafely(const std::string& base, const std::string& relative,
     struct stat existing {};
     if (mayReplace &&
         ::fstatat(directory.Get(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (const std::string why = mayReplace(existing); !why.empty()) {
+        if (const std::string why = mayReplace(path, existing); !why.empty()) {
             throw PictureError("will not replace '" + path + "': " + why);
         }
     }

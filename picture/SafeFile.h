@@ -9,9 +9,10 @@
 
 namespace velmira::picture {
 
-// Decides whether the file now at an output's name may be replaced: empty when it may, else
+// Decides whether the file now at an output's path may be replaced: empty when it may, else
 // why not. It is asked only when something is there.
-using ReplaceCheck = std::function<std::string(const struct stat& existing)>;
+using ReplaceCheck =
+    std::function<std::string(const std::string& path, const struct stat& existing)>;
 
 // Writes `bytes` as the file `relative` under the directory `base`, never through a link
 // planted below `base` and never into a file that exists already. `base` is the directory the
