@@ -1,5 +1,6 @@
 #include "cli/Signals.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
@@ -36,11 +37,19 @@ void WatchInterrupts() {
         int signal = 0;
         while (sigwait(&signals, &signal) != 0) {
         }
+        // The workers run on until the end: standard error goes to /dev/null first, so that
+        // none of them draws the progress line again after it is cleared.
+        int terminal = -1;
+        if (progressShown) {
+            terminal = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+            const int discard = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+            if (terminal >= 0 && discard >= 0) ::dup2(discard, STDERR_FILENO);
+        }
         picture::RemoveTemporaryFiles();
         if (progressShown) {
             // Nothing more is wanted on stderr whether this write lands or not.
-            [[maybe_unused]] const ssize_t wrote =
-                ::write(STDERR_FILENO, kClearLine, sizeof kClearLine - 1);
+            [[maybe_unused]] const ssize_t wrote = ::write(terminal >= 0 ? terminal : STDERR_FILENO,
+                                                           kClearLine, sizeof kClearLine - 1);
         }
         ::_exit(kExitBySignal + signal);
     }).detach();
