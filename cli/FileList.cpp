@@ -68,8 +68,8 @@ BatchEntry ProblemEntry(std::string path, std::string message) {
 }  // namespace
 
 void InputSet::Add(const std::string& path) {
-    struct stat own {
-    }, target{};
+    struct stat own {};
+    struct stat target {};
     const bool haveOwn = ::lstat(path.c_str(), &own) == 0;
     const bool haveTarget = haveOwn && S_ISLNK(own.st_mode) && ::stat(path.c_str(), &target) == 0;
     if (!haveOwn) return;
@@ -120,8 +120,8 @@ void FileList::SetOutputDirectory(std::string directory, InputSet* inputs) {
 // Compared by device and inode, as the directory is made once the first picture is written.
 bool FileList::IsOutputDirectory(const std::string& directory) const {
     if (outputDirectory_.empty()) return false;
-    struct stat output {
-    }, candidate{};
+    struct stat output {};
+    struct stat candidate {};
     return ::stat(outputDirectory_.c_str(), &output) == 0 &&
            ::lstat(directory.c_str(), &candidate) == 0 && output.st_dev == candidate.st_dev &&
            output.st_ino == candidate.st_ino;
