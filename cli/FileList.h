@@ -50,6 +50,7 @@ private:
     std::FILE* list_;
     char separator_;
     std::string line_;
+    std::size_t listed_ = 0;  // names read from the list so far
 };
 
 }  // namespace velmira::cli

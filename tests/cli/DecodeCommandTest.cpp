@@ -258,8 +258,10 @@ TEST(DecodeCommandTest, ExitStatusTellsWhetherEveryFileWasDecoded) {
     const std::string rejected = corpus.Files[corpus.Rejected].Path;
     const std::string failed = corpus.Files[corpus.Failed].Path;
     const std::string notUtf8 = corpus.NotUtf8Name;
-    // JSON carries the name with U+FFFD for the byte that is not UTF-8.
+    // JSON carries the name with U+FFFD for the byte that is not UTF-8, and its bytes exactly
+    // in base64 (RFC 4648, as Qt writes it).
     const std::string notUtf8InJson = notUtf8.substr(0, notUtf8.size() - 5) + "\uFFFD.bmp";
+    const std::string notUtf8Bytes = QByteArray::fromStdString(notUtf8).toBase64().toStdString();
     struct Case {
         std::vector<std::string> Args;
         int Exit;
@@ -281,7 +283,8 @@ TEST(DecodeCommandTest, ExitStatusTellsWhetherEveryFileWasDecoded) {
         {{notUtf8}, 0, "HELLO VELMIRA\n", true},
         {{"--json", notUtf8},
          0,
-         "{\"file\":\"" + notUtf8InJson + "\",\"status\":\"decoded\"",
+         "{\"file\":\"" + notUtf8InJson + "\",\"fileBytes\":\"" + notUtf8Bytes +
+             "\",\"status\":\"decoded\"",
          true},
         {{}, 2, "", false},
         {{"--json"}, 2, "", false},
