@@ -175,7 +175,7 @@ TEST(BatchCommandTest, FilesFromReadsNamesByLineOrByNul) {
          {{a, "A X"}, {b, "B"}, {a, "A X"}}},
         // A list made on Windows: the CR is part of the name, and no such file exists.
         {"a CR before the newline is kept", {"--files-from", "-"}, a + "\r\n", {{a + "\r", ""}}},
-                {"a list naming a directory does not walk it",
+        {"a list naming a directory does not walk it",
          {"--files-from", "-"},
          tree.Root() + "\n",
          {{tree.Root(), ""}}},
@@ -285,9 +285,11 @@ std::size_t FilesUnder(const std::string& dir) {
 
 TEST(BatchCommandTest, AClosedPipeStopsTheBatchQuietly) {
     const Tree& tree = Tree::Get();
+    // Files of their own names, so that each gets an annotated picture of its own.
+    const Bytes picture = SymbolBmp("PIPE");
     std::string list;
-    for (int k = 0; k < 200; ++k)
-        list += tree.Root() + "/a-b.bmp\n";
+    for (int k = 0; k < 60; ++k)
+        list += tree.Put("pipe/" + std::to_string(k) + ".bmp", picture) + "\n";
     const std::string listFile = tree.Put("pipe-list.txt", Text(list));
     // A failure first, so that the progress line is drawn before stdout is written.
     const std::string failingFirst =
@@ -327,7 +329,8 @@ TEST(BatchCommandTest, TheProgressLineIsDrawnOnAStderrTerminal) {
     Streams terminal;
     terminal.Err = Streams::Target::Terminal;
     terminal.Out = Streams::Target::Pipe;
-    const RunResult run = RunDecodeWith({"--json", "--jobs", "4", "--files-from", listFile}, terminal);
+    const RunResult run =
+        RunDecodeWith({"--json", "--jobs", "4", "--files-from", listFile}, terminal);
     EXPECT_EQ(run.Exit, 0);
     EXPECT_NE(run.Err.find("\rvelmira-decode: "), std::string::npos) << run.Err;
     EXPECT_NE(run.Err.find("/40 pictures"), std::string::npos) << run.Err;

@@ -322,7 +322,7 @@ TEST(DecodeCommandTest, JsonGivesTheBytesOfANameThatIsNotUtf8) {
         {"caf\xe9s!.bmp", true},
         {"over\xc0\xaflong.bmp", true},  // an overlong '/'
         {"half\xed\xa0\x80.bmp", true},  // a surrogate
-        {"cut\xe6\xbc.bmp", true},        // the first two bytes of 漢
+        {"cut\xe6\xbc.bmp", true},       // the first two bytes of 漢
         {"漢字.bmp", false},
         {"tab\tin.bmp", false},
     };
@@ -340,7 +340,7 @@ TEST(DecodeCommandTest, JsonGivesTheBytesOfANameThatIsNotUtf8) {
         if (cases[k].NotUtf8) {
             const std::string base64 =
                 QByteArray::fromStdString(args[k + 1]).toBase64().toStdString();
-            EXPECT_EQ(report["fileBytes"], base64);
+            EXPECT_EQ(report.value("fileBytes", json(nullptr)), base64);
         } else {
             EXPECT_EQ(report["file"], args[k + 1]);
             EXPECT_FALSE(report.contains("fileBytes")) << report;

@@ -117,7 +117,12 @@ TEST(EncodingCommandTest, ControlCharactersAreEscapedForATerminal) {
         {"tab\tline\nnext", "utf-8", "tab\tline\nnext", "tab\\tline\\nnext"},
         {"C:\\dir\x7f", "utf-8", "C:\\dir\x7f", "C:\\\\dir\\x7f"},
         // 0x9B in ISO-8859-1 is U+009B, CSI to some terminals.
-        {"\x9b" "2J", "iso-8859-1", "\u009b" "2J", "\\u009b2J"},
+        {"\x9b"
+         "2J",
+         "iso-8859-1",
+         "\u009b"
+         "2J",
+         "\\u009b2J"},
         {kCafe, "utf-8", kCafe, kCafe},
     };
     const testing::ScratchDir dir;
