@@ -21,6 +21,8 @@
 #include "cli/FileList.h"
 #include "cli/Progress.h"
 #include "cli/Signals.h"
+#include "cli/Report.h"
+#include "cli/StandardStreams.h"
 #include "decoder/support/DecodeError.h"
 #include "picture/PictureError.h"
 #include "picture/PictureSignature.h"
@@ -57,7 +59,12 @@ bool IsRegularFile(std::FILE* file) {
 // The list of --files-from, opened; standard input for "-", none without the option.
 std::variant<FileHandle, UsageError> OpenList(const Options& options) {
     if (!options.FilesFrom) return FileHandle(nullptr, &KeepOpen);
-    if (*options.FilesFrom == "-") return FileHandle(stdin, &KeepOpen);
+    if (*options.FilesFrom == "-") {
+        if (StandardInputWasClosed()) {
+            return UsageError{"cannot read the list of files '-': standard input is closed"};
+        }
+        return FileHandle(stdin, &KeepOpen);
+    }
     FileHandle list(std::fopen(options.FilesFrom->c_str(), "rb"), &std::fclose);
     struct stat st {};
     const bool opened = list && ::fstat(::fileno(list.get()), &st) == 0;
@@ -126,6 +133,7 @@ public:
           files_(files),
           report_(report),
           workers_(options.Jobs ? *options.Jobs : UsableCores()),
+          escapeErr_(EscapingFor(options.Escape).Err),
           window_(kWindowPerWorker * workers_),
           progress_(showProgress, options.Progress == Options::ProgressLine::On) {
         if (!options.AnnotateDir.empty()) files_.SetOutputDirectory(options.AnnotateDir, &inputs_);
@@ -169,12 +177,15 @@ private:
             BatchEntry entry;
             {
                 const std::scoped_lock take(takeLock_);
-                if (exhausted_) return;
+                // No file is taken once standard output is gone: its report would be lost.
+                const auto outputGone = [] { return Output() != OutputState::Open; };
+                if (exhausted_ || outputGone()) return;
                 sequence = taken_;
                 const auto inWindow = [&] { return sequence < reported_ + window_.size(); };
                 if (!inWindow()) {
                     std::unique_lock lock(reportLock_);
-                    windowOpen_.wait(lock, inWindow);
+                    windowOpen_.wait(lock, [&] { return inWindow() || outputGone(); });
+                    if (outputGone()) return;
                 }
                 std::optional<BatchEntry> next = files_.Next();
                 if (!next) {
@@ -213,7 +224,9 @@ private:
             return finished;
         }
         const FileOutcome outcome = Decode(e.Path, decoder);
-        finished.Succeeded = options_.Strict ? outcome.Trusted() : outcome.Succeeded();
+        // An annotated picture asked for and not written is output lost.
+        finished.Succeeded =
+            (options_.Strict ? outcome.Trusted() : outcome.Succeeded()) && !outcome.AnnotationError;
         out.str({});
         err.str({});
         report_(outcome, out, err);
@@ -268,7 +281,8 @@ private:
 
     void Problem(const std::string& path, const std::string& message) {
         allDecoded_ = false;
-        const std::string where = path.empty() ? "" : path + ": ";
+        const std::string where =
+            path.empty() ? "" : (escapeErr_ ? EscapeControls(path) : path) + ": ";
         progress_.Write("", "velmira-decode: " + where + message + "\n");
     }
 
@@ -276,6 +290,7 @@ private:
     FileList& files_;
     const ReportWriter& report_;
     const std::size_t workers_;
+    const bool escapeErr_;  // names in messages shown with their control characters escaped
     StandardInput stdin_;
     InputSet inputs_;  // what no annotation may replace
 

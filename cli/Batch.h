@@ -17,9 +17,10 @@ using ReportWriter =
 // Decodes the batch that `options` name (FILEs, directories, the list of --files-from) on
 // the workers, each with a decoder of its own, and reports every file in argument order as
 // soon as it and every file before it are done. Workers run at most a window of files ahead
-// of the report, so memory stays flat whatever the batch's size. True when every file gave a
-// result of 1 or -1 and every directory held a picture; a UsageError when the list of files
-// cannot be opened.
+// of the report, so memory stays flat whatever the batch's size. No file is taken once standard
+// output has failed. True when every file gave a result of 1 or -1 (and had its annotated
+// picture written, when asked), every directory held a picture and the list a name; a UsageError
+// when the list of files cannot be opened.
 std::variant<bool, UsageError> RunBatch(const Options& options, const ReportWriter& report);
 
 }  // namespace velmira::cli

@@ -201,8 +201,12 @@ std::optional<BatchEntry> FileList::NextListed() {
                 return ProblemEntry(
                     "", std::string("cannot read the list of files: ") + std::strerror(cause));
             }
+            // An empty list, like a directory without a picture, is more likely a mistake
+            // upstream (a find that matched nothing) than a batch of nothing.
+            if (line_.empty() && listed_ == 0) return ProblemEntry("", "no FILE in the list");
         }
         if (!line_.empty()) {
+            ++listed_;
             if (inputs_ && line_ != "-") inputs_->Add(line_);
             return FileEntry(line_, false);
         }

@@ -82,6 +82,7 @@ private:
     std::string line_;
     std::string outputDirectory_;  // empty for none
     InputSet* inputs_ = nullptr;
+    std::size_t listed_ = 0;  // names read from the list so far
 };
 
 }  // namespace velmira::cli

@@ -92,6 +92,8 @@ std::variant<Options, UsageError> ParseOptions(const std::vector<std::string_vie
             options.Strict = true;
         } else if (arg == "--explain") {
             options.Explain = true;
+        } else if (arg == "--escape") {
+            options.Escape = true;
         } else if (name == "--annotate") {
             if (value->empty()) return UsageError{"--annotate needs a DIR"};
             options.AnnotateDir = std::string(*value);
@@ -144,7 +146,10 @@ std::string UsageText() {
            "                          unsupported mode\n"
            "  --explain               print a short report per FILE (format, blocks, segments)\n"
            "                          instead of its text\n"
-           "  --annotate DIR          write DIR/PATH.annotated.png, a picture of the modules as\n"
+           "  --escape                show control characters in texts and names as escapes\n"
+           "                          (\\n, \\t, \\x1b, \\u009b, \\\\), as is done when the\n"
+           "                          output is a terminal\n"
+           "           "  --annotate DIR          write DIR/PATH.annotated.png, a picture of the modules as\n"
            "                          read, for every FILE whose codewords were read; PATH is\n"
            "                          the FILE's path from the current directory\n"
            "  --help                  show this text\n"
@@ -153,8 +158,9 @@ std::string UsageText() {
            "Every read is checked against the symbol's own error correction; a read that is\n"
            "not intact gets a warning on standard error.\n"
            "\n"
-           "Exit status: 0 when every FILE was decoded, 1 when any was rejected or failed or a\n"
-           "directory held no picture, 2 for a usage error.\n";
+           "Exit status: 0 when every FILE was decoded, 1 when any was rejected or failed, a\n"
+           "directory or LIST held no picture, or output could not be written, 2 for a usage\n"
+           "error.\n";
 }
 
 }  // namespace velmira::cli

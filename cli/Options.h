@@ -19,6 +19,7 @@ struct Options {
     bool Scaled = false;             // the sampler for modules of any size, not whole pixels
     bool Strict = false;             // exit 1 also for a read that is not intact
     bool Explain = false;            // a short human report per file instead of its text
+    bool Escape = false;             // control characters escaped even off a terminal
     std::string AnnotateDir;         // where the annotated pictures go; empty for none
     std::vector<std::string> Files;  // "-" is standard input; a directory is walked
 

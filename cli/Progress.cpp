@@ -4,7 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
+
+#include "cli/StandardStreams.h"
 
 namespace velmira::cli {
 
@@ -22,10 +23,6 @@ std::string Duration(double seconds) {
         std::snprintf(text, sizeof text, "%lld:%02lld", m, s);
     }
     return text;
-}
-
-void Put(std::FILE* stream, std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stream);
 }
 
 }  // namespace
@@ -69,7 +66,7 @@ void ProgressLine::Skipped() {
 
 void ProgressLine::Reported() {
     ++done_;
-    if (!shown_) return;
+    if (!shown_ || Output() != OutputState::Open) return;
     const Clock::time_point now = Clock::now();
     if (now - lastDrawn_ < kRedrawEvery) return;
     lastDrawn_ = now;
@@ -84,14 +81,16 @@ void ProgressLine::Reported() {
 }
 
 void ProgressLine::Write(std::string_view out, std::string_view err) {
+    // Once standard output is gone the batch stops, and nothing more is said of its files.
+    if (Output() != OutputState::Open) return;
     const bool inTheWay = !text_.empty() && (!err.empty() || (stdoutIsTerminal_ && !out.empty()));
     if (inTheWay) Erase();
     // Each file's report leaves at once, so that a reader of a pipe sees it as it is done.
-    if (!out.empty()) {
-        std::cout << out;
-        std::cout.flush();
+    if (!out.empty() && WriteOut(out) != OutputState::Open) {
+        Finish();
+        return;
     }
-    if (!err.empty()) std::cerr << err;
+    if (!err.empty()) WriteErr(err);
     if (inTheWay) Draw();
 }
 
@@ -103,13 +102,11 @@ void ProgressLine::Finish() {
 
 // Back to the line's start, the text, and the rest of the line cleared of a longer one before.
 void ProgressLine::Draw() {
-    Put(stderr, "\r" + text_ + "\x1b[K");
-    std::fflush(stderr);
+    DrawOnErr("\r" + text_ + "\x1b[K");
 }
 
 void ProgressLine::Erase() {
-    Put(stderr, "\r\x1b[K");
-    std::fflush(stderr);
+    DrawOnErr("\r\x1b[K");
 }
 
 }  // namespace velmira::cli

@@ -15,8 +15,9 @@ std::string ProgressText(std::size_t done, std::size_t total, bool totalKnown, d
 
 // One line on standard error that tells how far a batch has come, redrawn in place at most
 // ten times a second and cleared at the end. Report output passes through Write, which takes
-// the line away while text goes to the terminal and puts it back after. Counted and Taken may
-// be called from any thread; the rest run under the caller's report lock.
+// the line away while text goes to the terminal and puts it back after; once standard output
+// is gone the line is cleared for good and nothing more is written. Counted and Taken may be
+// called from any thread; the rest run under the caller's report lock.
 class ProgressLine {
 public:
     // `shown`: whether to draw at all. `alwaysDraw`: even for a batch of one file.

@@ -1,6 +1,11 @@
 #include "cli/Report.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <nlohmann/json.hpp>
+
+#include "decoder/ByteEncoding.h"
 
 namespace velmira::cli {
 
@@ -100,16 +105,85 @@ std::optional<std::string> IntegrityWarning(const FileOutcome& outcome) {
     return share + " damaged (correctable); the text may be wrong; --correct reads it corrected";
 }
 
+// RFC 4648 base64, with padding.
+std::string Base64(std::string_view bytes) {
+    static constexpr char kAlphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
+        std::uint32_t group = 0;
+        for (std::size_t k = 0; k < 3; ++k) {
+            group = group << 8 | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+        }
+        for (std::size_t k = 0; k < 4; ++k) {
+            out += k <= n ? kAlphabet[(group >> (18 - 6 * k)) & 0x3F] : '=';
+        }
+    }
+    return out;
+}
+
+// Whether the JSON text of `text` holds its bytes exactly, with none replaced by U+FFFD.
+bool WritesExactly(const std::string& text) {
+    try {
+        (void)Json(text).dump(-1, ' ', false, Json::error_handler_t::strict);
+        return true;
+    } catch (const Json::type_error&) {
+        return false;
+    }
+}
+
 std::string Bits(const std::string& bits) {
     return bits.empty() ? std::string("-") : bits;
 }
 
 }  // namespace
 
+std::string EscapeControls(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string shown;
+    shown.reserve(text.size());
+    const auto escape = [&](std::string_view lead, unsigned code) {
+        shown.append(lead);
+        shown += kHex[code >> 4 & 0xF];
+        shown += kHex[code & 0xF];
+    };
+    while (!text.empty()) {
+        const decoder::Utf8Sequence s = decoder::Utf8SequenceAt(text);
+        const char32_t c = s.CodePoint;
+        if (s.Length == 0) {
+            escape("\\x", static_cast<unsigned char>(text.front()));
+        } else if (c == '\n') {
+            shown += "\\n";
+        } else if (c == '\t') {
+            shown += "\\t";
+        } else if (c == '\r') {
+            shown += "\\r";
+        } else if (c == '\\') {
+            shown += "\\\\";
+        } else if (c < 0x20 || c == 0x7F) {
+            escape("\\x", c);
+        } else if (c >= 0x80 && c <= 0x9F) {
+            // C1 controls: U+009B alone is CSI to some terminals.
+            escape("\\u00", c);
+        } else {
+            shown.append(text.substr(0, s.Length));
+        }
+        text.remove_prefix(std::max<std::size_t>(s.Length, 1));
+    }
+    return shown;
+}
+
+Escaping EscapingFor(bool forced) {
+    return {forced || ::isatty(STDOUT_FILENO) == 1, forced || ::isatty(STDERR_FILENO) == 1};
+}
+
 std::string FormatJson(const FileOutcome& outcome) {
     const auto& symbol = outcome.Symbol;
     Json line;
     line["file"] = outcome.File;
+    if (!WritesExactly(outcome.File)) line["fileBytes"] = Base64(outcome.File);
     line["status"] = StatusName(outcome.Status);
     line["result"] = OrNull(outcome.Result);
     line["text"] = OrNull(outcome.Text);
@@ -135,26 +209,35 @@ std::string FormatJson(const FileOutcome& outcome) {
     return text + R"(,"integrity":)" + IntegrityJson(outcome.Integrity) + "}";
 }
 
-void WritePlain(const FileOutcome& outcome, std::ostream& out, std::ostream& err) {
+void WritePlain(const FileOutcome& outcome, const Escaping& escaping, std::ostream& out,
+                std::ostream& err) {
+    const auto forErr = [&](const std::string& text) {
+        return escaping.Err ? EscapeControls(text) : text;
+    };
+    const std::string file = forErr(outcome.File);
     if (const auto warning = IntegrityWarning(outcome)) {
-        err << outcome.File << ": warning: " << *warning << '\n';
+        err << file << ": warning: " << *warning << '\n';
     }
     if (outcome.AnnotationError) {
-        err << outcome.File << ": error: annotate: " << *outcome.AnnotationError << '\n';
+        err << file << ": error: annotate: " << forErr(*outcome.AnnotationError) << '\n';
     }
     if (outcome.Text) {
-        out << *outcome.Text << '\n';
+        // The newline after the text is the report's own, and stays one.
+        out << (escaping.Out ? EscapeControls(*outcome.Text) : *outcome.Text) << '\n';
     } else if (outcome.Rejected) {
-        err << outcome.File << ": " << outcome.Rejected->Title << ": " << outcome.Rejected->Message
-            << '\n';
+        err << file << ": " << forErr(outcome.Rejected->Title) << ": "
+            << forErr(outcome.Rejected->Message) << '\n';
     } else if (outcome.Error) {
-        err << outcome.File << ": error: " << outcome.Error->Kind << ": " << outcome.Error->Detail
+        err << file << ": error: " << outcome.Error->Kind << ": " << forErr(outcome.Error->Detail)
             << '\n';
     }
 }
 
-void WriteExplained(const FileOutcome& outcome, std::ostream& out) {
-    out << outcome.File << '\n';
+void WriteExplained(const FileOutcome& outcome, const Escaping& escaping, std::ostream& out) {
+    const auto shown = [&](const std::string& text) {
+        return escaping.Out ? EscapeControls(text) : text;
+    };
+    out << shown(outcome.File) << '\n';
     if (outcome.Symbol) {
         out << "  version " << outcome.Symbol->Version << ", level " << outcome.Symbol->EcLevel
             << ", mask " << outcome.Symbol->MaskPattern << '\n';
@@ -189,16 +272,17 @@ void WriteExplained(const FileOutcome& outcome, std::ostream& out) {
                 << '\n';
         } else {
             out << "  segment: " << s.Mode << ", " << s.Count << " characters at bit "
-                << s.BitOffset << ": " << s.Text << '\n';
+                << s.BitOffset << ": " << shown(s.Text) << '\n';
         }
     }
     out << "  result: ";
     if (outcome.Text) {
-        out << StatusName(outcome.Status) << ": " << *outcome.Text << '\n';
+        out << StatusName(outcome.Status) << ": " << shown(*outcome.Text) << '\n';
     } else if (outcome.Rejected) {
-        out << "rejected: " << outcome.Rejected->Title << ": " << outcome.Rejected->Message << '\n';
+        out << "rejected: " << shown(outcome.Rejected->Title) << ": "
+            << shown(outcome.Rejected->Message) << '\n';
     } else if (outcome.Error) {
-        out << "error: " << outcome.Error->Kind << ": " << outcome.Error->Detail << '\n';
+        out << "error: " << outcome.Error->Kind << ": " << shown(outcome.Error->Detail) << '\n';
     }
 }
 

@@ -3,7 +3,6 @@
 
 #include <QtGlobal>
 #include <algorithm>
-#include <iostream>
 #include <vector>
 
 #include "cli/Batch.h"
@@ -11,6 +10,7 @@
 #include "cli/Options.h"
 #include "cli/Report.h"
 #include "cli/Signals.h"
+#include "cli/StandardStreams.h"
 
 namespace velmira::cli {
 
@@ -20,43 +20,49 @@ constexpr int kExitDecoded = 0;
 constexpr int kExitNotAllDecoded = 1;
 constexpr int kExitUsage = 2;
 
-void Report(const FileOutcome& outcome, const Options& options, std::ostream& out,
-            std::ostream& err) {
+void Report(const FileOutcome& outcome, const Options& options, const Escaping& escaping,
+            std::ostream& out, std::ostream& err) {
     if (options.Json) {
         out << FormatJson(outcome) << '\n';
     } else if (options.Explain) {
-        WriteExplained(outcome, out);
+        WriteExplained(outcome, escaping, out);
     } else {
-        WritePlain(outcome, out, err);
+        WritePlain(outcome, escaping, out, err);
     }
 }
 
-int UsageFailure(const UsageError& usage) {
-    std::cerr << "velmira-decode: " << usage.Message << "\n"
-              << "Try 'velmira-decode --help'.\n";
+int UsageFailure(const UsageError& usage, bool forceEscape) {
+    const std::string message =
+        EscapingFor(forceEscape).Err ? EscapeControls(usage.Message) : usage.Message;
+    WriteErr("velmira-decode: " + message + "\nTry 'velmira-decode --help'.\n");
     return kExitUsage;
 }
 
 int Run(const std::vector<std::string_view>& args) {
     const auto parsed = ParseOptions(args);
-    if (const auto* usage = std::get_if<UsageError>(&parsed)) return UsageFailure(*usage);
+    // A command line that does not parse has no --escape to go by: a terminal still gets
+    // the escapes.
+    if (const auto* usage = std::get_if<UsageError>(&parsed)) return UsageFailure(*usage, false);
     const auto& options = std::get<Options>(parsed);
     switch (options.Requested) {
         case Options::Action::Help:
-            std::cout << UsageText();
+            WriteOut(UsageText());
             return kExitDecoded;
         case Options::Action::Version:
-            std::cout << "velmira-decode " VELMIRA_VERSION "\n";
+            WriteOut("velmira-decode " VELMIRA_VERSION "\n");
             return kExitDecoded;
         case Options::Action::Decode:
             break;
     }
 
+    const Escaping escaping = EscapingFor(options.Escape);
     const auto batch =
         RunBatch(options, [&](const FileOutcome& outcome, std::ostream& out, std::ostream& err) {
-            Report(outcome, options, out, err);
+            Report(outcome, options, escaping, out, err);
         });
-    if (const auto* usage = std::get_if<UsageError>(&batch)) return UsageFailure(*usage);
+    if (const auto* usage = std::get_if<UsageError>(&batch)) {
+        return UsageFailure(*usage, options.Escape);
+    }
     return std::get<bool>(batch) ? kExitDecoded : kExitNotAllDecoded;
 }
 
@@ -65,11 +71,12 @@ int Run(const std::vector<std::string_view>& args) {
 }  // namespace velmira::cli
 
 int main(int argc, char** argv) {
+    velmira::cli::PrepareStandardStreams();
     // Before any thread starts, so that only the watcher takes SIGINT and SIGTERM.
     velmira::cli::WatchInterrupts();
     // Every picture that fails is reported once, in our own words; Qt's and libpng's warnings
     // about it would only be noise between the lines a script reads.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
-    return velmira::cli::Run(args);
+    return velmira::cli::FinishOutput(velmira::cli::Run(args));
 }

@@ -6,15 +6,9 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-struct Utf8Sequence {
-    std::size_t Length = 0;  // 0: no well-formed sequence starts here
-    char32_t CodePoint = 0;
-};
+}  // namespace
 
-// The well-formed UTF-8 sequence at the front of `bytes` (Unicode, Table 3-7): the second
-// byte's range depends on the first, which rules out overlong forms, surrogates and code
-// points past U+10FFFF.
-Utf8Sequence SequenceAt(std::string_view bytes) {
+Utf8Sequence Utf8SequenceAt(std::string_view bytes) {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
     const unsigned lead = byte(0);
     if (lead < 0x80) return {1, lead};
@@ -46,9 +40,11 @@ Utf8Sequence SequenceAt(std::string_view bytes) {
     return {length, c};
 }
 
+namespace {
+
 void AppendUtf8Text(std::string& out, std::string_view bytes) {
     while (!bytes.empty()) {
-        const Utf8Sequence s = SequenceAt(bytes);
+        const Utf8Sequence s = Utf8SequenceAt(bytes);
         if (s.Length == 0) {
             AppendUtf8(out, kReplacement);
             bytes.remove_prefix(1);
@@ -120,7 +116,7 @@ std::optional<std::string_view> EncodingsRead::Name() const {
 bool IsUtf8BeyondAscii(std::string_view bytes) {
     bool beyondAscii = false;
     while (!bytes.empty()) {
-        const Utf8Sequence s = SequenceAt(bytes);
+        const Utf8Sequence s = Utf8SequenceAt(bytes);
         if (s.Length == 0) return false;
         beyondAscii = beyondAscii || s.Length > 1;
         bytes.remove_prefix(s.Length);

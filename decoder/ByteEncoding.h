@@ -51,6 +51,16 @@ private:
     unsigned bits_ = 0;
 };
 
+struct Utf8Sequence {
+    std::size_t Length = 0;  // 0: no well-formed sequence starts here
+    char32_t CodePoint = 0;
+};
+
+// The well-formed UTF-8 sequence at the front of `bytes`, which are not empty (Unicode,
+// Table 3-7): the second byte's range depends on the first, which rules out overlong forms,
+// surrogates and code points past U+10FFFF.
+Utf8Sequence Utf8SequenceAt(std::string_view bytes);
+
 // True when `bytes` are well-formed UTF-8 (no overlong forms, surrogates or code points past
 // U+10FFFF) and at least one of them is 0x80 or more: text that no ASCII-only encoder wrote.
 bool IsUtf8BeyondAscii(std::string_view bytes);

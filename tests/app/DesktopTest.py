@@ -12,7 +12,7 @@ to a pixel.
 
 Usage: DesktopTest.py CHECK --velmira PROGRAM [--symbol-tool TOOL] [--version V] [--contact C]
 
-Checks: text-box, image-window, open-dialog, message-boxes, no-display.
+Checks: text-box, image-window, open-dialog, message-boxes, no-display, no-display-wayland.
 Exits 77, which the test runner counts as skipped, when a tool it needs is not installed.
 A message box or window that the check does not expect fails it at once.
 """
@@ -846,18 +846,30 @@ def check_message_boxes(session, args):
 
 
 
-def check_no_display(args):
-    """Without any display the program says so in one line of its own and fails."""
+def check_no_display(args, platform=None):
+    """Without any display the program says so in one line of its own and fails. With
+    `platform` set as QT_QPA_PLATFORM (wayland: a display is still needed, just not X's)."""
     env = {k: v for k, v in os.environ.items()
            if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    if platform:
+        env["QT_QPA_PLATFORM"] = platform
     result = subprocess.run([os.path.abspath(args.velmira)], env=env, capture_output=True,
                             text=True, timeout=PATIENCE, stdin=subprocess.DEVNULL)
     lines = result.stderr.splitlines()
+    where = f"QT_QPA_PLATFORM={platform}" if platform else "no QT_QPA_PLATFORM"
     if result.returncode == 0:
-        raise Failure("velmira without a display ended with status 0")
+        raise Failure(f"velmira without a display ({where}) ended with status 0")
     if len(lines) != 1 or "display" not in lines[0] or result.stdout:
-        raise Failure(f"velmira without a display said {result.stdout + result.stderr!r}")
-    print(f"without a display: status {result.returncode}, {lines[0]!r}")
+        raise Failure(f"velmira without a display ({where}) said "
+                      f"{result.stdout + result.stderr!r}")
+    print(f"without a display ({where}): status {result.returncode}, {lines[0]!r}")
+
+
+# The checks that need no desktop session.
+NO_DISPLAY_CHECKS = {
+    "no-display": lambda args: check_no_display(args),
+    "no-display-wayland": lambda args: check_no_display(args, "wayland"),
+}
 
 
 CHECKS = {
@@ -870,7 +882,7 @@ CHECKS = {
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("check", choices=sorted(CHECKS) + ["no-display"])
+    parser.add_argument("check", choices=sorted(CHECKS) + sorted(NO_DISPLAY_CHECKS))
     parser.add_argument("--velmira", required=True)
     parser.add_argument("--symbol-tool")
     parser.add_argument("--version", default="")
@@ -881,8 +893,8 @@ def main():
 
     session = None
     try:
-        if args.check == "no-display":
-            check_no_display(args)
+        if args.check in NO_DISPLAY_CHECKS:
+            NO_DISPLAY_CHECKS[args.check](args)
         else:
             session = Session(args.velmira)
             CHECKS[args.check](session, args)

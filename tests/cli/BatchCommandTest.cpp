@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -19,7 +20,9 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using testing::Lines;
 using testing::RunDecode;
+using testing::RunDecodeWith;
 using testing::RunResult;
+using testing::Streams;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -170,6 +173,8 @@ TEST(BatchCommandTest, FilesFromReadsNamesByLineOrByNul) {
          {"--files-from", listFile, a},
          "",
          {{a, "A X"}, {b, "B"}, {a, "A X"}}},
+        // A list made on Windows: the CR is part of the name, and no such file exists.
+        {"a CR before the newline is kept", {"--files-from", "-"}, a + "\r\n", {{a + "\r", ""}}},
         {"a list naming a directory does not walk it",
          {"--files-from", "-"},
          tree.Root() + "\n",
@@ -208,6 +213,40 @@ TEST(BatchCommandTest, ABadListOrWorkerCountIsAUsageError) {
         EXPECT_EQ(run.Out, "");
         EXPECT_NE(run.Err.find("Try 'velmira-decode --help'."), std::string::npos) << run.Err;
     }
+    // A list on standard input that the caller closed (`<&-`) cannot be read at all.
+    Streams closedInput;
+    closedInput.StdinClosed = true;
+    const RunResult run = RunDecodeWith({"--files-from", "-"}, closedInput);
+    EXPECT_EQ(run.Exit, 2);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_NE(run.Err.find("standard input is closed"), std::string::npos) << run.Err;
+}
+
+TEST(BatchCommandTest, AnEmptyListIsAnError) {
+    const Tree& tree = Tree::Get();
+    const std::string b = tree.Root() + "/b.png";
+    const std::string empty = tree.Put("empty-list.txt", {});
+    const std::string blank = tree.Put("blank-list.txt", Text("\n\n"));
+    struct Case {
+        std::vector<std::string> Args;
+        std::string Stdin;
+        std::string Out;
+    };
+    const Case cases[] = {
+        {{"--files-from", empty}, "", ""},
+        {{"--files-from", blank}, "", ""},
+        {{"--files-from", "-"}, "", ""},
+        {{"--files-from", "-", "-0"}, std::string(2, '\0'), ""},
+        // Files named beside it are still read.
+        {{"--files-from", empty, b}, "", "B\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.Args));
+        const RunResult run = RunDecode(c.Args, Text(c.Stdin));
+        EXPECT_EQ(run.Exit, 1);
+        EXPECT_EQ(run.Out, c.Out);
+        EXPECT_EQ(run.Err, "velmira-decode: no FILE in the list\n");
+    }
 }
 
 TEST(BatchCommandTest, OneWorkerAndManyGiveTheSameReport) {
@@ -234,6 +273,79 @@ TEST(BatchCommandTest, OneWorkerAndManyGiveTheSameReport) {
         EXPECT_EQ(one.Err, many.Err);
         EXPECT_EQ(four.Out, many.Out);
     }
+}
+
+// Regular files under `dir`, at any depth.
+std::size_t FilesUnder(const std::string& dir) {
+    std::size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        files += entry.is_regular_file() ? 1 : 0;
+    return files;
+}
+
+TEST(BatchCommandTest, AClosedPipeStopsTheBatchQuietly) {
+    const Tree& tree = Tree::Get();
+    // Files of their own names, so that each gets an annotated picture of its own.
+    const Bytes picture = SymbolBmp("PIPE");
+    std::string list;
+    for (int k = 0; k < 60; ++k)
+        list += tree.Put("pipe/" + std::to_string(k) + ".bmp", picture) + "\n";
+    const std::string listFile = tree.Put("pipe-list.txt", Text(list));
+    // A failure first, so that the progress line is drawn before stdout is written.
+    const std::string failingFirst =
+        tree.Put("pipe-list-2.txt", Text(tree.Root() + "/a/notes.txt\n" + list));
+    Streams closed;
+    closed.Out = Streams::Target::ClosedPipe;
+    // As `velmira-decode ... | head -1`: SIGPIPE ends the program, as it does any other, but
+    // only once the progress line is cleared.
+    RunResult run = RunDecodeWith({"--progress", "--files-from", failingFirst}, closed);
+    EXPECT_EQ(run.Exit, 128 + SIGPIPE);
+    EXPECT_NE(run.Err.find("pictures"), std::string::npos) << run.Err;
+    EXPECT_TRUE(run.Err.ends_with("\r\x1b[K")) << run.Err;
+
+    // With SIGPIPE ignored the first failed write stops it the same way, with status 1 and no
+    // word: the one worker takes no file after the one whose report could not be written.
+    closed.IgnoreSigpipe = true;
+    for (const char* mode : {"--json", "--explain", "--direct"}) {
+        SCOPED_TRACE(mode);
+        const testing::ScratchDir annotations;
+        run = RunDecodeWith({mode, "--progress", "--jobs", "1", "--annotate", annotations.Path(),
+                             "--files-from", listFile},
+                            closed);
+        EXPECT_EQ(run.Exit, 1);
+        EXPECT_TRUE(run.Err.empty() || run.Err.ends_with("\r\x1b[K")) << run.Err;
+        EXPECT_EQ(run.Err.find('\n'), std::string::npos) << run.Err;
+        EXPECT_EQ(FilesUnder(annotations.Path()), 1u);
+    }
+}
+
+// Auto mode, as a person at a terminal runs it with stdout piped to another program.
+TEST(BatchCommandTest, TheProgressLineIsDrawnOnAStderrTerminal) {
+    const Tree& tree = Tree::Get();
+    std::string list;
+    for (int k = 0; k < 40; ++k)
+        list += tree.Pictures(tree.Root())[k % 5].first + "\n";
+    const std::string listFile = tree.Put("terminal-list.txt", Text(list));
+    Streams terminal;
+    terminal.Err = Streams::Target::Terminal;
+    terminal.Out = Streams::Target::Pipe;
+    const RunResult run =
+        RunDecodeWith({"--json", "--jobs", "4", "--files-from", listFile}, terminal);
+    EXPECT_EQ(run.Exit, 0);
+    EXPECT_NE(run.Err.find("\rvelmira-decode: "), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("/40 pictures"), std::string::npos) << run.Err;
+    EXPECT_TRUE(run.Err.ends_with("\r\x1b[K")) << run.Err;
+    const std::vector<std::string> lines = Lines(run.Out);
+    ASSERT_EQ(lines.size(), 40u) << run.Out;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const json report = json::parse(lines[k]);
+        EXPECT_EQ(report["file"], tree.Pictures(tree.Root())[k % 5].first);
+    }
+    // --no-progress keeps the terminal clear.
+    const RunResult off =
+        RunDecodeWith({"--json", "--no-progress", "--files-from", listFile}, terminal);
+    EXPECT_EQ(off.Err, "");
+    EXPECT_EQ(off.Out, run.Out);
 }
 
 TEST(BatchCommandTest, TheProgressLineStaysOffStdout) {

@@ -2,14 +2,20 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <QBuffer>
 #include <QByteArray>
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <utility>
 
 #include "tests/support/BmpBuilder.h"
 
@@ -42,18 +48,123 @@ Bytes BmpToPng(const Bytes& bmp, QImage::Format format) {
     return {png.begin(), png.end()};
 }
 
-// Runs the program with `args` and `input` on its standard input; no shell in between.
+namespace {
+
+// One of the program's output streams as the test set it up: the descriptor the program
+// gets, and what the test reads the output back from.
+class OutputEnd {
+public:
+    OutputEnd(Streams::Target target, const std::string& file, const std::string& path) {
+        switch (target) {
+            case Streams::Target::File:
+                child_ = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+                file_ = file;
+                break;
+            case Streams::Target::Path:
+                child_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+                break;
+            case Streams::Target::Closed:
+                break;
+            case Streams::Target::Terminal: {
+                // Raw, so that a newline is not shown as CR LF.
+                termios raw{};
+                cfmakeraw(&raw);
+                if (::openpty(&parent_, &child_, nullptr, &raw, nullptr) != 0) {
+                    ADD_FAILURE() << "no pseudo-terminal";
+                }
+                for (const int fd : {parent_, child_})
+                    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+                break;
+            }
+            case Streams::Target::Pipe:
+            case Streams::Target::ClosedPipe: {
+                int ends[2] = {-1, -1};
+                if (::pipe2(ends, O_CLOEXEC) != 0) ADD_FAILURE() << "no pipe";
+                parent_ = ends[0];
+                child_ = ends[1];
+                if (target == Streams::Target::ClosedPipe) {
+                    ::close(parent_);
+                    parent_ = -1;
+                }
+                break;
+            }
+        }
+    }
+    ~OutputEnd() {
+        for (const int fd : {parent_, child_})
+            if (fd >= 0) ::close(fd);
+    }
+    OutputEnd(const OutputEnd&) = delete;
+    OutputEnd& operator=(const OutputEnd&) = delete;
+
+    int Child() const { return child_; }
+    // Once the program has its copy.
+    void Started() {
+        if (child_ >= 0) ::close(child_);
+        child_ = -1;
+    }
+    // Reads what is there; false at the end (the pty gives EIO once no program holds it).
+    bool Drain() {
+        if (parent_ < 0) return false;
+        char chunk[4096];
+        const ssize_t got = ::read(parent_, chunk, sizeof chunk);
+        if (got > 0) {
+            text_.append(chunk, static_cast<std::size_t>(got));
+            return true;
+        }
+        if (got < 0 && errno == EINTR) return true;
+        ::close(parent_);
+        parent_ = -1;
+        return false;
+    }
+    int Parent() const { return parent_; }
+    std::string Text() const { return file_.empty() ? text_ : Slurp(file_); }
+
+private:
+    int parent_ = -1, child_ = -1;
+    std::string file_;
+    std::string text_;
+};
+
+}  // namespace
+
 RunResult RunDecode(const std::vector<std::string>& args, const Bytes& input) {
+    return RunDecodeWith(args, Streams{}, input);
+}
+
+// No shell in between.
+RunResult RunDecodeWith(const std::vector<std::string>& args, const Streams& streams,
+                        const Bytes& input) {
     const ScratchDir io;
     const std::string inPath = io.Write("stdin", input);
-    const std::string outPath = io.Path() + "/stdout";
-    const std::string errPath = io.Path() + "/stderr";
+    OutputEnd out(streams.Out, io.Path() + "/stdout", streams.OutPath);
+    OutputEnd err(streams.Err, io.Path() + "/stderr", "");
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT, 0600);
+    if (streams.StdinClosed) {
+        posix_spawn_file_actions_addclose(&actions, 0);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
+    }
+    for (const auto& [end, fd] : {std::pair{&out, 1}, std::pair{&err, 2}}) {
+        if (end->Child() >= 0) {
+            posix_spawn_file_actions_adddup2(&actions, end->Child(), fd);
+        } else {
+            posix_spawn_file_actions_addclose(&actions, fd);
+        }
+    }
+    // SIGPIPE as the shell would leave it: ignored is inherited through exec, so the runner
+    // ignores it just while it starts the program.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    if (!streams.IgnoreSigpipe) {
+        posix_spawnattr_setsigdefault(&attributes, &pipeSignal);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    }
     std::string program = VELMIRA_DECODE_PROGRAM;
     std::vector<std::string> argStore = args;
     std::vector<char*> argv{program.data()};
@@ -62,18 +173,36 @@ RunResult RunDecode(const std::vector<std::string>& args, const Bytes& input) {
     argv.push_back(nullptr);
 
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const auto inherited = std::signal(SIGPIPE, streams.IgnoreSigpipe ? SIG_IGN : SIG_DFL);
+    const int spawned =
+        posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+    std::signal(SIGPIPE, inherited);
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    out.Started();
+    err.Started();
     RunResult run;
     if (spawned != 0) {
         ADD_FAILURE() << "cannot start " << program;
         return run;
     }
+    // Pipes and terminals are read while the program runs, so that it never waits on them.
+    for (;;) {
+        std::vector<pollfd> open;
+        for (const OutputEnd* end : {&out, &err})
+            if (end->Parent() >= 0) open.push_back({end->Parent(), POLLIN, 0});
+        if (open.empty()) break;
+        if (::poll(open.data(), open.size(), -1) < 0 && errno != EINTR) break;
+        for (const pollfd& p : open) {
+            if (p.revents == 0) continue;
+            (p.fd == out.Parent() ? out : err).Drain();
+        }
+    }
     int status = 0;
     waitpid(pid, &status, 0);
     run.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.Out = Slurp(outPath);
-    run.Err = Slurp(errPath);
+    run.Out = out.Text();
+    run.Err = err.Text();
     return run;
 }
 

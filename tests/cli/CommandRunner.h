@@ -26,4 +26,26 @@ std::vector<std::uint8_t> BmpToPng(const std::vector<std::uint8_t>& bmp,
 RunResult RunDecode(const std::vector<std::string>& args,
                     const std::vector<std::uint8_t>& input = {});
 
+// Standard streams other than the files RunDecode reads back.
+struct Streams {
+    enum class Target {
+        File,        // a file read back into Out or Err
+        Terminal,    // a pseudo-terminal in raw mode; what it shows goes into Out or Err
+        Pipe,        // a pipe drained as the program writes; stdout only
+        ClosedPipe,  // a pipe whose reader has gone; stdout only
+        Path,        // OutPath opened for writing, such as /dev/full; stdout only
+        Closed,      // no descriptor at all, as after `>&-`
+    };
+    Target Out = Target::File;
+    Target Err = Target::File;
+    std::string OutPath;
+    bool StdinClosed = false;    // as after `<&-`; the input is not given then
+    bool IgnoreSigpipe = false;  // as after `trap '' PIPE` in the shell; else SIGPIPE's default
+};
+
+// Runs the program as RunDecode does, its streams set up as `streams` say. A program ended by
+// a signal gives an Exit of 128 and the signal's number, as a shell tells it.
+RunResult RunDecodeWith(const std::vector<std::string>& args, const Streams& streams,
+                        const std::vector<std::uint8_t>& input = {});
+
 }  // namespace velmira::testing

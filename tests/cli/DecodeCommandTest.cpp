@@ -31,6 +31,7 @@ using testing::Lines;
 using testing::MakeBmp24;
 using testing::RenderSymbolBmp;
 using testing::RunDecode;
+using testing::RunDecodeWith;
 using testing::RunResult;
 using testing::ScratchDir;
 using testing::Symbol;
@@ -258,8 +259,10 @@ TEST(DecodeCommandTest, ExitStatusTellsWhetherEveryFileWasDecoded) {
     const std::string rejected = corpus.Files[corpus.Rejected].Path;
     const std::string failed = corpus.Files[corpus.Failed].Path;
     const std::string notUtf8 = corpus.NotUtf8Name;
-    // JSON carries the name with U+FFFD for the byte that is not UTF-8.
+    // JSON carries the name with U+FFFD for the byte that is not UTF-8, and its bytes exactly
+    // in base64 (RFC 4648, as Qt writes it).
     const std::string notUtf8InJson = notUtf8.substr(0, notUtf8.size() - 5) + "\uFFFD.bmp";
+    const std::string notUtf8Bytes = QByteArray::fromStdString(notUtf8).toBase64().toStdString();
     struct Case {
         std::vector<std::string> Args;
         int Exit;
@@ -281,7 +284,8 @@ TEST(DecodeCommandTest, ExitStatusTellsWhetherEveryFileWasDecoded) {
         {{notUtf8}, 0, "HELLO VELMIRA\n", true},
         {{"--json", notUtf8},
          0,
-         "{\"file\":\"" + notUtf8InJson + "\",\"status\":\"decoded\"",
+         "{\"file\":\"" + notUtf8InJson + "\",\"fileBytes\":\"" + notUtf8Bytes +
+             "\",\"status\":\"decoded\"",
          true},
         {{}, 2, "", false},
         {{"--json"}, 2, "", false},
@@ -299,6 +303,94 @@ TEST(DecodeCommandTest, ExitStatusTellsWhetherEveryFileWasDecoded) {
         }
         EXPECT_EQ(run.Err.empty(), c.ErrEmpty) << run.Err;
     }
+}
+
+// A file name in JSON is UTF-8 text; one that is not also comes as its bytes, so that two
+// names that differ only in bytes that are not UTF-8 still name two files.
+TEST(DecodeCommandTest, JsonGivesTheBytesOfANameThatIsNotUtf8) {
+    const Corpus& corpus = Corpus::Get();
+    const ScratchDir dir;
+    struct Case {
+        std::string Name;
+        bool NotUtf8;
+    };
+    const Case cases[] = {
+        // Latin-1 "café" at three lengths, for each padding of base64.
+        {"caf\xe9.bmp", true},
+        {"caf\xe8.bmp", true},
+        {"caf\xe9s.bmp", true},
+        {"caf\xe9s!.bmp", true},
+        {"over\xc0\xaflong.bmp", true},  // an overlong '/'
+        {"half\xed\xa0\x80.bmp", true},  // a surrogate
+        {"cut\xe6\xbc.bmp", true},       // the first two bytes of 漢
+        {"漢字.bmp", false},
+        {"tab\tin.bmp", false},
+    };
+    std::vector<std::string> args{"--json"};
+    for (const Case& c : cases)
+        args.push_back(dir.Write(c.Name, corpus.HelloBmp));
+    const RunResult run = RunDecode(args);
+    EXPECT_EQ(run.Exit, 0) << run.Err;
+    const std::vector<std::string> lines = Lines(run.Out);
+    ASSERT_EQ(lines.size(), std::size(cases));
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        SCOPED_TRACE(args[k + 1]);
+        const json report = json::parse(lines[k]);
+        EXPECT_EQ(report["text"], "HELLO VELMIRA");
+        if (cases[k].NotUtf8) {
+            const std::string base64 =
+                QByteArray::fromStdString(args[k + 1]).toBase64().toStdString();
+            EXPECT_EQ(report.value("fileBytes", json(nullptr)), base64);
+        } else {
+            EXPECT_EQ(report["file"], args[k + 1]);
+            EXPECT_FALSE(report.contains("fileBytes")) << report;
+        }
+    }
+}
+
+// Output that could not be written is a failure, told once, whatever was decoded.
+TEST(DecodeCommandTest, OutputThatCannotBeWrittenExitsOne) {
+    const Corpus& corpus = Corpus::Get();
+    const std::string hello = corpus.Files[corpus.Decoded].Path;
+    const std::string kanji = corpus.Files[corpus.Decoded + 1].Path;
+    struct Case {
+        std::vector<std::string> Args;
+        testing::Streams::Target Out;
+        std::string Err;
+    };
+    const std::string full = "velmira-decode: standard output: No space left on device\n";
+    const std::string closed = "velmira-decode: standard output: Bad file descriptor\n";
+    using Target = testing::Streams::Target;
+    const Case cases[] = {
+        {{hello}, Target::Path, full},
+        {{"--json", hello, kanji, hello}, Target::Path, full},
+        {{"--explain", hello}, Target::Path, full},
+        {{"--help"}, Target::Path, full},
+        {{"--version"}, Target::Path, full},
+        // `>&-`: no file opened later takes the place of standard output.
+        {{hello, kanji}, Target::Closed, closed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.Args));
+        testing::Streams streams;
+        streams.Out = c.Out;
+        streams.OutPath = "/dev/full";
+        const RunResult run = RunDecodeWith(c.Args, streams);
+        EXPECT_EQ(run.Exit, 1);
+        EXPECT_EQ(run.Err, c.Err);
+    }
+
+    // An annotated picture that cannot be written (DIR is a file) fails its file, while the
+    // text is still printed.
+    const ScratchDir dir;
+    const std::string notADirectory = dir.Write("file", {'x'});
+    const RunResult run = RunDecode({"--annotate", notADirectory, hello});
+    EXPECT_EQ(run.Exit, 1);
+    EXPECT_EQ(run.Out, "HELLO VELMIRA\n");
+    EXPECT_TRUE(run.Err.starts_with(hello + ": error: annotate: ")) << run.Err;
+    const RunResult inJson = RunDecode({"--json", "--annotate", notADirectory, hello});
+    EXPECT_EQ(inJson.Exit, 1);
+    EXPECT_TRUE(json::parse(inJson.Out)["annotationError"].is_string()) << inJson.Out;
 }
 
 TEST(DecodeCommandTest, DirectModeHandsTheFileToTheDecoderUnconverted) {

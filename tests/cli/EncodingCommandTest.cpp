@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -19,6 +20,7 @@ namespace {
 using nlohmann::json;
 using testing::EciHeader;
 using testing::RunDecode;
+using testing::RunDecodeWith;
 using testing::Segment;
 
 const std::string kCafe = "café";                                  // UTF-8: 63 61 66 C3 A9
@@ -96,6 +98,82 @@ TEST(EncodingCommandTest, ByteDataReadInTheEncodingAskedFor) {
         EXPECT_EQ(report["byteEncoding"], c.ByteEncoding);
         EXPECT_EQ(report["eci"], c.Eci);
     }
+}
+
+// Text that would drive a terminal is shown as escapes there, and given byte for byte to a
+// pipe or a file. The expected escapes are written out by hand from the bytes encoded.
+TEST(EncodingCommandTest, ControlCharactersAreEscapedForATerminal) {
+    struct Case {
+        std::string Bytes;  // the byte segment libqrencode encodes
+        std::string Encoding;
+        std::string Text;     // what the bytes say, as UTF-8
+        std::string Escaped;  // as a terminal gets it
+    };
+    const Case cases[] = {
+        // Sets the window title, then clears the screen.
+        {"\x1b]0;title\x07\x1b[2J", "utf-8", "\x1b]0;title\x07\x1b[2J",
+         "\\x1b]0;title\\x07\\x1b[2J"},
+        {"over\rprint\b!", "utf-8", "over\rprint\b!", "over\\rprint\\x08!"},
+        {"tab\tline\nnext", "utf-8", "tab\tline\nnext", "tab\\tline\\nnext"},
+        {"C:\\dir\x7f", "utf-8", "C:\\dir\x7f", "C:\\\\dir\\x7f"},
+        // 0x9B in ISO-8859-1 is U+009B, CSI to some terminals.
+        {"\x9b"
+         "2J",
+         "iso-8859-1",
+         "\u009b"
+         "2J",
+         "\\u009b2J"},
+        {kCafe, "utf-8", kCafe, kCafe},
+    };
+    const testing::ScratchDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Escaped);
+        const auto symbol = testing::EncodeSegments({{QR_MODE_8, c.Bytes}}, 2, 'M');
+        ASSERT_TRUE(symbol);
+        const std::string path = dir.Write("symbol.bmp", testing::RenderSymbolBmp(*symbol, 3, 4));
+        const std::vector<std::string> read{"--byte-encoding", c.Encoding, path};
+        const auto with = [&](std::vector<std::string> options) {
+            options.insert(options.end(), read.begin(), read.end());
+            return options;
+        };
+        // A pipe or a file keeps the bytes, so that $(velmira-decode FILE) is the text.
+        EXPECT_EQ(RunDecode(read).Out, c.Text + "\n");
+        EXPECT_EQ(RunDecode(with({"--escape"})).Out, c.Escaped + "\n");
+        EXPECT_NE(RunDecode(with({"--escape", "--explain"})).Out.find(": " + c.Escaped + "\n"),
+                  std::string::npos);
+        // JSON escapes by its own rules, and --escape leaves it alone.
+        EXPECT_EQ(json::parse(RunDecode(with({"--escape", "--json"})).Out)["text"], c.Text);
+    }
+
+    // Standard output on a terminal gets the escapes without being asked.
+    const auto title = testing::EncodeSegments({{QR_MODE_8, cases[0].Bytes}}, 2, 'M');
+    ASSERT_TRUE(title);
+    const std::string path = dir.Write("title.bmp", testing::RenderSymbolBmp(*title, 3, 4));
+    testing::Streams terminal;
+    terminal.Out = testing::Streams::Target::Terminal;
+    const testing::RunResult run = RunDecodeWith({"--byte-encoding", "utf-8", path}, terminal);
+    EXPECT_EQ(run.Exit, 0);
+    EXPECT_EQ(run.Out, cases[0].Escaped + "\n");
+}
+
+// A file name in a message on standard error is escaped as the text is.
+TEST(EncodingCommandTest, FileNamesInMessagesAreEscapedForATerminal) {
+    const testing::ScratchDir dir;
+    const std::string name = dir.Write("clear\x1b[2J\x9b.txt", {'n', 'o', '\n'});
+    const std::string escaped = dir.Path() + "/clear\\x1b[2J\\x9b.txt: error: file: ";
+    const std::string raw = name + ": error: file: ";
+    EXPECT_TRUE(RunDecode({name}).Err.starts_with(raw));
+    EXPECT_TRUE(RunDecode({"--escape", name}).Err.starts_with(escaped));
+    testing::Streams terminal;
+    terminal.Err = testing::Streams::Target::Terminal;
+    const testing::RunResult run = RunDecodeWith({name}, terminal);
+    EXPECT_EQ(run.Exit, 1);
+    EXPECT_TRUE(run.Err.starts_with(escaped)) << run.Err;
+    // And so in the batch's own messages.
+    const std::string empty = dir.Path() + "/empty\x1b[2J";
+    std::filesystem::create_directory(empty);
+    EXPECT_EQ(RunDecode({"--escape", empty}).Err,
+              "velmira-decode: " + dir.Path() + "/empty\\x1b[2J: no picture in the directory\n");
 }
 
 }  // namespace
