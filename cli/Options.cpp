@@ -149,7 +149,7 @@ std::string UsageText() {
            "  --escape                show control characters in texts and names as escapes\n"
            "                          (\\n, \\t, \\x1b, \\u009b, \\\\), as is done when the\n"
            "                          output is a terminal\n"
-           "           "  --annotate DIR          write DIR/PATH.annotated.png, a picture of the modules as\n"
+           "  --annotate DIR          write DIR/PATH.annotated.png, a picture of the modules as\n"
            "                          read, for every FILE whose codewords were read; PATH is\n"
            "                          the FILE's path from the current directory\n"
            "  --help                  show this text\n"
