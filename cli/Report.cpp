@@ -98,7 +98,7 @@ std::optional<std::string> IntegrityWarning(const FileOutcome& outcome) {
     if (r.FormatCorrectable) {
         if (!r.DamagedCodewords) {
             return std::string(
-                "the format information is damaged, and the symbol damaged beyond "
+                "the format information is damaged, and the symbol is damaged beyond "
                 "correction");
         }
         if (r.FormatCorrected) {

@@ -319,6 +319,16 @@ TEST(IntegrityCommandTest, AMisreadFirstFormatCopyIsReportedAsReadableWithCorrec
         EXPECT_NE(correctedExplained.Out.find("corrected to level L, mask 7"), std::string::npos)
             << correctedExplained.Out;
     }
+    // Four data codewords more than 1-L corrects (ISO/IEC 18004 Table 9: 2 with p = 3): beyond
+    // correction under the format --correct reads as well.
+    const std::string beyond =
+        dir.Write("beyond.bmp", testing::RenderSymbolBmp(Damaged(misread, {0, 1, 2, 3}), 3, 2));
+    EXPECT_NE(RunDecode({beyond}).Err.find(beyond +
+                                           ": warning: the format information is damaged, and the "
+                                           "symbol is damaged beyond correction\n"),
+              std::string::npos);
+    const json corrected = json::parse(RunDecode({"--json", "--correct", beyond}).Out);
+    EXPECT_EQ(corrected["error"]["kind"], "damaged") << corrected;
 }
 
 TEST(IntegrityCommandTest, PlainWarningsStrictExitAndAnnotatedPictures) {

@@ -18,23 +18,7 @@ namespace {
 
 using testing::RecordingMessageBox;
 
-// (column, row) of format bits 14 down to 0 beside the top-left finder pattern
-// (ISO/IEC 18004, 7.9.1): along row 8 past the timing column, then up column 8.
-constexpr std::array<std::array<int, 2>, 15> kFirstCopy{{{0, 8},
-                                                         {1, 8},
-                                                         {2, 8},
-                                                         {3, 8},
-                                                         {4, 8},
-                                                         {5, 8},
-                                                         {7, 8},
-                                                         {8, 8},
-                                                         {8, 7},
-                                                         {8, 5},
-                                                         {8, 4},
-                                                         {8, 3},
-                                                         {8, 2},
-                                                         {8, 1},
-                                                         {8, 0}}};
+using testing::kFirstFormatCopy;
 
 char LevelOfIndicator(int indicator) {
     return "MLHQ"[indicator];  // indicators 00, 01, 10, 11
@@ -54,8 +38,8 @@ testing::Symbol Damaged(testing::Symbol s, const Damage& damage) {
         s.Dark[static_cast<std::size_t>(row * s.Width + col)] ^= 1;
     };
     for (const int k : damage.FirstCopyBits)
-        invert(kFirstCopy[static_cast<std::size_t>(k)][0],
-               kFirstCopy[static_cast<std::size_t>(k)][1]);
+        invert(kFirstFormatCopy[static_cast<std::size_t>(k)][0],
+               kFirstFormatCopy[static_cast<std::size_t>(k)][1]);
     for (const auto& [col, row] : damage.Modules)
         invert(col, row);
     return s;
@@ -175,8 +159,8 @@ TEST(IntegrityCheckTest, AMisreadFirstCopyLeavesThePlainReadAsTheFirstCopyGivesI
     testing::Symbol relabelled = s;
     const std::string h2 = "001110011100111";
     for (std::size_t k = 0; k < 15; ++k) {
-        relabelled.Dark[static_cast<std::size_t>(kFirstCopy[k][1] * s.Width + kFirstCopy[k][0])] =
-            h2[k] == '1' ? 1 : 0;
+        relabelled.Dark[static_cast<std::size_t>(kFirstFormatCopy[k][1] * s.Width +
+                                                 kFirstFormatCopy[k][0])] = h2[k] == '1' ? 1 : 0;
     }
     const Read valid = ReadSymbol(relabelled, false);
     ASSERT_TRUE(valid.Integrity.Format.FirstValid);
