@@ -95,9 +95,30 @@ Json SegmentsJson(const std::vector<decoder::SegmentRecord>& segments) {
 std::optional<std::string> IntegrityWarning(const FileOutcome& outcome) {
     if (!outcome.Integrity || outcome.Integrity->Intact) return std::nullopt;
     const decoder::IntegrityReport& r = *outcome.Integrity;
+    const std::string share = r.DamagedCodewords ? std::to_string(*r.DamagedCodewords) + " of " +
+                                                       std::to_string(r.Codewords) + " codewords"
+                                                 : std::string();
+    // The first format copy misread: the blocks were checked under the format correction
+    // takes, so what they say holds for a read with --correct.
+    if (r.FormatCorrectable) {
+        if (!r.DamagedCodewords) {
+            return std::string(
+                "the format information is damaged, and the symbol is damaged beyond "
+                "correction");
+        }
+        if (r.FormatCorrected) {
+            return r.Corrected > 0
+                       ? "the format information and " + share + " damaged and corrected"
+                       : std::string("the format information is damaged and corrected");
+        }
+        if (*r.DamagedCodewords == 0) {
+            return std::string(
+                "the format information is damaged; the text may be wrong; --correct reads it");
+        }
+        return "the format information and " + share +
+               " damaged (correctable); the text may be wrong; --correct reads it corrected";
+    }
     if (!r.DamagedCodewords) return "damaged beyond correction";
-    const std::string share =
-        std::to_string(*r.DamagedCodewords) + " of " + std::to_string(r.Codewords) + " codewords";
     if (r.Corrected > 0) return share + " damaged and corrected";
     if (*r.DamagedCodewords == 0) {
         return "the format information is damaged; the text may be wrong";
@@ -249,6 +270,12 @@ void WriteExplained(const FileOutcome& outcome, const Escaping& escaping, std::o
                 << (c.Agree ? ", the copies agree" : ", the copies differ") << '\n';
         };
         copy("format", r->Format);
+        if (r->FormatCorrectable) {
+            out << "  format information: damaged; "
+                << (r->FormatCorrected ? "corrected to" : "--correct reads it as") << " level "
+                << r->CheckedLevel << ", mask " << r->CheckedMask
+                << (r->FormatCorrected ? "" : ", under which the blocks are checked") << '\n';
+        }
         if (r->VersionInfo) copy("version information", *r->VersionInfo);
         for (std::size_t b = 0; b < r->Blocks.size(); ++b) {
             const decoder::BlockReport& block = r->Blocks[b];

@@ -18,9 +18,37 @@ constexpr std::size_t kHeaderBytes = 54;
 // The blue byte of each pixel sits at byte column 3 × x, a 16-bit value: 10922 is the last
 // column that fits, so 10923 pixels is the widest picture the binarizer can walk.
 constexpr long long kWidestPicture = 10923;
+// ImageHeight is a 16-bit value.
+constexpr long long kTallestPicture = 32767;
 
 [[noreturn]] void FileError(const std::string& what) {
     throw DecodeError(DecodeErrorKind::File, what);
+}
+
+// 10,923: a pixel count as a person reads it.
+std::string Grouped(long long n) {
+    std::string digits = std::to_string(n < 0 ? -n : n);
+    for (auto k = static_cast<std::ptrdiff_t>(digits.size()) - 3; k > 0; k -= 3)
+        digits.insert(static_cast<std::size_t>(k), ",");
+    return n < 0 ? "-" + digits : digits;
+}
+
+// A size the decoder cannot read, said in pixels first; the arithmetic that fails follows.
+[[noreturn]] void TooLarge(long long pixels, const char* extent, long long most,
+                           const std::string& arithmetic) {
+    throw DecodeError(DecodeErrorKind::Overflow,
+                      "the picture is " + Grouped(pixels) + " px " + extent +
+                          "; the decoder reads pictures up to " + Grouped(most) + " px " + extent +
+                          " (" + arithmetic + ")");
+}
+
+// A side of the picture as the 16-bit value the decoder holds it in.
+Int16 PictureSide(long long pixels, const char* extent, long long most) {
+    try {
+        return Int16(Int32(pixels).Value());
+    } catch (const DecodeError& e) {
+        TooLarge(pixels, extent, most, e.Detail());
+    }
 }
 
 // Closes the descriptor on every way out of ReadBitmap, a failure included.
@@ -64,6 +92,19 @@ Int32 HeaderField(const std::array<std::uint8_t, 54>& header, std::size_t offset
     return v;
 }
 
+// The width or height field, its overflow said in words first.
+Int32 HeaderSize(const std::array<std::uint8_t, 54>& header, std::size_t offset, const char* name) {
+    try {
+        return HeaderField(header, offset);
+    } catch (const DecodeError& e) {
+        throw DecodeError(DecodeErrorKind::Overflow,
+                          std::string("the picture's ") + name +
+                              " is negative, as in a top-down bitmap, or 2^31 px or more; the "
+                              "decoder reads bottom-up bitmaps only (" +
+                              e.Detail() + ")");
+    }
+}
+
 // The binarizer reads three bytes a pixel and never the padding, so the last stored row
 // needs only 3 × width bytes: every row but the last whole, then that much of the last.
 std::int64_t PixelBytes(const DecodeContext& c) {
@@ -73,21 +114,20 @@ std::int64_t PixelBytes(const DecodeContext& c) {
 
 void RequireWalkableWidth(long long width) {
     if (width > kWidestPicture) {
-        throw DecodeError(DecodeErrorKind::Overflow,
-                          "byte column 3 × " + std::to_string(kWidestPicture) + " of a picture " +
-                              std::to_string(width) +
-                              " pixels wide does not fit in 16 signed bits");
+        TooLarge(width, "wide", kWidestPicture,
+                 "byte column 3 × " + std::to_string(kWidestPicture) +
+                     " does not fit in 16 signed bits");
     }
 }
 
 void ParseHeader(DecodeContext& c) {
-    c.HeaderWidth = HeaderField(c.BmpHeader, 18);
-    c.ImageWidth = Int16(c.HeaderWidth.Value());
+    c.HeaderWidth = HeaderSize(c.BmpHeader, 18, "width");
+    c.ImageWidth = PictureSide(c.HeaderWidth.Value(), "wide", kWidestPicture);
     const Int32 packed = c.HeaderWidth * 3;
     const Int32 r = Mod(packed, Int32(4));
     c.RowStride = r == 0 ? packed : packed + 4 - r;
-    c.HeaderHeight = HeaderField(c.BmpHeader, 22);
-    c.ImageHeight = Int16(c.HeaderHeight.Value());
+    c.HeaderHeight = HeaderSize(c.BmpHeader, 22, "height");
+    c.ImageHeight = PictureSide(c.HeaderHeight.Value(), "tall", kTallestPicture);
     if (c.RowStride.Value() < 1 || c.HeaderHeight.Value() < 1) {
         detail::ThrowEmptyDimension(c.RowStride.Value(), c.HeaderHeight.Value());
     }
@@ -178,8 +218,8 @@ void ReadBitmapBytes(DecodeContext& context, std::span<const std::uint8_t> fileB
 void RequireReadableSize(long long width, long long height) {
     // The same conversions, in the same order, as a header of this size meets in ParseHeader
     // and then Binarize.
-    (void)Int16(Int32(width).Value());
-    (void)Int16(Int32(height).Value());
+    (void)PictureSide(width, "wide", kWidestPicture);
+    (void)PictureSide(height, "tall", kTallestPicture);
     RequireWalkableWidth(width);
 }
 

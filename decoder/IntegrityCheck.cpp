@@ -1,9 +1,12 @@
 #include "decoder/IntegrityCheck.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
+#include "decoder/BlockLayout.h"
 #include "decoder/BlockTable.h"
+#include "decoder/CodewordReader.h"
 #include "decoder/FormatInformation.h"
 #include "decoder/PlacementWalk.h"
 #include "decoder/support/BchCode.h"
@@ -189,23 +192,12 @@ void AssembleBlock(const DecodeContext& c, const Layout& l, int index, int& data
     dataStart += data;
 }
 
-[[noreturn]] void Damaged(const std::string& what) {
-    throw DecodeError(DecodeErrorKind::Damaged, what);
-}
-
-}  // namespace
-
-void KeepSampledModules(DecodeContext& context) {
-    context.SampledModules = context.ModuleMatrix;
-}
-
-void CheckIntegrity(DecodeContext& context) {
-    DecodeContext& c = context;
+// Each Reed-Solomon block of the codewords just read: a codeword, or the errors that
+// correction locates, or beyond correction. True when every block is a codeword.
+bool CheckBlocks(DecodeContext& c) {
     const Layout l = LayoutOf(c);
     ReadEcCodewords(c, static_cast<std::size_t>(l.Blocks * l.Ec));
-
     IntegrityReport& r = c.Integrity;
-    r = IntegrityReport{};
     r.Codewords = c.DataCodewordCount.Value() + l.Blocks * l.Ec;
     r.Correctable = true;
     int damaged = 0;
@@ -237,11 +229,84 @@ void CheckIntegrity(DecodeContext& context) {
         r.Blocks.push_back(std::move(report));
     }
     if (r.Correctable) r.DamagedCodewords = damaged;
+    return allCodewords;
+}
 
+constexpr int kFormatCheckBits = 10;
+
+// Level indicators: L 01, M 00, Q 11, H 10.
+std::string LevelOf(std::uint32_t formatData) {
+    const std::uint32_t level = formatData >> 3;
+    return level == 1 ? "L" : level == 0 ? "M" : level == 3 ? "Q" : "H";
+}
+
+int MaskOf(std::uint32_t formatData) {
+    return static_cast<int>(formatData & 7);
+}
+
+// The format codeword that correction takes: of the two copies the one nearer a codeword,
+// the first on a tie; none when both lie more than 3 bits from one.
+std::optional<BchMatch> CorrectedFormat(const DecodeContext& c) {
+    const BchMatch first = NearestFormatCodeword(FirstFormatWord(c) ^ kFormatInformationMask);
+    const BchMatch second = NearestFormatCodeword(SecondFormatWord(c) ^ kFormatInformationMask);
+    constexpr int kCorrectableBits = 3;
+    const BchMatch& chosen = first.Distance <= second.Distance ? first : second;
+    if (chosen.Distance > kCorrectableBits) return std::nullopt;
+    return chosen;
+}
+
+[[noreturn]] void Damaged(const std::string& what) {
+    throw DecodeError(DecodeErrorKind::Damaged, what);
+}
+
+}  // namespace
+
+void KeepSampledModules(DecodeContext& context) {
+    context.SampledModules = context.ModuleMatrix;
+}
+
+void CheckIntegrity(DecodeContext& context) {
+    DecodeContext& c = context;
+    IntegrityReport& r = c.Integrity;
+    r = IntegrityReport{};
     const std::uint32_t first = FirstFormatWord(c);
     const std::uint32_t second = SecondFormatWord(c);
     r.Format = CheckCopies(first, second, 15, IsFormatCodeword(first ^ kFormatInformationMask),
                            IsFormatCodeword(second ^ kFormatInformationMask));
+    r.CheckedLevel = c.EcLevel;
+    r.CheckedMask = c.MaskPattern.Value();
+    if (!r.Format.FirstValid) {
+        const std::uint32_t firstData = (first ^ kFormatInformationMask) >> kFormatCheckBits;
+        const std::optional<BchMatch> corrected = CorrectedFormat(c);
+        if (corrected && corrected->Data != firstData) {
+            r.FormatCorrectable = true;
+            r.CheckedLevel = LevelOf(corrected->Data);
+            r.CheckedMask = MaskOf(corrected->Data);
+            r.FormatCorrected =
+                r.CheckedLevel == c.EcLevel && r.CheckedMask == c.MaskPattern.Value();
+        }
+    }
+    bool allCodewords = false;
+    if (r.FormatCorrectable && !r.FormatCorrected) {
+        // A first copy read wrongly in its level or mask bits gives the read another mask, and
+        // perhaps another block layout, than the symbol's. Checked under those, every block
+        // would look beyond correction; the codewords are read again under the format that
+        // correction gives, checked, and the read's own read back, so the read is unchanged.
+        const std::string readLevel = c.EcLevel;
+        const Int16 readMask = c.MaskPattern;
+        c.EcLevel = r.CheckedLevel;
+        c.MaskPattern = r.CheckedMask;
+        BuildBlockLayout(c, c.Version, c.EcLevel);
+        ReadCodewords(c);
+        allCodewords = CheckBlocks(c);
+        c.EcLevel = readLevel;
+        c.MaskPattern = readMask;
+        BuildBlockLayout(c, c.Version, c.EcLevel);
+        ReadCodewords(c);
+    } else {
+        allCodewords = CheckBlocks(c);
+    }
+
     if (c.Version >= 7) {
         const std::uint32_t topRight = VersionWord(c, TopRightVersionPosition);
         const std::uint32_t bottomLeft = VersionWord(c, BottomLeftVersionPosition);
@@ -254,25 +319,26 @@ void CheckIntegrity(DecodeContext& context) {
 
 void CorrectFormatInformation(DecodeContext& context) {
     DecodeContext& c = context;
-    const BchMatch first = NearestFormatCodeword(FirstFormatWord(c) ^ kFormatInformationMask);
-    const BchMatch second = NearestFormatCodeword(SecondFormatWord(c) ^ kFormatInformationMask);
-    constexpr int kCorrectableBits = 3;
-    const BchMatch* chosen = first.Distance <= second.Distance ? &first : &second;
-    if (chosen->Distance > kCorrectableBits) {
+    const std::optional<BchMatch> chosen = CorrectedFormat(c);
+    if (!chosen) {
         Damaged("both copies of the format information lie more than 3 bits from a codeword");
     }
-    if (chosen == &first && first.Distance == 0) return;
+    if (chosen->Codeword == (FirstFormatWord(c) ^ kFormatInformationMask)) return;
     for (int k = 0; k < 15; ++k)
         c.FormatBits[static_cast<std::size_t>(k)] = (chosen->Codeword >> (14 - k)) & 1;
-    // Level indicators: L 01, M 00, Q 11, H 10.
-    const std::uint32_t level = chosen->Data >> 3;
-    c.EcLevel = level == 1 ? "L" : level == 0 ? "M" : level == 3 ? "Q" : "H";
-    c.MaskPattern = static_cast<int>(chosen->Data & 7);
+    c.EcLevel = LevelOf(chosen->Data);
+    c.MaskPattern = MaskOf(chosen->Data);
 }
 
 void CorrectCodewords(DecodeContext& context) {
     DecodeContext& c = context;
     IntegrityReport& r = c.Integrity;
+    if (r.FormatCorrectable && !r.FormatCorrected) {
+        // The blocks were checked under another layout or mask than the codewords in hand.
+        Damaged(
+            "the blocks were checked under the corrected format information, which the "
+            "read does not use");
+    }
     if (!r.Correctable) {
         std::string blocks;
         for (std::size_t b = 0; b < r.Blocks.size(); ++b) {

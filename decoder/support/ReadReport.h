@@ -37,6 +37,14 @@ struct IntegrityReport {
     std::vector<BlockReport> Blocks;      // in block order
     CopyReport Format;
     std::optional<CopyReport> VersionInfo;  // versions 7 and up
+    // The level ("L", "M", "Q" or "H") and mask pattern the blocks were checked under.
+    std::string CheckedLevel;
+    int CheckedMask = 0;
+    // The first format copy is no codeword and correcting the format information gives
+    // another level or mask than that copy reads as: the blocks were checked under the
+    // corrected format, as --correct reads the symbol, whichever the read itself used.
+    bool FormatCorrectable = false;
+    bool FormatCorrected = false;  // and the read used the corrected format too (--correct)
 };
 
 // One segment of the bit stream as the segment decoder met it.

@@ -63,6 +63,45 @@ Symbol Flipped(Symbol s, const std::vector<Position>& modules) {
     return s;
 }
 
+// The format information modules in reading order, bit 14 first (ISO/IEC 18004 Figure 25):
+// beside the top-left finder along row 8 past the timing column, then up column 8; and the
+// second copy up column 8 from the bottom edge, then along row 8 to the right edge.
+std::vector<Position> FirstFormatCopy() {
+    return {{0, 8}, {1, 8}, {2, 8}, {3, 8}, {4, 8}, {5, 8}, {7, 8}, {8, 8},
+            {8, 7}, {8, 5}, {8, 4}, {8, 3}, {8, 2}, {8, 1}, {8, 0}};
+}
+std::vector<Position> SecondFormatCopy(int n) {
+    std::vector<Position> copy;
+    for (int k = 0; k < 7; ++k)
+        copy.push_back({8, n - 1 - k});
+    for (int k = 0; k < 8; ++k)
+        copy.push_back({n - 8 + k, 8});
+    return copy;
+}
+
+// The bits of a format copy as libqrencode drew them, bit 14 first.
+std::string FormatBits(const Symbol& s, const std::vector<Position>& copy) {
+    std::string bits;
+    for (const Position p : copy)
+        bits += s.IsDark(p.X, p.Y) ? '1' : '0';
+    return bits;
+}
+
+Symbol WithFormatBits(Symbol s, const std::vector<Position>& copy, const std::string& bits) {
+    for (std::size_t k = 0; k < copy.size(); ++k)
+        s.Dark[static_cast<std::size_t>(copy[k].Y * s.Width + copy[k].X)] = bits[k] == '1' ? 1 : 0;
+    return s;
+}
+
+// The modules of a copy at these reading-order indexes (0 is bit 14).
+std::vector<Position> CopyModules(const std::vector<Position>& copy,
+                                  const std::vector<int>& indexes) {
+    std::vector<Position> modules;
+    for (const int k : indexes)
+        modules.push_back(copy[static_cast<std::size_t>(k)]);
+    return modules;
+}
+
 // Placement index of codeword `i` of block `b` when `blocks` blocks of `data` codewords each
 // (ISO/IEC 18004, 7.6: equal blocks, so the interleaving is regular) and `total` codewords.
 int DataIndex(int b, int i, int blocks) {
@@ -107,16 +146,34 @@ TEST(IntegrityCommandTest, DamageAtKnownCodewords) {
         bool Intact;
         json DamagedCodewords;
         bool Correctable;
-        bool PlainReadsText;  // the read without --correct gives the text itself
+        bool PlainReadsText;    // the read without --correct gives the text itself
+        json Format = nullptr;  // the whole format object, where the row pins it
     };
+    const std::string firstBits = FormatBits(clean, FirstFormatCopy());
+    const std::string secondBits = FormatBits(clean, SecondFormatCopy(n));
+    const json intactFormat = {{"first", firstBits},
+                               {"second", secondBits},
+                               {"firstValid", true},
+                               {"secondValid", true},
+                               {"agree", true}};
+    // The last check bit of the first copy, beside the top edge.
+    std::string checkBitOff = firstBits;
+    checkBitOff[14] = checkBitOff[14] == '1' ? '0' : '1';
+    const json checkBitFormat = {{"first", checkBitOff},
+                                 {"second", secondBits},
+                                 {"firstValid", false},
+                                 {"secondValid", true},
+                                 {"agree", false}};
     const Row rows[] = {
-        {"none", clean, text, true, 0, true, true},
+        {"none", clean, text, true, 0, true, true, intactFormat},
         {"one data codeword", Damaged(clean, {DataIndex(1, 4, kBlocks)}), text, false, 1, true,
          false},
         {"one error correction codeword", Damaged(clean, {EcIndex(3, 7, kBlocks, kData)}), text,
          false, 1, true, true},
         {"12 codewords in one block", Damaged(clean, twelve), text, false, 12, true, true},
         {"13 codewords in one block", Damaged(clean, thirteen), text, false, nullptr, false, false},
+        {"one check bit of the first format copy", Flipped(clean, {{8, 0}}), text, false, 0, true,
+         true, checkBitFormat},
         // Three modules of the copy beside the top-right and bottom-left finders.
         {"only the second format copy", Flipped(clean, {{8, n - 1}, {8, n - 3}, {n - 2, 8}}), text,
          true, 0, true, true},
@@ -134,6 +191,9 @@ TEST(IntegrityCommandTest, DamageAtKnownCodewords) {
         EXPECT_EQ(integrity["damagedCodewords"], row.DamagedCodewords);
         EXPECT_EQ(integrity["correctable"], row.Correctable);
         EXPECT_EQ(plain["text"] == json(row.Text), row.PlainReadsText) << plain["text"];
+        if (!row.Format.is_null()) {
+            EXPECT_EQ(integrity["format"], row.Format);
+        }
 
         const json corrected = Read(dir, row.Picture, "corrected.bmp", true);
         if (row.Correctable) {
@@ -148,28 +208,127 @@ TEST(IntegrityCommandTest, DamageAtKnownCodewords) {
                 << corrected["error"];
         }
     }
-    const json second = Read(dir, rows[5].Picture, "second.bmp", false)["integrity"]["format"];
+    const json second = Read(dir, rows[6].Picture, "second.bmp", false)["integrity"]["format"];
     EXPECT_EQ(second["firstValid"], true);
     EXPECT_EQ(second["secondValid"], false);
     EXPECT_EQ(second["agree"], false);
-    const json version = Read(dir, rows[6].Picture, "v7.bmp", false)["integrity"]["versionInfo"];
+    const json version = Read(dir, rows[7].Picture, "v7.bmp", false)["integrity"]["versionInfo"];
     EXPECT_EQ(version["firstValid"], false);
     EXPECT_EQ(version["secondValid"], true);
 }
 
-// A first format copy two bits off: read as it stands it names another level or mask; with
-// --correct the second copy is taken.
+// Format copies at odds: read as it stands the first names another level or mask; --correct
+// takes the copy nearer a codeword, the first on a tie.
 TEST(IntegrityCommandTest, CorrectTakesTheNearerFormatCopy) {
+    // libqrencode draws this text as 3-L with mask 6: 110110001000001 (Table C.1). M mask 0,
+    // 101010000010010, differs from it in bits 13, 12, 11, 6, 4, 1 and 0; L mask 0,
+    // 111011111000100, in bits 12, 11, 9, 8, 7, 2 and 0.
     const std::string text = "format information has two copies";
     const Symbol clean = testing::EncodeString(text, 3, 'L').value();
-    const Symbol damaged = Flipped(clean, {{0, 8}, {2, 8}});
+    ASSERT_EQ(clean.FormatLevel, 'L');
+    ASSERT_EQ(clean.FormatMask, 6);
+    const std::vector<Position> first = FirstFormatCopy();
+    const std::vector<Position> second = SecondFormatCopy(clean.Width);
+    ASSERT_EQ(FormatBits(clean, first), "110110001000001");
+    // L mask 0 with its bit 7 inverted: one bit from L mask 0, as far as the first copy below.
+    const Symbol tie =
+        WithFormatBits(Flipped(clean, CopyModules(first, {14})), second, "111011101000100");
+    struct Row {
+        const char* Name;
+        Symbol Picture;
+        bool PlainReadsText;
+    };
+    const Row rows[] = {
+        {"two modules of the first copy", Flipped(clean, CopyModules(first, {0, 2})), false},
+        // Four of the bits in which M mask 0 differs: the first copy lies 3 bits from M mask 0
+        // and 4 from its own codeword, the second copy on its own.
+        {"four modules of the first copy", Flipped(clean, CopyModules(first, {1, 2, 3, 8})), false},
+        {"one bit off in each copy", tie, true},
+    };
     const ScratchDir dir;
-    const json plain = Read(dir, damaged, "plain.bmp", false);
-    EXPECT_NE(plain["text"], json(text));
-    EXPECT_EQ(plain["integrity"].is_object() ? plain["integrity"]["intact"] : json(false), false);
-    const json corrected = Read(dir, damaged, "corrected.bmp", true);
-    EXPECT_EQ(corrected["text"], text) << corrected;
-    EXPECT_EQ(corrected["ecLevel"], "L");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const json plain = Read(dir, row.Picture, "plain.bmp", false);
+        EXPECT_EQ(plain["text"] == json(text), row.PlainReadsText) << plain["text"];
+        ASSERT_TRUE(plain["integrity"].is_object()) << plain;
+        EXPECT_EQ(plain["integrity"]["intact"], false);
+        EXPECT_EQ(plain["integrity"]["format"]["firstValid"], false);
+        const json corrected = Read(dir, row.Picture, "corrected.bmp", true);
+        EXPECT_EQ(corrected["status"], "decoded") << corrected;
+        EXPECT_EQ(corrected["text"], text);
+        EXPECT_EQ(corrected["ecLevel"], "L");
+        EXPECT_EQ(corrected["maskPattern"], 6);
+    }
+}
+
+// A first format copy misread in its level and mask bits, the second intact: the blocks are
+// checked under the second copy's format, which is what --correct reads.
+TEST(IntegrityCommandTest, AMisreadFirstFormatCopyIsReportedAsReadableWithCorrect) {
+    // 1-L mask 7 (110100101110110); bits 14, 13, 12 and 10 inverted make the first copy read
+    // as H mask 2.
+    const std::string text = "Velmira";
+    const Symbol clean = testing::EncodeString(text, 1, 'L').value();
+    ASSERT_EQ(FormatBits(clean, FirstFormatCopy()), "110100101110110");
+    const Symbol misread = Flipped(clean, CopyModules(FirstFormatCopy(), {0, 1, 2, 4}));
+    struct Row {
+        const char* Name;
+        Symbol Picture;
+        const char* Warning;           // without --correct
+        const char* CorrectedWarning;  // with it
+        int DamagedCodewords;
+    };
+    const Row rows[] = {
+        {"format information only", misread,
+         "the format information is damaged; the text may be wrong; --correct reads it",
+         "the format information is damaged and corrected", 0},
+        {"and one data codeword", Damaged(misread, {3}),
+         "the format information and 1 of 26 codewords damaged (correctable); the text may be "
+         "wrong; --correct reads it corrected",
+         "the format information and 1 of 26 codewords damaged and corrected", 1},
+    };
+    const ScratchDir dir;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const std::string path =
+            dir.Write("misread.bmp", testing::RenderSymbolBmp(row.Picture, 3, 2));
+        const auto plain = RunDecode({path});
+        EXPECT_NE(plain.Err.find(path + ": warning: " + row.Warning + "\n"), std::string::npos)
+            << plain.Err;
+        EXPECT_EQ(plain.Err.find("beyond correction"), std::string::npos) << plain.Err;
+        EXPECT_NE(plain.Out, text + "\n") << "the read itself is the first copy's";
+
+        const auto explained = RunDecode({"--explain", path});
+        EXPECT_EQ(explained.Out.find("beyond correction"), std::string::npos) << explained.Out;
+        EXPECT_NE(explained.Out.find("--correct reads it as level L, mask 7"), std::string::npos)
+            << explained.Out;
+
+        const json integrity = json::parse(RunDecode({"--json", path}).Out)["integrity"];
+        EXPECT_EQ(integrity["intact"], false);
+        EXPECT_EQ(integrity["damagedCodewords"], row.DamagedCodewords);
+        EXPECT_EQ(integrity["correctable"], true);
+        EXPECT_EQ(integrity["format"]["firstValid"], false);
+        EXPECT_EQ(integrity["format"]["secondValid"], true);
+
+        const auto corrected = RunDecode({"--correct", path});
+        EXPECT_EQ(corrected.Exit, 0);
+        EXPECT_EQ(corrected.Out, text + "\n");
+        EXPECT_EQ(corrected.Err, path + ": warning: " + row.CorrectedWarning + "\n");
+        const auto correctedExplained = RunDecode({"--correct", "--explain", path});
+        EXPECT_NE(correctedExplained.Out.find("  version 1, level L, mask 7\n"), std::string::npos)
+            << correctedExplained.Out;
+        EXPECT_NE(correctedExplained.Out.find("corrected to level L, mask 7"), std::string::npos)
+            << correctedExplained.Out;
+    }
+    // Four data codewords more than 1-L corrects (ISO/IEC 18004 Table 9: 2 with p = 3): beyond
+    // correction under the format --correct reads as well.
+    const std::string beyond =
+        dir.Write("beyond.bmp", testing::RenderSymbolBmp(Damaged(misread, {0, 1, 2, 3}), 3, 2));
+    EXPECT_NE(RunDecode({beyond}).Err.find(beyond +
+                                           ": warning: the format information is damaged, and the "
+                                           "symbol is damaged beyond correction\n"),
+              std::string::npos);
+    const json corrected = json::parse(RunDecode({"--json", "--correct", beyond}).Out);
+    EXPECT_EQ(corrected["error"]["kind"], "damaged") << corrected;
 }
 
 TEST(IntegrityCommandTest, PlainWarningsStrictExitAndAnnotatedPictures) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -96,6 +98,31 @@ TEST(BchCodeTest, UpToThreeWrongBitsLeadBackToTheFormatCodeword) {
             ASSERT_EQ(match.Distance, wrong) << word;
         }
     }
+}
+
+TEST(BchCodeTest, OfFormatCodewordsEquallyNearTheLowestIsGiven) {
+    // M mask 0 is the codeword 0 once unmasked; M mask 3 is one of weight 8. Four of the bits
+    // of M mask 3 lie 4 bits from each, and no codeword lies nearer.
+    const std::uint32_t zero = FromBits(kTableC1[8].Masked) ^ kFormatInformationMask;
+    const std::uint32_t weightEight = FromBits(kTableC1[11].Masked) ^ kFormatInformationMask;
+    ASSERT_EQ(kTableC1[11].Level, 'M');
+    ASSERT_EQ(kTableC1[11].Mask, 3);
+    ASSERT_EQ(zero, 0U);
+    ASSERT_EQ(std::popcount(weightEight), 8);
+    const std::uint32_t word = weightEight & 0b000000001011001;
+    ASSERT_EQ(std::popcount(word), 4);
+    int nearest = 15;
+    for (const FormatRow& row : kTableC1) {
+        const std::uint32_t codeword = FromBits(row.Masked) ^ kFormatInformationMask;
+        nearest = std::min(nearest, std::popcount(word ^ codeword));
+    }
+    ASSERT_EQ(nearest, 4);
+    ASSERT_EQ(std::popcount(word ^ weightEight), 4);
+
+    const BchMatch match = NearestFormatCodeword(word);
+    EXPECT_EQ(match.Codeword, zero);
+    EXPECT_EQ(match.Data, 0U) << "M mask 0";
+    EXPECT_EQ(match.Distance, 4);
 }
 
 TEST(BchCodeTest, TheWordsOfTableD1AreTheOnlyVersionCodewords) {

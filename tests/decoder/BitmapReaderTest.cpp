@@ -141,6 +141,51 @@ TEST(BitmapReaderTest, SizesOutsideTheAcceptedRangeOverflow) {
     }
 }
 
+// A size the decoder cannot read is said in pixels first, the failing arithmetic after it,
+// for a BMP and for a size refused before any picture is converted alike.
+TEST(BitmapReaderTest, ASizeErrorSaysThePictureSizeBeforeTheArithmetic) {
+    struct Case {
+        const char* Name;
+        int Width, Height;
+        std::string Detail;
+    };
+    const Case cases[] = {
+        {"one pixel too wide", 10924, 1,
+         "the picture is 10,924 px wide; the decoder reads pictures up to 10,923 px wide "
+         "(byte column 3 × 10923 does not fit in 16 signed bits)"},
+        {"wider than 16 bits", 40000, 1,
+         "the picture is 40,000 px wide; the decoder reads pictures up to 10,923 px wide "
+         "(40000 does not fit in 16 signed bits)"},
+        {"taller than 16 bits", 1, 40000,
+         "the picture is 40,000 px tall; the decoder reads pictures up to 32,767 px tall "
+         "(40000 does not fit in 16 signed bits)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<std::uint8_t> bytes = White(1, 1);
+        PatchLe32(bytes, 18, static_cast<std::uint32_t>(c.Width));
+        PatchLe32(bytes, 22, static_cast<std::uint32_t>(c.Height));
+        bytes.resize(54 + static_cast<std::size_t>((3 * c.Width + 3) / 4 * 4) * c.Height, 255);
+        DecodeContext ctx;
+        const auto read = testing::ErrorOf([&] { ReadBitmapBytes(ctx, bytes); });
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(read->Kind(), DecodeErrorKind::Overflow);
+        EXPECT_EQ(read->Detail(), c.Detail);
+        const auto refused = testing::ErrorOf([&] { RequireReadableSize(c.Width, c.Height); });
+        ASSERT_TRUE(refused.has_value());
+        EXPECT_EQ(refused->Detail(), c.Detail);
+    }
+    std::vector<std::uint8_t> topDown = White(1, 1);
+    PatchLe32(topDown, 22, static_cast<std::uint32_t>(-3));
+    DecodeContext ctx;
+    const auto read = testing::ErrorOf([&] { ReadBitmapBytes(ctx, topDown); });
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->Detail().rfind("the picture's height is negative, as in a top-down bitmap", 0),
+              0U)
+        << read->Detail();
+    EXPECT_NE(read->Detail().find("does not fit in 32 signed bits)"), std::string::npos);
+}
+
 TEST(BitmapReaderTest, PicturesUpTo10923PixelsWideAreBinarized) {
     const auto lastDark = [](int width) {
         return MakeBmp24(width, 1, [=](int x, int) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -44,6 +45,25 @@ bool FinderAndTimingModule(int cols, int rows, int col, int row);
 
 // RenderModules of FinderAndTimingModule.
 std::vector<std::uint8_t> FinderTimingGridBmp(int cols, int rows, int pitch, int margin);
+
+// (column, row) of format information bits 14 down to 0 in the copy beside the top-left
+// finder pattern (ISO/IEC 18004, 7.9.1): along row 8 past the timing column, then up
+// column 8 past the timing row.
+inline constexpr std::array<std::array<int, 2>, 15> kFirstFormatCopy{{{0, 8},
+                                                                      {1, 8},
+                                                                      {2, 8},
+                                                                      {3, 8},
+                                                                      {4, 8},
+                                                                      {5, 8},
+                                                                      {7, 8},
+                                                                      {8, 8},
+                                                                      {8, 7},
+                                                                      {8, 5},
+                                                                      {8, 4},
+                                                                      {8, 3},
+                                                                      {8, 2},
+                                                                      {8, 1},
+                                                                      {8, 0}}};
 
 // The data mask pattern conditions of ISO/IEC 18004, Table 10, for mask reference 0 to 7,
 // written as the standard writes them: i the row, j the column.

@@ -16,23 +16,7 @@ namespace {
 
 using testing::KindOf;
 
-// (column, row) of format bits 14 down to 0 beside the top-left finder pattern
-// (ISO/IEC 18004, 7.9.1): along row 8 past the timing column, then up column 8.
-constexpr std::array<std::array<int, 2>, 15> kFirstCopy{{{0, 8},
-                                                         {1, 8},
-                                                         {2, 8},
-                                                         {3, 8},
-                                                         {4, 8},
-                                                         {5, 8},
-                                                         {7, 8},
-                                                         {8, 8},
-                                                         {8, 7},
-                                                         {8, 5},
-                                                         {8, 4},
-                                                         {8, 3},
-                                                         {8, 2},
-                                                         {8, 1},
-                                                         {8, 0}}};
+using testing::kFirstFormatCopy;
 
 // The 15-bit format information of ISO/IEC 18004 Annex C: 5 data bits, the remainder of the
 // BCH (15, 5) code with generator x^10 + x^8 + x^5 + x^4 + x^2 + x + 1, and the mask 0x5412.
@@ -51,7 +35,7 @@ void PlaceFormat(DecodeContext& ctx, int format, std::int16_t background = 0) {
     ctx.SymbolSize = 21;
     ctx.ModuleMatrix.Reset(21, 21, background);
     for (int i = 0; i < 15; ++i) {
-        ctx.ModuleMatrix(kFirstCopy[i][0], kFirstCopy[i][1]) =
+        ctx.ModuleMatrix(kFirstFormatCopy[i][0], kFirstFormatCopy[i][1]) =
             static_cast<std::int16_t>((format >> (14 - i)) & 1);
     }
 }

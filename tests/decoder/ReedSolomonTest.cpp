@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,46 @@ TEST(ReedSolomonTest, BlocksOfLibqrencodeSymbolsRecoverFromDamageUpToTheirCapaci
             }
         }
     }
+}
+
+// Multiplication in GF(256) with the primitive polynomial x^8 + x^4 + x^3 + x^2 + 1 of
+// ISO/IEC 18004, 7.5.2, shift by shift.
+std::uint8_t GfTimes(std::uint8_t a, std::uint8_t b) {
+    unsigned product = 0;
+    unsigned shifted = a;
+    for (unsigned rest = b; rest != 0; rest >>= 1) {
+        if (rest & 1) product ^= shifted;
+        shifted <<= 1;
+        if (shifted & 0x100) shifted ^= 0x11D;
+    }
+    return static_cast<std::uint8_t>(product);
+}
+
+TEST(ReedSolomonTest, ABlockMissingOnlyTheLastRootIsNoCodeword) {
+    // (x - α^0)(x - α^1) ... (x - α^5), highest power first: with 7 error correction
+    // codewords, a block of zeros ending in it has syndromes S0 to S5 zero and S6 not.
+    std::vector<std::uint8_t> product{1};
+    std::uint8_t root = 1;
+    for (int i = 0; i <= 5; ++i) {
+        std::vector<std::uint8_t> next(product.size() + 1, 0);
+        for (std::size_t k = 0; k < product.size(); ++k) {
+            next[k] ^= product[k];
+            next[k + 1] ^= GfTimes(product[k], root);  // minus is plus in GF(2^8)
+        }
+        product = next;
+        root = GfTimes(root, 2);
+    }
+    ASSERT_EQ(product.size(), 7U);
+    Block block(26, 0);
+    std::copy(product.begin(), product.end(), block.end() - 7);
+    ASSERT_TRUE(HasZeroSyndromes(block, 6)) << "a codeword of the code with 6";
+
+    EXPECT_FALSE(HasZeroSyndromes(block, 7));
+    const std::span<const std::uint8_t> whole(block);
+    EXPECT_FALSE(CodewordCheck(7).IsCodeword(whole.first(19), whole.last(7)));
+    Block corrected = block;
+    EXPECT_FALSE(CorrectBlock(corrected, 7).has_value());
+    EXPECT_EQ(corrected, block);
 }
 
 TEST(ReedSolomonTest, AMalformedBlockIsNoCodeword) {

@@ -313,6 +313,8 @@ TEST(SegmentDecoderTest, EciHeadersSwitchTheByteEncodingWhenFollowed) {
          1, "東京", "shift-jis"},
         {"3 is ISO-8859-1", Eci(3) + Bytes("\xE9") + end, follow, 1, "é", "iso-8859-1"},
         {"27 is US-ASCII", Eci(27) + Bytes("A\xE9") + end, follow, 1, "A\uFFFD", "us-ascii"},
+        {"27 keeps 0x7F and replaces 0x80", Eci(27) + Bytes("\x7F\x80") + end, follow, 1,
+         "\x7F\uFFFD", "us-ascii"},
         {"the last ECI wins", Eci(26) + Eci(3) + Bytes("\xE9") + end, follow, 1, "é", "iso-8859-1"},
         {"a designator in two bytes", Eci(26, 2) + Bytes(kCafeUtf8) + end, follow, 1, "café",
          "utf-8"},
