@@ -1,5 +1,6 @@
 #include "cli/Batch.h"
 
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,10 +72,10 @@ std::variant<FileHandle, UsageError> OpenList(const Options& options) {
 // the same bytes.
 class StandardInput {
 public:
-    std::span<const std::uint8_t> Bytes() {
-        std::call_once(read_, [this] {
+    std::span<const std::uint8_t> Bytes(std::uint64_t limit) {
+        std::call_once(read_, [&] {
             try {
-                bytes_ = ReadAll(stdin);
+                bytes_ = ReadAll(STDIN_FILENO, limit);
             } catch (const std::exception& e) {
                 error_ = e.what();
             }
@@ -90,15 +91,22 @@ private:
 };
 
 // Whether a file met in a directory is to be decoded: one whose first bytes are a picture's.
-// A file that cannot be read is decoded all the same, so that the reason is reported.
+// A file that cannot be read, or is no longer a regular file, is decoded all the same, so
+// that the reason is reported. Opened without waiting: a FIFO put in its place must not
+// block the run.
 bool LooksLikePicture(const std::string& path) {
-    const std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"),
-                                                                  &std::fclose);
-    if (!file) return true;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return true;
+    struct stat st {};
     std::uint8_t head[picture::kSignatureBytes];
-    const std::size_t got = std::fread(head, 1, sizeof head, file.get());
-    if (std::ferror(file.get())) return true;
-    return picture::HasPictureSignature({head, got});
+    ssize_t got = -1;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        do {
+            got = ::read(fd, head, sizeof head);
+        } while (got < 0 && errno == EINTR);
+    }
+    ::close(fd);
+    return got < 0 || picture::HasPictureSignature({head, static_cast<std::size_t>(got)});
 }
 
 FileOutcome FileFailure(const std::string& file, std::string detail) {
@@ -125,6 +133,7 @@ public:
           files_(files),
           report_(report),
           workers_(options.Jobs ? *options.Jobs : UsableCores()),
+          budget_(options.MemoryLimit ? *options.MemoryLimit : DefaultMemoryLimit()),
           window_(kWindowPerWorker * workers_),
           progress_(showProgress, options.Progress == Options::ProgressLine::On) {}
 
@@ -208,7 +217,7 @@ private:
             finished.Skipped = true;
             return finished;
         }
-        const FileOutcome outcome = Decode(e.Path, decoder);
+        const FileOutcome outcome = Decode(e.Path, e.Found, decoder);
         finished.Succeeded = options_.Strict ? outcome.Trusted() : outcome.Succeeded();
         out.str({});
         err.str({});
@@ -218,18 +227,20 @@ private:
         return finished;
     }
 
-    FileOutcome Decode(const std::string& file, FileDecoder& decoder) {
+    FileOutcome Decode(const std::string& file, bool found, FileDecoder& decoder) {
         JobInput input{options_.Direct,
                        {},
                        decoder::ReadOptions{options_.Correct, options_.Text},
                        options_.AnnotateDir,
-                       options_.Scaled};
+                       options_.Scaled,
+                       found,
+                       &budget_};
         if (file == "-") {
             if (options_.FilesFrom == "-") {
                 return FileFailure(file, "standard input is the list of files");
             }
             try {
-                input.Stdin = stdin_.Bytes();
+                input.Stdin = stdin_.Bytes(ReadLimit(&budget_));
             } catch (const std::exception& error) {
                 return FileFailure(file, std::string("standard input: ") + error.what());
             }
@@ -272,6 +283,7 @@ private:
     const ReportWriter& report_;
     const std::size_t workers_;
     StandardInput stdin_;
+    MemoryBudget budget_;  // for the pictures in flight on all workers
 
     std::mutex takeLock_;  // taking the next entry from files_
     std::size_t taken_ = 0;

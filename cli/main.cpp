@@ -1,7 +1,6 @@
 // velmira-decode: reads the QR Code symbol in each picture named on the command line, found
 // in a directory named there, or listed in a file.
 
-#include <QtGlobal>
 #include <algorithm>
 #include <iostream>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "cli/FileJob.h"
 #include "cli/Options.h"
 #include "cli/Report.h"
+#include "picture/QtPicture.h"
 
 namespace velmira::cli {
 
@@ -64,9 +64,9 @@ int Run(const std::vector<std::string_view>& args) {
 }  // namespace velmira::cli
 
 int main(int argc, char** argv) {
-    // Every picture that fails is reported once, in our own words; Qt's and libpng's warnings
-    // about it would only be noise between the lines a script reads.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    // Every picture that fails is reported once, in our own words, with Qt's warning about it
+    // as its detail; on stderr of their own they would only be noise between the report's lines.
+    velmira::picture::CaptureQtMessages();
     const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
     return velmira::cli::Run(args);
 }

@@ -14,6 +14,7 @@
 
 #include "tests/cli/CommandRunner.h"
 #include "tests/support/BmpBuilder.h"
+#include "tests/support/SymbolFactory.h"
 
 namespace velmira::cli {
 namespace {
@@ -124,6 +125,48 @@ TEST(BadInputTest, EveryBadFileGetsItsOwnErrorAndExitStatusOne) {
         const std::string expected = path + ": error: " + c.Kind + ": ";
         EXPECT_EQ(run.Err.rfind(expected, 0), 0u) << run.Err;
         EXPECT_EQ(run.Err.find("qt."), std::string::npos) << run.Err;
+    }
+}
+
+// A picture whose data ends early, read by one worker straight after a whole picture of the
+// same size: its missing rows must not be filled from the memory the first one left behind.
+// On every road it is a file error of its own, and the first picture's text is printed once.
+TEST(BadInputTest, ATruncatedPictureNeverTakesTheTextOfThePictureBefore) {
+    const ScratchDir dir;
+    const auto first = testing::EncodeString("first picture", 1, 'M');
+    const auto second = testing::EncodeString("second picture", 1, 'M');
+    ASSERT_TRUE(first && second);
+    // 2 px a module: a picture small enough for the allocator to hand its memory on.
+    const std::string whole = dir.Write("whole.bmp", testing::RenderSymbolBmp(*first, 2, 4));
+    const Bytes cutFrom = testing::RenderSymbolBmp(*second, 2, 4);
+    struct Case {
+        const char* Name;
+        std::size_t Length;  // of the cut picture
+        bool Direct;
+        bool FromStdin;
+    };
+    const std::size_t half = cutFrom.size() / 2;
+    const Case cases[] = {
+        {"100 bytes", 100, false, false},
+        {"half", half, false, false},
+        {"all but the last rows", cutFrom.size() - 400, false, false},
+        {"100 bytes, standard input", 100, false, true},
+        {"half, standard input", half, false, true},
+        {"half, read directly", half, true, false},
+        {"half, read directly from standard input", half, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const Bytes cut(cutFrom.begin(), cutFrom.begin() + static_cast<long>(c.Length));
+        const std::string cutPath = dir.Write("cut.bmp", cut);
+        std::vector<std::string> args{"--jobs", "1", "--strict"};
+        if (c.Direct) args.push_back("--direct");
+        args.push_back(whole);
+        args.push_back(c.FromStdin ? "-" : cutPath);
+        const testing::RunResult run = RunDecode(args, c.FromStdin ? cut : Bytes{});
+        EXPECT_EQ(run.Exit, 1);
+        EXPECT_EQ(run.Out, "first picture\n");
+        EXPECT_EQ(run.Err.rfind(args.back() + ": error: file: ", 0), 0u) << run.Err;
     }
 }
 
