@@ -101,11 +101,6 @@ std::optional<std::vector<std::uint8_t>> PngToBmp24(std::span<const std::uint8_t
     std::size_t size = 0;
     if (const int rc = spng_decoded_image_size(ctx.get(), format, &size)) Fail(rc);
     if (size > kLargestDecodedImage) return std::nullopt;
-    if (const int rc =
-            spng_decode_image(ctx.get(), nullptr, 0, format,
-                              SPNG_DECODE_PROGRESSIVE | (grey || rgb ? 0 : SPNG_DECODE_TRNS))) {
-        Fail(rc);
-    }
     const int width = static_cast<int>(ihdr.width);
     const int height = static_cast<int>(ihdr.height);
     if (admit) {
@@ -113,6 +108,11 @@ std::optional<std::vector<std::uint8_t>> PngToBmp24(std::span<const std::uint8_t
         admit(PictureLoad{width, height,
                           static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height),
                           bmpBytes + size / ihdr.height, bmpBytes});
+    }
+    if (const int rc =
+            spng_decode_image(ctx.get(), nullptr, 0, format,
+                              SPNG_DECODE_PROGRESSIVE | (grey || rgb ? 0 : SPNG_DECODE_TRNS))) {
+        Fail(rc);
     }
     std::vector<std::uint8_t> bmp = NewBmp24(width, height);
     std::vector<std::uint8_t> line(size / ihdr.height);
