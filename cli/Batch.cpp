@@ -1,5 +1,6 @@
 #include "cli/Batch.h"
 
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,10 +80,10 @@ std::variant<FileHandle, UsageError> OpenList(const Options& options) {
 // the same bytes.
 class StandardInput {
 public:
-    std::span<const std::uint8_t> Bytes() {
-        std::call_once(read_, [this] {
+    std::span<const std::uint8_t> Bytes(std::uint64_t limit) {
+        std::call_once(read_, [&] {
             try {
-                bytes_ = ReadAll(stdin);
+                bytes_ = ReadAll(STDIN_FILENO, limit);
             } catch (const std::exception& e) {
                 error_ = e.what();
             }
@@ -98,15 +99,22 @@ private:
 };
 
 // Whether a file met in a directory is to be decoded: one whose first bytes are a picture's.
-// A file that cannot be read is decoded all the same, so that the reason is reported.
+// A file that cannot be read, or is no longer a regular file, is decoded all the same, so
+// that the reason is reported. Opened without waiting: a FIFO put in its place must not
+// block the run.
 bool LooksLikePicture(const std::string& path) {
-    const std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"),
-                                                                  &std::fclose);
-    if (!file) return true;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return true;
+    struct stat st {};
     std::uint8_t head[picture::kSignatureBytes];
-    const std::size_t got = std::fread(head, 1, sizeof head, file.get());
-    if (std::ferror(file.get())) return true;
-    return picture::HasPictureSignature({head, got});
+    ssize_t got = -1;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        do {
+            got = ::read(fd, head, sizeof head);
+        } while (got < 0 && errno == EINTR);
+    }
+    ::close(fd);
+    return got < 0 || picture::HasPictureSignature({head, static_cast<std::size_t>(got)});
 }
 
 FileOutcome FileFailure(const std::string& file, std::string detail) {
@@ -134,6 +142,7 @@ public:
           report_(report),
           workers_(options.Jobs ? *options.Jobs : UsableCores()),
           escapeErr_(EscapingFor(options.Escape).Err),
+          budget_(options.MemoryLimit ? *options.MemoryLimit : DefaultMemoryLimit()),
           window_(kWindowPerWorker * workers_),
           progress_(showProgress, options.Progress == Options::ProgressLine::On) {
         if (!options.AnnotateDir.empty()) files_.SetOutputDirectory(options.AnnotateDir, &inputs_);
@@ -223,7 +232,7 @@ private:
             finished.Skipped = true;
             return finished;
         }
-        const FileOutcome outcome = Decode(e.Path, decoder);
+        const FileOutcome outcome = Decode(e.Path, e.Found, decoder);
         // An annotated picture asked for and not written is output lost.
         finished.Succeeded =
             (options_.Strict ? outcome.Trusted() : outcome.Succeeded()) && !outcome.AnnotationError;
@@ -235,19 +244,21 @@ private:
         return finished;
     }
 
-    FileOutcome Decode(const std::string& file, FileDecoder& decoder) {
+    FileOutcome Decode(const std::string& file, bool found, FileDecoder& decoder) {
         JobInput input{options_.Direct,
                        {},
                        decoder::ReadOptions{options_.Correct, options_.Text},
                        options_.AnnotateDir,
-                       options_.Scaled};
+                       options_.Scaled,
+                       found,
+                       &budget_};
         input.Inputs = &inputs_;
         if (file == "-") {
             if (options_.FilesFrom == "-") {
                 return FileFailure(file, "standard input is the list of files");
             }
             try {
-                input.Stdin = stdin_.Bytes();
+                input.Stdin = stdin_.Bytes(ReadLimit(&budget_));
             } catch (const std::exception& error) {
                 return FileFailure(file, std::string("standard input: ") + error.what());
             }
@@ -293,6 +304,7 @@ private:
     const bool escapeErr_;  // names in messages shown with their control characters escaped
     StandardInput stdin_;
     InputSet inputs_;  // what no annotation may replace
+    MemoryBudget budget_;  // for the pictures in flight on all workers
 
     std::mutex takeLock_;  // taking the next entry from files_
     std::size_t taken_ = 0;

@@ -1,10 +1,13 @@
 #include "cli/FileJob.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QImage>
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "cli/Annotation.h"
@@ -22,14 +25,56 @@ Failure FailureOf(const decoder::DecodeError& error) {
     return {std::string(decoder::KindName(error.Kind())), std::move(detail)};
 }
 
+// What the decoder holds for each pixel beyond the BMP: PixelMask's 2 bytes, and at most 4
+// more for the scaled sampler's lists of module edges.
+constexpr std::uint64_t kDecoderBytesPerPixel = 6;
+// A 24-bit BMP takes at least 3 bytes a pixel, so its length bounds the decoder's pixels.
+constexpr std::uint64_t kBmpBytesPerPixel = 3;
+// After a picture this large the decoder is made afresh, so that what it keeps between files
+// (the last PixelMask) goes back with the picture's share of the budget.
+constexpr std::uint64_t kKeptDecoderBytes = std::uint64_t{64} << 20;
+
+[[noreturn]] void FileError(const std::string& what) {
+    throw picture::PictureError(what);
+}
+
+std::string LimitName(std::uint64_t limit) {
+    return limit == kLargestPictureFile ? "no picture file over 1 GiB is read"
+                                        : "the memory limit is " + Grouped(limit) + " bytes";
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
 // Read here rather than through Qt: Qt turns a file name into Unicode text, and a name that is
-// not valid UTF-8 would no longer open.
-std::vector<std::uint8_t> ReadFile(const std::string& path) {
-    const std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"),
-                                                                  &std::fclose);
-    if (!file)
-        throw picture::PictureError(std::string("cannot open the file: ") + std::strerror(errno));
-    return ReadAll(file.get());
+// not valid UTF-8 would no longer open. A file met in a directory walk is opened without
+// waiting (a FIFO put in its place must not block the run) and read only while it is still a
+// regular file; one named by the user may be a FIFO or a device, read like standard input.
+std::vector<std::uint8_t> ReadFile(const std::string& path, bool found, std::uint64_t limit) {
+    const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | (found ? O_NONBLOCK : 0)));
+    if (file.Get() < 0) FileError(std::string("cannot open the file: ") + std::strerror(errno));
+    struct stat st {};
+    if (::fstat(file.Get(), &st) != 0)
+        FileError(std::string("cannot examine the file: ") + std::strerror(errno));
+    if (S_ISDIR(st.st_mode))
+        FileError(std::string("cannot read the file: ") + std::strerror(EISDIR));
+    if (found && !S_ISREG(st.st_mode)) FileError("no longer a regular file");
+    if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > limit) {
+        FileError("the file holds " + Grouped(static_cast<std::uint64_t>(st.st_size)) + " bytes; " +
+                  LimitName(limit));
+    }
+    return ReadAll(file.Get(), limit);
 }
 
 }  // namespace
@@ -49,39 +94,82 @@ void FileDecoder::CollectRead(FileOutcome& outcome, const JobInput& input) {
     }
 }
 
-std::vector<std::uint8_t> ReadAll(std::FILE* stream) {
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t chunk[1 << 16];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0) {
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    }
-    if (std::ferror(stream)) {
-        throw picture::PictureError(std::string("cannot read the file: ") + std::strerror(errno));
-    }
-    return bytes;
+std::uint64_t ReadLimit(const MemoryBudget* budget) {
+    return budget ? std::min(kLargestPictureFile, budget->Limit()) : kLargestPictureFile;
 }
 
-std::int16_t FileDecoder::Analyze(const std::string& file, const JobInput& input) {
+std::vector<std::uint8_t> ReadAll(int fd, std::uint64_t limit) {
+    std::vector<std::uint8_t> bytes;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        bytes.reserve(
+            static_cast<std::size_t>(std::min(static_cast<std::uint64_t>(st.st_size), limit)));
+    }
+    std::uint8_t chunk[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) FileError(std::string("cannot read the file: ") + std::strerror(errno));
+        if (got == 0) return bytes;
+        if (bytes.size() + static_cast<std::size_t>(got) > limit) {
+            FileError("the data goes on past " + Grouped(limit) + " bytes; " + LimitName(limit));
+        }
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+}
+
+std::int16_t FileDecoder::Analyze(const std::string& file, const JobInput& input,
+                                  MemoryBudget::Hold& hold) {
     if (!decoder_) decoder_.emplace(port_, input.Read);
     decoder_->SetSampling(input.Scaled ? decoder::ModuleAnalyzeImage::Sampling::Scaled
                                        : decoder::ModuleAnalyzeImage::Sampling::Exact);
-    const bool fromStdin = file == "-";
+    std::vector<std::uint8_t> read;
+    if (file != "-") read = ReadFile(file, input.Found, ReadLimit(input.Budget));
+    const std::span<const std::uint8_t> bytes = file == "-" ? input.Stdin : read;
+    const std::uint64_t fileBytes = bytes.size();
+    // The file's bytes stay in memory through the decoding, so they count with the picture.
+    const auto take = [&](std::uint64_t cost, const std::string& what) {
+        if (!input.Budget) return;
+        if (cost > input.Budget->Limit()) {
+            FileError(what + " needs about " + Grouped(cost) + " bytes to decode; " +
+                      LimitName(input.Budget->Limit()));
+        }
+        hold = input.Budget->Take(cost);
+        heldBytes_ = cost;
+    };
     if (input.Direct) {
-        return fromStdin ? decoder_->AnalyzeBitmap(input.Stdin) : decoder_->AnalyzeImage(file);
+        take(fileBytes + fileBytes / kBmpBytesPerPixel * kDecoderBytesPerPixel,
+             "the bitmap of " + Grouped(fileBytes) + " bytes");
+        return decoder_->AnalyzeBitmap(bytes);
     }
-    const std::vector<std::uint8_t> bmp = fromStdin ? picture::PictureBytesToBmp24(input.Stdin)
-                                                    : picture::PictureBytesToBmp24(ReadFile(file));
+    const std::vector<std::uint8_t> bmp =
+        picture::PictureBytesToBmp24(bytes, [&](const picture::PictureLoad& load) {
+            take(fileBytes +
+                     std::max(load.PeakBytes, load.BmpBytes + load.Pixels * kDecoderBytesPerPixel),
+                 load.Width == 0
+                     ? std::string("a picture whose header gives no size")
+                     : "the picture of " + Grouped(static_cast<std::uint64_t>(load.Width)) + " × " +
+                           Grouped(static_cast<std::uint64_t>(load.Height)) + " px");
+        });
     return decoder_->AnalyzeBitmap(bmp);
 }
 
 FileOutcome FileDecoder::Decode(const std::string& file, const JobInput& input) {
+    MemoryBudget::Hold hold;
+    heldBytes_ = 0;
+    FileOutcome outcome = DecodeHeld(file, input, hold);
+    if (heldBytes_ > kKeptDecoderBytes) decoder_.reset();
+    return outcome;
+}
+
+FileOutcome FileDecoder::DecodeHeld(const std::string& file, const JobInput& input,
+                                    MemoryBudget::Hold& hold) {
     FileOutcome outcome;
     outcome.File = file;
     outcome.Sampling = input.Scaled ? "scaled" : "exact";
     port_.Warning.reset();
     try {
-        const std::int16_t result = Analyze(file, input);
+        const std::int16_t result = Analyze(file, input, hold);
         outcome.Result = result;
         if (result == decoder::kResultRejected) {
             outcome.Status = FileStatus::Rejected;

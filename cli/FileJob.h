@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/FileList.h"
+#include "cli/MemoryBudget.h"
 #include "decoder/MessageBoxPort.h"
 #include "decoder/ModuleAnalyzeImage.h"
 
@@ -66,11 +67,17 @@ struct JobInput {
     decoder::ReadOptions Read;            // how each decoder reads
     std::string AnnotateDir;              // where annotated pictures go; empty for none
     bool Scaled = false;                  // the scaled sampler instead of the exact one
+    bool Found = false;  // met in a directory walk: read only while it is a regular file
+    MemoryBudget* Budget = nullptr;  // shared by the workers; none: no limit but the file's
     const InputSet* Inputs = nullptr;     // the files read, which no annotation may replace
 };
 
-// Every byte of `stream`; throws picture::PictureError when reading fails.
-std::vector<std::uint8_t> ReadAll(std::FILE* stream);
+// The most bytes of one file or stream that are read under `budget` (none: no budget).
+std::uint64_t ReadLimit(const MemoryBudget* budget);
+
+// Every byte of the stream `fd` up to `limit`; throws picture::PictureError when reading
+// fails or the stream goes on past the limit.
+std::vector<std::uint8_t> ReadAll(int fd, std::uint64_t limit);
 
 // One decoder and its message port: each worker thread owns one and runs its files through it.
 class FileDecoder {
@@ -87,13 +94,17 @@ private:
         std::optional<Rejection> Warning;
     };
 
-    std::int16_t Analyze(const std::string& file, const JobInput& input);
+    FileOutcome DecodeHeld(const std::string& file, const JobInput& input,
+                           MemoryBudget::Hold& hold);
+    // `hold` keeps the picture's share of the budget until the file's outcome is complete.
+    std::int16_t Analyze(const std::string& file, const JobInput& input, MemoryBudget::Hold& hold);
     // What the read found beyond its text: integrity, segments, the annotated picture.
     void CollectRead(FileOutcome& outcome, const JobInput& input);
 
     RecordingPort port_;
     // Made on first use, so that a decoder that cannot start fails its file, not the run.
     std::optional<decoder::ModuleAnalyzeImage> decoder_;
+    std::uint64_t heldBytes_ = 0;  // what the file being decoded holds of the budget
 };
 
 }  // namespace velmira::cli

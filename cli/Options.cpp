@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
 namespace velmira::cli {
 
@@ -31,6 +32,26 @@ std::optional<unsigned> JobCount(std::string_view text) {
     return n;
 }
 
+// A number of bytes, plain or with a K, M or G suffix for 2^10, 2^20 or 2^30 ("1500M").
+std::optional<std::uint64_t> ByteCount(std::string_view text) {
+    std::uint64_t n = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (error != std::errc() || n == 0) return std::nullopt;
+    const std::string_view suffix(end, static_cast<std::size_t>(text.data() + text.size() - end));
+    int shift = 0;
+    if (suffix == "K") {
+        shift = 10;
+    } else if (suffix == "M") {
+        shift = 20;
+    } else if (suffix == "G") {
+        shift = 30;
+    } else if (!suffix.empty()) {
+        return std::nullopt;
+    }
+    if (n > (std::numeric_limits<std::uint64_t>::max() >> shift)) return std::nullopt;
+    return n << shift;
+}
+
 }  // namespace
 
 std::variant<Options, UsageError> ParseOptions(const std::vector<std::string_view>& args) {
@@ -47,7 +68,8 @@ std::variant<Options, UsageError> ParseOptions(const std::vector<std::string_vie
             return value;
         };
         const bool takesValue = name == "--files-from" || name == "--jobs" ||
-                                name == "--byte-encoding" || name == "--annotate";
+                                name == "--byte-encoding" || name == "--annotate" ||
+                                name == "--memory-limit";
         // A lone "-" is standard input, not an option.
         if (optionsEnded || arg == "-" || !arg.starts_with("-")) {
             options.Files.emplace_back(arg);
@@ -64,6 +86,14 @@ std::variant<Options, UsageError> ParseOptions(const std::vector<std::string_vie
                 return UsageError{"--jobs takes a number of workers from 1 to " +
                                   std::to_string(kMostJobs) + ", not '" + std::string(*value) +
                                   "'"};
+            }
+        } else if (name == "--memory-limit") {
+            options.MemoryLimit = ByteCount(*value);
+            if (!options.MemoryLimit) {
+                return UsageError{
+                    "--memory-limit takes a number of bytes, with K, M or G for "
+                    "KiB, MiB or GiB, not '" +
+                    std::string(*value) + "'"};
             }
         } else if (name == "--byte-encoding") {
             const auto encoding = EncodingNamed(*value);
@@ -128,6 +158,10 @@ std::string UsageText() {
            "                          a LIST of '-' is standard input\n"
            "  -0, --null              the names in LIST end in a NUL byte, not a newline\n"
            "  --jobs N                decode with N workers (default: one per usable core)\n"
+           "  --memory-limit BYTES    the memory the workers' pictures may take together;\n"
+           "                          K, M, G for KiB, MiB, GiB (default: a quarter of the\n"
+           "                          physical memory, at most 4G); a worker waits while it is\n"
+           "                          spent, and a picture that alone needs more is an error\n"
            "  --progress              show the progress line on standard error\n"
            "  --no-progress           never show it (default: shown when standard error is a\n"
            "                          terminal and more than one FILE is read)\n"
@@ -156,7 +190,7 @@ std::string UsageText() {
            "  --version               show the version\n"
            "\n"
            "Every read is checked against the symbol's own error correction; a read that is\n"
-           "not intact gets a warning on standard error.\n"
+           "not intact gets a warning on standard error. No picture file over 1 GiB is read.\n"
            "\n"
            "Exit status: 0 when every FILE was decoded, 1 when any was rejected or failed, a\n"
            "directory or LIST held no picture, or output could not be written, 2 for a usage\n"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,7 @@ struct Options {
     std::optional<unsigned> Jobs;          // workers; none: one per usable core
     enum class ProgressLine { Auto, On, Off };
     ProgressLine Progress = ProgressLine::Auto;  // Auto: when stderr is a terminal
+    std::optional<std::uint64_t> MemoryLimit;    // bytes for pictures in flight; none: default
 
     decoder::TextSettings Text;  // --byte-encoding and --eci
 };

@@ -1,7 +1,6 @@
 // velmira-decode: reads the QR Code symbol in each picture named on the command line, found
 // in a directory named there, or listed in a file.
 
-#include <QtGlobal>
 #include <algorithm>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "cli/Report.h"
 #include "cli/Signals.h"
 #include "cli/StandardStreams.h"
+#include "picture/QtPicture.h"
 
 namespace velmira::cli {
 
@@ -74,9 +74,9 @@ int main(int argc, char** argv) {
     velmira::cli::PrepareStandardStreams();
     // Before any thread starts, so that only the watcher takes SIGINT and SIGTERM.
     velmira::cli::WatchInterrupts();
-    // Every picture that fails is reported once, in our own words; Qt's and libpng's warnings
-    // about it would only be noise between the lines a script reads.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    // Every picture that fails is reported once, in our own words, with Qt's warning about it
+    // as its detail; on stderr of their own they would only be noise between the report's lines.
+    velmira::picture::CaptureQtMessages();
     const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
     return velmira::cli::FinishOutput(velmira::cli::Run(args));
 }

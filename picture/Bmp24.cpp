@@ -56,6 +56,11 @@ std::vector<std::uint8_t> NewBmp24(int width, int height) {
     return bmp;
 }
 
+std::uint64_t Bmp24Bytes(int width, int height) {
+    return kHeadersSize +
+           static_cast<std::uint64_t>(Bmp24Stride(width)) * static_cast<std::uint64_t>(height);
+}
+
 std::uint8_t* Bmp24Row(std::vector<std::uint8_t>& bmp, int height, int y) {
     const int width =
         static_cast<int>(bmp[18] | (bmp[19] << 8) | (bmp[20] << 16) | (bmp[21] << 24));

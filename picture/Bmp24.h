@@ -13,6 +13,8 @@ namespace velmira::picture {
 // A file of width × height pixels with its headers and every pixel byte 0. Throws
 // PictureError for an empty picture or one too large for the format's 32-bit sizes.
 std::vector<std::uint8_t> NewBmp24(int width, int height);
+// The length of that file, headers included.
+std::uint64_t Bmp24Bytes(int width, int height);
 // The first byte of picture row y (0 at the top) within such a file.
 std::uint8_t* Bmp24Row(std::vector<std::uint8_t>& bmp, int height, int y);
 // One non-premultiplied pixel composited on white, written as B G R.

@@ -40,9 +40,26 @@ constexpr OneBitPixels kOneBitPixels = MakeOneBitPixels();
     throw PictureError(std::string("cannot load the picture: ") + spng_strerror(rc));
 }
 
+// Inflates every row, pass by pass for an interlaced PNG, into one line that is thrown away.
+void RequireWholeImage(spng_ctx* ctx) {
+    std::size_t size = 0;
+    spng_ihdr ihdr{};
+    if (const int rc = spng_get_ihdr(ctx, &ihdr)) Fail(rc);
+    if (const int rc = spng_decoded_image_size(ctx, SPNG_FMT_PNG, &size)) Fail(rc);
+    if (const int rc = spng_decode_image(ctx, nullptr, 0, SPNG_FMT_PNG, SPNG_DECODE_PROGRESSIVE))
+        Fail(rc);
+    std::vector<std::uint8_t> line(size / ihdr.height);
+    for (;;) {
+        const int rc = spng_decode_row(ctx, line.data(), line.size());
+        if (rc == SPNG_EOI) return;
+        if (rc != 0) Fail(rc);
+    }
+}
+
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> PngToBmp24(std::span<const std::uint8_t> fileBytes) {
+std::optional<std::vector<std::uint8_t>> PngToBmp24(std::span<const std::uint8_t> fileBytes,
+                                                    const AdmitLoad& admit) {
     if (fileBytes.size() < sizeof kPngSignature ||
         std::memcmp(fileBytes.data(), kPngSignature, sizeof kPngSignature) != 0) {
         return std::nullopt;
@@ -61,7 +78,13 @@ std::optional<std::vector<std::uint8_t>> PngToBmp24(std::span<const std::uint8_t
     // Interlaced rows arrive pass by pass, not whole: those pictures take Qt's road.
     if (const int rc = spng_get_ihdr(ctx.get(), &ihdr)) Fail(rc);
     decoder::ModuleAnalyzeImage::RefuseUnreadableSize(ihdr.width, ihdr.height);
-    if (ihdr.bit_depth > 8 || ihdr.interlace_method != 0) return std::nullopt;
+    if (ihdr.bit_depth > 8 || ihdr.interlace_method != 0) {
+        std::size_t size = 0;
+        if (const int rc = spng_decoded_image_size(ctx.get(), SPNG_FMT_PNG, &size)) Fail(rc);
+        // Qt refuses a picture above its allocation limit from the header alone.
+        if (size <= kLargestDecodedImage) RequireWholeImage(ctx.get());
+        return std::nullopt;
+    }
     spng_trns trns{};
     const bool transparency = spng_get_trns(ctx.get(), &trns) == 0;
     // Opaque grey and opaque 8-bit RGB are taken in their own layout; every other form as
@@ -78,13 +101,19 @@ std::optional<std::vector<std::uint8_t>> PngToBmp24(std::span<const std::uint8_t
     std::size_t size = 0;
     if (const int rc = spng_decoded_image_size(ctx.get(), format, &size)) Fail(rc);
     if (size > kLargestDecodedImage) return std::nullopt;
+    const int width = static_cast<int>(ihdr.width);
+    const int height = static_cast<int>(ihdr.height);
+    if (admit) {
+        const std::uint64_t bmpBytes = Bmp24Bytes(width, height);
+        admit(PictureLoad{width, height,
+                          static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height),
+                          bmpBytes + size / ihdr.height, bmpBytes});
+    }
     if (const int rc =
             spng_decode_image(ctx.get(), nullptr, 0, format,
                               SPNG_DECODE_PROGRESSIVE | (grey || rgb ? 0 : SPNG_DECODE_TRNS))) {
         Fail(rc);
     }
-    const int width = static_cast<int>(ihdr.width);
-    const int height = static_cast<int>(ihdr.height);
     std::vector<std::uint8_t> bmp = NewBmp24(width, height);
     std::vector<std::uint8_t> line(size / ihdr.height);
     for (;;) {

@@ -5,6 +5,8 @@
 #include <span>
 #include <vector>
 
+#include "picture/PictureLoad.h"
+
 namespace velmira::picture {
 
 // A PNG file decoded by libspng straight into the decoder's 24-bit BMP (Bmp24.h), pixel for
@@ -12,7 +14,11 @@ namespace velmira::picture {
 // not a PNG that this road takes: 16-bit channels (whose reduction to 8 bits is Qt's own),
 // interlaced rows, or a picture Qt's allocation limit would refuse. A PNG that does not
 // decode throws PictureError; one whose IHDR gives a size the decoder can never read throws
-// the decoder's DecodeError for that size, before any pixel is inflated.
-std::optional<std::vector<std::uint8_t>> PngToBmp24(std::span<const std::uint8_t> fileBytes);
+// the decoder's DecodeError for that size, before any pixel is inflated; `admit` (when set)
+// is told what the BMP will take before it is made. A PNG left to Qt is inflated here first
+// all the same, row by row into one line: one that does not decode fails with libspng's
+// reason, and never reaches libpng, which would print its own complaint on stderr.
+std::optional<std::vector<std::uint8_t>> PngToBmp24(std::span<const std::uint8_t> fileBytes,
+                                                    const AdmitLoad& admit = {});
 
 }  // namespace velmira::picture

@@ -4,7 +4,11 @@
 #include <QByteArray>
 #include <QImageReader>
 #include <QSaveFile>
+#include <algorithm>
+#include <cstdlib>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "decoder/ModuleAnalyzeImage.h"
 #include "picture/Bmp24.h"
@@ -27,16 +31,146 @@ void AllowDecoderSizedPictures() {
     (void)raised;
 }
 
-// Reads the picture; `sizeKnown` sees its size from the header first, before a pixel is
-// decoded, and may refuse it by throwing.
+// The last message Qt gave on this thread, once CaptureQtMessages is in place.
+thread_local std::string lastQtMessage;
+
+std::uint32_t Le(const QByteArray& bytes, qsizetype at, int width) {
+    std::uint32_t v = 0;
+    for (int k = width - 1; k >= 0; --k)
+        v = v << 8 | static_cast<std::uint8_t>(bytes[at + k]);
+    return v;
+}
+
+// What a BMP's headers say of its pixels.
+struct BmpLayout {
+    std::int64_t Width = 0, Height = 0;  // without sign: a negative height means top-down rows
+    std::int64_t BitsPerPixel = 0;
+    std::int64_t DataOffset = 0;
+    bool Uncompressed = false;        // BI_RGB, BI_BITFIELDS or BI_ALPHABITFIELDS
+    std::uint32_t LightestIndex = 0;  // of the palette's colours, the one with most light
+};
+
+// The palette entry with the largest sum of blue, green and red; entries are B G R, plus a
+// fourth byte after the OS/2 1.x header.
+std::uint32_t LightestIndex(QIODevice& device, std::uint32_t infoSize, std::int64_t bits,
+                            std::uint32_t colours) {
+    if (bits > 8) return 0;
+    const std::uint32_t entries = colours == 0 || colours > (1u << bits) ? 1u << bits : colours;
+    const qsizetype entryBytes = infoSize == 12 ? 3 : 4;
+    if (!device.seek(qint64{14} + infoSize)) return 0;
+    const QByteArray palette = device.read(entries * entryBytes);
+    std::uint32_t lightest = 0;
+    int most = -1;
+    for (qsizetype k = 0; k + 3 <= palette.size(); k += entryBytes) {
+        const int light = static_cast<std::uint8_t>(palette[k]) +
+                          static_cast<std::uint8_t>(palette[k + 1]) +
+                          static_cast<std::uint8_t>(palette[k + 2]);
+        if (light > most) {
+            most = light;
+            lightest = static_cast<std::uint32_t>(k / entryBytes);
+        }
+    }
+    return lightest;
+}
+
+std::optional<BmpLayout> ReadBmpLayout(QIODevice& device) {
+    constexpr qsizetype kHeaderBytes = 34;
+    // Qt's reader has read past the headers by now; its place in the file is kept for it.
+    if (device.isSequential()) return std::nullopt;
+    const qint64 at = device.pos();
+    if (!device.seek(0)) return std::nullopt;
+    constexpr qsizetype kColoursUsedAt = 46;
+    const QByteArray header = device.read(kColoursUsedAt + 4);
+    if (header.size() < 26) {  // too short for Qt to take as a BMP at all
+        device.seek(at);
+        return std::nullopt;
+    }
+    BmpLayout bmp;
+    bmp.DataOffset = Le(header, 10, 4);
+    const std::uint32_t infoSize = Le(header, 14, 4);
+    if (infoSize == 12) {  // OS/2 1.x: 16-bit sizes, never compressed
+        bmp.Width = Le(header, 18, 2);
+        bmp.Height = Le(header, 20, 2);
+        bmp.BitsPerPixel = Le(header, 24, 2);
+        bmp.Uncompressed = true;
+    } else {
+        if (header.size() < kHeaderBytes) {
+            device.seek(at);
+            return std::nullopt;
+        }
+        constexpr std::uint32_t kRgb = 0, kBitFields = 3, kAlphaBitFields = 6;
+        const std::uint32_t compression = Le(header, 30, 4);
+        bmp.Width = std::abs(std::int64_t{static_cast<std::int32_t>(Le(header, 18, 4))});
+        bmp.Height = std::abs(std::int64_t{static_cast<std::int32_t>(Le(header, 22, 4))});
+        bmp.BitsPerPixel = Le(header, 28, 2);
+        bmp.Uncompressed =
+            compression == kRgb || compression == kBitFields || compression == kAlphaBitFields;
+    }
+    const std::uint32_t colours =
+        infoSize != 12 && header.size() >= kColoursUsedAt + 4 ? Le(header, kColoursUsedAt, 4) : 0;
+    bmp.LightestIndex = LightestIndex(device, infoSize, bmp.BitsPerPixel, colours);
+    if (!device.seek(at)) return std::nullopt;
+    return bmp;
+}
+
+// The rows of an uncompressed BMP take a length its header fixes. Qt's reader stops where
+// the data ends and still reports success, with the rows it never reached left as the
+// allocator held them, so a BMP that ends early is refused here. The last row may lack its
+// padding, as the decoder's own reader allows.
+void RefuseShortBmp(QIODevice& device, const BmpLayout& bmp) {
+    if (!bmp.Uncompressed || bmp.Width == 0 || bmp.Height == 0) return;  // Qt's own to refuse
+    const std::int64_t rowBits = bmp.Width * bmp.BitsPerPixel;
+    const std::int64_t needed =
+        bmp.DataOffset + (rowBits + 31) / 32 * 4 * (bmp.Height - 1) + (rowBits + 7) / 8;
+    if (device.size() < needed) {
+        throw PictureError("cannot load the picture: the BMP holds " +
+                           std::to_string(device.size()) + " bytes, its header needs " +
+                           std::to_string(needed));
+    }
+}
+
+// Qt's readers fill the image they are given when its size and format are the ones they
+// would make. What a BMP reader leaves unread (the end of an RLE-compressed picture) is
+// then light, not the memory of an earlier picture: white, or the palette's lightest colour.
+QImage Prefilled(QSize size, QImage::Format format, std::uint32_t lightestIndex) {
+    if (format == QImage::Format_Invalid) return {};
+    QImage picture(size, format);
+    if (picture.isNull()) return picture;
+    if (format == QImage::Format_Indexed8 || format == QImage::Format_Mono ||
+        format == QImage::Format_MonoLSB) {
+        picture.fill(lightestIndex);
+    } else {
+        picture.fill(Qt::white);
+    }
+    return picture;
+}
+
+// Reads the picture; `sizeKnown` sees its size and pixel format from the header first,
+// before a pixel is decoded, and may refuse it by throwing. The size is invalid when the
+// header does not give one.
 template <typename SizeCheck>
 QImage Read(QImageReader& reader, SizeCheck sizeKnown) {
     AllowDecoderSizedPictures();
     reader.setDecideFormatFromContent(true);
-    if (const QSize size = reader.size(); size.isValid()) sizeKnown(size);
+    QSize size = reader.size();
+    const QImage::Format format = reader.imageFormat();
+    std::optional<BmpLayout> bmp;
+    if (reader.format() == "bmp" && reader.device()) bmp = ReadBmpLayout(*reader.device());
+    constexpr std::int64_t kLargestSide = std::numeric_limits<int>::max();
+    // Qt gives no size for a top-down BMP, though it reads one.
+    if (!size.isValid() && bmp && bmp->Width <= kLargestSide && bmp->Height <= kLargestSide)
+        size = QSize(static_cast<int>(bmp->Width), static_cast<int>(bmp->Height));
+    sizeKnown(size, format);
     QImage picture;
+    if (bmp) {
+        RefuseShortBmp(*reader.device(), *bmp);
+        if (size.isValid()) picture = Prefilled(size, format, bmp->LightestIndex);
+    }
+    lastQtMessage.clear();
     if (!reader.read(&picture)) {
-        throw PictureError("cannot load the picture: " + reader.errorString().toStdString());
+        std::string reason = reader.errorString().toStdString();
+        if (!lastQtMessage.empty()) reason += " (" + lastQtMessage + ")";
+        throw PictureError("cannot load the picture: " + reason);
     }
     return picture;
 }
@@ -56,7 +190,18 @@ QImage ReadBytes(std::span<const std::uint8_t> fileBytes, SizeCheck sizeKnown) {
     return Read(reader, sizeKnown);
 }
 
-void AnySize(QSize) {}
+void AnySize(QSize, QImage::Format) {}
+
+// A 24-bit BMP row's padding makes a pixel cost at most this much, for a picture 1 px wide.
+constexpr std::uint64_t kLargestBmpBytesPerPixel = 4;
+
+// The bytes of each pixel of `format` in the image Qt reads, and at least those of the
+// 32-bit copy that EncodeBmp24 makes of it.
+std::uint64_t BytesPerPixel(QImage::Format format) {
+    constexpr std::uint64_t kWidest = 8;  // 16 bits a channel, RGBA64
+    if (format == QImage::Format_Invalid) return kWidest;
+    return std::max<std::uint64_t>(4, (QImage::toPixelFormat(format).bitsPerPixel() + 7) / 8);
+}
 
 }  // namespace
 
@@ -101,13 +246,34 @@ void SaveBmp24(const QImage& picture, const QString& path) {
     }
 }
 
-std::vector<std::uint8_t> PictureBytesToBmp24(std::span<const std::uint8_t> fileBytes) {
-    if (auto bmp = PngToBmp24(fileBytes)) return std::move(*bmp);
+std::vector<std::uint8_t> PictureBytesToBmp24(std::span<const std::uint8_t> fileBytes,
+                                              const AdmitLoad& admit) {
+    if (auto bmp = PngToBmp24(fileBytes, admit)) return std::move(*bmp);
     // A picture the decoder can never read is refused from its header, with the decoder's
     // own error, before its pixels take any memory.
-    return EncodeBmp24(ReadBytes(fileBytes, [](QSize size) {
-        decoder::ModuleAnalyzeImage::RefuseUnreadableSize(size.width(), size.height());
+    return EncodeBmp24(ReadBytes(fileBytes, [&](QSize size, QImage::Format format) {
+        if (size.isValid()) {
+            decoder::ModuleAnalyzeImage::RefuseUnreadableSize(size.width(), size.height());
+        }
+        if (!admit) return;
+        // The picture as read, its 32-bit copy and the BMP are held together for a moment.
+        // Without a size from the header, the picture may be as large as Qt allows.
+        const std::uint64_t pixels =
+            size.isValid()
+                ? static_cast<std::uint64_t>(size.width()) *
+                      static_cast<std::uint64_t>(size.height())
+                : (std::uint64_t{kAllocationLimitMegabytes} << 20) / BytesPerPixel(format);
+        const std::uint64_t bmp = size.isValid() ? Bmp24Bytes(size.width(), size.height())
+                                                 : kLargestBmpBytesPerPixel * pixels;
+        admit(PictureLoad{size.isValid() ? size.width() : 0, size.isValid() ? size.height() : 0,
+                          pixels, pixels * (BytesPerPixel(format) + 4) + bmp, bmp});
     }));
+}
+
+void CaptureQtMessages() {
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
+        lastQtMessage = message.toStdString();
+    });
 }
 
 }  // namespace velmira::picture

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "picture/PictureError.h"
+#include "picture/PictureLoad.h"
 
 namespace velmira::picture {
 
@@ -24,8 +25,16 @@ void SaveBmp24(const QImage& picture, const QString& path);
 
 // The BMP of a picture file's bytes: a PNG through libspng where it can, anything else
 // through Qt. A picture whose header gives a size the decoder can never read is refused
-// before its pixels are decoded, with the decoder's own DecodeError for that size. Throws
-// PictureError when the picture cannot be loaded.
-std::vector<std::uint8_t> PictureBytesToBmp24(std::span<const std::uint8_t> fileBytes);
+// before its pixels are decoded, with the decoder's own DecodeError for that size; `admit`
+// (when set) is told what the load takes before the pixels take memory. Throws PictureError
+// when the picture cannot be loaded, a picture whose header gives no size among them when
+// `admit` is set.
+std::vector<std::uint8_t> PictureBytesToBmp24(std::span<const std::uint8_t> fileBytes,
+                                              const AdmitLoad& admit = {});
+
+// Keeps Qt's warnings (a reader's complaint about a damaged picture) from standard error:
+// the last one on each thread becomes the detail of that thread's next failed load, and the
+// rest are dropped. For a program that reports each picture's failure in its own words.
+void CaptureQtMessages();
 
 }  // namespace velmira::picture

@@ -1,6 +1,7 @@
 // velmira-decode on files that are not what they claim: each ends in its own clear message
 // and exit status 1, never in a crash.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,12 +9,15 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
+#include <algorithm>
 #include <array>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/cli/CommandRunner.h"
 #include "tests/support/BmpBuilder.h"
+#include "tests/support/SymbolFactory.h"
 
 namespace velmira::cli {
 namespace {
@@ -97,12 +101,19 @@ TEST(BadInputTest, EveryBadFileGetsItsOwnErrorAndExitStatusOne) {
     dir.Write("wide.png", WhitePng(10924, 2));
     dir.Write("huge.png", HugePngHeader());
     dir.Write("one-pixel.png", WhitePng(1, 1));
+    // 16 bits a channel: Qt's PNG reader, whose libpng would complain on stderr itself.
+    QImage deep(40, 40, QImage::Format_RGBA64);
+    deep.fill(Qt::white);
+    const Bytes deepPng = Png(deep);
+    dir.Write("truncated-16-bit.png",
+              Bytes(deepPng.begin(), deepPng.begin() + static_cast<long>(deepPng.size() / 2)));
 
     const std::vector<BadFile> cases = {
         {"an empty file", "empty.png", false, "file"},
         {"a missing file", "missing.png", false, "file"},
         {"text with a picture's extension", "text.png", false, "file"},
         {"a truncated PNG", "truncated.png", false, "file"},
+        {"a truncated PNG of 16 bits a channel", "truncated-16-bit.png", false, "file"},
         {"a truncated BMP, read directly", "truncated.bmp", true, "file"},
         {"a BMP whose header is larger than the file", "lying.bmp", true, "file"},
         {"a picture 10924 pixels wide", "wide.png", false, "overflow"},
@@ -124,7 +135,186 @@ TEST(BadInputTest, EveryBadFileGetsItsOwnErrorAndExitStatusOne) {
         const std::string expected = path + ": error: " + c.Kind + ": ";
         EXPECT_EQ(run.Err.rfind(expected, 0), 0u) << run.Err;
         EXPECT_EQ(run.Err.find("qt."), std::string::npos) << run.Err;
+        EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
     }
+}
+
+// A picture whose data ends early, read by one worker straight after a whole picture of the
+// same size: its missing rows must not be filled from the memory the first one left behind.
+// On every road it is a file error of its own, and the first picture's text is printed once.
+TEST(BadInputTest, ATruncatedPictureNeverTakesTheTextOfThePictureBefore) {
+    const ScratchDir dir;
+    const auto first = testing::EncodeString("first picture", 1, 'M');
+    const auto second = testing::EncodeString("second picture", 1, 'M');
+    ASSERT_TRUE(first && second);
+    // 2 px a module: a picture small enough for the allocator to hand its memory on.
+    const std::string whole = dir.Write("whole.bmp", testing::RenderSymbolBmp(*first, 2, 4));
+    const Bytes cutFrom = testing::RenderSymbolBmp(*second, 2, 4);
+    struct Case {
+        const char* Name;
+        std::size_t Length;  // of the cut picture
+        bool Direct;
+        bool FromStdin;
+    };
+    const std::size_t half = cutFrom.size() / 2;
+    const Case cases[] = {
+        {"100 bytes", 100, false, false},
+        {"half", half, false, false},
+        {"all but the last rows", cutFrom.size() - 400, false, false},
+        {"100 bytes, standard input", 100, false, true},
+        {"half, standard input", half, false, true},
+        {"half, read directly", half, true, false},
+        {"half, read directly from standard input", half, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const Bytes cut(cutFrom.begin(), cutFrom.begin() + static_cast<long>(c.Length));
+        const std::string cutPath = dir.Write("cut.bmp", cut);
+        std::vector<std::string> args{"--jobs", "1", "--strict"};
+        if (c.Direct) args.push_back("--direct");
+        args.push_back(whole);
+        args.push_back(c.FromStdin ? "-" : cutPath);
+        const testing::RunResult run = RunDecode(args, c.FromStdin ? cut : Bytes{});
+        EXPECT_EQ(run.Exit, 1);
+        EXPECT_EQ(run.Out, "first picture\n");
+        EXPECT_EQ(run.Err.rfind(args.back() + ": error: file: ", 0), 0u) << run.Err;
+    }
+}
+
+// A GIF of 35 bytes whose screen and only image claim 10,000 × 10,000 pixels, with a
+// two-colour palette and one LZW code: Qt would take 400 MB and more to decode it.
+Bytes HugeGif() {
+    const std::string gif = std::string("GIF89a") + std::string("\x10\x27\x10\x27\x80\0\0", 7) +
+                            std::string("\0\0\0\xff\xff\xff", 6) +
+                            std::string("\x2c\0\0\0\0\x10\x27\x10\x27\0", 10) +
+                            std::string("\x02\x02\x4c\x01\0\x3b", 6);
+    return {gif.begin(), gif.end()};
+}
+
+// A PNG whose header claims 10,000 × 10,000 RGB pixels: libspng's road.
+Bytes LargePngHeader() {
+    const std::string ihdr =
+        BigEndian32(10000) + BigEndian32(10000) + std::string("\x08\x02\0\0\0", 5);
+    const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", ihdr) +
+                            Chunk("IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) +
+                            Chunk("IEND", "");
+    return {png.begin(), png.end()};
+}
+
+// A picture that alone needs more memory than --memory-limit allows is refused from its
+// header, before a pixel is decoded, with its size and the limit in the message.
+TEST(BadInputTest, APictureOverTheMemoryLimitIsRefusedWithItsSize) {
+    const ScratchDir dir;
+    ASSERT_EQ(HugeGif().size(), 35u);
+    for (const std::string& path :
+         {dir.Write("huge.gif", HugeGif()), dir.Write("large.png", LargePngHeader())}) {
+        SCOPED_TRACE(path);
+        const testing::RunResult run = RunDecode({"--memory-limit", "100M", path});
+        EXPECT_EQ(run.Exit, 1);
+        EXPECT_EQ(run.Err.rfind(path + ": error: file: the picture of 10,000 × 10,000 px needs", 0),
+                  0u)
+            << run.Err;
+        EXPECT_NE(run.Err.find("the memory limit is 104,857,600 bytes"), std::string::npos)
+            << run.Err;
+    }
+}
+
+// A file is weighed by its length before it is read, a stream as it arrives: neither is read
+// past 1 GiB, nor past the memory limit when that is smaller.
+TEST(BadInputTest, FilesAndStreamsAreReadOnlyUpToTheLimit) {
+    const ScratchDir dir;
+    const auto sparse = [&](const std::string& name, off_t length) {
+        const std::string path = dir.Write(name, {});
+        EXPECT_EQ(truncate(path.c_str(), length), 0);
+        return path;
+    };
+    struct Case {
+        const char* Name;
+        std::vector<std::string> Args;
+        Bytes Stdin;
+        std::string Detail;  // how the error message begins after "FILE: error: file: "
+    };
+    const Case cases[] = {
+        {"a sparse file of 1 GiB and a byte",
+         {"--memory-limit", "2G", sparse("big.png", (off_t{1} << 30) + 1)},
+         {},
+         "the file holds 1,073,741,825 bytes; no picture file over 1 GiB is read"},
+        {"a file over the memory limit",
+         {"--memory-limit", "1M", sparse("two-mib.png", off_t{2} << 20)},
+         {},
+         "the file holds 2,097,152 bytes; the memory limit is 1,048,576 bytes"},
+        {"a stream without end",
+         {"--memory-limit", "1024K", "/dev/zero"},
+         {},
+         "the data goes on past 1,048,576 bytes; the memory limit is 1,048,576 bytes"},
+        {"standard input over the memory limit",
+         {"--memory-limit", "64K", "-"},
+         Bytes(70000, 0),
+         "standard input: the data goes on past 65,536 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const testing::RunResult run = RunDecode(c.Args, c.Stdin);
+        EXPECT_EQ(run.Exit, 1);
+        EXPECT_EQ(run.Err.rfind(c.Args.back() + ": error: file: " + c.Detail, 0), 0u) << run.Err;
+    }
+}
+
+// Workers whose pictures do not fit in the budget together take turns: with room for one
+// picture at a time, three workers still decode and report every file, in order.
+TEST(BadInputTest, PicturesWaitForTheMemoryBudgetAndAreAllDecoded) {
+    const ScratchDir dir;
+    std::vector<std::string> args{"--jobs", "3", "--memory-limit", "64K"};
+    std::string expected;
+    for (const std::string text : {"one", "two", "three", "four"}) {
+        const auto symbol = testing::EncodeString(text, 1, 'M');
+        ASSERT_TRUE(symbol);
+        // 58 × 58 px: about 47 KB to decode, so two never fit in 64 KiB together.
+        args.push_back(dir.Write(text + ".bmp", testing::RenderSymbolBmp(*symbol, 2, 4)));
+        expected += text + "\n";
+    }
+    const testing::RunResult run = RunDecode(args);
+    EXPECT_EQ(run.Exit, 0) << run.Err;
+    EXPECT_EQ(run.Out, expected);
+}
+
+TEST(BadInputTest, AMemoryLimitIsAPositiveNumberOfBytes) {
+    for (const char* value :
+         {"0", "12X", "", "1.5G", "-1", "99999999999999999999", "18014398509481984G"}) {
+        SCOPED_TRACE(value);
+        const testing::RunResult run = RunDecode({"--memory-limit", value, "x.png"});
+        EXPECT_EQ(run.Exit, 2);
+        EXPECT_EQ(run.Err.rfind("velmira-decode: --memory-limit takes a number of bytes", 0), 0u)
+            << run.Err;
+    }
+}
+
+// A FIFO named on the command line is read like standard input, to its end.
+TEST(BadInputTest, AFifoNamedOnTheCommandLineIsRead) {
+    const ScratchDir dir;
+    const std::string fifo = dir.Path() + "/picture.bmp";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const auto symbol = testing::EncodeString("through a FIFO", 1, 'M');
+    ASSERT_TRUE(symbol);
+    const Bytes bmp = testing::RenderSymbolBmp(*symbol, 2, 4);
+    std::thread writer([&] {
+        const int fd = open(fifo.c_str(), O_WRONLY);
+        if (fd < 0) return;
+        std::size_t done = 0;
+        while (done < bmp.size()) {
+            const ssize_t n = write(fd, bmp.data() + done, bmp.size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        close(fd);
+    });
+    const testing::RunResult run = RunDecode({fifo});
+    // Should the reader never have opened the FIFO, this lets the writer go.
+    const int unblock = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    writer.join();
+    if (unblock >= 0) close(unblock);
+    EXPECT_EQ(run.Exit, 0) << run.Err;
+    EXPECT_EQ(run.Out, "through a FIFO\n");
 }
 
 TEST(BadInputTest, AnUnreadableFileIsAFileError) {

@@ -158,5 +158,44 @@ TEST(SaveBmp24Test, WritesTheEncodedBytesOrFails) {
     EXPECT_THROW(EncodeBmp24(QImage()), PictureError);
 }
 
+// An RLE8 BMP of 8 × 4 pixels whose data ends after its bottom row, with no end-of-bitmap
+// code: Qt's reader succeeds with the rows it never reached untouched. They must be light
+// (the palette's white, index 1), not the memory of an earlier picture nor index 0, black.
+TEST(LoadPictureTest, TheRowsARunLengthBmpNeverReachesAreLight) {
+    std::vector<std::uint8_t> bmp(62, 0);
+    const auto put = [&](std::size_t at, std::uint32_t v) {
+        for (int k = 0; k < 4; ++k)
+            bmp[at + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(v >> (8 * k));
+    };
+    const std::uint8_t data[] = {8, 0, 0, 0};  // 8 pixels of index 0, end of line
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put(2, 62 + sizeof data);
+    put(10, 62);  // pixel data after the two palette entries
+    put(14, 40);
+    put(18, 8);
+    put(22, 4);
+    bmp[26] = 1;  // planes
+    bmp[28] = 8;  // bits per pixel
+    bmp[30] = 1;  // BI_RLE8
+    put(34, sizeof data);
+    put(46, 2);  // colours used: black, then white
+    bmp[58] = bmp[59] = bmp[60] = 255;
+    bmp.insert(bmp.end(), std::begin(data), std::end(data));
+    // Leave black pixels of the same size where the allocator will look next.
+    {
+        QImage before(8, 4, QImage::Format_Indexed8);
+        before.fill(0u);
+    }
+    const QImage picture = LoadPicture(bmp);
+    ASSERT_EQ(picture.size(), QSize(8, 4));
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+            EXPECT_EQ(picture.pixel(x, y) & 0xFFFFFF, y == 3 ? 0x000000u : 0xFFFFFFu);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velmira::picture
