@@ -7,7 +7,6 @@
 #include "decoder/FormatInformation.h"
 #include "decoder/PlacementWalk.h"
 #include "decoder/support/BchCode.h"
-#include "decoder/support/EcCodewordTable.h"
 #include "decoder/support/ReedSolomon.h"
 
 namespace velmira::decoder {

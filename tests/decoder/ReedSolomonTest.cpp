@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "decoder/support/EcCodewordTable.h"
+#include "decoder/BlockTable.h"
 #include "tests/decoder/DecoderTestSupport.h"
 #include "tests/support/StandardTables.h"
 #include "tests/support/SymbolFactory.h"
