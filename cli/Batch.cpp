@@ -20,7 +20,7 @@
 
 #include "cli/FileList.h"
 #include "cli/Progress.h"
-#include "decoder/support/DecodeError.h"
+#include "decoder/DecodeError.h"
 #include "picture/PictureError.h"
 #include "picture/PictureSignature.h"
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <limits>
 
-#include "decoder/support/DecodeError.h"
+#include "decoder/DecodeError.h"
 
 namespace velmira::decoder {
 

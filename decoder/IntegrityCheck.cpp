@@ -6,8 +6,8 @@
 #include "decoder/BlockTable.h"
 #include "decoder/FormatInformation.h"
 #include "decoder/PlacementWalk.h"
-#include "decoder/support/BchCode.h"
-#include "decoder/support/ReedSolomon.h"
+#include "decoder/ecc/BchCode.h"
+#include "decoder/ecc/ReedSolomon.h"
 
 namespace velmira::decoder {
 

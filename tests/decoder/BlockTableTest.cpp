@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "decoder/support/ReedSolomon.h"
+#include "decoder/ecc/ReedSolomon.h"
 #include "tests/decoder/DecoderTestSupport.h"
 #include "tests/support/StandardTables.h"
 #include "tests/support/SymbolFactory.h"

@@ -1,4 +1,4 @@
-#include "decoder/support/BchCode.h"
+#include "decoder/ecc/BchCode.h"
 
 #include <algorithm>
 #include <array>
