@@ -2,7 +2,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <iostream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,22 +13,41 @@
 
 namespace velmira::bench {
 
-// The life of a bench binary over the bench pictures: Google Benchmark takes its own flags
-// and any other argument is refused (exit 2); the pictures are made in a scratch directory,
-// `registerRows` registers the rows over them, and once every row has run `report` prints
-// from the real times of the rows in microseconds.
+// The life of every bench binary: Google Benchmark takes its own flags, and exactly
+// `operands` arguments must remain (else exit 2: with none expected, each other argument is
+// named; else `usage` is shown). `registerRows` registers the rows over those operands, and
+// once every row has run `report` prints from the real times of the rows in microseconds.
 template <typename RegisterRows, typename Report>
-int RunOverBenchPictures(int argc, char** argv, RegisterRows registerRows, Report report) {
+int RunBench(int argc, char** argv, int operands, const char* usage, RegisterRows registerRows,
+             Report report) {
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
-    const testing::ScratchDir dir;
-    const std::vector<BenchPicture> pictures = MakeBenchPictures(dir);
-    registerRows(pictures);
+    if (operands == 0 && benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    if (argc != operands + 1) {
+        std::cerr << "usage: " << usage << "\n";
+        return 2;
+    }
+    registerRows(std::vector<std::string>(argv + 1, argv + argc));
     TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    report(pictures, static_cast<const std::map<std::string, double>&>(reporter.Micros));
+    report(static_cast<const std::map<std::string, double>&>(reporter.Micros));
     benchmark::Shutdown();
     return 0;
+}
+
+// The same over the bench pictures, made in a scratch directory and given to `registerRows`
+// and to `report`; the binary takes no operands.
+template <typename RegisterRows, typename Report>
+int RunOverBenchPictures(int argc, char** argv, RegisterRows registerRows, Report report) {
+    std::optional<testing::ScratchDir> dir;
+    std::vector<BenchPicture> pictures;
+    return RunBench(
+        argc, argv, 0, "",
+        [&](const std::vector<std::string>&) {
+            dir.emplace();
+            pictures = MakeBenchPictures(*dir);
+            registerRows(pictures);
+        },
+        [&](const std::map<std::string, double>& micros) { report(pictures, micros); });
 }
 
 }  // namespace velmira::bench

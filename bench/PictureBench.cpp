@@ -29,9 +29,9 @@
 #include "bench/BenchPictures.h"
 #include "bench/Peers.h"
 #include "bench/PictureFloor.h"
+#include "decoder/DecodeError.h"
 #include "decoder/MessageBoxPort.h"
 #include "decoder/ModuleAnalyzeImage.h"
-#include "decoder/support/DecodeError.h"
 
 namespace velmira::bench {
 

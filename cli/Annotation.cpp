@@ -7,7 +7,6 @@
 #include "decoder/BlockTable.h"
 #include "decoder/FunctionPatterns.h"
 #include "decoder/PlacementWalk.h"
-#include "decoder/support/EcCodewordTable.h"
 #include "picture/PictureError.h"
 #include "picture/PngWriter.h"
 #include "picture/SafeFile.h"

@@ -21,10 +21,10 @@
 
 #include "cli/FileList.h"
 #include "cli/Progress.h"
-#include "cli/Signals.h"
 #include "cli/Report.h"
+#include "cli/Signals.h"
 #include "cli/StandardStreams.h"
-#include "decoder/support/DecodeError.h"
+#include "decoder/DecodeError.h"
 #include "picture/PictureError.h"
 #include "picture/PictureSignature.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cli/Annotation.h"
-#include "decoder/support/DecodeError.h"
+#include "decoder/DecodeError.h"
 #include "picture/PngPicture.h"
 #include "picture/QtPicture.h"
 

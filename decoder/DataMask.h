@@ -5,44 +5,39 @@
 
 namespace velmira::decoder {
 
-// 1 when the data mask of the context's MaskPattern inverted the module at (column, row),
-// else 0: the data mask pattern conditions of ISO/IEC 18004 (Table 10), i the row and j the
-// column. Sums and products stay checked 16-bit quantities; the rest is plain arithmetic on
-// coordinates that are never negative. Inline, since the codeword reader asks it once for
-// every data module.
-inline Int16 MaskCondition(const DecodeContext& context, Int16 column, Int16 row) {
-    const int r = row.Value();
-    const int c = column.Value();
-    const auto sum = [&] { return (Int16(r) + c).Value(); };
-    const auto product = [&] { return (Int16(r) * c).Value(); };
-    bool inverted = false;
-    switch (context.MaskPattern.Value()) {
+// True when data mask pattern `pattern` inverts the module in row i and column j: the data
+// mask pattern conditions of ISO/IEC 18004 (Table 10); false for a pattern outside 0 to 7.
+// Sums and products stay checked 16-bit quantities; the rest is plain arithmetic on
+// coordinates that are never negative.
+constexpr bool MaskInverts(int pattern, int i, int j) {
+    const auto sum = [&] { return (Int16(i) + j).Value(); };
+    const auto product = [&] { return (Int16(i) * j).Value(); };
+    switch (pattern) {
         case 0:
-            inverted = sum() % 2 == 0;
-            break;
+            return sum() % 2 == 0;
         case 1:
-            inverted = r % 2 == 0;
-            break;
+            return i % 2 == 0;
         case 2:
-            inverted = c % 3 == 0;
-            break;
+            return j % 3 == 0;
         case 3:
-            inverted = sum() % 3 == 0;
-            break;
+            return sum() % 3 == 0;
         case 4:
-            inverted = (r / 2 + c / 3) % 2 == 0;
-            break;
+            return (i / 2 + j / 3) % 2 == 0;
         case 5:
-            inverted = product() % 2 + product() % 3 == 0;
-            break;
+            return product() % 2 + product() % 3 == 0;
         case 6:
-            inverted = (product() % 2 + product() % 3) % 2 == 0;
-            break;
+            return (product() % 2 + product() % 3) % 2 == 0;
         case 7:
-            inverted = (sum() % 2 + product() % 3) % 2 == 0;
-            break;
+            return (sum() % 2 + product() % 3) % 2 == 0;
+        default:
+            return false;
     }
-    return inverted ? 1 : 0;
+}
+
+// 1 when the data mask of the context's MaskPattern inverted the module at (column, row),
+// else 0. Inline, since the codeword reader asks it once for every data module.
+inline Int16 MaskCondition(const DecodeContext& context, Int16 column, Int16 row) {
+    return MaskInverts(context.MaskPattern.Value(), row.Value(), column.Value()) ? 1 : 0;
 }
 
 }  // namespace velmira::decoder

@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "decoder/ByteEncoding.h"
+#include "decoder/ReadReport.h"
 #include "decoder/ShiftJis.h"
+#include "decoder/ecc/ReedSolomon.h"
 #include "decoder/support/BitString.h"
 #include "decoder/support/BmpRows.h"
 #include "decoder/support/CheckedArray.h"
 #include "decoder/support/CheckedInt.h"
 #include "decoder/support/EcModulePlan.h"
 #include "decoder/support/FileBuffer.h"
-#include "decoder/support/ReadReport.h"
-#include "decoder/support/ReedSolomon.h"
 
 namespace velmira::decoder {
 

@@ -9,9 +9,8 @@
 #include "decoder/CodewordReader.h"
 #include "decoder/FormatInformation.h"
 #include "decoder/PlacementWalk.h"
-#include "decoder/support/BchCode.h"
-#include "decoder/support/EcCodewordTable.h"
-#include "decoder/support/ReedSolomon.h"
+#include "decoder/ecc/BchCode.h"
+#include "decoder/ecc/ReedSolomon.h"
 
 namespace velmira::decoder {
 

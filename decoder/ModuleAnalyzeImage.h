@@ -6,8 +6,8 @@
 
 #include "decoder/AnalyzeResult.h"
 #include "decoder/DecodeContext.h"
+#include "decoder/DecodeError.h"
 #include "decoder/MessageBoxPort.h"
-#include "decoder/support/DecodeError.h"
 
 namespace velmira::decoder {
 

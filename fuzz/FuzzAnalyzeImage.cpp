@@ -29,9 +29,9 @@
 #include <string_view>
 #include <vector>
 
+#include "decoder/DecodeError.h"
 #include "decoder/MessageBoxPort.h"
 #include "decoder/ModuleAnalyzeImage.h"
-#include "decoder/support/DecodeError.h"
 #include "fuzz/FuzzInputs.h"
 
 namespace velmira::fuzz {

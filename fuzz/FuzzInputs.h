@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "decoder/DecodeContext.h"
-#include "decoder/support/DecodeError.h"
+#include "decoder/DecodeError.h"
 
 namespace velmira::fuzz {
 

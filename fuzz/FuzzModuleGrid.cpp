@@ -14,13 +14,13 @@
 #include "decoder/BlockLayout.h"
 #include "decoder/CodewordReader.h"
 #include "decoder/DecodeContext.h"
+#include "decoder/DecodeError.h"
 #include "decoder/FormatInformation.h"
 #include "decoder/FunctionPatterns.h"
 #include "decoder/IntegrityCheck.h"
 #include "decoder/ModuleSampler.h"
 #include "decoder/SegmentDecoder.h"
 #include "decoder/SymbolLocator.h"
-#include "decoder/support/DecodeError.h"
 #include "fuzz/FuzzInputs.h"
 
 namespace velmira::fuzz {

@@ -12,8 +12,8 @@
 
 #include "decoder/BitStringConversions.h"
 #include "decoder/DecodeContext.h"
+#include "decoder/DecodeError.h"
 #include "decoder/SegmentDecoder.h"
-#include "decoder/support/DecodeError.h"
 #include "fuzz/FuzzInputs.h"
 
 namespace velmira::fuzz {

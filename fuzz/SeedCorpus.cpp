@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "decoder/DecodeError.h"
 #include "decoder/ModuleAnalyzeImage.h"
-#include "decoder/support/DecodeError.h"
 #include "fuzz/FuzzInputs.h"
 #include "tests/support/BmpBuilder.h"
 #include "tests/support/SymbolFactory.h"

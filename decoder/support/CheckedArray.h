@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "decoder/DecodeError.h"
 #include "decoder/support/CheckedInt.h"
-#include "decoder/support/DecodeError.h"
 
 namespace velmira::decoder {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "decoder/support/DecodeError.h"
+#include "decoder/DecodeError.h"
 
 namespace velmira::decoder {
 

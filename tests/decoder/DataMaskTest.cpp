@@ -30,6 +30,31 @@ TEST(DataMaskTest, AgreesWithTheStandardOverTheLargestSymbol) {
     }
 }
 
+// The table is a constant expression: a plan of the mask bits can be made at compile time.
+static_assert(MaskInverts(0, 0, 0) && !MaskInverts(0, 0, 1) && MaskInverts(1, 0, 1));
+
+TEST(DataMaskTest, OneFunctionOfPatternRowAndColumnGivesTheStandardsTable) {
+    for (int pattern = 0; pattern < 8; ++pattern) {
+        for (int i = 0; i < 177; ++i) {
+            for (int j = 0; j < 177; ++j) {
+                ASSERT_EQ(MaskInverts(pattern, i, j), StandardMask(pattern, i, j))
+                    << "pattern " << pattern << " at row " << i << ", column " << j;
+            }
+        }
+    }
+    // Row first: pattern 1 inverts even rows, pattern 2 every third column.
+    EXPECT_TRUE(MaskInverts(1, 0, 1));
+    EXPECT_FALSE(MaskInverts(1, 1, 0));
+    EXPECT_TRUE(MaskInverts(2, 1, 3));
+    EXPECT_FALSE(MaskInverts(2, 3, 1));
+    for (const int pattern : {-1, 8, 100}) {
+        EXPECT_FALSE(MaskInverts(pattern, 0, 0)) << pattern;
+        DecodeContext ctx;
+        ctx.MaskPattern = pattern;
+        EXPECT_EQ(MaskCondition(ctx, 0, 0).Value(), 0) << pattern;
+    }
+}
+
 TEST(DataMaskTest, CornerCasesOfTheEightPatterns) {
     DecodeContext ctx;
     for (int pattern = 0; pattern < 8; ++pattern) {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "decoder/DecodeContext.h"
+#include "decoder/DecodeError.h"
 #include "decoder/support/CheckedArray.h"
-#include "decoder/support/DecodeError.h"
 #include "tests/support/DecodeErrorOf.h"
 #include "tests/support/SymbolFactory.h"
 

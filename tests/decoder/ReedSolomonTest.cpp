@@ -1,4 +1,4 @@
-#include "decoder/support/ReedSolomon.h"
+#include "decoder/ecc/ReedSolomon.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "decoder/support/EcCodewordTable.h"
+#include "decoder/BlockTable.h"
 #include "tests/decoder/DecoderTestSupport.h"
 #include "tests/support/StandardTables.h"
 #include "tests/support/SymbolFactory.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "decoder/support/DecodeError.h"
+#include "decoder/DecodeError.h"
 #include "tests/roundtrip/DataCapacity.h"
 
 namespace velmira::testing::roundtrip {

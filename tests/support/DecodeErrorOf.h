@@ -3,7 +3,7 @@
 #include <functional>
 #include <optional>
 
-#include "decoder/support/DecodeError.h"
+#include "decoder/DecodeError.h"
 
 namespace velmira::testing {
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 namespace velmira::decoder {
 
@@ -14,6 +15,23 @@ namespace velmira::decoder {
 
 // 101010000010010: the mask over the format information in the symbol.
 inline constexpr std::uint32_t kFormatInformationMask = 0x5412;
+
+// A row of ISO/IEC 18004, Annex C, Table C.1: a level and mask pattern with the format
+// information as the symbol carries it, after masking with kFormatInformationMask.
+struct FormatInformationRow {
+    char Level;
+    int MaskPattern;
+    std::uint32_t Masked;
+};
+
+// A row of ISO/IEC 18004, Annex D, Table D.1: a version with its version information.
+struct VersionInformationRow {
+    int Version;
+    std::uint32_t Bits;
+};
+
+std::span<const FormatInformationRow, 32> FormatInformationTable();
+std::span<const VersionInformationRow, 34> VersionInformationTable();
 
 // The codeword closest to a word read from a symbol, with the number of bits they differ in.
 // Data is the codeword's data part: level indicator and mask reference (format), or the

@@ -1,4 +1,4 @@
-#include "decoder/support/ReedSolomon.h"
+#include "decoder/ecc/ReedSolomon.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "decoder/support/DecodeError.h"
+#include "decoder/DecodeError.h"
 
 namespace velmira::decoder {
 
