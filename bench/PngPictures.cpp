@@ -49,6 +49,12 @@ std::optional<testing::Symbol> NumberedSymbol(int index, int version, std::size_
     return std::nullopt;
 }
 
+// The symbol in its quiet zone, `moduleSize` pixels a module, as a PNG file in `form`.
+std::vector<std::uint8_t> PngPicture(const testing::Symbol& symbol, int moduleSize,
+                                     const picture::PngLayout& form) {
+    return testing::SymbolCanvas(symbol, testing::Framed(moduleSize, kQuietZone)).Png(form);
+}
+
 }  // namespace
 
 }  // namespace velmira::bench
@@ -71,15 +77,14 @@ int main(int argc, char** argv) {
     for (int i = 0; i < count; ++i) {
         const int version = kVersions[i % 4];
         const int moduleSize = kModuleSizes[i / 4 % 3];
-        const picture::PngLayout& form = kForms[i / 12 % 3];
+        const auto& form = kForms[i / 12 % 3];
         std::string text;
         const auto symbol = NumberedSymbol(i, version, lengths[version], text);
         if (!symbol) {
             std::cerr << "velmira_bench_pngs: no symbol for picture " << i << "\n";
             return 1;
         }
-        const auto png =
-            testing::SymbolCanvas(*symbol, testing::Framed(moduleSize, kQuietZone)).Png(form);
+        const auto png = PngPicture(*symbol, moduleSize, form);
         char name[32];
         std::snprintf(name, sizeof name, "%04d.png", i);
         std::ofstream out(dir / name, std::ios::binary);
