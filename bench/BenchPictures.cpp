@@ -1,4 +1,5 @@
 #include "bench/BenchPictures.h"
+#include "tests/support/DrawSymbol.h"
 
 #include <stdexcept>
 
@@ -73,7 +74,7 @@ std::vector<BenchPicture> MakeBenchPictures(const testing::ScratchDir& dir) {
             p.Version = version;
             p.ModuleSize = moduleSize;
             p.Text = text;
-            p.Bmp = testing::RenderSymbolBmp(*symbol, moduleSize, kQuietZone);
+            p.Bmp = testing::DrawSymbol(*symbol, testing::Framed(moduleSize, kQuietZone));
             p.Path = dir.Write(p.Name + ".bmp", p.Bmp);
             p.Grey = GreyFromBmp(p.Bmp);
             pictures.push_back(std::move(p));

@@ -19,6 +19,7 @@
 #include "decoder/ModuleAnalyzeImage.h"
 #include "fuzz/FuzzInputs.h"
 #include "tests/support/BmpBuilder.h"
+#include "tests/support/DrawSymbol.h"
 #include "tests/support/SymbolFactory.h"
 
 namespace velmira::fuzz {
@@ -115,7 +116,7 @@ void WriteBitmaps(const fs::path& dir, const std::vector<NamedSymbol>& symbols) 
     const Drawing drawings[] = {{1, 4}, {2, 0}, {3, 1}};
     for (const NamedSymbol& s : symbols) {
         for (const auto [moduleSize, quietZone] : drawings) {
-            const auto bmp = testing::RenderSymbolBmp(s.Code, moduleSize, quietZone);
+            const auto bmp = testing::DrawSymbol(s.Code, testing::Framed(moduleSize, quietZone));
             if (bmp.size() > kLargestSeed) continue;
             Write(dir / (s.Name + "-m" + std::to_string(moduleSize) + "-q" +
                          std::to_string(quietZone) + ".bmp"),
@@ -131,14 +132,7 @@ void WriteBitmaps(const fs::path& dir, const std::vector<NamedSymbol>& symbols) 
             const char* Name;
         };
         for (const Pitch pitch : {Pitch{1.25, "1.25"}, Pitch{2.5, "2.5"}}) {
-            const int quietZone = 2;
-            const int side = static_cast<int>((code.Width + 2 * quietZone) * pitch.Pixels);
-            const auto bmp = testing::MakeBmp24(side, side, [&](int x, int y) {
-                const int mx = static_cast<int>((x + 0.5) / pitch.Pixels) - quietZone;
-                const int my = static_cast<int>((y + 0.5) / pitch.Pixels) - quietZone;
-                const bool inside = mx >= 0 && my >= 0 && mx < code.Width && my < code.Width;
-                return inside && code.IsDark(mx, my) ? testing::kBlack : testing::kWhite;
-            });
+            const auto bmp = testing::DrawSymbol(code, testing::Framed(pitch.Pixels, 2));
             if (bmp.size() > kLargestSeed) continue;
             Write(dir / (symbols[k].Name + "-p" + pitch.Name + ".bmp"), bmp);
         }
@@ -164,7 +158,8 @@ void WriteStreams(const fs::path& dir, const std::vector<NamedSymbol>& symbols) 
     ModuleAnalyzeImage decoder(port);
     for (const NamedSymbol& s : symbols) {
         try {
-            if (decoder.AnalyzeBitmap(testing::RenderSymbolBmp(s.Code, 2, 1)) == 0) continue;
+            if (decoder.AnalyzeBitmap(testing::DrawSymbol(s.Code, testing::Framed(2, 1))) == 0)
+                continue;
         } catch (const DecodeError& error) {
             std::cerr << "velmira_fuzz_seeds: " << s.Name << " does not decode: " << error.what()
                       << "\n";

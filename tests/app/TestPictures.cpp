@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "picture/QtPicture.h"
+#include "tests/support/DrawSymbol.h"
 #include "tests/support/SymbolFactory.h"
 
 namespace velmira::testing {
@@ -17,7 +18,7 @@ QImage SymbolPicture(const std::string& utf8, int modulePixels, int minimumVersi
     const std::string shiftJis = Utf8ToShiftJis(utf8);
     for (int version = minimumVersion; version <= 40; ++version) {
         if (const auto symbol = EncodeString(shiftJis, version, 'M', QR_MODE_KANJI)) {
-            return picture::LoadPicture(RenderSymbolBmp(*symbol, modulePixels, 4));
+            return picture::LoadPicture(DrawSymbol(*symbol, Framed(modulePixels, 4)));
         }
     }
     throw std::invalid_argument("no version holds the text " + utf8);

@@ -20,6 +20,7 @@
 
 #include "tests/cli/CommandRunner.h"
 #include "tests/support/BmpBuilder.h"
+#include "tests/support/DrawSymbol.h"
 #include "tests/support/SymbolFactory.h"
 
 extern char** environ;
@@ -40,7 +41,7 @@ constexpr const char* kSuffix = ".annotated.png";
 std::vector<std::uint8_t> SymbolPng(const std::string& text) {
     const auto symbol = testing::EncodeString(text, 1, 'M');
     EXPECT_TRUE(symbol) << text;
-    return testing::BmpToPng(testing::RenderSymbolBmp(symbol.value(), 3, 2));
+    return testing::BmpToPng(testing::DrawSymbol(symbol.value(), testing::Framed(3, 2)));
 }
 
 void Put(const fs::path& path, const std::vector<std::uint8_t>& bytes) {

@@ -17,6 +17,7 @@
 
 #include "tests/cli/CommandRunner.h"
 #include "tests/support/BmpBuilder.h"
+#include "tests/support/DrawSymbol.h"
 #include "tests/support/SymbolFactory.h"
 
 namespace velmira::cli {
@@ -148,8 +149,9 @@ TEST(BadInputTest, ATruncatedPictureNeverTakesTheTextOfThePictureBefore) {
     const auto second = testing::EncodeString("second picture", 1, 'M');
     ASSERT_TRUE(first && second);
     // 2 px a module: a picture small enough for the allocator to hand its memory on.
-    const std::string whole = dir.Write("whole.bmp", testing::RenderSymbolBmp(*first, 2, 4));
-    const Bytes cutFrom = testing::RenderSymbolBmp(*second, 2, 4);
+    const std::string whole =
+        dir.Write("whole.bmp", testing::DrawSymbol(*first, testing::Framed(2, 4)));
+    const Bytes cutFrom = testing::DrawSymbol(*second, testing::Framed(2, 4));
     struct Case {
         const char* Name;
         std::size_t Length;  // of the cut picture
@@ -270,7 +272,8 @@ TEST(BadInputTest, PicturesWaitForTheMemoryBudgetAndAreAllDecoded) {
         const auto symbol = testing::EncodeString(text, 1, 'M');
         ASSERT_TRUE(symbol);
         // 58 × 58 px: about 47 KB to decode, so two never fit in 64 KiB together.
-        args.push_back(dir.Write(text + ".bmp", testing::RenderSymbolBmp(*symbol, 2, 4)));
+        args.push_back(
+            dir.Write(text + ".bmp", testing::DrawSymbol(*symbol, testing::Framed(2, 4))));
         expected += text + "\n";
     }
     const testing::RunResult run = RunDecode(args);
@@ -296,7 +299,7 @@ TEST(BadInputTest, AFifoNamedOnTheCommandLineIsRead) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const auto symbol = testing::EncodeString("through a FIFO", 1, 'M');
     ASSERT_TRUE(symbol);
-    const Bytes bmp = testing::RenderSymbolBmp(*symbol, 2, 4);
+    const Bytes bmp = testing::DrawSymbol(*symbol, testing::Framed(2, 4));
     std::thread writer([&] {
         const int fd = open(fifo.c_str(), O_WRONLY);
         if (fd < 0) return;

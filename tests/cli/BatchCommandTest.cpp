@@ -11,6 +11,7 @@
 
 #include "tests/cli/CommandRunner.h"
 #include "tests/support/BmpBuilder.h"
+#include "tests/support/DrawSymbol.h"
 #include "tests/support/SymbolFactory.h"
 
 namespace velmira::cli {
@@ -29,7 +30,7 @@ using Bytes = std::vector<std::uint8_t>;
 Bytes SymbolBmp(const std::string& text) {
     const auto symbol = testing::EncodeString(text, 1, 'M');
     if (!symbol) throw std::runtime_error("libqrencode did not make the test symbol");
-    return testing::RenderSymbolBmp(*symbol, 3, 4);
+    return testing::DrawSymbol(*symbol, testing::Framed(3, 4));
 }
 
 Bytes Text(const std::string& text) {

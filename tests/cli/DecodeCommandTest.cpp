@@ -18,6 +18,7 @@
 
 #include "tests/cli/CommandRunner.h"
 #include "tests/support/BmpBuilder.h"
+#include "tests/support/DrawSymbol.h"
 #include "tests/support/SymbolFactory.h"
 
 namespace velmira::cli {
@@ -25,11 +26,11 @@ namespace {
 
 using nlohmann::json;
 using testing::BmpToPng;
+using testing::DrawSymbol;
 using testing::EncodeSegments;
 using testing::EncodeString;
+using testing::Framed;
 using testing::Lines;
-using testing::MakeBmp24;
-using testing::RenderSymbolBmp;
 using testing::RunDecode;
 using testing::RunDecodeWith;
 using testing::RunResult;
@@ -79,24 +80,24 @@ public:
         const Symbol eci = Encode(EncodeSegments(
             {{QR_MODE_8, "AB"}, {QR_MODE_ECI, std::string("\x1a\0\0\0", 4)}, {QR_MODE_8, "CD"}}, 1,
             'M'));
-        HelloBmp = RenderSymbolBmp(hello, 4, 4);
-        KanjiPng = BmpToPng(RenderSymbolBmp(kanji, 3, 2), QImage::Format_RGB32);
+        HelloBmp = DrawSymbol(hello, Framed(4, 4));
+        KanjiPng = BmpToPng(DrawSymbol(kanji, Framed(3, 2)), QImage::Format_RGB32);
 
         // libqrencode puts "HELLO VELMIRA" into one alphanumeric segment.
         Decoded =
             Add("hello.bmp", HelloBmp, Success("decoded", 1, "HELLO VELMIRA", nullptr, hello));
         Add("kanji.png", KanjiPng, Success("decoded", 1, "漢字テスト", nullptr, kanji));
-        Unsupported = Add("eci.bmp", RenderSymbolBmp(eci, 2, 0),
+        Unsupported = Add("eci.bmp", DrawSymbol(eci, Framed(2, 0)),
                           Success("unsupported-mode", -1, "AB", "shift-jis", eci));
         Rejected =
             Add("tall-box.bmp", TallBox(), Rejection("形状異常", "縦横のサイズが異なります"));
-        Add("grey.png", BmpToPng(RenderSymbolBmp(bytes, 5, 1), QImage::Format_Grayscale8),
+        Add("grey.png", BmpToPng(DrawSymbol(bytes, Framed(5, 1)), QImage::Format_Grayscale8),
             Success("decoded", 1, "velmira decode", "shift-jis", bytes));
         Failed = Add("notes.txt", {'n', 'o', 't', 'e', 's', '\n'}, Failure("file"));
         // Browser and scanner output.
         Add("hello.webp", Reencode(HelloBmp, "WEBP"),
             Success("decoded", 1, "HELLO VELMIRA", nullptr, hello));
-        Add("kanji.tif", Reencode(RenderSymbolBmp(kanji, 3, 2), "TIFF"),
+        Add("kanji.tif", Reencode(DrawSymbol(kanji, Framed(3, 2)), "TIFF"),
             Success("decoded", 1, "漢字テスト", nullptr, kanji));
 
         TopDown = dir_.Write("top-down.bmp", RenderTopDown(hello));
@@ -140,22 +141,15 @@ private:
     // A dark frame 84 pixels wide and 88 high, one 4-pixel module thick: 21 modules across
     // and 22 down.
     static Bytes TallBox() {
-        return MakeBmp24(100, 104, [](int x, int y) {
-            const bool inBox = x >= 8 && x < 92 && y >= 8 && y < 96;
-            const bool inFrame = x < 12 || x >= 88 || y < 12 || y >= 92;
-            return inBox && inFrame ? testing::kBlack : testing::kWhite;
+        const testing::SymbolModules frame(21, 22, [](int col, int row) {
+            return col == 0 || col == 20 || row == 0 || row == 21;
         });
+        return DrawSymbol(frame, Framed(4, 2));
     }
     static Bytes RenderTopDown(const Symbol& s) {
-        const int side = (s.Width + 8) * 4;
-        return MakeBmp24(
-            side, side,
-            [&](int x, int y) {
-                const int mx = x / 4 - 4, my = y / 4 - 4;
-                const bool in = mx >= 0 && my >= 0 && mx < s.Width && my < s.Width;
-                return in && s.IsDark(mx, my) ? testing::kBlack : testing::kWhite;
-            },
-            /*topDown=*/true);
+        testing::Placement placement = Framed(4, 4);
+        placement.Rows = testing::RowOrder::TopDown;
+        return DrawSymbol(s, placement);
     }
     std::size_t Add(const std::string& name, const Bytes& bytes, Expected want) {
         Files.push_back({dir_.Write(name, bytes), std::move(want)});
@@ -433,7 +427,7 @@ TEST(DecodeCommandTest, ScaledReadsResizedSymbols) {
     const std::string text = "zoomed to 150 percent";
     const Symbol symbol = EncodeString(text, 2, 'M').value();
     QImage drawn;
-    const Bytes bmp = RenderSymbolBmp(symbol, 1, 4);
+    const Bytes bmp = DrawSymbol(symbol, Framed(1, 4));
     ASSERT_TRUE(drawn.loadFromData(bmp.data(), static_cast<int>(bmp.size()), "BMP"));
     const QImage scaled = drawn.scaled(drawn.width() * 3 / 2, drawn.height() * 3 / 2,
                                        Qt::IgnoreAspectRatio, Qt::FastTransformation);

@@ -12,6 +12,7 @@
 
 #include "tests/cli/CommandRunner.h"
 #include "tests/support/BmpBuilder.h"
+#include "tests/support/DrawSymbol.h"
 #include "tests/support/SymbolFactory.h"
 
 namespace velmira::cli {
@@ -49,7 +50,8 @@ private:
     void Add(const std::string& name, const std::vector<Segment>& segments) {
         const auto symbol = testing::EncodeSegments(segments, 2, 'M');
         if (!symbol) throw std::runtime_error("libqrencode did not make " + name);
-        paths_[name] = dir_.Write(name + ".bmp", testing::RenderSymbolBmp(*symbol, 3, 4));
+        paths_[name] =
+            dir_.Write(name + ".bmp", testing::DrawSymbol(*symbol, testing::Framed(3, 4)));
     }
     testing::ScratchDir dir_;
     std::map<std::string, std::string> paths_;
@@ -130,7 +132,8 @@ TEST(EncodingCommandTest, ControlCharactersAreEscapedForATerminal) {
         SCOPED_TRACE(c.Escaped);
         const auto symbol = testing::EncodeSegments({{QR_MODE_8, c.Bytes}}, 2, 'M');
         ASSERT_TRUE(symbol);
-        const std::string path = dir.Write("symbol.bmp", testing::RenderSymbolBmp(*symbol, 3, 4));
+        const std::string path =
+            dir.Write("symbol.bmp", testing::DrawSymbol(*symbol, testing::Framed(3, 4)));
         const std::vector<std::string> read{"--byte-encoding", c.Encoding, path};
         const auto with = [&](std::vector<std::string> options) {
             options.insert(options.end(), read.begin(), read.end());
@@ -148,7 +151,8 @@ TEST(EncodingCommandTest, ControlCharactersAreEscapedForATerminal) {
     // Standard output on a terminal gets the escapes without being asked.
     const auto title = testing::EncodeSegments({{QR_MODE_8, cases[0].Bytes}}, 2, 'M');
     ASSERT_TRUE(title);
-    const std::string path = dir.Write("title.bmp", testing::RenderSymbolBmp(*title, 3, 4));
+    const std::string path =
+        dir.Write("title.bmp", testing::DrawSymbol(*title, testing::Framed(3, 4)));
     testing::Streams terminal;
     terminal.Out = testing::Streams::Target::Terminal;
     const testing::RunResult run = RunDecodeWith({"--byte-encoding", "utf-8", path}, terminal);

@@ -13,6 +13,7 @@
 #include "decoder/PlacementWalk.h"
 #include "tests/cli/CommandRunner.h"
 #include "tests/support/BmpBuilder.h"
+#include "tests/support/DrawSymbol.h"
 #include "tests/support/SymbolFactory.h"
 
 namespace velmira::cli {
@@ -112,7 +113,7 @@ int EcIndex(int b, int j, int blocks, int dataTotal) {
 }
 
 json Read(const ScratchDir& dir, const Symbol& s, const std::string& name, bool correct) {
-    const std::string path = dir.Write(name, testing::RenderSymbolBmp(s, 3, 2));
+    const std::string path = dir.Write(name, testing::DrawSymbol(s, testing::Framed(3, 2)));
     std::vector<std::string> args{"--json"};
     if (correct) args.push_back("--correct");
     args.push_back(path);
@@ -290,7 +291,7 @@ TEST(IntegrityCommandTest, AMisreadFirstFormatCopyIsReportedAsReadableWithCorrec
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Name);
         const std::string path =
-            dir.Write("misread.bmp", testing::RenderSymbolBmp(row.Picture, 3, 2));
+            dir.Write("misread.bmp", testing::DrawSymbol(row.Picture, testing::Framed(3, 2)));
         const auto plain = RunDecode({path});
         EXPECT_NE(plain.Err.find(path + ": warning: " + row.Warning + "\n"), std::string::npos)
             << plain.Err;
@@ -321,8 +322,8 @@ TEST(IntegrityCommandTest, AMisreadFirstFormatCopyIsReportedAsReadableWithCorrec
     }
     // Four data codewords more than 1-L corrects (ISO/IEC 18004 Table 9: 2 with p = 3): beyond
     // correction under the format --correct reads as well.
-    const std::string beyond =
-        dir.Write("beyond.bmp", testing::RenderSymbolBmp(Damaged(misread, {0, 1, 2, 3}), 3, 2));
+    const std::string beyond = dir.Write(
+        "beyond.bmp", testing::DrawSymbol(Damaged(misread, {0, 1, 2, 3}), testing::Framed(3, 2)));
     EXPECT_NE(RunDecode({beyond}).Err.find(beyond +
                                            ": warning: the format information is damaged, and the "
                                            "symbol is damaged beyond correction\n"),
@@ -335,10 +336,11 @@ TEST(IntegrityCommandTest, PlainWarningsStrictExitAndAnnotatedPictures) {
     const std::string text = "annotated, version 2";
     const Symbol clean = testing::EncodeString(text, 2, 'M').value();
     const ScratchDir dir;
-    const std::string cleanPath = dir.Write("clean.bmp", testing::RenderSymbolBmp(clean, 3, 2));
+    const std::string cleanPath =
+        dir.Write("clean.bmp", testing::DrawSymbol(clean, testing::Framed(3, 2)));
     // One data codeword of the single block changed.
     const std::string damagedPath =
-        dir.Write("damaged.bmp", testing::RenderSymbolBmp(Damaged(clean, {3}), 3, 2));
+        dir.Write("damaged.bmp", testing::DrawSymbol(Damaged(clean, {3}), testing::Framed(3, 2)));
 
     const auto run = RunDecode({cleanPath, damagedPath});
     EXPECT_EQ(run.Exit, 0);

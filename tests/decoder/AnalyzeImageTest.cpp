@@ -10,6 +10,7 @@
 
 #include "tests/decoder/DecoderTestSupport.h"
 #include "tests/support/BmpBuilder.h"
+#include "tests/support/DrawSymbol.h"
 #include "tests/support/RecordingMessageBox.h"
 #include "tests/support/SymbolFactory.h"
 
@@ -42,12 +43,10 @@ testing::Symbol WithLeadingBits(testing::Symbol s, const std::string& bits) {
 // A version 1 symbol with 4-pixel modules in a 116-pixel picture whose dark pixels reach
 // `extraRows` rows below the symbol.
 std::vector<std::uint8_t> StretchedVersion1(const testing::Symbol& s, int extraRows) {
-    return testing::MakeBmp24(116, 116, [&](int x, int y) {
-        if (x >= 16 && y >= 16 && x < 100 && y < 100) {
-            return s.IsDark((x - 16) / 4, (y - 16) / 4) ? testing::kBlack : testing::kWhite;
-        }
-        return x == 20 && y >= 100 && y < 100 + extraRows ? testing::kBlack : testing::kWhite;
-    });
+    testing::Canvas canvas = testing::SymbolCanvas(s, testing::Framed(4, 4));
+    for (int y = 100; y < 100 + extraRows; ++y)
+        canvas.Set(20, y, testing::kBlack);
+    return canvas.Bmp24();
 }
 
 TEST(AnalyzeImageTest, DecodesLibqrencodeSymbolsFromAFile) {
@@ -68,9 +67,9 @@ TEST(AnalyzeImageTest, DecodesLibqrencodeSymbolsFromAFile) {
     testing::ScratchDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text);
-        const std::string path =
-            dir.Write("temp_Velmira.bmp",
-                      testing::RenderSymbolBmp(Encode(c.Data, c.Version, c.Level, c.Hint), 4, 4));
+        const std::string path = dir.Write(
+            "temp_Velmira.bmp",
+            testing::DrawSymbol(Encode(c.Data, c.Version, c.Level, c.Hint), testing::Framed(4, 4)));
         RecordingMessageBox messages;
         ModuleAnalyzeImage decoder(messages);
         EXPECT_EQ(decoder.AnalyzeImage(path), 1);
@@ -83,7 +82,7 @@ TEST(AnalyzeImageTest, AnUnsupportedModeIndicatorGivesMinusOne) {
     RecordingMessageBox messages;
     ModuleAnalyzeImage decoder(messages);
     const testing::Symbol s = WithLeadingBits(Encode("abc", 1, 'M'), "0111");
-    EXPECT_EQ(decoder.AnalyzeBitmap(testing::RenderSymbolBmp(s, 3, 2)), -1);
+    EXPECT_EQ(decoder.AnalyzeBitmap(testing::DrawSymbol(s, testing::Framed(3, 2))), -1);
     EXPECT_EQ(decoder.DecodedText(), "");
 }
 
@@ -117,7 +116,7 @@ TEST(AnalyzeImageTest, ASizeRejectionWarnsOnceAndGivesZero) {
         RecordingMessageBox messages;
         ModuleAnalyzeImage decoder(messages);
         decoder.SetSampling(c.Sampling);
-        ASSERT_EQ(decoder.AnalyzeBitmap(testing::RenderSymbolBmp(v1, 4, 4)), 1);
+        ASSERT_EQ(decoder.AnalyzeBitmap(testing::DrawSymbol(v1, testing::Framed(4, 4))), 1);
         EXPECT_EQ(decoder.AnalyzeBitmap(c.Bmp), 0);
         ASSERT_EQ(messages.Shown.size(), 1U);
         EXPECT_EQ(messages.Shown[0].Text, c.Text);
@@ -135,11 +134,11 @@ TEST(AnalyzeImageTest, ASizeRejectionWarnsOnceAndGivesZero) {
 }
 
 TEST(AnalyzeImageTest, AfterARejectionAPictureDecodesAsInAFreshDecoder) {
-    const auto good = testing::RenderSymbolBmp(Encode("after", 1, 'Q'), 4, 4);
+    const auto good = testing::DrawSymbol(Encode("after", 1, 'Q'), testing::Framed(4, 4));
     RecordingMessageBox messages;
     ModuleAnalyzeImage used(messages);
-    ASSERT_EQ(used.AnalyzeBitmap(testing::RenderSymbolBmp(
-                  Encode("a longer text in a bigger symbol", 3, 'L'), 3, 4)),
+    ASSERT_EQ(used.AnalyzeBitmap(testing::DrawSymbol(
+                  Encode("a longer text in a bigger symbol", 3, 'L'), testing::Framed(3, 4))),
               1);
     ASSERT_EQ(used.AnalyzeBitmap(testing::FinderGridBmp(23, 23, 4, 8)), 0);
     const std::int16_t result = used.AnalyzeBitmap(good);
@@ -177,14 +176,14 @@ TEST(AnalyzeImageTest, FailuresCarryTheirKindAndStage) {
         {"no dark pixel at all",
          testing::MakeBmp24(40, 40, [](int, int) { return testing::kWhite; }),
          DecodeErrorKind::Index, "SampleModules"},
-        {"11-pixel modules", testing::RenderSymbolBmp(v1, 11, 1), DecodeErrorKind::EmptyArray,
-         "SampleModules"},
+        {"11-pixel modules", testing::DrawSymbol(v1, testing::Framed(11, 1)),
+         DecodeErrorKind::EmptyArray, "SampleModules"},
         {"5 modules: no format information", testing::FinderGridBmp(5, 5, 4, 4),
          DecodeErrorKind::Index, "ReadFormatInformation"},
         {"17 modules: version 0", testing::FinderGridBmp(17, 17, 4, 4), DecodeErrorKind::NoLayout,
          "BuildBlockLayout"},
         {"a byte count of 255 in 16 data codewords",
-         testing::RenderSymbolBmp(WithLeadingBits(v1, "010011111111"), 4, 4),
+         testing::DrawSymbol(WithLeadingBits(v1, "010011111111"), testing::Framed(4, 4)),
          DecodeErrorKind::InsufficientBits, "DecodeSegments"},
         {"scaled, no dark pixel at all",
          testing::MakeBmp24(40, 40, [](int, int) { return testing::kWhite; }),
@@ -195,7 +194,7 @@ TEST(AnalyzeImageTest, FailuresCarryTheirKindAndStage) {
         {"scaled, 17 modules: version 0", testing::FinderTimingGridBmp(17, 17, 3, 3),
          DecodeErrorKind::NoLayout, "BuildBlockLayout", kScaled},
         {"scaled, a byte count of 255 in 16 data codewords",
-         testing::RenderSymbolBmp(WithLeadingBits(v1, "010011111111"), 3, 0),
+         testing::DrawSymbol(WithLeadingBits(v1, "010011111111"), testing::Framed(3, 0)),
          DecodeErrorKind::InsufficientBits, "DecodeSegments", kScaled},
     };
     for (const Case& c : cases) {
@@ -221,7 +220,7 @@ TEST(AnalyzeImageTest, FailuresCarryTheirKindAndStage) {
 
 TEST(AnalyzeImageTest, TheSamplingIsChosenPerDecoderAndExactByDefault) {
     // Modules of 12 pixels: too large for the exact sampler's diagonal, read when scaled.
-    const auto bmp = testing::RenderSymbolBmp(Encode("twelve", 1, 'Q'), 12, 2);
+    const auto bmp = testing::DrawSymbol(Encode("twelve", 1, 'Q'), testing::Framed(12, 2));
     RecordingMessageBox messages;
     ModuleAnalyzeImage decoder(messages);
     EXPECT_EQ(decoder.CurrentSampling(), ModuleAnalyzeImage::Sampling::Exact);

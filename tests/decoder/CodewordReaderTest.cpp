@@ -15,6 +15,7 @@
 #include "decoder/ModuleSampler.h"
 #include "decoder/SymbolLocator.h"
 #include "tests/decoder/DecoderTestSupport.h"
+#include "tests/support/DrawSymbol.h"
 #include "tests/support/SymbolFactory.h"
 
 namespace velmira::decoder {
@@ -203,7 +204,7 @@ TEST(CodewordReaderTest, ReadsTheDataCodewordsOfLibqrencodeSymbols) {
         const auto symbol = testing::EncodeSegments({{QR_MODE_8, bytes}}, c.Version, c.Level);
         ASSERT_TRUE(symbol.has_value());
         DecodeContext ctx;
-        ReadBitmapBytes(ctx, testing::RenderSymbolBmp(*symbol, c.Pitch, 4));
+        ReadBitmapBytes(ctx, testing::DrawSymbol(*symbol, testing::Framed(c.Pitch, 4)));
         const LocateOutcome out = LocateSymbol(ctx);
         ASSERT_FALSE(out.Rejection.has_value());
         SampleModules(ctx, out.Box);

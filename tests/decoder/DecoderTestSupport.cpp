@@ -5,7 +5,7 @@
 #include "decoder/BlockTable.h"
 #include "decoder/CodewordReader.h"
 #include "decoder/FunctionPatterns.h"
-#include "tests/support/BmpBuilder.h"
+#include "tests/support/DrawSymbol.h"
 
 namespace velmira::testing {
 
@@ -17,16 +17,19 @@ std::string Bits(unsigned value, int n) {
     return out;
 }
 
-std::vector<std::uint8_t> RenderModules(int cols, int rows,
-                                        const std::function<bool(int col, int row)>& dark,
-                                        int pitch, int margin) {
-    return MakeBmp24(cols * pitch + 2 * margin, rows * pitch + 2 * margin, [&](int x, int y) {
-        const int px = x - margin;
-        const int py = y - margin;
-        if (px < 0 || py < 0 || px >= cols * pitch || py >= rows * pitch) return kWhite;
-        return dark(px / pitch, py / pitch) ? kBlack : kWhite;
-    });
+namespace {
+
+// cols × rows modules of `pitch` pixels, dark where module(col, row), inside a light margin of
+// `margin` pixels on every side.
+std::vector<std::uint8_t> GridBmp(int cols, int rows, bool (*module)(int, int, int, int), int pitch,
+                                  int margin) {
+    const SymbolModules grid(cols, rows, [&](int c, int r) { return module(cols, rows, c, r); });
+    return DrawSymbol(grid, {.Pitch = static_cast<double>(pitch),
+                             .Left = static_cast<double>(margin),
+                             .Top = static_cast<double>(margin)});
 }
+
+}  // namespace
 
 const Symbol& Version1() {
     static const Symbol symbol = *EncodeString("VELMIRA 2024", 1, 'M');
@@ -42,9 +45,7 @@ bool FinderAndCornerModule(int cols, int rows, int col, int row) {
 }
 
 std::vector<std::uint8_t> FinderGridBmp(int cols, int rows, int pitch, int margin) {
-    return RenderModules(
-        cols, rows, [=](int c, int r) { return FinderAndCornerModule(cols, rows, c, r); }, pitch,
-        margin);
+    return GridBmp(cols, rows, &FinderAndCornerModule, pitch, margin);
 }
 
 bool FinderAndTimingModule(int cols, int rows, int col, int row) {
@@ -62,9 +63,7 @@ bool FinderAndTimingModule(int cols, int rows, int col, int row) {
 }
 
 std::vector<std::uint8_t> FinderTimingGridBmp(int cols, int rows, int pitch, int margin) {
-    return RenderModules(
-        cols, rows, [=](int c, int r) { return FinderAndTimingModule(cols, rows, c, r); }, pitch,
-        margin);
+    return GridBmp(cols, rows, &FinderAndTimingModule, pitch, margin);
 }
 
 bool StandardMask(int reference, int i, int j) {

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,12 +19,6 @@ using namespace velmira::decoder;  // the tests speak in the decoder's terms
 // The n-bit binary text of `value`, most significant bit first.
 std::string Bits(unsigned value, int n);
 
-// A BMP of a module grid: cols × rows modules of `pitch` pixels, dark where dark(col, row),
-// inside a light margin of `margin` pixels on every side.
-std::vector<std::uint8_t> RenderModules(int cols, int rows,
-                                        const std::function<bool(int col, int row)>& dark,
-                                        int pitch, int margin);
-
 // A version 1-M symbol of "VELMIRA 2024" made by libqrencode, made once for the locators'
 // tests.
 const Symbol& Version1();
@@ -35,7 +28,8 @@ const Symbol& Version1();
 // so the dark pixels span exactly cols × rows modules.
 bool FinderAndCornerModule(int cols, int rows, int col, int row);
 
-// RenderModules of FinderAndCornerModule.
+// A BMP of FinderAndCornerModule: `pitch` pixels a module inside a light margin of `margin`
+// pixels.
 std::vector<std::uint8_t> FinderGridBmp(int cols, int rows, int pitch, int margin);
 
 // The least a picture needs for the scaled locator: the three finder patterns and the timing
@@ -43,7 +37,7 @@ std::vector<std::uint8_t> FinderGridBmp(int cols, int rows, int pitch, int margi
 // 6 rows - 12. Odd cols and rows of 15 or more.
 bool FinderAndTimingModule(int cols, int rows, int col, int row);
 
-// RenderModules of FinderAndTimingModule.
+// A BMP of FinderAndTimingModule, drawn as FinderGridBmp draws.
 std::vector<std::uint8_t> FinderTimingGridBmp(int cols, int rows, int pitch, int margin);
 
 // (column, row) of format information bits 14 down to 0 in the copy beside the top-left

@@ -9,6 +9,7 @@
 #include "decoder/ModuleSampler.h"
 #include "decoder/SymbolLocator.h"
 #include "tests/decoder/DecoderTestSupport.h"
+#include "tests/support/DrawSymbol.h"
 #include "tests/support/SymbolFactory.h"
 
 namespace velmira::decoder {
@@ -134,7 +135,7 @@ TEST(FormatInformationTest, ReadsTheFirstCopyOfLibqrencodeSymbols) {
             for (const testing::Symbol* s :
                  std::array<const testing::Symbol*, 2>{&*symbol, &damaged}) {
                 DecodeContext ctx;
-                ReadBitmapBytes(ctx, testing::RenderSymbolBmp(*s, 2, 4));
+                ReadBitmapBytes(ctx, testing::DrawSymbol(*s, testing::Framed(2, 4)));
                 const LocateOutcome out = LocateSymbol(ctx);
                 ASSERT_FALSE(out.Rejection.has_value());
                 SampleModules(ctx, out.Box);

@@ -10,6 +10,7 @@
 
 #include "decoder/ModuleAnalyzeImage.h"
 #include "tests/decoder/DecoderTestSupport.h"
+#include "tests/support/DrawSymbol.h"
 #include "tests/support/RecordingMessageBox.h"
 #include "tests/support/SymbolFactory.h"
 
@@ -70,7 +71,7 @@ Read ReadSymbol(const testing::Symbol& s, bool correct) {
     ModuleAnalyzeImage decoder(messages, options);
     Read read;
     try {
-        read.Result = decoder.AnalyzeBitmap(testing::RenderSymbolBmp(s, 3, 2));
+        read.Result = decoder.AnalyzeBitmap(testing::DrawSymbol(s, testing::Framed(3, 2)));
     } catch (const DecodeError&) {
         // A misread format often ends the read in the segment decoder; the check ran before.
     }

@@ -7,6 +7,7 @@
 #include "decoder/BitmapReader.h"
 #include "decoder/SymbolLocator.h"
 #include "tests/decoder/DecoderTestSupport.h"
+#include "tests/support/DrawSymbol.h"
 #include "tests/support/SymbolFactory.h"
 
 namespace velmira::decoder {
@@ -57,7 +58,7 @@ TEST(ModuleSamplerTest, ALocatedSymbolSamplesToItsModules) {
     for (const int quiet : {4, 0}) {
         SCOPED_TRACE(quiet);
         DecodeContext ctx;
-        ReadBitmapBytes(ctx, testing::RenderSymbolBmp(symbol, 4, quiet));
+        ReadBitmapBytes(ctx, testing::DrawSymbol(symbol, testing::Framed(4, quiet)));
         const LocateOutcome out = LocateSymbol(ctx);
         ASSERT_FALSE(out.Rejection.has_value());
         SampleModules(ctx, out.Box);

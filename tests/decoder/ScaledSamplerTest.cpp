@@ -9,6 +9,7 @@
 #include "decoder/BitmapReader.h"
 #include "tests/decoder/DecoderTestSupport.h"
 #include "tests/support/BmpBuilder.h"
+#include "tests/support/DrawSymbol.h"
 #include "tests/support/SymbolFactory.h"
 
 namespace velmira::decoder {
@@ -32,7 +33,7 @@ TEST(ScaledSamplerTest, WholePixelModulesGiveTheirPixelGridAndModules) {
                      std::to_string(c.QuietModules));
         DecodeContext ctx;
         const ScaledLocateOutcome out =
-            Locate(ctx, testing::RenderSymbolBmp(Version1(), c.Pitch, c.QuietModules));
+            Locate(ctx, testing::DrawSymbol(Version1(), testing::Framed(c.Pitch, c.QuietModules)));
         ASSERT_FALSE(out.Rejection.has_value());
         const double corner = c.Pitch * c.QuietModules;
         EXPECT_EQ(out.Grid.Left, corner);
@@ -98,21 +99,15 @@ TEST(ScaledSamplerTest, TheTimingCountsMeetTheSizeChecksOfTheExactLocator) {
 // still 28 pixels across in all.
 std::vector<std::uint8_t> WithFinderRings(int ring, int gap) {
     constexpr int kPitch = 4, kMargin = 16, kFinder = 7 * kPitch;
-    const testing::Symbol& s = Version1();
-    const int side = s.Width * kPitch + 2 * kMargin;
-    return testing::MakeBmp24(side, side, [&](int x, int y) {
-        const int px = x - kMargin;
-        const int py = y - kMargin;
-        if (px < 0 || py < 0 || px >= s.Width * kPitch || py >= s.Width * kPitch) {
-            return testing::kWhite;
-        }
-        if (px < kFinder && py < kFinder) {
+    testing::Canvas canvas = testing::SymbolCanvas(Version1(), testing::Framed(kPitch, 4));
+    for (int py = 0; py < kFinder; ++py) {
+        for (int px = 0; px < kFinder; ++px) {
             const int depth = std::min({px, py, kFinder - 1 - px, kFinder - 1 - py});
             const bool dark = depth < ring || depth >= ring + gap;
-            return dark ? testing::kBlack : testing::kWhite;
+            canvas.Set(kMargin + px, kMargin + py, dark ? testing::kBlack : testing::kWhite);
         }
-        return s.IsDark(px / kPitch, py / kPitch) ? testing::kBlack : testing::kWhite;
-    });
+    }
+    return canvas.Bmp24();
 }
 
 TEST(ScaledSamplerTest, AFinderWhoseRunsAreNot11311IsNoFinder) {

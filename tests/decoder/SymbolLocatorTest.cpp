@@ -11,6 +11,7 @@
 #include "decoder/ModuleSampler.h"
 #include "tests/decoder/DecoderTestSupport.h"
 #include "tests/support/BmpBuilder.h"
+#include "tests/support/DrawSymbol.h"
 #include "tests/support/SymbolFactory.h"
 
 namespace velmira::decoder {
@@ -32,7 +33,7 @@ TEST(SymbolLocatorTest, FindsTheBoxPitchAndVersionOfAVersion1Symbol) {
         SCOPED_TRACE(c.QuietModules);
         DecodeContext ctx;
         const LocateOutcome out =
-            Locate(ctx, testing::RenderSymbolBmp(Version1(), 4, c.QuietModules));
+            Locate(ctx, testing::DrawSymbol(Version1(), testing::Framed(4, c.QuietModules)));
         EXPECT_FALSE(out.Rejection.has_value());
         EXPECT_EQ(out.Box.BoxTop.Value(), c.First);
         EXPECT_EQ(out.Box.BoxLeft.Value(), c.First);
@@ -56,12 +57,11 @@ TEST(SymbolLocatorTest, WidthLimitsTheColumnSearchAndHeightTheRowSearch) {
     for (const Case c : {Case{"landscape", 300, 100, 120, 8}, Case{"portrait", 100, 300, 8, 120}}) {
         SCOPED_TRACE(c.Name);
         const testing::Symbol& s = Version1();
-        const auto bmp = testing::MakeBmp24(c.Width, c.Height, [&](int x, int y) {
-            const int col = (x - c.Left) / 4;
-            const int row = (y - c.Top) / 4;
-            const bool inside = x >= c.Left && y >= c.Top && col < s.Width && row < s.Width;
-            return inside && s.IsDark(col, row) ? testing::kBlack : testing::kWhite;
-        });
+        const auto bmp = testing::DrawSymbol(s, {.Pitch = 4,
+                                                 .Left = static_cast<double>(c.Left),
+                                                 .Top = static_cast<double>(c.Top),
+                                                 .CanvasWidth = c.Width,
+                                                 .CanvasHeight = c.Height});
         DecodeContext ctx;
         const LocateOutcome out = Locate(ctx, bmp);
         EXPECT_FALSE(out.Rejection.has_value()) << out.Rejection->Text;
@@ -154,14 +154,10 @@ TEST(SymbolLocatorTest, ExtentsAreRoundedHalfToEven) {
          {Case{1, false, 21}, Case{2, true, 22}, Case{4, true, 22}, Case{6, true, 22}}) {
         SCOPED_TRACE(c.ExtraRows);
         const testing::Symbol& s = Version1();
-        const auto bmp = testing::MakeBmp24(116, 116, [&](int x, int y) {
-            const int mx = (x - 16) / 4;
-            const int my = (y - 16) / 4;
-            if (x >= 16 && y >= 16 && mx < 21 && my < 21) {
-                return s.IsDark(mx, my) ? testing::kBlack : testing::kWhite;
-            }
-            return x == 40 && y >= 100 && y < 100 + c.ExtraRows ? testing::kBlack : testing::kWhite;
-        });
+        testing::Canvas canvas = testing::SymbolCanvas(s, testing::Framed(4, 4));
+        for (int y = 100; y < 100 + c.ExtraRows; ++y)
+            canvas.Set(40, y, testing::kBlack);
+        const auto bmp = canvas.Bmp24();
         DecodeContext ctx;
         const LocateOutcome out = Locate(ctx, bmp);
         EXPECT_EQ(ctx.SymbolSize.Value(), 21);

@@ -3,14 +3,11 @@
 #include "picture/PngPicture.h"
 
 #include <gtest/gtest.h>
-#include <spng.h>
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
-#include <cstdlib>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +15,7 @@
 #include "decoder/MessageBoxPort.h"
 #include "decoder/ModuleAnalyzeImage.h"
 #include "picture/Bmp24.h"
+#include "picture/PngWriter.h"
 #include "picture/QtPicture.h"
 #include "tests/support/DecodeErrorOf.h"
 
@@ -65,31 +63,16 @@ QImage PaletteWithTransparency() {
     return image;
 }
 
-// A grey PNG of 1, 2 or 4 bits a pixel, which Qt does not write, made with libspng's encoder.
+// A grey PNG of 1, 2 or 4 bits a pixel, which Qt does not write, made with the picture layer's
+// libspng encoder.
 Bytes GreyPng(int bits, int width, int height, bool interlaced = false) {
-    const std::unique_ptr<spng_ctx, decltype(&spng_ctx_free)> ctx(spng_ctx_new(SPNG_CTX_ENCODER),
-                                                                  &spng_ctx_free);
-    spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
-    spng_ihdr ihdr{};
-    ihdr.width = static_cast<std::uint32_t>(width);
-    ihdr.height = static_cast<std::uint32_t>(height);
-    ihdr.bit_depth = static_cast<std::uint8_t>(bits);
-    ihdr.color_type = SPNG_COLOR_TYPE_GRAYSCALE;
-    ihdr.interlace_method = interlaced ? SPNG_INTERLACE_ADAM7 : SPNG_INTERLACE_NONE;
-    spng_set_ihdr(ctx.get(), &ihdr);
     const std::size_t stride = (static_cast<std::size_t>(width) * bits + 7) / 8;
     Bytes rows(stride * height);
     for (std::size_t i = 0; i < rows.size(); ++i)
         rows[i] = static_cast<std::uint8_t>(i * 73 + 5);
-    EXPECT_EQ(
-        spng_encode_image(ctx.get(), rows.data(), rows.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE),
-        0);
-    std::size_t length = 0;
-    int error = 0;
-    const std::unique_ptr<std::uint8_t, decltype(&std::free)> png(
-        static_cast<std::uint8_t*>(spng_get_png_buffer(ctx.get(), &length, &error)), &std::free);
-    EXPECT_EQ(error, 0);
-    return {png.get(), png.get() + length};
+    return EncodePng(
+        width, height,
+        {.Channels = PngLayout::Colour::Grey, .BitDepth = bits, .Interlaced = interlaced}, rows);
 }
 
 TEST(PngPictureTest, EveryEightBitFormGivesQtsBmp) {

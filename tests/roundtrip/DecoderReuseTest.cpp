@@ -14,6 +14,7 @@
 #include "tests/roundtrip/SymbolCases.h"
 #include "tests/roundtrip/SymbolDecoding.h"
 #include "tests/support/BmpBuilder.h"
+#include "tests/support/DrawSymbol.h"
 
 namespace velmira::testing::roundtrip {
 namespace {
@@ -32,7 +33,7 @@ Picture SymbolPicture(int version, char level, Content content, int moduleSize, 
     std::string name = "version " + std::to_string(version) + "-" + level + " " +
                        std::string(ContentName(content)) + ", module size " +
                        std::to_string(moduleSize) + ", quiet zone " + std::to_string(quietZone);
-    return {name, RenderSymbolBmp(*c.Made, moduleSize, quietZone), c.Made, c.ExpectedUtf8};
+    return {name, DrawSymbol(*c.Made, Framed(moduleSize, quietZone)), c.Made, c.ExpectedUtf8};
 }
 
 // A version 2 symbol of 4-pixel modules with a dark smudge two pixels deep under its
@@ -41,16 +42,11 @@ Picture TallerThanWidePicture(RandomText& random) {
     const Symbol s = *MakeSymbolCase(Content::Numeric, 2, 'M', 0.5, random).Made;
     constexpr int kModule = 4;
     constexpr int kMargin = 4 * kModule;
-    const int side = s.Width * kModule + 2 * kMargin;
     const int bottom = kMargin + s.Width * kModule;
-    auto bmp = MakeBmp24(side, side, [&](int x, int y) {
-        const int mx = (x - kMargin) / kModule;
-        const int my = (y - kMargin) / kModule;
-        const bool inSymbol = x >= kMargin && y >= kMargin && mx < s.Width && my < s.Width;
-        const bool smudge = x == kMargin && (y == bottom || y == bottom + 1);
-        return (inSymbol && s.IsDark(mx, my)) || smudge ? kBlack : kWhite;
-    });
-    return {"version 2 with a smudge below", std::move(bmp), std::nullopt, ""};
+    testing::Canvas canvas = testing::SymbolCanvas(s, testing::Framed(kModule, 4));
+    canvas.Set(kMargin, bottom, kBlack);
+    canvas.Set(kMargin, bottom + 1, kBlack);
+    return {"version 2 with a smudge below", canvas.Bmp24(), std::nullopt, ""};
 }
 
 Picture BlankPicture() {

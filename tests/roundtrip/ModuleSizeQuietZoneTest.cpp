@@ -10,6 +10,7 @@
 #include "tests/roundtrip/SymbolCases.h"
 #include "tests/roundtrip/SymbolDecoding.h"
 #include "tests/support/BmpBuilder.h"
+#include "tests/support/DrawSymbol.h"
 
 namespace velmira::testing::roundtrip {
 namespace {
@@ -44,7 +45,7 @@ TEST_P(EveryModuleSizeAndQuietZone, Decodes) {
             SCOPED_TRACE(::testing::Message() << "seed " << seed << ", version " << p.Version << "-"
                                               << p.Level << ", module size " << moduleSize
                                               << ", quiet zone " << quietZone << ", " << c.Summary);
-            const auto bmp = RenderSymbolBmp(*c.Made, moduleSize, quietZone);
+            const auto bmp = DrawSymbol(*c.Made, Framed(moduleSize, quietZone));
             // The two extremes also go through a file, as the window hands them over.
             const bool throughFile =
                 (moduleSize == 1 && quietZone == 0) || (moduleSize == 10 && quietZone == 4);

@@ -12,6 +12,7 @@
 #include "picture/QtPicture.h"
 #include "tests/roundtrip/SymbolCases.h"
 #include "tests/roundtrip/SymbolDecoding.h"
+#include "tests/support/DrawSymbol.h"
 
 namespace velmira::testing::roundtrip {
 namespace {
@@ -20,7 +21,7 @@ namespace {
 // and `factorY` times its side and handed over as the 24-bit BMP the decoder reads.
 std::vector<std::uint8_t> ScaledBmp(const Symbol& symbol, int quietZone, double factorX,
                                     double factorY, Qt::TransformationMode mode) {
-    const QImage drawn = picture::LoadPicture(RenderSymbolBmp(symbol, 1, quietZone));
+    const QImage drawn = picture::LoadPicture(DrawSymbol(symbol, Framed(1, quietZone)));
     const auto width = static_cast<int>(std::lround(drawn.width() * factorX));
     const auto height = static_cast<int>(std::lround(drawn.height() * factorY));
     return picture::EncodeBmp24(drawn.scaled(width, height, Qt::IgnoreAspectRatio, mode));

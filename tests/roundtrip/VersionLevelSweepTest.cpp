@@ -9,6 +9,7 @@
 #include "tests/roundtrip/SymbolCases.h"
 #include "tests/roundtrip/SymbolDecoding.h"
 #include "tests/support/BmpBuilder.h"
+#include "tests/support/DrawSymbol.h"
 
 namespace velmira::testing::roundtrip {
 namespace {
@@ -62,7 +63,7 @@ TEST_P(EveryVersionAndLevel, DecodesToTheEncodedText) {
                      << symbol.FormatMask << ", module size " << moduleSize << ", quiet zone "
                      << quietZone << (throughFile ? ", from a file" : "") << ", " << c.Summary);
 
-        const std::vector<std::uint8_t> bmp = RenderSymbolBmp(symbol, moduleSize, quietZone);
+        const std::vector<std::uint8_t> bmp = DrawSymbol(symbol, Framed(moduleSize, quietZone));
         const DecodeOutcome outcome =
             throughFile ? DecodeFile(reader, messages, dir.Write("symbol.bmp", bmp))
                         : DecodeBitmap(reader, messages, bmp);
@@ -106,7 +107,7 @@ TEST(EveryMaskPattern, IsMetAndDecoded) {
         ASSERT_TRUE(c.Made) << c.Summary << " (seed " << seed << ")";
         const std::size_t mask = static_cast<std::size_t>(c.Made->FormatMask);
         if (decoded[mask] >= kWanted) continue;
-        const auto bmp = RenderSymbolBmp(*c.Made, random.Uniform(1, 3), random.Uniform(0, 4));
+        const auto bmp = DrawSymbol(*c.Made, Framed(random.Uniform(1, 3), random.Uniform(0, 4)));
         EXPECT_TRUE(DecodedAs(DecodeBitmap(reader, messages, bmp), *c.Made, c.ExpectedUtf8))
             << "seed " << seed << ", version " << version << "-" << level << ", mask " << mask
             << ", " << c.Summary;

@@ -14,32 +14,12 @@ void PatchLe32(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32
 
 std::vector<std::uint8_t> MakeBmp24(int width, int height,
                                     const std::function<Rgb(int x, int y)>& pixel, bool topDown) {
-    const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
-    const std::size_t dataSize = stride * height;
-    std::vector<std::uint8_t> bytes(54 + dataSize, 0);
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    PatchLe32(bytes, 2, static_cast<std::uint32_t>(bytes.size()));
-    PatchLe32(bytes, 10, 54);
-    PatchLe32(bytes, 14, 40);
-    PatchLe32(bytes, 18, static_cast<std::uint32_t>(width));
-    PatchLe32(bytes, 22, static_cast<std::uint32_t>(topDown ? -height : height));
-    bytes[26] = 1;   // planes
-    bytes[28] = 24;  // bits per pixel
-    PatchLe32(bytes, 34, static_cast<std::uint32_t>(dataSize));
-    PatchLe32(bytes, 38, 2835);  // 72 dots per inch
-    PatchLe32(bytes, 42, 2835);
+    Canvas canvas(width, height);
     for (int y = 0; y < height; ++y) {
-        const int storedRow = topDown ? y : height - 1 - y;
-        std::uint8_t* row = bytes.data() + 54 + stride * storedRow;
-        for (int x = 0; x < width; ++x) {
-            const Rgb c = pixel(x, y);
-            row[3 * x] = c.B;
-            row[3 * x + 1] = c.G;
-            row[3 * x + 2] = c.R;
-        }
+        for (int x = 0; x < width; ++x)
+            canvas.Set(x, y, pixel(x, y));
     }
-    return bytes;
+    return canvas.Bmp24(topDown ? RowOrder::TopDown : RowOrder::BottomUp);
 }
 
 ScratchDir::ScratchDir() {

@@ -5,19 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Canvas.h"
+
 namespace velmira::testing {
 
-struct Rgb {
-    std::uint8_t R = 255;
-    std::uint8_t G = 255;
-    std::uint8_t B = 255;
-};
-
-inline constexpr Rgb kBlack{0, 0, 0};
-inline constexpr Rgb kWhite{255, 255, 255};
-
 // The bytes of a 24-bit BMP file with 54-byte headers and padded rows, written bottom-up
-// (or top-down, with a negative height, when asked). pixel(x, y) is from the top left.
+// (or top-down, with a negative height, when asked): the Canvas of pixel(x, y), from the top
+// left, for pictures that are no symbol. Symbols are drawn with DrawSymbol.
 std::vector<std::uint8_t> MakeBmp24(int width, int height,
                                     const std::function<Rgb(int x, int y)>& pixel,
                                     bool topDown = false);

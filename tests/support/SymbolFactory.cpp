@@ -6,8 +6,6 @@
 #include <memory>
 #include <stdexcept>
 
-#include "tests/support/BmpBuilder.h"
-
 namespace velmira::testing {
 
 namespace {
@@ -89,35 +87,6 @@ std::optional<Symbol> EncodeSegments(const std::vector<Segment>& segments, int v
         }
     }
     return Take(QRcode_encodeInput(input.get()), version);
-}
-
-std::vector<std::uint8_t> RenderSymbolBmp(const Symbol& symbol, int moduleSize, int quietZone) {
-    // A light picture of the right size, then the dark modules painted into it row by row:
-    // large symbols render without a call per pixel.
-    const int side = (symbol.Width + 2 * quietZone) * moduleSize;
-    std::vector<std::uint8_t> bytes = MakeBmp24(side, 1, [](int, int) { return kWhite; });
-    const std::size_t stride = (static_cast<std::size_t>(side) * 3 + 3) / 4 * 4;
-    PatchLe32(bytes, 22, static_cast<std::uint32_t>(side));
-    bytes.resize(54 + stride * side);
-    PatchLe32(bytes, 2, static_cast<std::uint32_t>(bytes.size()));
-    PatchLe32(bytes, 34, static_cast<std::uint32_t>(stride * side));
-    std::vector<std::uint8_t> row(stride, 0);
-    for (int y = 0; y < side; ++y) {
-        const int my = y / moduleSize - quietZone;
-        std::fill(row.begin(), row.begin() + 3 * side, std::uint8_t{255});
-        if (my >= 0 && my < symbol.Width) {
-            for (int mx = 0; mx < symbol.Width; ++mx) {
-                if (!symbol.IsDark(mx, my)) continue;
-                const std::size_t first =
-                    3 * static_cast<std::size_t>((mx + quietZone) * moduleSize);
-                std::fill(row.begin() + first, row.begin() + first + 3 * moduleSize,
-                          std::uint8_t{0});
-            }
-        }
-        // Rows are stored bottom-up.
-        std::copy(row.begin(), row.end(), bytes.begin() + 54 + stride * (side - 1 - y));
-    }
-    return bytes;
 }
 
 namespace {

@@ -39,9 +39,6 @@ std::optional<Symbol> EncodeString(const std::string& text, int version, char le
 // Encodes the given segments as they are. None when they do not fit `version` exactly.
 std::optional<Symbol> EncodeSegments(const std::vector<Segment>& segments, int version, char level);
 
-// The symbol as a 24-bit BMP file: moduleSize pixels a module, quietZone light modules round it.
-std::vector<std::uint8_t> RenderSymbolBmp(const Symbol& symbol, int moduleSize, int quietZone);
-
 // UTF-8 to Shift-JIS (CP932) through iconv, for building Kanji and byte-mode test data.
 std::string Utf8ToShiftJis(const std::string& utf8);
 // And back, for checking that a test's Shift-JIS text says what it should.
