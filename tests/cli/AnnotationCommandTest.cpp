@@ -51,48 +51,12 @@ void Put(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
                static_cast<std::streamsize>(bytes.size()));
 }
 
-// Starts the program in `cwd` with these descriptors as its standard streams.
-pid_t Start(const std::string& cwd, const std::vector<std::string>& args, int in, int out,
-            int err) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in, 0);
-    posix_spawn_file_actions_adddup2(&actions, out, 1);
-    posix_spawn_file_actions_adddup2(&actions, err, 2);
-    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-    std::string program = VELMIRA_DECODE_PROGRAM;
-    std::vector<std::string> store = args;
-    std::vector<char*> argv{program.data()};
-    for (std::string& arg : store)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_GT(pid, 0) << "cannot start " << program;
-    return pid;
-}
-
 // Runs the program in `cwd` to its end, `input` on its standard input.
 RunResult RunIn(const std::string& cwd, const std::vector<std::string>& args,
                 const std::vector<std::uint8_t>& input = {}) {
-    const ScratchDir io;
-    const std::string in = io.Write("stdin", input);
-    const std::string out = io.Path() + "/stdout", err = io.Path() + "/stderr";
-    const int fds[] = {::open(in.c_str(), O_RDONLY | O_CLOEXEC),
-                       ::open(out.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600),
-                       ::open(err.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600)};
-    const pid_t pid = Start(cwd, args, fds[0], fds[1], fds[2]);
-    for (const int fd : fds)
-        ::close(fd);
-    RunResult run;
-    int status = 0;
-    if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
-        run.Exit = WEXITSTATUS(status);
-    }
-    run.Out = Slurp(out);
-    run.Err = Slurp(err);
-    return run;
+    testing::Streams streams;
+    streams.WorkingDirectory = cwd;
+    return testing::RunDecodeWith(args, streams, input);
 }
 
 std::vector<json> JsonLines(const std::string& out) {
@@ -322,9 +286,9 @@ TEST(AnnotationCommandTest, AnInterruptLeavesNoTemporaryFile) {
         ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
         const std::string err = root.Path() + "/stderr";
         const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-        const pid_t pid =
-            Start(cwd, {"--jobs", "4", "--progress", "--annotate", "out", "--files-from", "-"},
-                  in[0], out[1], errFd);
+        const pid_t pid = testing::StartDecode(
+            {"--jobs", "4", "--progress", "--annotate", "out", "--files-from", "-"}, cwd, in[0],
+            out[1], errFd);
         ::close(in[0]);
         ::close(out[1]);
         ::close(errFd);

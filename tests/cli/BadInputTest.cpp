@@ -64,11 +64,11 @@ std::string Chunk(const std::string& type, const std::string& data) {
            BigEndian32(Crc32(type + data));
 }
 
-// A PNG whose header claims 30000 × 30000 RGB pixels, with a few bytes of image data: a
-// reader that believes the header before checking it asks for 2.7 GB.
-Bytes HugePngHeader() {
+// A PNG whose header claims side × side RGB pixels, with a few bytes of image data: a reader
+// that believes the header before checking it asks for 2.7 GB at 30000.
+Bytes PngHeaderOnly(std::uint32_t side) {
     const std::string ihdr =
-        BigEndian32(30000) + BigEndian32(30000) + std::string("\x08\x02\0\0\0", 5);
+        BigEndian32(side) + BigEndian32(side) + std::string("\x08\x02\0\0\0", 5);
     const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", ihdr) +
                             Chunk("IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) +
                             Chunk("IEND", "");
@@ -100,7 +100,7 @@ TEST(BadInputTest, EveryBadFileGetsItsOwnErrorAndExitStatusOne) {
     dir.Write("truncated.bmp", truncatedBmp);
     dir.Write("lying.bmp", lyingBmp);
     dir.Write("wide.png", WhitePng(10924, 2));
-    dir.Write("huge.png", HugePngHeader());
+    dir.Write("huge.png", PngHeaderOnly(30000));
     dir.Write("one-pixel.png", WhitePng(1, 1));
     // 16 bits a channel: Qt's PNG reader, whose libpng would complain on stderr itself.
     QImage deep(40, 40, QImage::Format_RGBA64);
@@ -194,22 +194,13 @@ Bytes HugeGif() {
 }
 
 // A PNG whose header claims 10,000 × 10,000 RGB pixels: libspng's road.
-Bytes LargePngHeader() {
-    const std::string ihdr =
-        BigEndian32(10000) + BigEndian32(10000) + std::string("\x08\x02\0\0\0", 5);
-    const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", ihdr) +
-                            Chunk("IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) +
-                            Chunk("IEND", "");
-    return {png.begin(), png.end()};
-}
-
 // A picture that alone needs more memory than --memory-limit allows is refused from its
 // header, before a pixel is decoded, with its size and the limit in the message.
 TEST(BadInputTest, APictureOverTheMemoryLimitIsRefusedWithItsSize) {
     const ScratchDir dir;
     ASSERT_EQ(HugeGif().size(), 35u);
     for (const std::string& path :
-         {dir.Write("huge.gif", HugeGif()), dir.Write("large.png", LargePngHeader())}) {
+         {dir.Write("huge.gif", HugeGif()), dir.Write("large.png", PngHeaderOnly(10000))}) {
         SCOPED_TRACE(path);
         const testing::RunResult run = RunDecode({"--memory-limit", "100M", path});
         EXPECT_EQ(run.Exit, 1);

@@ -126,6 +126,18 @@ private:
     std::string text_;
 };
 
+// The program started with `args` under these actions and attributes; posix_spawn's result.
+int Spawn(pid_t& pid, const std::vector<std::string>& args,
+          const posix_spawn_file_actions_t& actions, const posix_spawnattr_t& attributes) {
+    std::string program = VELMIRA_DECODE_PROGRAM;
+    std::vector<std::string> argStore = args;
+    std::vector<char*> argv{program.data()};
+    for (std::string& arg : argStore)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    return posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+}
+
 }  // namespace
 
 RunResult RunDecode(const std::vector<std::string>& args, const Bytes& input) {
@@ -165,17 +177,12 @@ RunResult RunDecodeWith(const std::vector<std::string>& args, const Streams& str
         posix_spawnattr_setsigdefault(&attributes, &pipeSignal);
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     }
-    std::string program = VELMIRA_DECODE_PROGRAM;
-    std::vector<std::string> argStore = args;
-    std::vector<char*> argv{program.data()};
-    for (std::string& arg : argStore)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-
+    if (!streams.WorkingDirectory.empty()) {
+        posix_spawn_file_actions_addchdir_np(&actions, streams.WorkingDirectory.c_str());
+    }
     pid_t pid = 0;
     const auto inherited = std::signal(SIGPIPE, streams.IgnoreSigpipe ? SIG_IGN : SIG_DFL);
-    const int spawned =
-        posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+    const int spawned = Spawn(pid, args, actions, attributes);
     std::signal(SIGPIPE, inherited);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
@@ -183,7 +190,7 @@ RunResult RunDecodeWith(const std::vector<std::string>& args, const Streams& str
     err.Started();
     RunResult run;
     if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << program;
+        ADD_FAILURE() << "cannot start " << VELMIRA_DECODE_PROGRAM;
         return run;
     }
     // Pipes and terminals are read while the program runs, so that it never waits on them.
@@ -204,6 +211,23 @@ RunResult RunDecodeWith(const std::vector<std::string>& args, const Streams& str
     run.Out = out.Text();
     run.Err = err.Text();
     return run;
+}
+
+int StartDecode(const std::vector<std::string>& args, const std::string& cwd, int in, int out,
+                int err) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in, 0);
+    posix_spawn_file_actions_adddup2(&actions, out, 1);
+    posix_spawn_file_actions_adddup2(&actions, err, 2);
+    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    pid_t pid = -1;
+    if (Spawn(pid, args, actions, attributes) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    return pid;
 }
 
 }  // namespace velmira::testing

@@ -39,13 +39,19 @@ struct Streams {
     Target Out = Target::File;
     Target Err = Target::File;
     std::string OutPath;
-    bool StdinClosed = false;    // as after `<&-`; the input is not given then
-    bool IgnoreSigpipe = false;  // as after `trap '' PIPE` in the shell; else SIGPIPE's default
+    bool StdinClosed = false;      // as after `<&-`; the input is not given then
+    bool IgnoreSigpipe = false;    // as after `trap '' PIPE` in the shell; else SIGPIPE's default
+    std::string WorkingDirectory;  // where the program runs; empty: the test's own
 };
 
 // Runs the program as RunDecode does, its streams set up as `streams` say. A program ended by
 // a signal gives an Exit of 128 and the signal's number, as a shell tells it.
 RunResult RunDecodeWith(const std::vector<std::string>& args, const Streams& streams,
                         const std::vector<std::uint8_t>& input = {});
+
+// Starts the program in `cwd` with these descriptors as its standard streams and returns at
+// once, for a test that acts on it while it runs; -1 when it cannot start.
+int StartDecode(const std::vector<std::string>& args, const std::string& cwd, int in, int out,
+                int err);
 
 }  // namespace velmira::testing
