@@ -1,6 +1,7 @@
 #include "decoder/CandidateSampler.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "decoder/support/DecodeError.h"
@@ -37,6 +38,32 @@ ModuleSteps StepsOf(const SymbolCandidate& c, int modules) {
             {(c.BottomLeft.X - c.TopLeft.X) / between, (c.BottomLeft.Y - c.TopLeft.Y) / between}};
 }
 
+// The picture coordinate of module edge e along one axis, coordinate = Offset + Pitch × e,
+// fitted by least squares to the edges a timing pattern shows.
+struct AxisFit {
+    double Offset = 0;
+    double Pitch = 0;
+};
+
+std::optional<AxisFit> FitTimingEdges(const TimingLine& line, int modules) {
+    if (line.Count.Modules != modules || line.Edges.size() < 2) return std::nullopt;
+    const double n = static_cast<double>(line.Edges.size());
+    double se = 0, sc = 0, see = 0, sec = 0;
+    for (std::size_t k = 0; k < line.Edges.size(); ++k) {
+        const double e = line.EdgeModules[k];
+        se += e;
+        sc += line.Edges[k];
+        see += e * e;
+        sec += e * line.Edges[k];
+    }
+    const double denominator = n * see - se * se;
+    if (denominator == 0) return std::nullopt;
+    AxisFit fit;
+    fit.Pitch = (n * sec - se * sc) / denominator;
+    fit.Offset = (sc - fit.Pitch * se) / n;
+    return fit;
+}
+
 }  // namespace
 
 std::array<PicturePoint, 4> CandidateCorners(const SymbolCandidate& candidate, int modules) {
@@ -67,13 +94,30 @@ void SampleCandidate(const LuminanceGrid& luminance, const SymbolCandidate& cand
         const std::uint8_t v = luminance.Row(y)[static_cast<std::size_t>(x)];
         return (v < candidate.Threshold) != candidate.Reversed;
     };
+    // Module centres from the timing patterns' edges when both count `modules`: on pixels
+    // of 1.25 px modules a finder's centre is known to a third of a pixel, the many edges of
+    // a timing pattern to much less. Otherwise from the finder centres.
+    const TimingLine rowLine = ReadTimingLine(luminance, candidate, false);
+    const TimingLine columnLine = ReadTimingLine(luminance, candidate, true);
+    const std::optional<AxisFit> across = FitTimingEdges(rowLine, modules);
+    const std::optional<AxisFit> down = FitTimingEdges(columnLine, modules);
+    const bool fitted = across && down && rowLine.AlongX != columnLine.AlongX;
     grid.Reset(modules, modules);
     for (int j = 0; j < modules; ++j) {
         for (int i = 0; i < modules; ++i) {
-            const double across = i - kFinderCentre;
-            const double down = j - kFinderCentre;
-            const double x = candidate.TopLeft.X + across * s.Across.X + down * s.Down.X;
-            const double y = candidate.TopLeft.Y + across * s.Across.Y + down * s.Down.Y;
+            double x = 0;
+            double y = 0;
+            if (fitted) {
+                const double u = across->Offset + across->Pitch * (i + 0.5);
+                const double v = down->Offset + down->Pitch * (j + 0.5);
+                x = rowLine.AlongX ? u : v;
+                y = rowLine.AlongX ? v : u;
+            } else {
+                x = candidate.TopLeft.X + (i - kFinderCentre) * s.Across.X +
+                    (j - kFinderCentre) * s.Down.X;
+                y = candidate.TopLeft.Y + (i - kFinderCentre) * s.Across.Y +
+                    (j - kFinderCentre) * s.Down.Y;
+            }
             const long long px = static_cast<long long>(std::floor(x));
             const long long py = static_cast<long long>(std::floor(y));
             int votes = 0;

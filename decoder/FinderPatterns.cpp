@@ -70,10 +70,33 @@ std::optional<Crossing> CrossFinder(const LuminanceGrid& lum, const LocalThresho
     }
     const int runs[5] = {back[2], back[1], back[0] + ahead[0], ahead[1], ahead[2]};
     if (!FinderRunsMatch(runs)) return std::nullopt;
-    // Positions in steps along the direction, with pixel (x, y) covering [0, 1).
+    // Positions in steps along the direction, with pixel (x, y) covering [0, 1), each outer
+    // edge moved by the share of the outer ring's colour that the pixels on either side of it
+    // hold: a zoom leaves those pixels grey, and the centre is wanted to a fraction of a pixel.
+    const int before = back[0] + back[1] + back[2];
+    const int after = ahead[0] + ahead[1] + ahead[2];
+    const auto level = [&](long long step) {
+        const long long px = x + step * dx;
+        const long long py = y + step * dy;
+        return inside(px, py) ? std::optional<int>(lum.Row(py)[static_cast<std::size_t>(px)])
+                              : std::nullopt;
+    };
+    const int ring = *level(0);
+    const int gap = *level(ahead[0] + ahead[1] / 2);
+    // The other level is read two pixels out, in the quiet zone, clear of the grey edge.
+    const auto share = [&](long long step, long long quiet) {
+        const std::optional<int> v = level(step);
+        const int light = level(quiet).value_or(gap);
+        if (!v || std::abs(ring - light) < kFlatContrast) return 0.0;
+        return std::clamp(static_cast<double>(*v - light) / (ring - light), 0.0, 1.0);
+    };
     Crossing c;
-    c.Begin = -static_cast<double>(back[0] + back[1] + back[2]);
-    c.End = static_cast<double>(ahead[0] + ahead[1] + ahead[2]);
+    c.Begin = -static_cast<double>(before);
+    c.End = static_cast<double>(after);
+    if (std::abs(ring - gap) >= kFlatContrast) {
+        c.Begin += 1 - share(-before, -before - 2) - share(-before - 1, -before - 2);
+        c.End += share(after, after + 1) - 1 + share(after - 1, after + 1);
+    }
     return c;
 }
 
@@ -196,9 +219,10 @@ bool FinderRunsMatch(const int (&runs)[5]) {
         if (std::abs(runs[i] - module) > slack) return false;
     }
     if (std::abs(runs[2] - 3 * module) > 1.5 * slack) return false;
-    // The centre square is the longest run: this keeps out the 1:1:1:1:1 of a timing pattern
-    // that the tolerances of small modules would let through.
-    return runs[2] > std::max(runs[1], runs[3]) && runs[2] >= std::max(runs[0], runs[4]);
+    // The centre square is the longest run and at least two modules long: this keeps out the
+    // 1:1:1:1:1 of a timing pattern that the tolerances of small modules would let through.
+    return runs[2] >= 2 * module && runs[2] > std::max(runs[1], runs[3]) &&
+           runs[2] >= std::max(runs[0], runs[4]);
 }
 
 std::vector<FinderPattern> FindFinderPatterns(const LuminanceGrid& luminance,

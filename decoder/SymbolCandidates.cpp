@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <tuple>
 
 namespace velmira::decoder {
@@ -28,6 +29,16 @@ constexpr double kSideModules = 2;
 constexpr double kSideShare = 0.05;
 // The timing count agrees with the finders' estimate within this many modules.
 constexpr int kTimingAgreement = 2;
+// The pitch a timing pattern shows lies this near the finders' pitch.
+constexpr double kPitchShare = 0.3;
+// The levels are read this share in from the purest end of the samples: 1 / 10.
+constexpr std::size_t kPurestShare = 10;
+// How much a pitch unlike the finders' counts against a fit, beside the mean squared distance
+// of its edges from whole modules: a pitch 20 % off weighs as much as edges a third of a module
+// off.
+constexpr double kPitchWeight = 4;
+// Runs of a timing pattern that damaged modules may have merged away: two modules' worth.
+constexpr int kMostMergedRuns = 4;
 
 double Length(PicturePoint v) {
     return std::hypot(v.X, v.Y);
@@ -67,10 +78,8 @@ std::uint8_t PixelAt(const LuminanceGrid& lum, double x, double y, bool& inside)
 // the reflectance. Read at module centres, away from edges that a zoom has blurred.
 void MeasureLevels(const LuminanceGrid& lum, const std::array<const FinderPattern*, 3>& finders,
                    SymbolCandidate& c) {
-    long dark = 0;
-    long light = 0;
-    int darkCount = 0;
-    int lightCount = 0;
+    std::vector<std::uint8_t> dark;
+    std::vector<std::uint8_t> light;
     for (const FinderPattern* f : finders) {
         for (int j = -3; j <= 3; ++j) {
             for (int i = -3; i <= 3; ++i) {
@@ -78,18 +87,20 @@ void MeasureLevels(const LuminanceGrid& lum, const std::array<const FinderPatter
                 const std::uint8_t v =
                     PixelAt(lum, f->X + i * f->ModuleX, f->Y + j * f->ModuleY, inside);
                 if (!inside) continue;
-                if (std::max(std::abs(i), std::abs(j)) == 2) {
-                    light += v;
-                    ++lightCount;
-                } else {
-                    dark += v;
-                    ++darkCount;
-                }
+                (std::max(std::abs(i), std::abs(j)) == 2 ? light : dark).push_back(v);
             }
         }
     }
-    c.DarkLevel = static_cast<std::uint8_t>(darkCount ? dark / darkCount : 0);
-    c.LightLevel = static_cast<std::uint8_t>(lightCount ? light / lightCount : 255);
+    // Modules of a pixel or two leave many samples grey, on an edge: each level is taken
+    // from its purest samples, a tenth in from the far end, as a few of them always are.
+    const auto purest = [](std::vector<std::uint8_t>& v, bool darkest) {
+        std::sort(v.begin(), v.end());
+        if (!darkest) std::reverse(v.begin(), v.end());
+        return v[v.size() / kPurestShare];
+    };
+    const bool reversed = c.Reversed;
+    c.DarkLevel = dark.empty() ? 0 : purest(dark, !reversed);
+    c.LightLevel = light.empty() ? 255 : purest(light, reversed);
     c.Threshold = static_cast<std::uint8_t>((c.DarkLevel + c.LightLevel + 1) / 2);
 }
 
@@ -148,6 +159,58 @@ bool CoversOtherFinder(const std::vector<FinderPattern>& finders, const SymbolCa
         }
     }
     return false;
+}
+
+// The runs of a line of modules laid on a grid of whole modules: each run's module count
+// from where its edges fall on the grid, the pitch being the line's length over the total.
+struct ModuleFit {
+    int Total = 0;
+    std::vector<int> PerRun;
+};
+
+// Tries the totals from as many modules as runs to four more (each damaged module merges
+// three runs into one) that make a symbol size, 4 × version + 3 modules between the rings,
+// and keeps the one whose run edges fall nearest to whole modules (least squares) on a pitch
+// nearest the finders', every run at least one module long and the pitch near the finders'.
+// Rounding each run alone fails on modules of 1.25 px, whose single-module runs are 1 or 2 px.
+std::optional<ModuleFit> FitModules(const std::vector<int>& runs, double finderPitch) {
+    long span = 0;
+    for (const int r : runs)
+        span += r;
+    std::optional<ModuleFit> best;
+    double bestResidual = 0;
+    const int fewest = static_cast<int>(runs.size());
+    for (int total = fewest; total <= fewest + kMostMergedRuns; ++total) {
+        if ((total + kModulesBesideTimingRuns - kSmallestSymbol) % kModulesPerVersion != 0)
+            continue;
+        const double unit = static_cast<double>(span) / total;
+        if (std::abs(unit - finderPitch) > kPitchShare * finderPitch) continue;
+        ModuleFit fit;
+        double residual = 0;
+        long edge = 0;
+        long previous = 0;
+        bool whole = true;
+        for (const int r : runs) {
+            edge += r;
+            const double at = static_cast<double>(edge) / unit;
+            const long modules = std::lround(at);
+            residual += (at - static_cast<double>(modules)) * (at - static_cast<double>(modules));
+            whole = whole && modules > previous;
+            fit.PerRun.push_back(static_cast<int>(modules - previous));
+            previous = modules;
+        }
+        fit.Total = total;
+        // On modules of 1.25 px the runs of 1 and 2 px also fit a pitch of 1 px well, so
+        // the distance from the finders' pitch weighs in too.
+        const double deviation = unit / finderPitch - 1;
+        residual =
+            residual / static_cast<double>(runs.size()) + kPitchWeight * deviation * deviation;
+        if (whole && (!best || residual < bestResidual)) {
+            best = fit;
+            bestResidual = residual;
+        }
+    }
+    return best;
 }
 
 bool TimingAgrees(const LuminanceGrid& lum, const SymbolCandidate& c) {
@@ -241,58 +304,81 @@ std::vector<SymbolCandidate> GroupFinders(const std::vector<FinderPattern>& find
     return out;
 }
 
-TimingCount CountTimingModules(const LuminanceGrid& luminance, const SymbolCandidate& candidate,
-                               bool column) {
+TimingLine ReadTimingLine(const LuminanceGrid& luminance, const SymbolCandidate& candidate,
+                          bool column) {
     const PicturePoint to = column ? candidate.BottomLeft : candidate.TopRight;
     const PicturePoint other = column ? candidate.TopRight : candidate.BottomLeft;
     const PicturePoint along = Minus(to, candidate.TopLeft);
     const PicturePoint aside = Minus(other, candidate.TopLeft);
     const double length = Length(along);
     const double asideLength = Length(aside);
-    TimingCount count;
-    if (length < 1 || asideLength < 1 || candidate.ModulePitch <= 0) return count;
+    TimingLine line;
+    if (length < 1 || asideLength < 1 || candidate.ModulePitch <= 0) return line;
+    line.AlongX = std::abs(along.X) >= std::abs(along.Y);
     // One step a pixel along the side, on the line 3 modules towards the third finder.
     const double offset = kTimingOffset * candidate.ModulePitch / asideLength;
     const PicturePoint start = {candidate.TopLeft.X + aside.X * offset,
                                 candidate.TopLeft.Y + aside.Y * offset};
     const int steps = static_cast<int>(std::lround(length));
     std::vector<int> runs;
+    // Where the runs change, on the line's axis: between the two pixels on either side of the
+    // change, moved by the share of the new colour that their grey levels show, so that the
+    // edges of a zoomed picture are placed to a fraction of a pixel.
+    std::vector<double> changes;
     bool previous = true;
+    double previousCentre = 0;
+    int previousLevel = 0;
+    const auto newShare = [&](int level, bool toDark) {
+        const int old = toDark ? candidate.LightLevel : candidate.DarkLevel;
+        const int fresh = toDark ? candidate.DarkLevel : candidate.LightLevel;
+        if (old == fresh)
+            return toDark == ((level < candidate.Threshold) != candidate.Reversed) ? 1.0 : 0.0;
+        return std::clamp(static_cast<double>(level - old) / (fresh - old), 0.0, 1.0);
+    };
     for (int t = 0; t <= steps; ++t) {
         const double share = t / length;
+        const double x = start.X + along.X * share;
+        const double y = start.Y + along.Y * share;
         bool inside = false;
-        const std::uint8_t v =
-            PixelAt(luminance, start.X + along.X * share, start.Y + along.Y * share, inside);
+        const std::uint8_t v = PixelAt(luminance, x, y, inside);
         const bool dark = inside && ((v < candidate.Threshold) != candidate.Reversed);
+        const double centre = std::floor(line.AlongX ? x : y) + 0.5;
+        if (t == 0 && !dark) return line;  // not in the first finder's ring
         if (t == 0 || dark != previous) {
             runs.push_back(0);
+            if (t > 0) {
+                const double shares = newShare(v, dark) + newShare(previousLevel, dark);
+                changes.push_back(centre > previousCentre ? centre + 0.5 - shares
+                                                          : centre - 0.5 + shares);
+            }
         }
         ++runs.back();
-        if (t == 0 && !dark) return count;  // not in the first finder's ring
         previous = dark;
+        previousCentre = centre;
+        previousLevel = v;
     }
-    // The first and last runs are the finders' rings; the last must be dark too, and the
-    // inner runs begin and end with the light separators, so their number is odd.
-    if (!previous || runs.size() < 3) return count;
+    // The first and last runs are the finders' rings, the last dark too.
+    if (!previous || runs.size() < 3) return line;
     const std::vector<int> inner(runs.begin() + 1, runs.end() - 1);
-    long span = 0;
-    for (const int r : inner)
-        span += r;
-    // Each run as whole modules of the finders' pitch, then the pitch refitted to those
-    // modules: a run of three merged modules keeps its three on a pitch learnt from the rest.
-    double unit = candidate.ModulePitch;
-    int modules = 0;
-    for (int pass = 0; pass < 3; ++pass) {
-        modules = 0;
-        for (const int r : inner)
-            modules += std::max(1, static_cast<int>(std::lround(r / unit)));
-        unit = static_cast<double>(span) / modules;
+    const auto fit = FitModules(inner, candidate.ModulePitch);
+    if (!fit) return line;
+    line.Count.Runs = static_cast<int>(inner.size());
+    line.Count.Modules = fit->Total + kModulesBesideTimingRuns;
+    int edge = kFinderModules;
+    line.Edges.push_back(changes.front());
+    line.EdgeModules.push_back(edge);
+    for (std::size_t k = 0; k < fit->PerRun.size(); ++k) {
+        edge += fit->PerRun[k];
+        line.Edges.push_back(changes[k + 1]);
+        line.EdgeModules.push_back(edge);
+        line.Count.IrregularRuns += fit->PerRun[k] == 1 ? 0 : 1;
     }
-    count.Runs = static_cast<int>(inner.size());
-    count.Modules = modules + kModulesBesideTimingRuns;
-    for (const int r : inner)
-        count.IrregularRuns += std::lround(r / unit) == 1 ? 0 : 1;
-    return count;
+    return line;
+}
+
+TimingCount CountTimingModules(const LuminanceGrid& luminance, const SymbolCandidate& candidate,
+                               bool column) {
+    return ReadTimingLine(luminance, candidate, column).Count;
 }
 
 }  // namespace velmira::decoder

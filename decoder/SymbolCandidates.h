@@ -48,8 +48,8 @@ std::vector<SymbolCandidate> GroupFinders(const std::vector<FinderPattern>& find
 
 // What a timing pattern shows between two finders: the runs between their rings (separators
 // included, so N - 14 for an intact symbol of N modules), and the modules a side they make,
-// each run counted as the whole modules its length holds. A single damaged timing module
-// merges three runs into one three modules long, which changes Runs but not Modules;
+// the runs laid on the grid of whole modules their edges fit best. A single damaged timing
+// module merges three runs into one three modules long, which changes Runs but not Modules;
 // IrregularRuns counts the runs not one module long.
 struct TimingCount {
     int Runs = 0;
@@ -57,10 +57,22 @@ struct TimingCount {
     int IrregularRuns = 0;
 };
 
+// A timing pattern read in full: its count, and where its module edges lie on the picture's
+// axis along it (x when AlongX, else y), each with its module edge number in the symbol's own
+// row or column, from 7 (the first finder's separator) to N - 7. No edges when it has no count.
+struct TimingLine {
+    TimingCount Count;
+    bool AlongX = true;
+    std::vector<double> Edges;
+    std::vector<int> EdgeModules;
+};
+
 // The timing pattern on the symbol's own row 6 (between its top-left and top-right finders)
 // or, with `column`, on its column 6 (top-left to bottom-left), read with the candidate's
 // threshold and reflectance. No runs when the line does not start and end in a finder ring.
 TimingCount CountTimingModules(const LuminanceGrid& luminance, const SymbolCandidate& candidate,
                                bool column);
+TimingLine ReadTimingLine(const LuminanceGrid& luminance, const SymbolCandidate& candidate,
+                          bool column);
 
 }  // namespace velmira::decoder
