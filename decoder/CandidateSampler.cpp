@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "decoder/support/DecodeError.h"
+#include "decoder/DecodeError.h"
 
 namespace velmira::decoder {
 
