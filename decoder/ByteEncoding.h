@@ -20,7 +20,7 @@ enum class ByteEncoding : std::uint8_t {
               // more, Shift-JIS for any other
 };
 
-// How this decoder reads byte segments and ECI headers; a decoder's owner fixes it when it
+// How this decoder reads byte segments, ECI headers and Hanzi; a decoder's owner fixes it when it
 // makes the decoder. The default is the desktop program's reading: Shift-JIS, and an ECI header
 // stops decoding like any other mode indicator not supported.
 struct TextSettings {
@@ -28,6 +28,9 @@ struct TextSettings {
     // Read an ECI header and let a designator named in EncodingOfEci switch the encoding of the
     // byte segments after it. Decoding still stops at any other designator.
     bool FollowEci = false;
+    // Read Hanzi mode (GB/T 18284, mode indicator 1101) in its GB 2312 subset. Without it, 1101
+    // stops decoding like any other mode indicator not supported.
+    bool ReadHanzi = false;
 };
 
 // The short name of an encoding, as scripts see it: "shift-jis", "utf-8", "iso-8859-1",

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "decoder/ByteEncoding.h"
+#include "decoder/Gb2312.h"
 #include "decoder/ReadReport.h"
 #include "decoder/ShiftJis.h"
 #include "decoder/ecc/ReedSolomon.h"
@@ -24,7 +25,7 @@ namespace velmira::decoder {
 // Integers are 16-bit signed unless marked otherwise.
 struct DecodeContext {
     // --- settings, fixed by the decoder's owner ---
-    TextSettings Text;  // how byte segments and ECI headers are read
+    TextSettings Text;  // how byte segments, ECI headers and Hanzi are read
 
     // --- bitmap reader and binarizer ---
     std::array<std::uint8_t, 54> BmpHeader{};  // the first 54 bytes of the bitmap file
@@ -85,6 +86,7 @@ struct DecodeContext {
     // --- resources of this decoder, not results ---
     FileBuffer FileBytes;                   // the bitmap file, read in one go, page-aligned
     ShiftJisConverter ShiftJis;             // CP932 conversion for byte and Kanji data
+    std::optional<Gb2312Converter> Gb2312;  // EUC-CN conversion, opened at the first Hanzi segment
     std::optional<CodewordCheck> EcCheck;   // Reed-Solomon check for the last ec count met
     std::array<EcModulePlan, 4> EcModules;  // ec modules of the last versions and levels met
 };

@@ -20,6 +20,8 @@ std::string_view KindName(DecodeErrorKind kind) {
             return "damaged";
         case DecodeErrorKind::NoFinder:
             return "no-finder";
+        case DecodeErrorKind::UndefinedCharacter:
+            return "undefined-character";
     }
     return "unknown";
 }

@@ -16,6 +16,7 @@ enum class DecodeErrorKind {
     NoLayout,          // no block layout for this version and error correction level
     Damaged,           // correction was asked for and the symbol is damaged beyond it
     NoFinder,          // no 1:1:3:1:1 finder (or timing pattern) where scaled sampling looks
+    UndefinedCharacter,  // a Hanzi character whose GB 2312 code holds no character
 };
 
 // The short, stable name of a kind ("file", "overflow", ...), as scripts see it.

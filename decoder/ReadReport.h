@@ -49,10 +49,10 @@ struct IntegrityReport {
 
 // One segment of the bit stream as the segment decoder met it.
 struct SegmentRecord {
-    std::string Mode;         // "numeric", "alphanumeric", "byte", "kanji" or "unsupported"
+    std::string Mode;         // "numeric", "alphanumeric", "byte", "kanji", "hanzi", "unsupported"
     int Count = 0;            // character count
     long long BitOffset = 0;  // where its mode indicator starts in BitStream
-    long long Bits = 0;       // indicator, count field and data
+    long long Bits = 0;       // indicators, count field and data
     std::string Text;         // UTF-8
     std::string Indicator;    // the mode indicator, for an unsupported one
 };

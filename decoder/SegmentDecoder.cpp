@@ -1,7 +1,9 @@
 #include "decoder/SegmentDecoder.h"
 
+#include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "decoder/BitStringConversions.h"
 #include "decoder/ByteEncoding.h"
@@ -10,16 +12,26 @@ namespace velmira::decoder {
 
 namespace {
 
-enum class Mode { Numeric, Alphanumeric, Byte, Kanji };
+enum class Mode { Numeric, Alphanumeric, Byte, Kanji, Hanzi };
 
-// Bits of the character count indicator (ISO/IEC 18004, Table 3), for versions 1-9, 10-26
-// and 27-40.
-constexpr int kCountBits[4][3] = {
+// Bits of the character count indicator (ISO/IEC 18004, Table 3; Hanzi as GB/T 18284 gives
+// it), for versions 1-9, 10-26 and 27-40.
+constexpr int kCountBits[5][3] = {
     {10, 12, 14},  // numeric
     {9, 11, 13},   // alphanumeric
     {8, 16, 16},   // byte
     {8, 10, 12},   // Kanji
+    {8, 10, 12},   // Hanzi
 };
+
+// Hanzi mode's subset indicator, after the mode indicator, for GB 2312: the one subset read.
+constexpr std::string_view kGb2312Subset = "0001";
+constexpr std::size_t kSubsetBits = 4;
+
+// The bits before a segment's count field: the mode indicator, and Hanzi's subset indicator.
+std::size_t HeaderBits(Mode mode) {
+    return mode == Mode::Hanzi ? 4 + kSubsetBits : 4;
+}
 
 int CountFieldLength(Mode mode, Int16 version) {
     const int column = version <= 9 ? 0 : version <= 26 ? 1 : 2;
@@ -38,6 +50,7 @@ long long DataBits(Mode mode, Int16 count) {
         case Mode::Byte:
             return 8 * c;
         case Mode::Kanji:
+        case Mode::Hanzi:
             return 13 * c;
     }
     return 0;
@@ -110,15 +123,39 @@ void DecodeKanji(DecodeContext& c) {
     }
 }
 
-constexpr const char* kModeNames[] = {"numeric", "alphanumeric", "byte", "kanji"};
+// Hanzi data in the GB 2312 subset: 13 bits a character, value = high × 96 + low, for the
+// EUC-CN code high × 256 + low plus 0xA1A1 (below 0x0A00: rows 0xA1-0xA9, the symbols) or
+// 0xA6A1 (from row 0xB0, the hanzi). A value that lands on no GB 2312 character is not text.
+void DecodeHanzi(DecodeContext& c) {
+    if (!c.Gb2312) c.Gb2312.emplace();
+    for (long long k = 0; k < c.CharacterCount.Value(); ++k) {
+        const Int16 v = Field(c, 13 * k, 13);
+        const Int16 low = Mod(v, Int16(96));
+        const Int16 high = Div(v - low, Int16(96));
+        const int packed = high.Value() * 256 + low.Value();
+        const int code = packed + (packed < 0x0A00 ? 0xA1A1 : 0xA6A1);
+        if (!c.Gb2312->AppendDoubleByte(c.SegmentText, static_cast<std::uint16_t>(code))) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(code));
+            throw DecodeError(DecodeErrorKind::UndefinedCharacter,
+                              "Hanzi value " + std::to_string(v.Value()) + " gives 0x" + hex +
+                                  ", which GB 2312 leaves undefined");
+        }
+    }
+}
+
+constexpr const char* kModeNames[] = {"numeric", "alphanumeric", "byte", "kanji", "hanzi"};
 
 void DecodeSegment(DecodeContext& c, Mode mode, long long offset) {
     const int n = CountFieldLength(mode, c.Version);
-    if (c.BitStream.Size() < static_cast<std::size_t>(4 + n)) {
-        NotEnoughBits(4 + n, c.BitStream.Size(), "the mode indicator and count field");
+    const std::size_t head = HeaderBits(mode) + static_cast<std::size_t>(n);
+    if (c.BitStream.Size() < head) {
+        NotEnoughBits(static_cast<long long>(head), c.BitStream.Size(),
+                      "the mode indicator and count field");
     }
-    c.CharacterCount = BitsToInteger(c.BitStream.Field(4, static_cast<std::size_t>(n)));
-    c.BitStream.Drop(static_cast<std::size_t>(4 + n));
+    c.CharacterCount =
+        BitsToInteger(c.BitStream.Field(HeaderBits(mode), static_cast<std::size_t>(n)));
+    c.BitStream.Drop(head);
     // Nothing of a segment is shown unless all its data are there, so test before decoding.
     const long long d = DataBits(mode, c.CharacterCount);
     if (static_cast<long long>(c.BitStream.Size()) < d) {
@@ -138,13 +175,16 @@ void DecodeSegment(DecodeContext& c, Mode mode, long long offset) {
         case Mode::Kanji:
             DecodeKanji(c);
             break;
+        case Mode::Hanzi:
+            DecodeHanzi(c);
+            break;
     }
     c.DecodedText += c.SegmentText;
     c.BitStream.Drop(static_cast<std::size_t>(d));
     c.Segments.push_back({kModeNames[static_cast<int>(mode)],
                           c.CharacterCount.Value(),
                           offset,
-                          4 + n + d,
+                          static_cast<long long>(head) + d,
                           c.SegmentText,
                           {}});
 }
@@ -176,6 +216,17 @@ std::optional<std::int16_t> ReadEciHeader(DecodeContext& c) {
     return std::nullopt;
 }
 
+// A Hanzi segment when its subset indicator names GB 2312; any other subset stops decoding.
+std::optional<std::int16_t> ReadHanziSegment(DecodeContext& c, long long offset) {
+    if (c.BitStream.Size() < HeaderBits(Mode::Hanzi)) {
+        NotEnoughBits(static_cast<long long>(HeaderBits(Mode::Hanzi)), c.BitStream.Size(),
+                      "the mode indicator and subset indicator");
+    }
+    if (c.BitStream.Field(4, kSubsetBits) != kGb2312Subset) return kResultUnsupportedMode;
+    DecodeSegment(c, Mode::Hanzi, offset);
+    return std::nullopt;
+}
+
 }  // namespace
 
 Int16 DecodeSegments(DecodeContext& context) {
@@ -198,6 +249,8 @@ Int16 DecodeSegments(DecodeContext& context) {
             DecodeSegment(c, Mode::Byte, offset);
         } else if (indicator == "1000") {
             DecodeSegment(c, Mode::Kanji, offset);
+        } else if (indicator == "1101" && c.Text.ReadHanzi) {
+            result = ReadHanziSegment(c, offset);
         } else if (indicator == "0111" && c.Text.FollowEci) {
             result = ReadEciHeader(c);
         } else if (indicator == "0000") {

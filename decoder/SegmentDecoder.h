@@ -11,8 +11,10 @@ namespace velmira::decoder {
 // unless told otherwise), noting each in BytesReadIn. kResultDecoded at a terminator or when
 // 3 bits or fewer remain, kResultUnsupportedMode at any other mode indicator; with FollowEci an
 // ECI header of a known designator switches the byte encoding and decoding goes on, while an
-// unknown one stops with its designator in UnknownEci. A segment or ECI header that needs more
-// bits than remain is InsufficientBits.
+// unknown one stops with its designator in UnknownEci. With ReadHanzi, Hanzi segments of the
+// GB 2312 subset are read too (another subset is kResultUnsupportedMode), and a character that
+// GB 2312 leaves undefined is UndefinedCharacter. A segment or ECI header that needs more bits
+// than remain is InsufficientBits.
 Int16 DecodeSegments(DecodeContext& context);
 
 }  // namespace velmira::decoder

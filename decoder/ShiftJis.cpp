@@ -17,11 +17,7 @@ iconv_t Handle(void* p) {
 }
 }  // namespace
 
-ShiftJisConverter::ShiftJisConverter() : iconv_(iconv_open("UTF-32LE", "CP932")) {
-    if (iconv_ == reinterpret_cast<void*>(static_cast<std::intptr_t>(-1))) {
-        throw std::runtime_error("iconv cannot convert from CP932 on this system");
-    }
-}
+ShiftJisConverter::ShiftJisConverter() : iconv_(OpenIconvToUtf32("CP932")) {}
 
 ShiftJisConverter::~ShiftJisConverter() {
     iconv_close(Handle(iconv_));
@@ -32,10 +28,36 @@ char32_t& ShiftJisConverter::Cached(std::size_t slot) {
     return cache_[slot];
 }
 
-// One code is one character or nothing: iconv must take every byte and give exactly one
-// code point, else the code is undefined in CP932 and reads as U+FFFD.
-char32_t ShiftJisConverter::Convert(const unsigned char* bytes, std::size_t count) {
-    iconv(Handle(iconv_), nullptr, nullptr, nullptr, nullptr);
+void ShiftJisConverter::AppendDoubleByte(std::string& out, std::uint16_t code) {
+    char32_t& c = Cached(code);
+    if (c == kNotYetConverted) {
+        const unsigned char bytes[2] = {static_cast<unsigned char>(code >> 8),
+                                        static_cast<unsigned char>(code & 0xFF)};
+        c = ConvertOneCharacter(iconv_, bytes, 2).value_or(kReplacement);
+    }
+    AppendUtf8(out, c);
+}
+
+void ShiftJisConverter::AppendSingleByte(std::string& out, std::uint8_t byte) {
+    char32_t& c = Cached(kSingleByteBase + byte);
+    if (c == kNotYetConverted) c = ConvertOneCharacter(iconv_, &byte, 1).value_or(kReplacement);
+    AppendUtf8(out, c);
+}
+
+void* OpenIconvToUtf32(const char* encoding) {
+    iconv_t handle = iconv_open("UTF-32LE", encoding);
+    if (handle == reinterpret_cast<iconv_t>(static_cast<std::intptr_t>(-1))) {
+        throw std::runtime_error(std::string("iconv cannot convert from ") + encoding +
+                                 " on this system");
+    }
+    return handle;
+}
+
+// One code is one character or nothing: iconv must take every byte and give exactly one code
+// point, else the code is undefined in its character set.
+std::optional<char32_t> ConvertOneCharacter(void* handle, const unsigned char* bytes,
+                                            std::size_t count) {
+    iconv(Handle(handle), nullptr, nullptr, nullptr, nullptr);
     char in[2];
     std::memcpy(in, bytes, count);
     char out[8];
@@ -43,28 +65,12 @@ char32_t ShiftJisConverter::Convert(const unsigned char* bytes, std::size_t coun
     char* outPtr = out;
     std::size_t inLeft = count;
     std::size_t outLeft = sizeof out;
-    std::size_t rc = iconv(Handle(iconv_), &inPtr, &inLeft, &outPtr, &outLeft);
+    std::size_t rc = iconv(Handle(handle), &inPtr, &inLeft, &outPtr, &outLeft);
     if (rc == static_cast<std::size_t>(-1) || inLeft != 0 || sizeof out - outLeft != 4) {
-        return kReplacement;
+        return std::nullopt;
     }
     auto* u = reinterpret_cast<unsigned char*>(out);
     return static_cast<char32_t>(u[0] | (u[1] << 8) | (u[2] << 16) | (u[3] << 24));
-}
-
-void ShiftJisConverter::AppendDoubleByte(std::string& out, std::uint16_t code) {
-    char32_t& c = Cached(code);
-    if (c == kNotYetConverted) {
-        const unsigned char bytes[2] = {static_cast<unsigned char>(code >> 8),
-                                        static_cast<unsigned char>(code & 0xFF)};
-        c = Convert(bytes, 2);
-    }
-    AppendUtf8(out, c);
-}
-
-void ShiftJisConverter::AppendSingleByte(std::string& out, std::uint8_t byte) {
-    char32_t& c = Cached(kSingleByteBase + byte);
-    if (c == kNotYetConverted) c = Convert(&byte, 1);
-    AppendUtf8(out, c);
 }
 
 void AppendUtf8(std::string& out, char32_t c) {

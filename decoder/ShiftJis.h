@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,6 @@ public:
     void AppendSingleByte(std::string& out, std::uint8_t byte);
 
 private:
-    char32_t Convert(const unsigned char* bytes, std::size_t count);
     char32_t& Cached(std::size_t slot);
 
     void* iconv_;                  // iconv_t, opened from CP932 to UTF-32LE
@@ -33,5 +33,14 @@ private:
 
 // Appends the UTF-8 form of one code point.
 void AppendUtf8(std::string& out, char32_t c);
+
+// An iconv_t from `encoding` to UTF-32LE; a system whose iconv lacks the encoding cannot run
+// this decoder at all, so that is a std::runtime_error, not a DecodeError.
+void* OpenIconvToUtf32(const char* encoding);
+
+// The one character that `count` bytes (1 or 2) give through `handle`, an iconv_t from
+// OpenIconvToUtf32; none unless iconv takes every byte and gives exactly one code point.
+std::optional<char32_t> ConvertOneCharacter(void* handle, const unsigned char* bytes,
+                                            std::size_t count);
 
 }  // namespace velmira::decoder

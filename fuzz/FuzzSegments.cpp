@@ -2,8 +2,9 @@
 // and version (the layout is in FuzzInputs.h), on one long-lived DecodeContext. The input's
 // whole bytes are first put through BuildBitStream as data codewords, which must spell them
 // bit for bit; then the stream, less the bits the input leaves off, is decoded, once in the
-// desktop program's reading and once in each byte encoding with ECI headers followed. Each
-// decoding must end in a result of 1 or -1 with UTF-8 text, or in a DecodeError.
+// desktop program's reading, once in each byte encoding with ECI headers followed, and once
+// more with Hanzi read too. Each decoding must end in a result of 1 or -1 with UTF-8 text, or
+// in a DecodeError.
 
 #include <cstddef>
 #include <cstdint>
@@ -52,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                      {ByteEncoding::ShiftJis, true},
                                      {ByteEncoding::Utf8, true},
                                      {ByteEncoding::Iso8859_1, true},
-                                     {ByteEncoding::Auto, true}};
+                                     {ByteEncoding::Auto, true},
+                                     {ByteEncoding::Auto, true, true}};
     for (const TextSettings& reading : readings) {
         RunStages([&] {
             c.Text = reading;

@@ -19,6 +19,8 @@ const std::string kNumeric = "0001";
 const std::string kAlphanumeric = "0010";
 const std::string kByte = "0100";
 const std::string kKanji = "1000";
+const std::string kHanzi = "1101";
+const std::string kHanziGb2312 = kHanzi + "0001";  // the mode and the GB 2312 subset indicator
 const std::string kTerminator = "0000";
 const std::string kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
@@ -34,6 +36,9 @@ std::string Byte(unsigned count) {
 }
 std::string Kanji(unsigned count) {
     return kKanji + Bits(count, 8);
+}
+std::string Hanzi(unsigned count) {
+    return kHanziGb2312 + Bits(count, 8);
 }
 std::string OneByte(unsigned b) {
     return Byte(1) + Bits(b, 8);
@@ -146,12 +151,14 @@ TEST(SegmentDecoderTest, CountFieldLengthsFollowTheVersion) {
         {kAlphanumeric, Bits(10, 6), "A", {9, 11, 11, 13}},
         {kByte, Bits(65, 8), "A", {8, 16, 16, 16}},
         {kKanji, Bits(3487, 13), "点", {8, 10, 10, 12}},
+        {kHanziGb2312, Bits(4655, 13), "中", {8, 10, 10, 12}},
     };
     const int versions[4] = {9, 10, 26, 27};
     for (const Mode& m : modes) {
         for (int k = 0; k < 4; ++k) {
             SCOPED_TRACE(m.Indicator + " at version " + std::to_string(versions[k]));
             DecodeContext ctx;
+            ctx.Text.ReadHanzi = m.Indicator == kHanziGb2312;
             const std::string bits = m.Indicator + Bits(1, m.Lengths[k]) + m.Data + m.Indicator +
                                      Bits(1, m.Lengths[k]) + m.Data + kTerminator;
             EXPECT_EQ(Decode(ctx, versions[k], bits), 1);
@@ -336,6 +343,121 @@ TEST(SegmentDecoderTest, EciHeadersSwitchTheByteEncodingWhenFollowed) {
         ctx.Text = follow;
         EXPECT_EQ(KindOf([&] { Decode(ctx, 1, cut); }), DecodeErrorKind::InsufficientBits);
     }
+}
+
+// The 13-bit values below are worked back from EUC-CN codes of the GB 2312 code chart (the
+// characters checked against iconv's EUC-CN): code - 0xA1A1 for rows 0xA1-0xA9, else
+// code - 0xA6A1, gives high × 256 + low, and the value is high × 96 + low. So 中 0xD6D0 is
+// 0x302F, 48 × 96 + 47 = 4655, and 文 0xCEC4 is 0x2823, 40 × 96 + 35 = 3875.
+const TextSettings kReadHanzi{ByteEncoding::ShiftJis, false, true};
+
+TEST(SegmentDecoderTest, HanziSegmentsReadAsGb2312WhenAskedFor) {
+    const std::string h = OneByte('H') + kTerminator;
+    const std::vector<Case> cases = {
+        {"中文 in 26 bits", Hanzi(2) + Bits(4655, 13) + Bits(3875, 13) + h, 1, "中文H"},
+        {"0 is 0xA1A1, the ideographic space", Hanzi(1) + Bits(0, 13) + h, 1, "\u3000H"},
+        {"224 is 0xA3C1, a full-width A", Hanzi(1) + Bits(224, 13) + h, 1, "ＡH"},
+        {"771 is 0xA9A4, the last symbol row", Hanzi(1) + Bits(771, 13) + h, 1, "─H"},
+        {"960 is 0x0A00: 0xB0A1, the first hanzi", Hanzi(1) + Bits(960, 13) + h, 1, "啊H"},
+        {"7869 is 0xF7FE, the last hanzi", Hanzi(1) + Bits(7869, 13) + h, 1, "齄H"},
+        {"a count of 0", Hanzi(0) + h, 1, "H"},
+        {"between Kanji and byte segments",
+         Kanji(1) + Bits(3487, 13) + Hanzi(1) + Bits(4655, 13) + h, 1, "点中H"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        DecodeContext ctx;
+        ctx.Text = kReadHanzi;
+        EXPECT_EQ(Decode(ctx, 1, c.Bits), c.Result);
+        EXPECT_EQ(ctx.DecodedText, c.Text);
+        EXPECT_EQ(ctx.BytesReadIn.Name(), "shift-jis");  // the marker only: Hanzi is no byte data
+    }
+}
+
+TEST(SegmentDecoderTest, AHanziSegmentIsRecordedWithItsSubsetIndicator) {
+    DecodeContext ctx;
+    ctx.Text = kReadHanzi;
+    ASSERT_EQ(Decode(ctx, 1, OneByte('A') + Hanzi(2) + Bits(4655, 13) + Bits(3875, 13)), 1);
+    ASSERT_EQ(ctx.Segments.size(), 2u);
+    const SegmentRecord& r = ctx.Segments[1];
+    EXPECT_EQ(r.Mode, "hanzi");
+    EXPECT_EQ(r.Count, 2);
+    EXPECT_EQ(r.BitOffset, 20);
+    EXPECT_EQ(r.Bits, 4 + 4 + 8 + 26);
+    EXPECT_EQ(r.Text, "中文");
+}
+
+TEST(SegmentDecoderTest, HanziStopsDecodingUnlessAskedForAndInGb2312) {
+    struct Stop {
+        const char* Name;
+        TextSettings Settings;
+        std::string Bits;
+    };
+    const std::string chinese = Bits(1, 8) + Bits(4655, 13) + kTerminator;
+    const Stop cases[] = {
+        {"the default settings, even with the GB 2312 subset", {}, kHanziGb2312 + chinese},
+        {"every other setting but Hanzi", {ByteEncoding::Auto, true}, kHanziGb2312 + chinese},
+        {"subset 0000", kReadHanzi, kHanzi + "0000" + chinese},
+        {"subset 0010", kReadHanzi, kHanzi + "0010" + chinese},
+        {"subset 1111", kReadHanzi, kHanzi + "1111" + chinese},
+    };
+    for (const Stop& c : cases) {
+        SCOPED_TRACE(c.Name);
+        DecodeContext ctx;
+        ctx.Text = c.Settings;
+        EXPECT_EQ(Decode(ctx, 1, OneByte('A') + c.Bits), -1);
+        EXPECT_EQ(ctx.DecodedText, "A");
+        ASSERT_EQ(ctx.Segments.size(), 2u);
+        EXPECT_EQ(ctx.Segments[1].Mode, "unsupported");
+        EXPECT_EQ(ctx.Segments[1].Indicator, kHanzi);
+        EXPECT_EQ(ctx.Segments[1].BitOffset, 20);
+        EXPECT_FALSE(ctx.Gb2312.has_value());  // no converter opened for a segment not read
+    }
+}
+
+TEST(SegmentDecoderTest, HanziNeedingMoreBitsThanRemainFails) {
+    const struct {
+        const char* Name;
+        int Version;
+        std::string Bits;
+    } cases[] = {
+        {"the mode indicator alone", 1, kHanzi},
+        {"a subset indicator cut short", 1, kHanzi + "000"},
+        {"no count field", 1, kHanziGb2312},
+        {"a count field cut short", 1, kHanziGb2312 + Bits(1, 7)},
+        {"1 character in 12 bits", 1, Hanzi(1) + Bits(4655, 12)},
+        {"2 characters in 25 bits", 1, Hanzi(2) + Bits(4655, 13) + Bits(0, 12)},
+        {"a count of 1023 at version 10", 10, kHanziGb2312 + Bits(1023, 10) + Bits(0, 1000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        DecodeContext ctx;
+        ctx.Text = kReadHanzi;
+        EXPECT_EQ(KindOf([&] { Decode(ctx, c.Version, c.Bits); }),
+                  DecodeErrorKind::InsufficientBits);
+    }
+}
+
+TEST(SegmentDecoderTest, AHanziValueOutsideGb2312IsAnError) {
+    const struct {
+        const char* Name;
+        unsigned Value;
+    } cases[] = {
+        {"94 gives 0xA1FF, a trail byte past 0xFE", 94},
+        {"95 gives 0xA200, the low part carried", 95},
+        {"96 gives 0xA2A1, a cell left empty", 96},
+        {"864 gives 0xAAA1, in a row left empty", 864},
+        {"959 gives 0xAB00 below 0x0A00", 959},
+        {"8191 gives 0xFBC0, past the last row", 8191},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        DecodeContext ctx;
+        ctx.Text = kReadHanzi;
+        EXPECT_EQ(KindOf([&] { Decode(ctx, 1, Hanzi(1) + Bits(c.Value, 13) + kTerminator); }),
+                  DecodeErrorKind::UndefinedCharacter);
+    }
+    EXPECT_EQ(KindName(DecodeErrorKind::UndefinedCharacter), "undefined-character");
 }
 
 }  // namespace
