@@ -6,14 +6,9 @@
 
 #include "decoder/FinderPatterns.h"
 #include "decoder/LuminanceReader.h"
+#include "decoder/PicturePoint.h"
 
 namespace velmira::decoder {
-
-// A point in pixel coordinates, pixel x covering [x, x + 1).
-struct PicturePoint {
-    double X = 0;
-    double Y = 0;
-};
 
 // Three finder patterns read as the finders of one upright, turned or mirrored symbol. In the
 // symbol's own orientation the corner finder is its top-left one, the finder along its first
