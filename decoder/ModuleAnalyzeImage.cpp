@@ -304,7 +304,13 @@ std::int16_t ModuleAnalyzeImage::AnalyzeAuto(std::span<const std::uint8_t> fileB
     } catch (const DecodeError&) {
         // Reported below as the designed reader reports it, unless a symbol is verified.
     }
-    ReadAnywhere(fileBytes);
+    try {
+        ReadAnywhere(fileBytes);
+    } catch (const DecodeError&) {
+        // The picture passed the bitmap reader; whatever stops the anywhere locator leaves
+        // the exact locator's outcome to report.
+        c.Reads.clear();
+    }
     if (!c.Reads.empty()) return c.Reads.front().Result;
     // Nothing verified: the exact locator's outcome, its warning shown, its error raised or
     // its unverified read given, as the designed reader gives them. The mask is unchanged.
