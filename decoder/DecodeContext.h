@@ -10,6 +10,7 @@
 #include "decoder/Gb2312.h"
 #include "decoder/ReadReport.h"
 #include "decoder/ShiftJis.h"
+#include "decoder/SymbolRead.h"
 #include "decoder/ecc/ReedSolomon.h"
 #include "decoder/support/BitString.h"
 #include "decoder/support/BmpRows.h"
@@ -82,6 +83,14 @@ struct DecodeContext {
     ByteEncoding BytesIn{};          // encoding of the next byte segment: Text.Bytes or an ECI's
     EncodingsRead BytesReadIn;       // the encodings the symbol's byte segments were read in
     std::optional<long> UnknownEci;  // with Text.FollowEci: the designator decoding stopped at
+
+    // --- anywhere locator and the reads of the picture ---
+    Grid2D<std::uint8_t> Luminance;         // grey levels, (x, y) from the top left; anywhere only
+    std::vector<SymbolRead> Reads;          // in reading order: every symbol the anywhere locator
+                                            // verified, or the exact locator's one read; the
+                                            // fields above describe the first
+    std::vector<DroppedCandidate> Dropped;  // the anywhere locator's candidates not read
+    bool FinderFound = false;  // a read was made, or three finder patterns lay as a symbol's
 
     // --- resources of this decoder, not results ---
     FileBuffer FileBytes;                   // the bitmap file, read in one go, page-aligned

@@ -1,20 +1,34 @@
 #include "decoder/ModuleAnalyzeImage.h"
 
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <optional>
+#include <vector>
+
 #include "decoder/BitStringConversions.h"
 #include "decoder/BitmapReader.h"
 #include "decoder/BlockLayout.h"
+#include "decoder/CandidateGrid.h"
+#include "decoder/CandidateSampler.h"
 #include "decoder/CodewordReader.h"
+#include "decoder/FinderPatterns.h"
 #include "decoder/FormatInformation.h"
 #include "decoder/FunctionPatterns.h"
 #include "decoder/IntegrityCheck.h"
+#include "decoder/LuminanceReader.h"
 #include "decoder/ModuleSampler.h"
 #include "decoder/ScaledSampler.h"
 #include "decoder/SegmentDecoder.h"
+#include "decoder/SymbolCandidates.h"
 #include "decoder/SymbolLocator.h"
 
 namespace velmira::decoder {
 
 namespace {
+
+constexpr int kSmallestSymbol = 21;
+constexpr int kModulesPerVersion = 4;
 
 // Runs one stage and, should it fail, records its name in the error on the way out.
 template <typename Stage>
@@ -27,6 +41,192 @@ auto Run(const char* name, Stage stage) {
     }
 }
 
+SymbolCorners BoxCorners(double left, double top, double width, double height) {
+    return {PicturePoint{left, top}, PicturePoint{left + width, top},
+            PicturePoint{left + width, top + height}, PicturePoint{left, top + height}};
+}
+
+// The designed locator and sampler, exact or scaled: ModuleMatrix filled, or the size
+// rejection, which the caller shows or holds back.
+std::optional<SizeRejection> LocateExactly(DecodeContext& c, ModuleAnalyzeImage::Sampling sampling,
+                                           SymbolCorners& corners) {
+    if (sampling == ModuleAnalyzeImage::Sampling::Exact) {
+        const LocateOutcome located = Run("LocateSymbol", [&] { return LocateSymbol(c); });
+        if (located.Rejection) return located.Rejection;
+        Run("SampleModules", [&] { SampleModules(c, located.Box); });
+        const double side =
+            static_cast<double>(located.Box.ModulePitch.Value()) * c.SymbolSize.Value();
+        corners = BoxCorners(located.Box.BoxLeft.Value(), located.Box.BoxTop.Value(), side, side);
+    } else {
+        const ScaledLocateOutcome located =
+            Run("LocateScaledSymbol", [&] { return LocateScaledSymbol(c); });
+        if (located.Rejection) return located.Rejection;
+        Run("SampleScaledModules", [&] { SampleScaledModules(c, located.Grid); });
+        const double n = c.SymbolSize.Value();
+        corners = BoxCorners(located.Grid.Left, located.Grid.Top, n * located.Grid.PitchX,
+                             n * located.Grid.PitchY);
+    }
+    return std::nullopt;
+}
+
+// The designed stages after sampling, whichever locator sampled ModuleMatrix.
+std::int16_t DecodeSampled(DecodeContext& c, bool correct) {
+    Run("ReadFormatInformation", [&] { ReadFormatInformation(c); });
+    Run("KeepSampledModules", [&] { KeepSampledModules(c); });
+    if (correct) Run("CorrectFormatInformation", [&] { CorrectFormatInformation(c); });
+    Run("MarkFunctionPatterns", [&] { MarkFunctionPatterns(c, c.Version); });
+    Run("BuildBlockLayout", [&] { BuildBlockLayout(c, c.Version, c.EcLevel); });
+    Run("ReadCodewords", [&] { ReadCodewords(c); });
+    Run("CheckIntegrity", [&] { CheckIntegrity(c); });
+    if (correct) Run("CorrectCodewords", [&] { CorrectCodewords(c); });
+    Run("BuildBitStream", [&] { BuildBitStream(c); });
+    return Run("DecodeSegments", [&] { return DecodeSegments(c).Value(); });
+}
+
+// A read that decoded is the symbol's own data when its integrity check passed: every block
+// a codeword and the first format copy valid, or, with correction, every block corrected
+// (CorrectCodewords and CorrectFormatInformation refuse anything less).
+bool Verified(const DecodeContext& c, bool correct) {
+    return c.Integrity.Checked && (correct || c.Integrity.Intact);
+}
+
+SymbolRead ReadOf(const DecodeContext& c, std::int16_t result) {
+    SymbolRead r;
+    r.Result = result;
+    r.DecodedText = c.DecodedText;
+    r.Version = c.Version.Value();
+    r.EcLevel = c.EcLevel;
+    r.MaskPattern = c.MaskPattern.Value();
+    r.Integrity = c.Integrity;
+    r.Segments = c.Segments;
+    r.BytesReadIn = c.BytesReadIn;
+    r.UnknownEci = c.UnknownEci;
+    r.ModulePitchX = c.ModulePitchX;
+    r.ModulePitchY = c.ModulePitchY;
+    r.SampledModules = c.SampledModules;
+    return r;
+}
+
+SymbolRead ExactRead(const DecodeContext& c, std::int16_t result, const SymbolCorners& corners,
+                     ModuleAnalyzeImage::Sampling sampling) {
+    SymbolRead r = ReadOf(c, result);
+    r.Sampling = sampling == ModuleAnalyzeImage::Sampling::Exact ? "exact" : "scaled";
+    r.Locator = "exact";
+    r.Corners = corners;
+    return r;
+}
+
+std::string Enumerate(const std::vector<int>& numbers) {
+    std::string text;
+    for (std::size_t k = 0; k < numbers.size(); ++k) {
+        text += k == 0 ? "" : k + 1 == numbers.size() ? " and " : ", ";
+        text += std::to_string(numbers[k]);
+    }
+    return text;
+}
+
+// Why a check that ran did not pass, as "blocks 2 and 5 of 8 not codewords".
+std::string DamageOf(const IntegrityReport& r) {
+    std::vector<int> damaged;
+    for (std::size_t b = 0; b < r.Blocks.size(); ++b) {
+        if (r.Blocks[b].Errors != 0) damaged.push_back(static_cast<int>(b) + 1);
+    }
+    std::string text;
+    if (!damaged.empty()) {
+        text = (damaged.size() == 1 ? "block " : "blocks ") + Enumerate(damaged) + " of " +
+               std::to_string(r.Blocks.size()) + " not codewords";
+    }
+    if (!r.Format.FirstValid) {
+        text += (text.empty() ? "" : "; ") + std::string("the first format copy is no codeword");
+    }
+    return text;
+}
+
+// One candidate tried as a symbol: read when its checks pass, else why not and how far it
+// came (0 no module count, 1 decoded no further than its check, for the reason to keep).
+struct Attempt {
+    bool Read = false;
+    std::int16_t Result = 0;
+    int Modules = 0;
+    int Progress = 0;
+    std::string Reason;
+};
+
+Attempt TryCandidate(DecodeContext& c, const SymbolCandidate& candidate, bool correct) {
+    Attempt a;
+    const ModuleCountChoice choice = Run("ChooseModuleCount", [&] {
+        return ChooseModuleCount(c.Luminance, candidate, c.ModuleMatrix);
+    });
+    if (choice.Modules == 0) {
+        a.Modules = candidate.Modules;
+        a.Reason = choice.Refusal;
+        return a;
+    }
+    const int n = choice.Modules;
+    a.Modules = n;
+    a.Progress = 1;
+    c.SymbolSize = c.SymbolHeight = Int16(n);
+    c.Version = Int16((n - kSmallestSymbol) / kModulesPerVersion + 1);
+    const double between = n - 7;
+    c.ModulePitchX = std::hypot(candidate.TopRight.X - candidate.TopLeft.X,
+                                candidate.TopRight.Y - candidate.TopLeft.Y) /
+                     between;
+    c.ModulePitchY = std::hypot(candidate.BottomLeft.X - candidate.TopLeft.X,
+                                candidate.BottomLeft.Y - candidate.TopLeft.Y) /
+                     between;
+    c.Integrity = IntegrityReport{};
+    c.Segments.clear();
+    const std::string symbol = "version " + std::to_string(c.Version.Value());
+    try {
+        a.Result = DecodeSampled(c, correct);
+    } catch (const DecodeError& e) {
+        a.Reason = symbol + (c.EcLevel.empty() ? "" : "-" + c.EcLevel) + ": " + e.Detail();
+        if (c.Integrity.Checked && !correct && !c.Integrity.Intact) {
+            a.Reason = symbol + "-" + c.EcLevel + ": " + DamageOf(c.Integrity);
+        }
+        return a;
+    }
+    if (!Verified(c, correct)) {
+        a.Reason = symbol + "-" + c.EcLevel + ", mask " + std::to_string(c.MaskPattern.Value()) +
+                   ": " + DamageOf(c.Integrity);
+        return a;
+    }
+    a.Read = true;
+    return a;
+}
+
+// Reading order: top to bottom, then left to right, by each symbol's own top-left corner;
+// symbols whose corners lie within half a symbol of each other in height share a line.
+std::vector<std::size_t> ReadingOrder(const std::vector<SymbolRead>& reads) {
+    std::vector<std::size_t> order(reads.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    const auto top = [&](std::size_t k) { return reads[k].Corners[0]; };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return top(a).Y < top(b).Y; });
+    for (std::size_t line = 0; line < order.size();) {
+        const SymbolRead& first = reads[order[line]];
+        const double half = std::hypot(first.Corners[3].X - first.Corners[0].X,
+                                       first.Corners[3].Y - first.Corners[0].Y) /
+                            2;
+        std::size_t end = line + 1;
+        while (end < order.size() && top(order[end]).Y - top(order[line]).Y < half)
+            ++end;
+        std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(line),
+                         order.begin() + static_cast<std::ptrdiff_t>(end),
+                         [&](std::size_t a, std::size_t b) { return top(a).X < top(b).X; });
+        line = end;
+    }
+    return order;
+}
+
+[[noreturn]] void NothingRead(const DecodeContext& c) {
+    if (!c.FinderFound) {
+        throw DecodeError(DecodeErrorKind::NoFinder, "no QR Code symbol found");
+    }
+    throw DecodeError(DecodeErrorKind::Damaged,
+                      "a QR Code symbol was found but it is damaged beyond correction");
+}
+
 }  // namespace
 
 ModuleAnalyzeImage::ModuleAnalyzeImage(MessageBoxPort& messages, ReadOptions options)
@@ -37,17 +237,24 @@ ModuleAnalyzeImage::ModuleAnalyzeImage(MessageBoxPort& messages, ReadOptions opt
 std::int16_t ModuleAnalyzeImage::AnalyzeImage(const std::string& path) {
     BeginRead();
     Run("ReadBitmap", [&] { ReadBitmap(context_, path); });
-    return AnalyzeBinarized();
+    return AnalyzeLoaded(context_.FileBytes.Bytes());
 }
 
 std::int16_t ModuleAnalyzeImage::AnalyzeBitmap(std::span<const std::uint8_t> fileBytes) {
     BeginRead();
     Run("ReadBitmap", [&] { ReadBitmapBytes(context_, fileBytes); });
-    return AnalyzeBinarized();
+    return AnalyzeLoaded(fileBytes);
 }
 
 // What a read reports beyond its result is its own, whichever stage it stops at.
 void ModuleAnalyzeImage::BeginRead() {
+    ForgetSymbol();
+    context_.Reads.clear();
+    context_.Dropped.clear();
+    context_.FinderFound = false;
+}
+
+void ModuleAnalyzeImage::ForgetSymbol() {
     context_.Integrity = IntegrityReport{};
     context_.Segments.clear();
 }
@@ -56,33 +263,128 @@ void ModuleAnalyzeImage::RefuseUnreadableSize(long long width, long long height)
     Run("ReadBitmap", [&] { RequireReadableSize(width, height); });
 }
 
+std::int16_t ModuleAnalyzeImage::AnalyzeLoaded(std::span<const std::uint8_t> fileBytes) {
+    switch (options_.Locator) {
+        case ReadOptions::Locate::Exact:
+            break;
+        case ReadOptions::Locate::Anywhere:
+            return AnalyzeAnywhere(fileBytes);
+        case ReadOptions::Locate::Auto:
+            return AnalyzeAuto(fileBytes);
+    }
+    return AnalyzeBinarized();
+}
+
 std::int16_t ModuleAnalyzeImage::AnalyzeBinarized() {
     DecodeContext& c = context_;
-    std::optional<SizeRejection> rejection;
-    if (sampling_ == Sampling::Exact) {
-        const LocateOutcome located = Run("LocateSymbol", [&] { return LocateSymbol(c); });
-        rejection = located.Rejection;
-        if (!rejection) Run("SampleModules", [&] { SampleModules(c, located.Box); });
-    } else {
-        const ScaledLocateOutcome located =
-            Run("LocateScaledSymbol", [&] { return LocateScaledSymbol(c); });
-        rejection = located.Rejection;
-        if (!rejection) Run("SampleScaledModules", [&] { SampleScaledModules(c, located.Grid); });
-    }
-    if (rejection) {
+    SymbolCorners corners{};
+    if (const std::optional<SizeRejection> rejection = LocateExactly(c, sampling_, corners)) {
         messages_.ShowWarning(rejection->Text, rejection->Title);
         return kResultRejected;
     }
-    Run("ReadFormatInformation", [&] { ReadFormatInformation(c); });
-    Run("KeepSampledModules", [&] { KeepSampledModules(c); });
-    if (options_.Correct) Run("CorrectFormatInformation", [&] { CorrectFormatInformation(c); });
-    Run("MarkFunctionPatterns", [&] { MarkFunctionPatterns(c, c.Version); });
-    Run("BuildBlockLayout", [&] { BuildBlockLayout(c, c.Version, c.EcLevel); });
-    Run("ReadCodewords", [&] { ReadCodewords(c); });
-    Run("CheckIntegrity", [&] { CheckIntegrity(c); });
-    if (options_.Correct) Run("CorrectCodewords", [&] { CorrectCodewords(c); });
-    Run("BuildBitStream", [&] { BuildBitStream(c); });
-    return Run("DecodeSegments", [&] { return DecodeSegments(c).Value(); });
+    const std::int16_t result = DecodeSampled(c, options_.Correct);
+    c.Reads.push_back(ExactRead(c, result, corners, sampling_));
+    c.FinderFound = true;
+    return result;
+}
+
+std::int16_t ModuleAnalyzeImage::AnalyzeAuto(std::span<const std::uint8_t> fileBytes) {
+    DecodeContext& c = context_;
+    // A symbol alone in the picture reads as the designed reader reads it, at its cost.
+    try {
+        SymbolCorners corners{};
+        if (!LocateExactly(c, sampling_, corners)) {
+            const std::int16_t result = DecodeSampled(c, options_.Correct);
+            if (Verified(c, options_.Correct)) {
+                c.Reads.push_back(ExactRead(c, result, corners, sampling_));
+                c.FinderFound = true;
+                return result;
+            }
+        }
+    } catch (const DecodeError&) {
+        // Reported below as the designed reader reports it, unless a symbol is verified.
+    }
+    try {
+        ReadAnywhere(fileBytes);
+    } catch (const DecodeError&) {
+        // The picture passed the bitmap reader; whatever stops the anywhere locator leaves
+        // the exact locator's outcome to report.
+        c.Reads.clear();
+    }
+    if (!c.Reads.empty()) return c.Reads.front().Result;
+    // Nothing verified: the exact locator's outcome, its warning shown, its error raised or
+    // its unverified read given, as the designed reader gives them. The mask is unchanged.
+    ForgetSymbol();
+    return AnalyzeBinarized();
+}
+
+std::int16_t ModuleAnalyzeImage::AnalyzeAnywhere(std::span<const std::uint8_t> fileBytes) {
+    ReadAnywhere(fileBytes);
+    if (!context_.Reads.empty()) return context_.Reads.front().Result;
+    ForgetSymbol();
+    Run("ReadAnywhere", [&] { NothingRead(context_); });
+    return kResultRejected;  // not reached
+}
+
+void ModuleAnalyzeImage::ReadAnywhere(std::span<const std::uint8_t> fileBytes) {
+    DecodeContext& c = context_;
+    Run("ReadLuminance", [&] { ReadLuminance(c, fileBytes, c.Luminance); });
+    const std::vector<SymbolCandidate> candidates = Run("GroupFinders", [&] {
+        const LocalThreshold threshold(c.Luminance);
+        return GroupFinders(FindFinderPatterns(c.Luminance, threshold), c.Luminance);
+    });
+    c.FinderFound = !candidates.empty();
+    // Each finder belongs to one group, so a group's finders belong to no other read; of a
+    // group only its normal reading is tried when that one is read, and a group read neither
+    // way is dropped once, with the reason of the reading that came further.
+    std::vector<std::size_t> readFrom;  // the candidate of each read
+    std::optional<DroppedCandidate> drop;
+    int dropProgress = -1;
+    int lastRead = -1;
+    std::size_t lastTried = candidates.size();
+    for (std::size_t k = 0; k < candidates.size(); ++k) {
+        const SymbolCandidate& candidate = candidates[k];
+        if (candidate.Group == lastRead) continue;
+        const Attempt a = TryCandidate(c, candidate, options_.Correct);
+        lastTried = k;
+        if (a.Read) {
+            SymbolRead r = ReadOf(c, a.Result);
+            r.Sampling = "anywhere";
+            r.Locator = "anywhere";
+            r.Corners = CandidateCorners(candidate, a.Modules);
+            r.Orientation = candidate.Orientation;
+            r.Mirrored = candidate.Mirrored;
+            r.Reversed = candidate.Reversed;
+            c.Reads.push_back(std::move(r));
+            readFrom.push_back(k);
+            lastRead = candidate.Group;
+            drop.reset();
+            dropProgress = -1;
+            continue;
+        }
+        if (a.Progress > dropProgress) {
+            drop = DroppedCandidate{CandidateCorners(candidate, a.Modules), a.Reason};
+            dropProgress = a.Progress;
+        }
+        const bool groupEnds =
+            k + 1 == candidates.size() || candidates[k + 1].Group != candidate.Group;
+        if (groupEnds && drop) {
+            c.Dropped.push_back(std::move(*drop));
+            drop.reset();
+            dropProgress = -1;
+        }
+    }
+    if (c.Reads.empty()) return;
+    const std::vector<std::size_t> order = ReadingOrder(c.Reads);
+    std::vector<SymbolRead> sorted;
+    sorted.reserve(order.size());
+    for (const std::size_t k : order)
+        sorted.push_back(std::move(c.Reads[k]));
+    c.Reads = std::move(sorted);
+    // The context's own results describe the first read: its candidate is read again unless
+    // it was the last one tried.
+    const std::size_t first = readFrom[order.front()];
+    if (first != lastTried) TryCandidate(c, candidates[first], options_.Correct);
 }
 
 }  // namespace velmira::decoder

@@ -16,12 +16,41 @@ namespace velmira::decoder {
 // a DecodeError whose Stage() names where it happened.
 // How a decoder reads, beyond what every read does.
 struct ReadOptions {
+    // Where the symbol is looked for.
+    // - Exact: the designed locator, which takes the box of every dark pixel as the symbol,
+    //   so the symbol must be alone in the picture.
+    // - Anywhere: finder patterns anywhere in the picture, upright or turned by quarter turns,
+    //   mirrored, light on dark; every symbol whose integrity check passes is read, the rest
+    //   are dropped. Nothing read is a NoFinder or Damaged error.
+    // - Auto: Exact, and when that gives no read that passes the check, Anywhere; when neither
+    //   does, Exact's outcome, its rejection and error included.
+    enum class Locate { Exact, Anywhere, Auto };
+    // The two ways of reading that the front ends offer. Designed: the exact locator,
+    // Shift-JIS, and ECI, FNC1, structured append or Hanzi giving kResultUnsupportedMode.
+    // Full: Auto, byte data read as Auto, ECI headers followed and Hanzi read. Neither
+    // corrects unless asked.
+    enum class Profile { Designed, Full };
+
     // Correct before decoding: the format information from the nearer of its two copies and
     // the data codewords through their Reed-Solomon blocks. A symbol beyond correction is a
     // Damaged error; an intact one reads exactly as without.
     bool Correct = false;
     // How byte segments and ECI headers are read; the default is Shift-JIS, ECI unread.
     TextSettings Text;
+    Locate Locator = Locate::Exact;
+
+    static ReadOptions Designed() { return {}; }
+    static ReadOptions Full() {
+        ReadOptions options;
+        options.Locator = Locate::Auto;
+        options.Text.Bytes = ByteEncoding::Auto;
+        options.Text.FollowEci = true;
+        options.Text.ReadHanzi = true;
+        return options;
+    }
+    static ReadOptions ForProfile(Profile profile) {
+        return profile == Profile::Full ? Full() : Designed();
+    }
 };
 
 class ModuleAnalyzeImage {
@@ -36,7 +65,8 @@ public:
     void SetSampling(Sampling sampling) { sampling_ = sampling; }
     Sampling CurrentSampling() const { return sampling_; }
 
-    // Reads and decodes the 24-bit BMP file at `path`.
+    // Reads and decodes the 24-bit BMP file at `path`. Context().Reads lists every symbol
+    // read, in reading order; the result and the context's other results are the first's.
     std::int16_t AnalyzeImage(const std::string& path);
     // The same, for the bytes of a BMP file already in memory.
     std::int16_t AnalyzeBitmap(std::span<const std::uint8_t> fileBytes);
@@ -51,7 +81,12 @@ public:
 
 private:
     void BeginRead();
+    void ForgetSymbol();
+    std::int16_t AnalyzeLoaded(std::span<const std::uint8_t> fileBytes);
     std::int16_t AnalyzeBinarized();
+    std::int16_t AnalyzeAuto(std::span<const std::uint8_t> fileBytes);
+    std::int16_t AnalyzeAnywhere(std::span<const std::uint8_t> fileBytes);
+    void ReadAnywhere(std::span<const std::uint8_t> fileBytes);
 
     DecodeContext context_;
     MessageBoxPort& messages_;

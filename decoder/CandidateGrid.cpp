@@ -1,0 +1,136 @@
+#include "decoder/CandidateGrid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "decoder/CandidateSampler.h"
+#include "decoder/FormatInformation.h"
+#include "decoder/ecc/BchCode.h"
+
+namespace velmira::decoder {
+
+namespace {
+
+constexpr int kSmallestSymbol = 21;
+constexpr int kLargestSymbol = 177;
+constexpr int kModulesPerVersion = 4;
+constexpr int kSmallestWithVersionInformation = 45;  // version 7
+// Between the centres of two finders of a side lie N - 7 modules.
+constexpr int kModulesBesideFinderCentres = 7;
+// The timing count and the finders' estimate agree within this many modules.
+constexpr double kAgreement = 2;
+// Both BCH codes of QR Code correct up to 3 wrong bits.
+constexpr int kCorrectableBits = 3;
+constexpr int kFormatBits = 15;
+constexpr int kVersionBits = 18;
+
+bool IsSymbolSize(int n) {
+    return n >= kSmallestSymbol && n <= kLargestSymbol &&
+           (n - kSmallestSymbol) % kModulesPerVersion == 0;
+}
+
+int SizeOfVersion(int version) {
+    return kModulesPerVersion * version + (kSmallestSymbol - kModulesPerVersion);
+}
+
+// Modules a side as the finders' distance and pitch give them, not rounded to a symbol size.
+double FinderEstimate(const SymbolCandidate& c) {
+    const double across = std::hypot(c.TopRight.X - c.TopLeft.X, c.TopRight.Y - c.TopLeft.Y);
+    const double down = std::hypot(c.BottomLeft.X - c.TopLeft.X, c.BottomLeft.Y - c.TopLeft.Y);
+    return (across + down) / 2 / c.ModulePitch + kModulesBesideFinderCentres;
+}
+
+std::uint32_t Bit(const Grid2D<std::int16_t>& grid, long long column, long long row) {
+    return grid.At(static_cast<std::int16_t>(column), static_cast<std::int16_t>(row)) == 1 ? 1 : 0;
+}
+
+}  // namespace
+
+std::optional<int> VersionFromInformation(const Grid2D<std::int16_t>& grid) {
+    const long long n = grid.Width();
+    if (n < kSmallestWithVersionInformation || grid.Height() != n) return std::nullopt;
+    // Bit b (0 the least significant) lies in a 6 × 3 block left of the top-right finder,
+    // b running along its rows, and transposed above the bottom-left finder (Figure 27).
+    std::uint32_t topRight = 0;
+    std::uint32_t bottomLeft = 0;
+    for (int b = kVersionBits - 1; b >= 0; --b) {
+        topRight = topRight << 1 | Bit(grid, n - 11 + b % 3, b / 3);
+        bottomLeft = bottomLeft << 1 | Bit(grid, b / 3, n - 11 + b % 3);
+    }
+    const BchMatch first = NearestVersionCodeword(topRight);
+    const BchMatch second = NearestVersionCodeword(bottomLeft);
+    const BchMatch& nearer = first.Distance <= second.Distance ? first : second;
+    if (nearer.Distance > kCorrectableBits) return std::nullopt;
+    return static_cast<int>(nearer.Data);
+}
+
+bool FormatWithinCorrection(const Grid2D<std::int16_t>& grid) {
+    const long long n = grid.Width();
+    if (n < kSmallestSymbol || grid.Height() != n) return false;
+    std::uint32_t first = 0;
+    std::uint32_t second = 0;
+    for (int k = 0; k < kFormatBits; ++k) {
+        const FormatPosition p = kFormatPositions[k];
+        first = first << 1 | Bit(grid, p.Column, p.Row);
+        // The second copy, bit 14 first: up column 8 from the bottom edge, then along row 8
+        // to the right edge (Figure 25).
+        second = second << 1 | (k < 7 ? Bit(grid, 8, n - 1 - k) : Bit(grid, n - 8 + (k - 7), 8));
+    }
+    return NearestFormatCodeword(first ^ kFormatInformationMask).Distance <= kCorrectableBits ||
+           NearestFormatCodeword(second ^ kFormatInformationMask).Distance <= kCorrectableBits;
+}
+
+ModuleCountChoice ChooseModuleCount(const LuminanceGrid& luminance,
+                                    const SymbolCandidate& candidate, Grid2D<std::int16_t>& grid) {
+    const TimingCount row = CountTimingModules(luminance, candidate, false);
+    const TimingCount column = CountTimingModules(luminance, candidate, true);
+    const double estimate = FinderEstimate(candidate);
+    std::vector<int> tries;
+    const auto consider = [&](int n) {
+        if (IsSymbolSize(n) && std::abs(n - estimate) <= kAgreement &&
+            std::find(tries.begin(), tries.end(), n) == tries.end()) {
+            tries.push_back(n);
+        }
+    };
+    const bool rowCounted = row.Runs > 0;
+    const bool columnCounted = column.Runs > 0;
+    if (rowCounted && columnCounted && row.Modules == column.Modules) {
+        consider(row.Modules);
+        if (tries.empty()) {
+            return {0, "timing count " + std::to_string(row.Modules) +
+                           " disagrees with the finders' " + std::to_string(candidate.Modules)};
+        }
+    } else {
+        if (rowCounted) consider(row.Modules);
+        if (columnCounted) consider(column.Modules);
+        consider(candidate.Modules);
+    }
+    if (tries.empty()) {
+        return {0, "the finders' distance gives no symbol size"};
+    }
+    std::string refusal;
+    for (std::size_t k = 0; k < tries.size(); ++k) {
+        const int n = tries[k];
+        SampleCandidate(luminance, candidate, n, grid);
+        if (n >= kSmallestWithVersionInformation) {
+            const std::optional<int> version = VersionFromInformation(grid);
+            if (version && SizeOfVersion(*version) != n) {
+                refusal = "version information gives version " + std::to_string(*version) + ", " +
+                          std::to_string(n) + " modules version " +
+                          std::to_string((n - kSmallestSymbol) / kModulesPerVersion + 1);
+                consider(SizeOfVersion(*version));
+                continue;
+            }
+        }
+        if (!FormatWithinCorrection(grid)) {
+            refusal = "format information beyond correction at " + std::to_string(n) + " modules";
+            continue;
+        }
+        return {n, {}};
+    }
+    return {0, refusal};
+}
+
+}  // namespace velmira::decoder

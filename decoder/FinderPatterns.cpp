@@ -1,0 +1,275 @@
+#include "decoder/FinderPatterns.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+
+namespace velmira::decoder {
+
+namespace {
+
+constexpr int kFinderModules = 7;
+// The threshold of a block looks this many blocks to each side.
+constexpr int kNeighbourBlocks = 2;
+// Below this spread between darkest and lightest, a neighbourhood holds no module edge.
+constexpr int kFlatContrast = 32;
+constexpr std::uint8_t kMidGrey = 128;
+// Rows scanned: every other one. The centre square of a finder of 1.2 px modules is 3.6 px
+// tall, so at least one scanned row crosses it.
+constexpr int kRowStep = 2;
+// A run's length may differ from its modules' width by half a module, plus the pixel that
+// rounding of fractional module edges and a grey edge pixel can add or take.
+constexpr double kModuleTolerance = 0.5;
+constexpr double kPixelTolerance = 0.75;
+// The crossings in the column and on the diagonal must span about as many pixels as the row.
+constexpr double kSpanTolerance = 0.5;
+
+// One crossing of a finder through its centre, along one direction: where its outer edges lie
+// (first pixel of the outer ring, and one past the last), in steps from the starting pixel.
+struct Crossing {
+    double Begin = 0;
+    double End = 0;
+    double Module() const { return (End - Begin) / kFinderModules; }
+    double Centre() const { return (Begin + End) / 2; }
+};
+
+// Walks from (x, y) in direction (dx, dy) and back, counting the five runs of a finder whose
+// centre square holds (x, y); nothing when the runs do not fit 1:1:3:1:1 or are longer than
+// `longest` pixels.
+std::optional<Crossing> CrossFinder(const LuminanceGrid& lum, const LocalThreshold& thr,
+                                    long long x, long long y, int dx, int dy, int longest) {
+    const long long w = lum.Width();
+    const long long h = lum.Height();
+    auto inside = [&](long long px, long long py) {
+        return px >= 0 && py >= 0 && px < w && py < h;
+    };
+    if (!inside(x, y)) return std::nullopt;
+    const bool centreDark = thr.Dark(lum, x, y);
+    // Runs outward on each side: the rest of the centre square, the light ring, the outer ring.
+    std::array<int, 3> back{};
+    std::array<int, 3> ahead{};
+    for (int side = 0; side < 2; ++side) {
+        const int sx = side == 0 ? -dx : dx;
+        const int sy = side == 0 ? -dy : dy;
+        std::array<int, 3>& runs = side == 0 ? back : ahead;
+        long long px = x + (side == 0 ? sx : 0);
+        long long py = y + (side == 0 ? sy : 0);
+        for (int r = 0; r < 3; ++r) {
+            const bool wantDark = (r % 2 == 0) == centreDark;
+            while (inside(px, py) && thr.Dark(lum, px, py) == wantDark) {
+                if (++runs[static_cast<std::size_t>(r)] > longest) return std::nullopt;
+                px += sx;
+                py += sy;
+            }
+            // The outer ring may end at the picture's border; the inner runs may not.
+            if (runs[static_cast<std::size_t>(r)] == 0) return std::nullopt;
+            if (!inside(px, py) && r < 2) return std::nullopt;
+        }
+    }
+    const int runs[5] = {back[2], back[1], back[0] + ahead[0], ahead[1], ahead[2]};
+    if (!FinderRunsMatch(runs)) return std::nullopt;
+    // Positions in steps along the direction, with pixel (x, y) covering [0, 1), each outer
+    // edge moved by the share of the outer ring's colour that the pixels on either side of it
+    // hold: a zoom leaves those pixels grey, and the centre is wanted to a fraction of a pixel.
+    const int before = back[0] + back[1] + back[2];
+    const int after = ahead[0] + ahead[1] + ahead[2];
+    const auto level = [&](long long step) {
+        const long long px = x + step * dx;
+        const long long py = y + step * dy;
+        return inside(px, py) ? std::optional<int>(lum.Row(py)[static_cast<std::size_t>(px)])
+                              : std::nullopt;
+    };
+    const int ring = *level(0);
+    const int gap = *level(ahead[0] + ahead[1] / 2);
+    // The other level is read two pixels out, in the quiet zone, clear of the grey edge.
+    const auto share = [&](long long step, long long quiet) {
+        const std::optional<int> v = level(step);
+        const int light = level(quiet).value_or(gap);
+        if (!v || std::abs(ring - light) < kFlatContrast) return 0.0;
+        return std::clamp(static_cast<double>(*v - light) / (ring - light), 0.0, 1.0);
+    };
+    Crossing c;
+    c.Begin = -static_cast<double>(before);
+    c.End = static_cast<double>(after);
+    if (std::abs(ring - gap) >= kFlatContrast) {
+        c.Begin += 1 - share(-before, -before - 2) - share(-before - 1, -before - 2);
+        c.End += share(after, after + 1) - 1 + share(after - 1, after + 1);
+    }
+    return c;
+}
+
+// Confirms a finder found on a row at centre x (pixel units) with the row's span `span`:
+// crosses it in its column, again in the row through the column's centre, then on a diagonal.
+std::optional<FinderPattern> Confirm(const LuminanceGrid& lum, const LocalThreshold& thr,
+                                     double centreX, long long row, int span) {
+    const int longest = 2 * span;
+    const long long x0 = static_cast<long long>(std::floor(centreX));
+    const auto column = CrossFinder(lum, thr, x0, row, 0, 1, longest);
+    if (!column) return std::nullopt;
+    const double y = static_cast<double>(row) + column->Centre();
+    const long long y0 = static_cast<long long>(std::floor(y));
+    const auto across = CrossFinder(lum, thr, x0, y0, 1, 0, longest);
+    if (!across) return std::nullopt;
+    const double x = static_cast<double>(x0) + across->Centre();
+    const auto near = [&](double a, double b) { return std::abs(a - b) <= kSpanTolerance * b; };
+    if (!near(column->End - column->Begin, span) || !near(across->End - across->Begin, span)) {
+        return std::nullopt;
+    }
+    const long long x1 = static_cast<long long>(std::floor(x));
+    const auto diagonal = CrossFinder(lum, thr, x1, y0, 1, 1, longest);
+    if (!diagonal || !near(diagonal->End - diagonal->Begin, span)) return std::nullopt;
+    FinderPattern f;
+    f.X = x;
+    f.Y = y;
+    f.ModuleX = across->Module();
+    f.ModuleY = column->Module();
+    f.Reversed = !thr.Dark(lum, x1, y0);
+    f.Rows = 1;
+    return f;
+}
+
+// The finder already confirmed whose centre square holds a row's hit, if any: the rows
+// through one finder are confirmed once.
+FinderPattern* KnownFinder(std::vector<FinderPattern>& found, double x, double y, bool reversed) {
+    for (FinderPattern& f : found) {
+        if (f.Reversed == reversed && std::abs(f.X - x) < 1.5 * f.ModuleX &&
+            std::abs(f.Y - y) < 1.5 * f.ModuleY + 1) {
+            return &f;
+        }
+    }
+    return nullptr;
+}
+
+// Adds a confirmed finder, or averages it into one it duplicates.
+void Merge(std::vector<FinderPattern>& found, const FinderPattern& f) {
+    for (FinderPattern& g : found) {
+        if (g.Reversed != f.Reversed || std::abs(g.X - f.X) > 2 * g.ModuleX ||
+            std::abs(g.Y - f.Y) > 2 * g.ModuleY) {
+            continue;
+        }
+        const double n = g.Rows;
+        g.X = (g.X * n + f.X) / (n + 1);
+        g.Y = (g.Y * n + f.Y) / (n + 1);
+        g.ModuleX = (g.ModuleX * n + f.ModuleX) / (n + 1);
+        g.ModuleY = (g.ModuleY * n + f.ModuleY) / (n + 1);
+        ++g.Rows;
+        return;
+    }
+    found.push_back(f);
+}
+
+}  // namespace
+
+LocalThreshold::LocalThreshold(const LuminanceGrid& luminance) {
+    const long long w = luminance.Width();
+    const long long h = luminance.Height();
+    const long long bw = (w + kBlock - 1) / kBlock;
+    const long long bh = (h + kBlock - 1) / kBlock;
+    Grid2D<std::uint8_t> low;
+    Grid2D<std::uint8_t> high;
+    low.Reset(bw, bh, 255);
+    high.Reset(bw, bh, 0);
+    for (long long y = 0; y < h; ++y) {
+        const std::span<const std::uint8_t> row = luminance.Row(y);
+        const std::span<std::uint8_t> lowRow = low.Row(y >> kBlockShift);
+        const std::span<std::uint8_t> highRow = high.Row(y >> kBlockShift);
+        for (long long b = 0; b < bw; ++b) {
+            const long long first = b * kBlock;
+            const long long last = std::min(w, first + kBlock);
+            std::uint8_t lo = lowRow[static_cast<std::size_t>(b)];
+            std::uint8_t hi = highRow[static_cast<std::size_t>(b)];
+            for (long long x = first; x < last; ++x) {
+                const std::uint8_t v = row[static_cast<std::size_t>(x)];
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
+            lowRow[static_cast<std::size_t>(b)] = lo;
+            highRow[static_cast<std::size_t>(b)] = hi;
+        }
+    }
+    levels_.ResetForOverwrite(bw, bh);
+    for (long long by = 0; by < bh; ++by) {
+        for (long long bx = 0; bx < bw; ++bx) {
+            int lo = 255;
+            int hi = 0;
+            for (long long ny = std::max(0LL, by - kNeighbourBlocks);
+                 ny <= std::min(bh - 1, by + kNeighbourBlocks); ++ny) {
+                const auto lowRow = low.Row(ny);
+                const auto highRow = high.Row(ny);
+                for (long long nx = std::max(0LL, bx - kNeighbourBlocks);
+                     nx <= std::min(bw - 1, bx + kNeighbourBlocks); ++nx) {
+                    lo = std::min<int>(lo, lowRow[static_cast<std::size_t>(nx)]);
+                    hi = std::max<int>(hi, highRow[static_cast<std::size_t>(nx)]);
+                }
+            }
+            levels_.Row(by)[static_cast<std::size_t>(bx)] =
+                hi - lo < kFlatContrast ? kMidGrey : static_cast<std::uint8_t>((lo + hi + 1) / 2);
+        }
+    }
+}
+
+bool FinderRunsMatch(const int (&runs)[5]) {
+    const int total = runs[0] + runs[1] + runs[2] + runs[3] + runs[4];
+    if (total < kFinderModules) return false;
+    const double module = static_cast<double>(total) / kFinderModules;
+    const double slack = kModuleTolerance * module + kPixelTolerance;
+    for (const int i : {0, 1, 3, 4}) {
+        if (std::abs(runs[i] - module) > slack) return false;
+    }
+    if (std::abs(runs[2] - 3 * module) > 1.5 * slack) return false;
+    // The centre square is the longest run and at least two modules long: this keeps out the
+    // 1:1:1:1:1 of a timing pattern that the tolerances of small modules would let through.
+    return runs[2] >= 2 * module && runs[2] > std::max(runs[1], runs[3]) &&
+           runs[2] >= std::max(runs[0], runs[4]);
+}
+
+std::vector<FinderPattern> FindFinderPatterns(const LuminanceGrid& luminance,
+                                              const LocalThreshold& threshold) {
+    std::vector<FinderPattern> found;
+    const long long w = luminance.Width();
+    const long long h = luminance.Height();
+    std::vector<std::uint8_t> rowThresholds(static_cast<std::size_t>(w));
+    for (long long y = kRowStep / 2; y < h; y += kRowStep) {
+        const std::span<const std::uint8_t> row = luminance.Row(y);
+        const std::span<const std::uint8_t> blocks =
+            threshold.Blocks().Row(y >> LocalThreshold::kBlockShift);
+        // The last five runs ended, oldest first, and the run under way.
+        int runs[5] = {0, 0, 0, 0, 0};
+        int filled = 0;
+        bool dark = row[0] < blocks[0];
+        int length = 0;
+        for (long long x = 0; x <= w; ++x) {
+            const bool here =
+                x < w && row[static_cast<std::size_t>(x)] <
+                             blocks[static_cast<std::size_t>(x >> LocalThreshold::kBlockShift)];
+            if (x < w && here == dark) {
+                ++length;
+                continue;
+            }
+            std::copy(runs + 1, runs + 5, runs);
+            runs[4] = length;
+            filled = std::min(filled + 1, 5);
+            // The run that just ended is the outer ring of a finder whose centre square is
+            // the one two runs back: dark for a normal finder, light for a reversed one.
+            if (filled == 5 && FinderRunsMatch(runs)) {
+                // The centre square has the colour of the outer ring that just ended.
+                const bool reversed = !dark;
+                const double centreX = static_cast<double>(x - runs[4] - runs[3]) - runs[2] / 2.0;
+                if (FinderPattern* known =
+                        KnownFinder(found, centreX, static_cast<double>(y), reversed)) {
+                    ++known->Rows;
+                } else if (auto f = Confirm(luminance, threshold, centreX, y,
+                                            runs[0] + runs[1] + runs[2] + runs[3] + runs[4])) {
+                    Merge(found, *f);
+                }
+            }
+            dark = here;
+            length = 1;
+        }
+    }
+    return found;
+}
+
+}  // namespace velmira::decoder

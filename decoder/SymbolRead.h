@@ -1,0 +1,51 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "decoder/ByteEncoding.h"
+#include "decoder/PicturePoint.h"
+#include "decoder/ReadReport.h"
+#include "decoder/support/CheckedArray.h"
+
+namespace velmira::decoder {
+
+// The four corners of a symbol in picture pixels, in the symbol's own orientation: top-left,
+// top-right, bottom-right, bottom-left. A turned symbol's top-left corner is where its
+// top-left finder pattern lies, wherever that is in the picture.
+using SymbolCorners = std::array<PicturePoint, 4>;
+
+// One symbol of the picture, read and verified: what a single read reports, and where in the
+// picture the symbol lies and how it is turned.
+struct SymbolRead {
+    std::int16_t Result = 0;  // kResultDecoded or kResultUnsupportedMode
+    std::string DecodedText;  // UTF-8
+    int Version = 0;
+    std::string EcLevel;  // "L", "M", "Q" or "H"
+    int MaskPattern = 0;
+    IntegrityReport Integrity;
+    std::vector<SegmentRecord> Segments;
+    EncodingsRead BytesReadIn;
+    std::optional<long> UnknownEci;
+    double ModulePitchX = 0;  // pixels a module along the symbol's own rows
+    double ModulePitchY = 0;  // and down its columns
+    std::string Sampling;     // "exact", "scaled" or "anywhere"
+    SymbolCorners Corners{};
+    int Orientation = 0;    // how far the symbol is turned clockwise: 0, 90, 180 or 270
+    bool Mirrored = false;  // seen from behind: its rows run the other way round
+    bool Reversed = false;  // light modules on dark (reflectance reversal)
+    std::string Locator;    // "exact" or "anywhere"
+    // The modules as sampled, (column, row) in the symbol's own orientation, 1 dark, 0 light.
+    Grid2D<std::int16_t> SampledModules;
+};
+
+// Three finder patterns that the anywhere locator tried as a symbol and did not read.
+struct DroppedCandidate {
+    SymbolCorners Corners{};  // as a symbol of the module count it was tried at
+    std::string Reason;       // in a person's words: "version 3-M, mask 5: block 2 of 2 ..."
+};
+
+}  // namespace velmira::decoder

@@ -1,0 +1,590 @@
+// The decoder driver with the reading profiles: Auto and Anywhere on drawn pages, each read
+// checked against the text libqrencode encoded and the place the symbol was drawn, and the
+// pictures nothing verifies reported as the designed reader reports them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "decoder/CandidateGrid.h"
+#include "decoder/ModuleAnalyzeImage.h"
+#include "decoder/ecc/BchCode.h"
+#include "tests/decoder/DecoderTestSupport.h"
+#include "tests/support/BmpBuilder.h"
+#include "tests/support/PageDrawing.h"
+#include "tests/support/RecordingMessageBox.h"
+#include "tests/support/SymbolFactory.h"
+
+namespace velmira::decoder {
+namespace {
+
+using testing::OwnToPage;
+using testing::Page;
+using testing::Placement;
+using testing::Rgb;
+using testing::Symbol;
+
+// The symbol alone in a quiet zone of `quiet` modules, `pitch` pixels a module.
+std::vector<std::uint8_t> FramedBmp(const Symbol& s, int pitch, int quiet) {
+    const int side = (s.Width + 2 * quiet) * pitch;
+    Page page(side, side, testing::kWhite);
+    Placement p;
+    p.Left = p.Top = quiet * pitch;
+    p.Pitch = pitch;
+    page.Draw(s, p);
+    return page.Bmp();
+}
+
+constexpr Rgb kInk{0, 0, 0};
+constexpr Rgb kPaper{255, 255, 255};
+constexpr Rgb kNavy{20, 30, 110};
+constexpr Rgb kCream{250, 240, 205};
+constexpr Rgb kDarkMode{32, 33, 36};
+constexpr Rgb kLightModule{232, 234, 237};
+
+Symbol Encode(const std::string& text, int version, char level) {
+    auto s = testing::EncodeString(text, version, level);
+    if (!s) throw std::runtime_error("text does not fit version " + std::to_string(version));
+    return *s;
+}
+
+// Everything a front end sees of one read.
+struct PageRead {
+    std::optional<std::int16_t> Result;
+    std::optional<DecodeErrorKind> Kind;
+    std::string Stage;
+    std::string Detail;
+    std::vector<testing::ShownWarning> Shown;
+    std::string Text;
+    IntegrityReport Integrity;
+    std::vector<SymbolRead> Reads;
+    std::vector<DroppedCandidate> Dropped;
+    bool FinderFound = false;
+    bool LuminanceRead = false;  // the anywhere locator ran
+};
+
+PageRead ReadPage(const std::vector<std::uint8_t>& bmp, const ReadOptions& options) {
+    testing::RecordingMessageBox messages;
+    ModuleAnalyzeImage decoder(messages, options);
+    PageRead out;
+    try {
+        out.Result = decoder.AnalyzeBitmap(bmp);
+    } catch (const DecodeError& e) {
+        out.Kind = e.Kind();
+        out.Stage = e.Stage();
+        out.Detail = e.Detail();
+    }
+    const DecodeContext& c = decoder.Context();
+    out.Shown = messages.Shown;
+    out.Text = c.DecodedText;
+    out.Integrity = c.Integrity;
+    out.Reads = c.Reads;
+    out.Dropped = c.Dropped;
+    out.FinderFound = c.FinderFound;
+    out.LuminanceRead = c.Luminance.Width() > 0;
+    return out;
+}
+
+ReadOptions FullCorrecting() {
+    ReadOptions options = ReadOptions::Full();
+    options.Correct = true;
+    return options;
+}
+
+// The outcome a front end reports when nothing is verified: the designed reader's, warning,
+// error and unverified read alike.
+void ExpectSameOutcome(const PageRead& full, const PageRead& designed) {
+    EXPECT_EQ(full.Result, designed.Result);
+    EXPECT_EQ(full.Kind, designed.Kind);
+    EXPECT_EQ(full.Stage, designed.Stage);
+    EXPECT_EQ(full.Detail, designed.Detail);
+    EXPECT_EQ(full.Shown, designed.Shown);
+    EXPECT_EQ(full.Text, designed.Text);
+    EXPECT_EQ(full.Integrity.Intact, designed.Integrity.Intact);
+    EXPECT_EQ(full.Integrity.Checked, designed.Integrity.Checked);
+    EXPECT_EQ(full.Reads.size(), designed.Reads.size());
+    for (const SymbolRead& r : full.Reads) {
+        EXPECT_EQ(r.Locator, "exact");
+        EXPECT_FALSE(r.Integrity.Intact);
+    }
+}
+
+struct Expected {
+    std::string Text;
+    int Modules = 0;
+    Placement Where;
+    bool Reversed = false;
+};
+
+// The read holds the symbol's text and lies where it was drawn, turned as it was.
+void ExpectRead(const SymbolRead& r, const Expected& e) {
+    EXPECT_EQ(r.Result, kResultDecoded);
+    EXPECT_EQ(r.DecodedText, e.Text);
+    EXPECT_TRUE(r.Integrity.Intact);
+    EXPECT_EQ(r.Version, (e.Modules - 17) / 4);
+    EXPECT_EQ(r.Locator, "anywhere");
+    EXPECT_EQ(r.Sampling, "anywhere");
+    EXPECT_EQ(r.Orientation, e.Where.Orientation);
+    EXPECT_EQ(r.Mirrored, e.Where.Mirrored);
+    EXPECT_EQ(r.Reversed, e.Reversed);
+    EXPECT_NEAR(r.ModulePitchX, e.Where.Pitch, 0.05 * e.Where.Pitch);
+    EXPECT_NEAR(r.ModulePitchY, e.Where.Pitch, 0.05 * e.Where.Pitch);
+    EXPECT_EQ(r.SampledModules.Width(), e.Modules);
+    const double own[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const auto want =
+            OwnToPage(e.Where, e.Modules, own[i][0] * e.Modules, own[i][1] * e.Modules);
+        EXPECT_NEAR(r.Corners[i].X, want[0], 1.0) << "corner " << i;
+        EXPECT_NEAR(r.Corners[i].Y, want[1], 1.0) << "corner " << i;
+    }
+}
+
+// A page with a heading, rules, a boxed panel and paragraphs, for symbols to be placed on.
+Page TextPage(int width, int height) {
+    Page page(width, height, kPaper);
+    page.Text(20, 12, width - 20, 2, kInk);
+    page.Fill(20, 52, width - 20, 54, kInk);
+    page.Fill(20, height - 120, 200, height - 20, kInk);    // a photo-like block
+    page.Fill(220, height - 120, 420, height - 118, kInk);  // a box's edges
+    page.Fill(220, height - 22, 420, height - 20, kInk);
+    page.Fill(220, height - 120, 222, height - 20, kInk);
+    page.Fill(418, height - 120, 420, height - 20, kInk);
+    page.Text(230, height - 110, 410, 5, kInk);
+    return page;
+}
+
+TEST(AnywhereReadTest, APageOfThreeSymbolsReadsEachInReadingOrder) {
+    // The first line holds two symbols, the right one a little higher; the third lies below.
+    const Symbol upper = Encode("https://example.org/tickets/2024/0042", 3, 'M');
+    const Symbol left = Encode("INVOICE 000123 TOTAL 1234.56", 4, 'Q');
+    const Symbol below = Encode("Velmira: a sheet of several symbols", 5, 'L');
+    Page page = TextPage(900, 800);
+    page.Text(20, 70, 880, 2, kInk);
+    Placement a;
+    a.Left = 600;
+    a.Top = 130;
+    a.Pitch = 4;
+    Placement b;
+    b.Left = 60;
+    b.Top = 150;
+    b.Pitch = 3;
+    b.Orientation = 90;
+    Placement c;
+    c.Left = 350;
+    c.Top = 420;
+    c.Pitch = 3.5;
+    c.Mirrored = true;
+    page.Draw(upper, a);
+    page.Draw(left, b);
+    page.Draw(below, c);
+    page.Text(300, 150, 560, 12, kInk);
+    const PageRead read = ReadPage(page.Bmp(), ReadOptions::Full());
+    ASSERT_EQ(read.Result, kResultDecoded) << read.Detail;
+    ASSERT_EQ(read.Reads.size(), 3u);
+    ExpectRead(read.Reads[0], {"INVOICE 000123 TOTAL 1234.56", left.Width, b});
+    ExpectRead(read.Reads[1], {"https://example.org/tickets/2024/0042", upper.Width, a});
+    ExpectRead(read.Reads[2], {"Velmira: a sheet of several symbols", below.Width, c});
+    // The context's own results are the first symbol's.
+    EXPECT_EQ(read.Text, "INVOICE 000123 TOTAL 1234.56");
+    EXPECT_TRUE(read.Integrity.Intact);
+    EXPECT_TRUE(read.FinderFound);
+    EXPECT_TRUE(read.Shown.empty());
+}
+
+TEST(AnywhereReadTest, EachOrientationMirroredOrNotReadsBesideText) {
+    const std::string text = "Velmira reads every symbol of the page, 2024-05-01";
+    const Symbol s = Encode(text, 7, 'H');
+    for (const int orientation : {0, 90, 180, 270}) {
+        for (const bool mirrored : {false, true}) {
+            SCOPED_TRACE("orientation " + std::to_string(orientation) +
+                         (mirrored ? ", mirrored" : ""));
+            Page page = TextPage(700, 600);
+            page.Text(420, 90, 680, 12, kInk);
+            Placement p;
+            p.Left = 150;
+            p.Top = 110;
+            p.Pitch = 4;
+            p.Orientation = orientation;
+            p.Mirrored = mirrored;
+            page.Draw(s, p);
+            const PageRead read = ReadPage(page.Bmp(), ReadOptions::Full());
+            ASSERT_EQ(read.Reads.size(), 1u) << read.Detail;
+            ExpectRead(read.Reads[0], {text, s.Width, p});
+            EXPECT_EQ(read.Result, kResultDecoded);
+        }
+    }
+}
+
+TEST(AnywhereReadTest, ReversedColouredLargeAndSmallSymbolsRead) {
+    struct Case {
+        std::string Name;
+        int Version;
+        double Pitch;
+        bool Averaged;
+        Rgb Page, Dark, Light;
+        bool Reversed;
+    };
+    const Case cases[] = {
+        {"light on dark", 4, 3, false, kDarkMode, kLightModule, kDarkMode, true},
+        {"light on dark, zoomed", 6, 2.5, true, kDarkMode, kLightModule, kDarkMode, true},
+        {"navy on cream", 3, 3, false, kCream, kNavy, kCream, false},
+        {"version 10 among text", 10, 4, false, kPaper, kInk, kPaper, false},
+        {"version 25", 25, 3, false, kPaper, kInk, kPaper, false},
+        {"1.5 px a module", 5, 1.5, false, kPaper, kInk, kPaper, false},
+        {"1.5 px a module, averaged", 5, 1.5, true, kPaper, kInk, kPaper, false},
+        {"version 10 at 1.5 px, averaged", 10, 1.5, true, kPaper, kInk, kPaper, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string text = "Velmira " + c.Name + " / version " + std::to_string(c.Version);
+        const Symbol s = Encode(text, c.Version, 'M');
+        Page page(1000, 1000, c.Page);
+        page.Text(20, 20, 980, 4, c.Dark);
+        page.Text(20, 700, 980, 10, c.Dark);
+        Placement p;
+        p.Left = 210.5;
+        p.Top = 120;
+        p.Pitch = c.Pitch;
+        p.Averaged = c.Averaged;
+        p.Dark = c.Dark;
+        p.Light = c.Light;
+        page.Draw(s, p);
+        const PageRead read = ReadPage(page.Bmp(), ReadOptions::Full());
+        ASSERT_EQ(read.Reads.size(), 1u) << read.Detail;
+        ExpectRead(read.Reads[0], {text, s.Width, p, c.Reversed});
+    }
+}
+
+TEST(AnywhereReadTest, ASymbolTheExactLocatorReadsIsReadByItAsDesigned) {
+    const Symbol s = Encode("VELMIRA 2024 / exact", 2, 'Q');
+    for (const auto sampling :
+         {ModuleAnalyzeImage::Sampling::Exact, ModuleAnalyzeImage::Sampling::Scaled}) {
+        const auto bmp = FramedBmp(s, 3, 4);
+        testing::RecordingMessageBox messages;
+        ModuleAnalyzeImage designed(messages, ReadOptions::Designed());
+        ModuleAnalyzeImage full(messages, ReadOptions::Full());
+        designed.SetSampling(sampling);
+        full.SetSampling(sampling);
+        ASSERT_EQ(designed.AnalyzeBitmap(bmp), kResultDecoded);
+        ASSERT_EQ(full.AnalyzeBitmap(bmp), kResultDecoded);
+        EXPECT_EQ(full.DecodedText(), "VELMIRA 2024 / exact");
+        EXPECT_EQ(full.DecodedText(), designed.DecodedText());
+        for (const ModuleAnalyzeImage* d : {&designed, &full}) {
+            const DecodeContext& c = d->Context();
+            ASSERT_EQ(c.Reads.size(), 1u);
+            const SymbolRead& r = c.Reads[0];
+            EXPECT_EQ(r.Locator, "exact");
+            EXPECT_EQ(r.Sampling,
+                      sampling == ModuleAnalyzeImage::Sampling::Exact ? "exact" : "scaled");
+            EXPECT_EQ(r.DecodedText, "VELMIRA 2024 / exact");
+            EXPECT_EQ(r.Version, 2);
+            EXPECT_EQ(r.Orientation, 0);
+            // The quiet zone is 4 modules of 3 px; the symbol 25 modules.
+            EXPECT_NEAR(r.Corners[0].X, 12, 0.5);
+            EXPECT_NEAR(r.Corners[0].Y, 12, 0.5);
+            EXPECT_NEAR(r.Corners[2].X, 12 + 75, 0.5);
+            EXPECT_NEAR(r.Corners[2].Y, 12 + 75, 0.5);
+            // The anywhere locator never ran: the exact read costs what it costs today.
+            EXPECT_EQ(c.Luminance.Width(), 0);
+        }
+        EXPECT_TRUE(messages.Shown.empty());
+    }
+}
+
+// Three finder patterns where a version 3 symbol's would be, and nothing between them.
+std::vector<std::uint8_t> LoneFinders(bool text) {
+    const Symbol s = Encode("https://example.org/velmira/anywhere", 3, 'M');
+    Page page(400, 400, kPaper);
+    if (text) page.Text(10, 10, 390, 2, kInk);
+    const int pitch = 4;
+    for (const auto& [fx, fy] :
+         {std::pair{0, 0}, std::pair{s.Width - 7, 0}, std::pair{0, s.Width - 7}}) {
+        for (int j = 0; j < 7; ++j) {
+            for (int i = 0; i < 7; ++i) {
+                if (!s.IsDark(fx + i, fy + j)) continue;
+                const int x = 100 + (fx + i) * pitch;
+                const int y = 100 + (fy + j) * pitch;
+                page.Fill(x, y, x + pitch, y + pitch, kInk);
+            }
+        }
+    }
+    return page.Bmp();
+}
+
+// A version 3-M symbol, its one block of 44 codewords (26 error correction, 13 correctable)
+// hit over `columns` × 20 data modules right of the format column; the finders, the timing
+// and format information and the alignment pattern untouched.
+Symbol Damaged(const Symbol& s, int columns) {
+    Symbol d = s;
+    for (int y = 9; y < 29; ++y) {
+        for (int x = 9; x < 9 + columns; ++x) {
+            auto& m = d.Dark[static_cast<std::size_t>(y) * s.Width + x];
+            m = m ? 0 : 1;
+        }
+    }
+    return d;
+}
+
+TEST(AnywhereReadTest, WhatNothingVerifiesIsReportedAsTheDesignedReaderReportsIt) {
+    const Symbol v3 = Encode("https://example.org/velmira/anywhere", 3, 'M');
+    struct Case {
+        std::string Name;
+        std::vector<std::uint8_t> Bmp;
+        std::string Dropped;  // in the reason of the one candidate dropped
+    };
+    const auto onPage = [](const Symbol& s) {
+        Page page = TextPage(600, 500);
+        Placement p;
+        p.Left = 250;
+        p.Top = 100;
+        p.Pitch = 4;
+        p.Orientation = 90;
+        page.Draw(s, p);
+        return page.Bmp();
+    };
+    const Case cases[] = {
+        {"three lone finders", LoneFinders(false), ""},
+        {"three lone finders under text", LoneFinders(true), ""},
+        {"damaged beyond correction, alone", FramedBmp(Damaged(v3, 11), 4, 4),
+         "not codewords"},
+        {"damaged beyond correction, on a page", onPage(Damaged(v3, 11)), "not codewords"},
+        {"a blank page", Page(300, 200, kPaper).Bmp(), ""},
+        {"a page of text", TextPage(600, 500).Bmp(), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (const bool correct : {false, true}) {
+            SCOPED_TRACE(correct ? "correcting" : "not correcting");
+            ReadOptions designedOptions;
+            designedOptions.Correct = correct;
+            const PageRead designed = ReadPage(c.Bmp, designedOptions);
+            const PageRead full = ReadPage(c.Bmp, correct ? FullCorrecting() : ReadOptions::Full());
+            ExpectSameOutcome(full, designed);
+            EXPECT_TRUE(full.LuminanceRead);
+            if (!c.Dropped.empty()) {
+                ASSERT_EQ(full.Dropped.size(), 1u);
+                if (!correct) {
+                    EXPECT_NE(full.Dropped[0].Reason.find(c.Dropped), std::string::npos)
+                        << full.Dropped[0].Reason;
+                }
+                EXPECT_TRUE(full.FinderFound);
+            }
+            // The anywhere locator alone says in words whether anything was found.
+            ReadOptions anywhere = correct ? FullCorrecting() : ReadOptions::Full();
+            anywhere.Locator = ReadOptions::Locate::Anywhere;
+            const PageRead alone = ReadPage(c.Bmp, anywhere);
+            EXPECT_FALSE(alone.Result);
+            EXPECT_EQ(alone.Kind,
+                      full.FinderFound ? DecodeErrorKind::Damaged : DecodeErrorKind::NoFinder);
+            EXPECT_EQ(alone.Detail, full.FinderFound
+                                        ? "a QR Code symbol was found but it is damaged beyond "
+                                          "correction"
+                                        : "no QR Code symbol found");
+            EXPECT_TRUE(alone.Reads.empty());
+            EXPECT_FALSE(alone.Integrity.Checked);
+        }
+    }
+}
+
+TEST(AnywhereReadTest, ASymbolWithinCorrectionReadsOnlyWhenCorrectionIsAsked) {
+    // Three columns of 20 modules: 60 modules, at most 15 codewords... fewer than 13 in
+    // practice, since the columns share codewords two modules wide.
+    const Symbol v3 = Encode("https://example.org/velmira/anywhere", 3, 'M');
+    Page page = TextPage(600, 500);
+    Placement p;
+    p.Left = 230;
+    p.Top = 90;
+    p.Pitch = 4;
+    p.Orientation = 180;
+    page.Draw(Damaged(v3, 2), p);
+    const auto bmp = page.Bmp();
+    const PageRead plain = ReadPage(bmp, ReadOptions::Full());
+    EXPECT_TRUE(std::none_of(plain.Reads.begin(), plain.Reads.end(),
+                             [](const SymbolRead& r) { return r.Locator == "anywhere"; }));
+    ASSERT_EQ(plain.Dropped.size(), 1u);
+    const PageRead corrected = ReadPage(bmp, FullCorrecting());
+    ASSERT_EQ(corrected.Reads.size(), 1u) << corrected.Detail;
+    EXPECT_EQ(corrected.Reads[0].DecodedText, "https://example.org/velmira/anywhere");
+    EXPECT_EQ(corrected.Reads[0].Locator, "anywhere");
+    EXPECT_GT(corrected.Reads[0].Integrity.Corrected, 0);
+    EXPECT_EQ(corrected.Text, "https://example.org/velmira/anywhere");
+}
+
+TEST(AnywhereReadTest, DamagedTimingModulesLeaveTheModuleCount) {
+    const std::string text = "INVOICE 000123 / TOTAL 1,234.56 EUR / DUE 2024-06-30";
+    const Symbol s = Encode(text, 10, 'Q');  // 57 modules
+    struct Case {
+        std::string Name;
+        std::vector<std::pair<int, int>> Flipped;  // (column, row)
+    };
+    const Case cases[] = {
+        {"one in row 6", {{20, 6}}},
+        {"one in each", {{15, 6}, {6, 33}}},
+        // Row 6 broken in three places: its count is gone, column 6 and the finders decide.
+        {"three in row 6", {{11, 6}, {25, 6}, {41, 6}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Symbol damaged = s;
+        for (const auto& [x, y] : c.Flipped) {
+            auto& m = damaged.Dark[static_cast<std::size_t>(y) * s.Width + x];
+            m = m ? 0 : 1;
+        }
+        Page page = TextPage(700, 700);
+        Placement p;
+        p.Left = 300;
+        p.Top = 80;
+        p.Pitch = 3.5;
+        p.Orientation = 270;
+        p.Averaged = true;
+        page.Draw(damaged, p);
+        const PageRead read = ReadPage(page.Bmp(), ReadOptions::Full());
+        ASSERT_EQ(read.Reads.size(), 1u) << read.Detail;
+        ExpectRead(read.Reads[0], {text, s.Width, p});
+    }
+}
+
+// The first word of `bits` bits that lies 4 bits or more from every word of a printed table:
+// beyond what a 3-bit correction reaches.
+template <typename Table, typename WordOf>
+std::uint32_t FarFromEvery(const Table& table, int bits, WordOf word) {
+    for (std::uint32_t w = 0; w < (1u << bits); ++w) {
+        bool far = true;
+        for (const auto& row : table)
+            far = far && std::popcount(w ^ word(row)) >= 4;
+        if (far) return w;
+    }
+    throw std::runtime_error("no word far from the table");
+}
+
+TEST(AnywhereReadTest, TheVersionAndFormatChecksFollowTheirBchCodes) {
+    // Bit positions of ISO/IEC 18004 Figures 25 and 27; codewords of Tables C.1 and D.1.
+    const auto setFormat = [](Grid2D<std::int16_t>& g, std::uint32_t first, std::uint32_t second) {
+        const int n = static_cast<int>(g.Width());
+        for (int k = 0; k < 15; ++k) {
+            const auto bit = [&](std::uint32_t w) {
+                return static_cast<std::int16_t>(w >> (14 - k) & 1);
+            };
+            g.At(testing::kFirstFormatCopy[k][0], testing::kFirstFormatCopy[k][1]) = bit(first);
+            if (k < 7) {
+                g.At(8, n - 1 - k) = bit(second);
+            } else {
+                g.At(n - 8 + (k - 7), 8) = bit(second);
+            }
+        }
+    };
+    const auto setVersion = [](Grid2D<std::int16_t>& g, std::uint32_t topRight,
+                               std::uint32_t bottomLeft) {
+        const int n = static_cast<int>(g.Width());
+        for (int b = 0; b < 18; ++b) {
+            g.At(n - 11 + b % 3, b / 3) = static_cast<std::int16_t>(topRight >> b & 1);
+            g.At(b / 3, n - 11 + b % 3) = static_cast<std::int16_t>(bottomLeft >> b & 1);
+        }
+    };
+    const std::uint32_t farFormat =
+        FarFromEvery(FormatInformationTable(), 15, [](const auto& row) { return row.Masked; });
+    const std::uint32_t farVersion =
+        FarFromEvery(VersionInformationTable(), 18, [](const auto& row) { return row.Bits; });
+    const std::uint32_t threeBits = 0b100000010000100;
+    for (const auto& row : VersionInformationTable()) {
+        SCOPED_TRACE("version " + std::to_string(row.Version));
+        const int n = 4 * row.Version + 17;
+        Grid2D<std::int16_t> grid;
+        grid.Reset(n, n);
+        const std::uint32_t format =
+            FormatInformationTable()[static_cast<std::size_t>(row.Version % 32)].Masked;
+        setVersion(grid, row.Bits, row.Bits);
+        setFormat(grid, format, format);
+        EXPECT_EQ(VersionFromInformation(grid), row.Version);
+        EXPECT_TRUE(FormatWithinCorrection(grid));
+        // Either copy three bits off, the other beyond correction: corrected.
+        setVersion(grid, row.Bits ^ threeBits, farVersion);
+        EXPECT_EQ(VersionFromInformation(grid), row.Version);
+        setVersion(grid, farVersion, row.Bits ^ (threeBits << 3));
+        EXPECT_EQ(VersionFromInformation(grid), row.Version);
+        setVersion(grid, farVersion, farVersion);
+        EXPECT_EQ(VersionFromInformation(grid), std::nullopt);
+        setFormat(grid, format ^ threeBits, farFormat);
+        EXPECT_TRUE(FormatWithinCorrection(grid));
+        setFormat(grid, farFormat, format ^ (threeBits >> 2));
+        EXPECT_TRUE(FormatWithinCorrection(grid));
+        setFormat(grid, farFormat, farFormat);
+        EXPECT_FALSE(FormatWithinCorrection(grid));
+    }
+    // Below version 7 a symbol carries no version information.
+    Grid2D<std::int16_t> small;
+    small.Reset(41, 41);
+    EXPECT_EQ(VersionFromInformation(small), std::nullopt);
+}
+
+TEST(AnywhereReadTest, Utf8ByteDataReadsAsUtf8UnderTheFullProfileOnly) {
+    const std::string text = "Grüße aus Köln, 東京 2024";
+    const Symbol s = Encode(text, 3, 'L');
+    const auto bmp = FramedBmp(s, 3, 4);
+    const PageRead full = ReadPage(bmp, ReadOptions::Full());
+    const PageRead designed = ReadPage(bmp, ReadOptions::Designed());
+    ASSERT_EQ(full.Result, kResultDecoded);
+    ASSERT_EQ(designed.Result, kResultDecoded);
+    EXPECT_EQ(full.Text, text);
+    ASSERT_EQ(full.Reads.size(), 1u);
+    EXPECT_EQ(full.Reads[0].BytesReadIn.Name(), "utf-8");
+    // The designed reader reads the same bytes as Shift-JIS, as it always has.
+    EXPECT_NE(designed.Text, text);
+    ASSERT_EQ(designed.Reads.size(), 1u);
+    EXPECT_EQ(designed.Reads[0].BytesReadIn.Name(), "shift-jis");
+    // The same on a page, through the anywhere locator.
+    Page page = TextPage(500, 400);
+    Placement p;
+    p.Left = 200;
+    p.Top = 80;
+    p.Pitch = 3;
+    page.Draw(s, p);
+    const PageRead onPage = ReadPage(page.Bmp(), ReadOptions::Full());
+    ASSERT_EQ(onPage.Reads.size(), 1u) << onPage.Detail;
+    EXPECT_EQ(onPage.Reads[0].DecodedText, text);
+}
+
+TEST(AnywhereReadTest, TheProfilesAndAFileOnDiskReadAlike) {
+    const ReadOptions designed = ReadOptions::Designed();
+    EXPECT_EQ(designed.Locator, ReadOptions::Locate::Exact);
+    EXPECT_EQ(designed.Text.Bytes, ByteEncoding::ShiftJis);
+    EXPECT_FALSE(designed.Text.FollowEci);
+    EXPECT_FALSE(designed.Text.ReadHanzi);
+    EXPECT_FALSE(designed.Correct);
+    const ReadOptions full = ReadOptions::ForProfile(ReadOptions::Profile::Full);
+    EXPECT_EQ(full.Locator, ReadOptions::Locate::Auto);
+    EXPECT_EQ(full.Text.Bytes, ByteEncoding::Auto);
+    EXPECT_TRUE(full.Text.FollowEci);
+    EXPECT_TRUE(full.Text.ReadHanzi);
+    EXPECT_FALSE(full.Correct);
+
+    // AnalyzeImage reads the file's bytes for the anywhere locator as AnalyzeBitmap does.
+    const Symbol s = Encode("from a file", 2, 'M');
+    Page page = TextPage(500, 400);
+    Placement p;
+    p.Left = 250;
+    p.Top = 90;
+    p.Pitch = 3;
+    p.Orientation = 90;
+    page.Draw(s, p);
+    testing::ScratchDir dir;
+    const std::string path = dir.Write("page.bmp", page.Bmp());
+    testing::RecordingMessageBox messages;
+    ModuleAnalyzeImage decoder(messages, ReadOptions::Full());
+    EXPECT_EQ(decoder.AnalyzeImage(path), kResultDecoded);
+    EXPECT_EQ(decoder.DecodedText(), "from a file");
+    ASSERT_EQ(decoder.Context().Reads.size(), 1u);
+    ExpectRead(decoder.Context().Reads[0], {"from a file", s.Width, p});
+    // The same decoder reads the next picture afresh.
+    EXPECT_TRUE(testing::ErrorOf([&] { decoder.AnalyzeBitmap(Page(200, 200, kPaper).Bmp()); }));
+    EXPECT_TRUE(decoder.Context().Reads.empty());
+    EXPECT_FALSE(decoder.Context().FinderFound);
+}
+
+}  // namespace
+}  // namespace velmira::decoder
