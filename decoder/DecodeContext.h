@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "decoder/ByteEncoding.h"
+#include "decoder/ModuleMap.h"
 #include "decoder/ReadReport.h"
 #include "decoder/ShiftJis.h"
 #include "decoder/ecc/ReedSolomon.h"
@@ -14,7 +15,6 @@
 #include "decoder/support/BmpRows.h"
 #include "decoder/support/CheckedArray.h"
 #include "decoder/support/CheckedInt.h"
-#include "decoder/support/EcModulePlan.h"
 #include "decoder/support/FileBuffer.h"
 
 namespace velmira::decoder {
@@ -83,10 +83,10 @@ struct DecodeContext {
     std::optional<long> UnknownEci;  // with Text.FollowEci: the designator decoding stopped at
 
     // --- resources of this decoder, not results ---
-    FileBuffer FileBytes;                   // the bitmap file, read in one go, page-aligned
-    ShiftJisConverter ShiftJis;             // CP932 conversion for byte and Kanji data
-    std::optional<CodewordCheck> EcCheck;   // Reed-Solomon check for the last ec count met
-    std::array<EcModulePlan, 4> EcModules;  // ec modules of the last versions and levels met
+    FileBuffer FileBytes;                  // the bitmap file, read in one go, page-aligned
+    ShiftJisConverter ShiftJis;            // CP932 conversion for byte and Kanji data
+    std::optional<CodewordCheck> EcCheck;  // Reed-Solomon check for the last ec count met
+    ModuleMaps Maps;                       // layouts of the last versions and levels met
 };
 
 }  // namespace velmira::decoder
