@@ -37,6 +37,12 @@ void ReadEcCodewords(DecodeContext& c, std::size_t count) {
     const std::size_t first = 8 * static_cast<std::size_t>(c.DataCodewordCount.Value());
     const auto cells = map.DataCells();
     const auto masks = map.MaskBits();
+    if (map.Size() != c.SymbolSize.Value()) {
+        throw DecodeError(DecodeErrorKind::Index, "a grid of " +
+                                                      std::to_string(c.SymbolSize.Value()) +
+                                                      " modules is no symbol of version " +
+                                                      std::to_string(c.Version.Value()));
+    }
     if (cells.size() < first + 8 * count) {
         throw DecodeError(DecodeErrorKind::Index,
                           "the walk passed column 0 after " +
