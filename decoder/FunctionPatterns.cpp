@@ -16,6 +16,7 @@ std::vector<FunctionRegion> FunctionRegions(int version, int size) {
     const int n = size;
     using K = ModuleKind;
     std::vector<FunctionRegion> regions;
+    regions.reserve(64);  // at most 46 alignment patterns and 14 more
     // Alignment patterns on every pair of centres, except the three at the finder patterns.
     const AlignmentCentreList centres = AlignmentCentres(version);
     const int last = centres.Count - 1;
