@@ -4,9 +4,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "decoder/BlockTable.h"
-#include "decoder/FunctionPatterns.h"
-#include "decoder/PlacementWalk.h"
+#include "decoder/ModuleMap.h"
 #include "picture/PictureError.h"
 #include "picture/PngWriter.h"
 #include "picture/SafeFile.h"
@@ -21,8 +19,6 @@ constexpr int kBorderModules = 4;
 struct Rgb {
     std::uint8_t R, G, B;
 };
-
-enum class Kind { Data, Finder, Separator, Timing, Alignment, Format, Version, DarkModule };
 
 // Muted tints, dark and light for each kind. Every dark one has blue below 128 and every
 // light one blue of 128 or more, so the picture reads as the symbol did.
@@ -43,70 +39,86 @@ constexpr Tint kTints[] = {
 constexpr Tint kError = {{160, 0, 0}, {255, 150, 150}};
 constexpr Rgb kOutline = {255, 140, 0};
 
-Kind KindOf(const decoder::DecodeContext& c, int col, int row) {
-    const int n = c.SymbolSize.Value();
-    const std::int16_t v = c.ModuleMatrix(col, row);
-    if (v >= 0) return Kind::Data;
-    if (v == decoder::TimingMarker) return Kind::Timing;
-    if (v == decoder::AlignmentMarker) return Kind::Alignment;
-    if (v == decoder::VersionMarker) return Kind::Version;
-    if (col == 8 && row == n - 8) return Kind::DarkModule;
-    const auto inFinder = [&](int x0, int y0) {
-        return col >= x0 && col < x0 + 7 && row >= y0 && row < y0 + 7;
-    };
-    if (inFinder(0, 0) || inFinder(n - 7, 0) || inFinder(0, n - 7)) return Kind::Finder;
-    const bool inCorner =
-        (col <= 7 && row <= 7) || (col >= n - 8 && row <= 7) || (col <= 7 && row >= n - 8);
-    return inCorner ? Kind::Separator : Kind::Format;
-}
+// The picture being painted: RGB, `side` pixels square.
+class Canvas {
+public:
+    explicit Canvas(int side) : side_(side), rgb_(static_cast<std::size_t>(side * side * 3), 255) {}
 
-// Each data and error correction module's codeword as (block, index in block), or -1.
-struct CodewordMap {
-    std::vector<int> Block;
-    std::vector<int> Index;
+    void Put(int x, int y, Rgb colour) {
+        std::uint8_t* p = &rgb_[static_cast<std::size_t>((y * side_ + x) * 3)];
+        p[0] = colour.R;
+        p[1] = colour.G;
+        p[2] = colour.B;
+    }
+
+    int Side() const { return side_; }
+    const std::vector<std::uint8_t>& Rgb() const { return rgb_; }
+
+private:
+    int side_;
+    std::vector<std::uint8_t> rgb_;
 };
 
-CodewordMap MapCodewords(const decoder::DecodeContext& c) {
-    const int n = c.SymbolSize.Value();
-    CodewordMap map{std::vector<int>(static_cast<std::size_t>(n * n), -1),
-                    std::vector<int>(static_cast<std::size_t>(n * n), -1)};
-    const auto blocks = decoder::FindBlockCharacteristics(c.Version, c.EcLevel);
-    const auto ec = decoder::FindEcCharacteristics(c.Version.Value(), c.EcLevel);
-    if (!blocks || !ec) return map;
-    const int count = blocks->B1.Value() + blocks->B2.Value();
-    const int k1 = blocks->K1.Value();
-    const int dataCount = c.DataCodewordCount.Value();
-    const int total = dataCount + count * ec->E;
-    const auto dataOf = [&](int b) { return k1 + (b < blocks->B1.Value() ? 0 : 1); };
-    // Reading order to (block, index): data codewords through the de-interleave table, the
-    // stream holding the blocks one after the other; then the error correction codewords,
-    // interleaved block by block.
-    const auto place = [&](int r, int& block, int& index) {
-        if (r < dataCount) {
-            int p = c.DataCodewordOrder[r].Value();
-            block = 0;
-            while (p >= dataOf(block))
-                p -= dataOf(block++);
-            index = p;
-        } else {
-            block = (r - dataCount) % count;
-            index = dataOf(block) + (r - dataCount) / count;
-        }
-    };
-    decoder::PlacementWalk w{n - 1, n - 1, -1, 0, 0};
-    int bits = 0;
-    while (w.Read < total && w.Column >= 0) {
-        if (c.ModuleMatrix(w.Column, w.Row) >= 0) {
-            const auto cell = static_cast<std::size_t>(w.Row * n + w.Column);
-            place(w.Read, map.Block[cell], map.Index[cell]);
-            if (++bits == 8) {
-                bits = 0;
-                ++w.Read;
-            }
-        }
-        decoder::Move(w, n - 1);
+// The first pixel of a module's column or row.
+int PixelOf(int module) {
+    return (module + kBorderModules) * kModulePixels;
+}
+
+// What the report says of the codewords: which blocks are damaged, and which codewords of
+// them were found in error.
+class Damage {
+public:
+    explicit Damage(const std::vector<decoder::BlockReport>& blocks) : blocks_(blocks) {}
+
+    bool InDamagedBlock(const decoder::DataModule& m) const {
+        return m.Block >= 0 && static_cast<std::size_t>(m.Block) < blocks_.size() &&
+               blocks_[static_cast<std::size_t>(m.Block)].Errors.value_or(1) != 0;
     }
-    return map;
+
+    bool InError(const decoder::DataModule& m) const {
+        if (!InDamagedBlock(m)) return false;
+        for (const int i : blocks_[static_cast<std::size_t>(m.Block)].ErrorPositions) {
+            if (i == m.Index) return true;
+        }
+        return false;
+    }
+
+private:
+    const std::vector<decoder::BlockReport>& blocks_;
+};
+
+// Module (col, row) in the tint of its kind, or of an error, dark or light as sampled.
+void FillModule(Canvas& canvas, const decoder::ModuleMap& map, const Damage& damage, bool dark,
+                int col, int row) {
+    const Tint& tint = damage.InError(map.DataAt(col, row))
+                           ? kError
+                           : kTints[static_cast<int>(map.Kind(col, row))];
+    const int x0 = PixelOf(col);
+    const int y0 = PixelOf(row);
+    for (int y = 0; y < kModulePixels; ++y) {
+        for (int x = 0; x < kModulePixels; ++x)
+            canvas.Put(x0 + x, y0 + y, dark ? tint.Dark : tint.Light);
+    }
+}
+
+// The outline of a damaged block's codeword, one pixel in from the module's edge where the
+// next module belongs to another codeword.
+void DrawOutline(Canvas& canvas, const decoder::ModuleMap& map, const Damage& damage, int col,
+                 int row) {
+    const decoder::DataModule own = map.DataAt(col, row);
+    if (!damage.InDamagedBlock(own)) return;
+    const int n = map.Size();
+    const auto other = [&](int x, int y) {
+        return x < 0 || y < 0 || x >= n || y >= n || map.DataAt(x, y).Codeword != own.Codeword;
+    };
+    const int x0 = PixelOf(col);
+    const int y0 = PixelOf(row);
+    for (int k = 1; k < kModulePixels - 1; ++k) {
+        if (other(col - 1, row)) canvas.Put(x0 + 1, y0 + k, kOutline);
+        if (other(col + 1, row)) canvas.Put(x0 + kModulePixels - 2, y0 + k, kOutline);
+        if (other(col, row - 1)) canvas.Put(x0 + k, y0 + 1, kOutline);
+        if (other(col, row + 1)) canvas.Put(x0 + k, y0 + kModulePixels - 2, kOutline);
+    }
 }
 
 }  // namespace
@@ -129,71 +141,28 @@ std::string AnnotationName(const std::string& file) {
 void WriteAnnotation(const decoder::DecodeContext& context, const std::string& dir,
                      const std::string& file, const InputSet* inputs) {
     const decoder::DecodeContext& c = context;
-    const int n = c.SymbolSize.Value();
-    const int side = (n + 2 * kBorderModules) * kModulePixels;
-    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(side * side * 3), 255);
-    const auto put = [&](int x, int y, Rgb colour) {
-        std::uint8_t* p = &rgb[static_cast<std::size_t>((y * side + x) * 3)];
-        p[0] = colour.R;
-        p[1] = colour.G;
-        p[2] = colour.B;
-    };
-    const CodewordMap map = MapCodewords(c);
-    const auto& blocks = c.Integrity.Blocks;
-    const auto blockOf = [&](int col, int row) {
-        return map.Block[static_cast<std::size_t>(row * n + col)];
-    };
-    const auto codewordOf = [&](int col, int row) {
-        const auto cell = static_cast<std::size_t>(row * n + col);
-        return map.Block[cell] * 256 + map.Index[cell];
-    };
-    const auto damagedBlock = [&](int b) {
-        return b >= 0 && static_cast<std::size_t>(b) < blocks.size() &&
-               blocks[static_cast<std::size_t>(b)].Errors.value_or(1) != 0;
-    };
-    const auto inError = [&](int col, int row) {
-        const auto cell = static_cast<std::size_t>(row * n + col);
-        const int b = map.Block[cell];
-        if (!damagedBlock(b)) return false;
-        for (const int i : blocks[static_cast<std::size_t>(b)].ErrorPositions) {
-            if (i == map.Index[cell]) return true;
-        }
-        return false;
-    };
-
+    // The layout the integrity check read the blocks under, which is the read's own unless
+    // a misread first format copy gave the read another level.
+    const decoder::ModuleMap map =
+        decoder::ModuleMap::Build(c.Version.Value(), c.Integrity.CheckedLevel);
+    const int n = map.Size();
+    if (n != c.SymbolSize.Value()) {
+        throw picture::PictureError("the module grid is not a symbol of its version");
+    }
+    Canvas canvas((n + 2 * kBorderModules) * kModulePixels);
+    const Damage damage(c.Integrity.Blocks);
     for (int row = 0; row < n; ++row) {
         for (int col = 0; col < n; ++col) {
-            const bool dark = c.SampledModules(col, row) == 1;
-            const Tint& tint =
-                inError(col, row) ? kError : kTints[static_cast<int>(KindOf(c, col, row))];
-            const int x0 = (col + kBorderModules) * kModulePixels;
-            const int y0 = (row + kBorderModules) * kModulePixels;
-            for (int y = 0; y < kModulePixels; ++y) {
-                for (int x = 0; x < kModulePixels; ++x)
-                    put(x0 + x, y0 + y, dark ? tint.Dark : tint.Light);
-            }
-            // The outline of a damaged block's codeword, one pixel in from the module's
-            // edge where the next module belongs to another codeword.
-            if (!damagedBlock(blockOf(col, row))) continue;
-            const int own = codewordOf(col, row);
-            const auto other = [&](int x, int y) {
-                return x < 0 || y < 0 || x >= n || y >= n ||
-                       map.Block[static_cast<std::size_t>(y * n + x)] < 0 ||
-                       codewordOf(x, y) != own;
-            };
-            for (int k = 1; k < kModulePixels - 1; ++k) {
-                if (other(col - 1, row)) put(x0 + 1, y0 + k, kOutline);
-                if (other(col + 1, row)) put(x0 + kModulePixels - 2, y0 + k, kOutline);
-                if (other(col, row - 1)) put(x0 + k, y0 + 1, kOutline);
-                if (other(col, row + 1)) put(x0 + k, y0 + kModulePixels - 2, kOutline);
-            }
+            FillModule(canvas, map, damage, c.SampledModules(col, row) == 1, col, row);
+            DrawOutline(canvas, map, damage, col, row);
         }
     }
     const auto notAnInput = [&](const std::string& path, const struct stat& existing) {
         return inputs && inputs->Holds(path, existing) ? std::string("it is one of the files read")
                                                        : std::string();
     };
-    picture::WriteFileSafely(dir, AnnotationName(file), picture::EncodePngRgb(side, side, rgb),
+    picture::WriteFileSafely(dir, AnnotationName(file),
+                             picture::EncodePngRgb(canvas.Side(), canvas.Side(), canvas.Rgb()),
                              notAnInput);
 }
 

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "decoder/BlockTable.h"
-
 namespace velmira::decoder {
 
 void BuildBlockLayout(DecodeContext& context, Int16 version, std::string_view ecLevel) {
@@ -20,20 +18,15 @@ void BuildBlockLayout(DecodeContext& context, Int16 version, std::string_view ec
     c.DataCodewordOrder.Reset(d.Value());
     c.DataCodewords.Reset(d.Value());
 
-    // The symbol interleaves the blocks: codeword 0 of every block, then codeword 1 of every
-    // block, and so on; at position K1, which only the longer group-2 blocks have, the
-    // group-1 blocks are passed over. Block b's codewords start at its first stream position.
-    const Int16 blockCount = b1 + b2;
+    // The stream holds the blocks one after the other: block b's codewords start at its
+    // first stream position.
     Int16 s = 0;
-    for (Int16 j = 0; j < k2; ++j) {
-        for (Int16 b = 0; b < blockCount; ++b) {
-            const bool group1 = b < b1;
-            if (group1 && j >= k1) continue;
-            const Int16 start = group1 ? k1 * b : b1 * k1 + k2 * (b - b1);
-            c.DataCodewordOrder[s] = start + j;
-            ++s;
-        }
-    }
+    ForEachInterleavedDataCodeword(*blocks, [&](int block, int index) {
+        const Int16 b = block;
+        const Int16 start = b < b1 ? k1 * b : b1 * k1 + k2 * (b - b1);
+        c.DataCodewordOrder[s] = start + index;
+        ++s;
+    });
     c.DataCodewordCount = d;
 }
 

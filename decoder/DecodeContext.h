@@ -8,6 +8,7 @@
 
 #include "decoder/ByteEncoding.h"
 #include "decoder/Gb2312.h"
+#include "decoder/ModuleMap.h"
 #include "decoder/ReadReport.h"
 #include "decoder/ShiftJis.h"
 #include "decoder/SymbolRead.h"
@@ -16,7 +17,6 @@
 #include "decoder/support/BmpRows.h"
 #include "decoder/support/CheckedArray.h"
 #include "decoder/support/CheckedInt.h"
-#include "decoder/support/EcModulePlan.h"
 #include "decoder/support/FileBuffer.h"
 
 namespace velmira::decoder {
@@ -97,7 +97,7 @@ struct DecodeContext {
     ShiftJisConverter ShiftJis;             // CP932 conversion for byte and Kanji data
     std::optional<Gb2312Converter> Gb2312;  // EUC-CN conversion, opened at the first Hanzi segment
     std::optional<CodewordCheck> EcCheck;   // Reed-Solomon check for the last ec count met
-    std::array<EcModulePlan, 4> EcModules;  // ec modules of the last versions and levels met
+    ModuleMaps Maps;                        // layouts of the last versions and levels met
 };
 
 }  // namespace velmira::decoder

@@ -12,10 +12,59 @@ void ReadFormatInformation(DecodeContext& context) {
         const Int16 maskBit = c.FormatMaskText[i] == '1' ? 1 : 0;
         c.FormatBits[i] = Mod(maskBit + c.FormatModules[i], Int16(2));
     }
-    // Level indicators: L 01, M 00, Q 11, H 10.
     const Int16 v = c.FormatBits[0] * 2 + c.FormatBits[1];
-    c.EcLevel = v == 1 ? "L" : v == 0 ? "M" : v == 3 ? "Q" : "H";
+    c.EcLevel = std::string(1, LevelOfIndicator(static_cast<std::uint32_t>(v.Value())));
     c.MaskPattern = c.FormatBits[2] * 4 + c.FormatBits[3] * 2 + c.FormatBits[4];
+}
+
+std::uint32_t FirstFormatWord(const DecodeContext& context) {
+    std::uint32_t bits = 0;
+    for (const Int16 m : context.FormatModules)
+        bits = bits << 1 | (m == 1 ? 1 : 0);
+    return bits;
+}
+
+std::uint32_t SecondFormatWord(const DecodeContext& context) {
+    const int n = context.SymbolSize.Value();
+    std::uint32_t bits = 0;
+    for (int k = 0; k < 15; ++k) {
+        const FormatPosition p = SecondFormatPosition(k, n);
+        bits = bits << 1 | (context.SampledModules(p.Column, p.Row) == 1 ? 1 : 0);
+    }
+    return bits;
+}
+
+std::optional<BchMatch> CorrectedFormat(const DecodeContext& context) {
+    const BchMatch first = NearestFormatCodeword(FirstFormatWord(context) ^ kFormatInformationMask);
+    const BchMatch second =
+        NearestFormatCodeword(SecondFormatWord(context) ^ kFormatInformationMask);
+    constexpr int kCorrectableBits = 3;
+    const BchMatch& chosen = first.Distance <= second.Distance ? first : second;
+    if (chosen.Distance > kCorrectableBits) return std::nullopt;
+    return chosen;
+}
+
+std::string LevelOfFormatData(std::uint32_t formatData) {
+    return std::string(1, LevelOfIndicator(formatData >> 3));
+}
+
+int MaskOfFormatData(std::uint32_t formatData) {
+    return static_cast<int>(formatData & 7);
+}
+
+void CorrectFormatInformation(DecodeContext& context) {
+    DecodeContext& c = context;
+    const std::optional<BchMatch> chosen = CorrectedFormat(c);
+    if (!chosen) {
+        throw DecodeError(DecodeErrorKind::Damaged,
+                          "both copies of the format information lie more than 3 bits from a "
+                          "codeword");
+    }
+    if (chosen->Codeword == (FirstFormatWord(c) ^ kFormatInformationMask)) return;
+    for (int k = 0; k < 15; ++k)
+        c.FormatBits[static_cast<std::size_t>(k)] = (chosen->Codeword >> (14 - k)) & 1;
+    c.EcLevel = LevelOfFormatData(chosen->Data);
+    c.MaskPattern = MaskOfFormatData(chosen->Data);
 }
 
 }  // namespace velmira::decoder

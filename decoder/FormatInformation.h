@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "decoder/DecodeContext.h"
+#include "decoder/ecc/BchCode.h"
 
 namespace velmira::decoder {
 
@@ -19,9 +22,41 @@ inline constexpr FormatPosition kFormatPositions[15] = {
     {8, 7}, {8, 5}, {8, 4}, {8, 3}, {8, 2}, {8, 1}, {8, 0},
 };
 
+// The second copy, Figure 25, in the reading order of the first (k = 0 is bit 14) on a
+// symbol of `size` modules: up column 8 from the bottom edge (bits 14 to 8), then along row 8
+// to the right edge (bits 7 to 0).
+constexpr FormatPosition SecondFormatPosition(int k, int size) {
+    return k < 7 ? FormatPosition{8, static_cast<std::int16_t>(size - 1 - k)}
+                 : FormatPosition{static_cast<std::int16_t>(size - 8 + (k - 7)), 8};
+}
+
+// The error correction level of a level indicator (7.9.1, Table 12): L 01, M 00, Q 11, H 10.
+constexpr char LevelOfIndicator(std::uint32_t indicator) {
+    return "MLHQ"[indicator & 3];
+}
+
 // Reads the copy of the format information beside the top-left finder pattern, removes its
 // fixed mask and sets EcLevel and MaskPattern. No BCH correction: any 15 modules give a level
 // and a mask.
 void ReadFormatInformation(DecodeContext& context);
+
+// The two copies as sampled, bit 14 the most significant, the fixed mask still on: the first
+// from FormatModules, the second from SampledModules.
+std::uint32_t FirstFormatWord(const DecodeContext& context);
+std::uint32_t SecondFormatWord(const DecodeContext& context);
+
+// The format codeword that correction takes: of the two copies the one nearer a codeword,
+// the first on a tie; none when both lie more than 3 bits from one. Data is the level
+// indicator and the mask reference.
+std::optional<BchMatch> CorrectedFormat(const DecodeContext& context);
+
+// The level and mask of the 5 data bits of a format codeword.
+std::string LevelOfFormatData(std::uint32_t formatData);
+int MaskOfFormatData(std::uint32_t formatData);
+
+// With correction on, before the function patterns are marked: the format information from
+// whichever copy lies nearer a codeword, within 3 bits, the first on a tie. Neither within 3
+// bits is a Damaged error.
+void CorrectFormatInformation(DecodeContext& context);
 
 }  // namespace velmira::decoder

@@ -8,35 +8,14 @@
 #include "decoder/BlockTable.h"
 #include "decoder/CodewordReader.h"
 #include "decoder/FormatInformation.h"
-#include "decoder/PlacementWalk.h"
+#include "decoder/ModuleMap.h"
+#include "decoder/VersionInformation.h"
 #include "decoder/ecc/BchCode.h"
 #include "decoder/ecc/ReedSolomon.h"
 
 namespace velmira::decoder {
 
 namespace {
-
-struct Position {
-    int Column;
-    int Row;
-};
-
-// The second copy of the format information, ISO/IEC 18004 Figure 25, in the reading order
-// of the first (bit 14 first): up column 8 from the bottom edge (bits 14 to 8), then along
-// row 8 to the right edge (bits 7 to 0).
-Position SecondFormatPosition(int k, int n) {
-    return k < 7 ? Position{8, n - 1 - k} : Position{n - 8 + (k - 7), 8};
-}
-
-// Version information bit b (0 the least significant), ISO/IEC 18004 Figure 27: a 3 × 6
-// block left of the top-right finder, b running along its rows, and its transpose above the
-// bottom-left finder.
-Position TopRightVersionPosition(int b, int n) {
-    return {n - 11 + b % 3, b / 3};
-}
-Position BottomLeftVersionPosition(int b, int n) {
-    return {b / 3, n - 11 + b % 3};
-}
 
 std::string BitText(std::uint32_t bits, int count) {
     std::string text;
@@ -45,109 +24,39 @@ std::string BitText(std::uint32_t bits, int count) {
     return text;
 }
 
-std::uint32_t SampledBit(const DecodeContext& c, Position p) {
-    return c.SampledModules(p.Column, p.Row) == 1 ? 1 : 0;
-}
-
-std::uint32_t FirstFormatWord(const DecodeContext& c) {
-    std::uint32_t bits = 0;
-    for (const Int16 m : c.FormatModules)
-        bits = bits << 1 | (m == 1 ? 1 : 0);
-    return bits;
-}
-
-std::uint32_t SecondFormatWord(const DecodeContext& c) {
-    const int n = c.SymbolSize.Value();
-    std::uint32_t bits = 0;
-    for (int k = 0; k < 15; ++k)
-        bits = bits << 1 | SampledBit(c, SecondFormatPosition(k, n));
-    return bits;
-}
-
-template <typename Place>
-std::uint32_t VersionWord(const DecodeContext& c, Place place) {
-    const int n = c.SymbolSize.Value();
-    std::uint32_t bits = 0;
-    for (int b = 17; b >= 0; --b)
-        bits = bits << 1 | SampledBit(c, place(b, n));
-    return bits;
-}
-
 CopyReport CheckCopies(std::uint32_t first, std::uint32_t second, int count, bool firstValid,
                        bool secondValid) {
     return {BitText(first, count), BitText(second, count), firstValid, secondValid,
             first == second};
 }
 
-// The data mask conditions of ISO/IEC 18004 Table 10, i the row and j the column: bit m of
-// the result is set when mask pattern m inverts the module.
-std::uint8_t MaskBits(int i, int j) {
-    const bool inverted[8] = {
-        (i + j) % 2 == 0,
-        i % 2 == 0,
-        j % 3 == 0,
-        (i + j) % 3 == 0,
-        (i / 2 + j / 3) % 2 == 0,
-        i * j % 2 + i * j % 3 == 0,
-        (i * j % 2 + i * j % 3) % 2 == 0,
-        ((i + j) % 2 + i * j % 3) % 2 == 0,
-    };
-    std::uint8_t bits = 0;
-    for (int m = 0; m < 8; ++m)
-        bits = static_cast<std::uint8_t>(bits | (inverted[m] ? 1 << m : 0));
-    return bits;
-}
-
-// The plan of the error correction modules: the codeword reader's walk continued from where
-// it stopped until `modules` data modules are found. Made once per version and level, so it
-// walks as the codeword reader does.
-void MakeEcModulePlan(DecodeContext& c, EcModulePlan& plan, std::size_t modules) {
-    plan.Version = c.Version.Value();
-    plan.Level = c.EcLevel;
-    plan.Cells.clear();
-    plan.Masks.clear();
-    const int n = c.SymbolSize.Value();
-    const std::int16_t* cells = c.ModuleMatrix.Row(0).data();
-    PlacementWalk w{c.WalkColumn.Value(), c.WalkRow.Value(), c.WalkDirection.Value(),
-                    c.WalkSide.Value(), 0};
-    while (plan.Cells.size() < modules) {
-        if (w.Column < 0) {
-            plan.Version = 0;
-            throw DecodeError(DecodeErrorKind::Index, "the walk passed column 0 after " +
-                                                          std::to_string(plan.Cells.size() / 8) +
-                                                          " of " + std::to_string(modules / 8) +
-                                                          " error correction codewords");
-        }
-        if (cells[w.Row * n + w.Column] >= 0) {
-            plan.Cells.push_back(static_cast<std::uint32_t>(w.Row * n + w.Column));
-            plan.Masks.push_back(MaskBits(w.Row, w.Column));
-        }
-        Move(w, n - 1);
-    }
-}
-
-// The error correction codewords in reading order, each module unmasked, off the plan.
+// The error correction codewords in reading order, each module unmasked, off the map of the
+// version and level: they follow the data codewords in its walk.
 void ReadEcCodewords(DecodeContext& c, std::size_t count) {
-    // A batch mixes a few versions and levels; the plans of the last few are kept, the
-    // oldest making way for a new one.
-    auto& plans = c.EcModules;
-    const auto found = std::find_if(plans.begin(), plans.end(), [&](const EcModulePlan& p) {
-        return p.Version == c.Version.Value() && p.Level == c.EcLevel &&
-               p.Cells.size() == 8 * count;
-    });
-    if (found == plans.end()) {
-        std::rotate(plans.rbegin(), plans.rbegin() + 1, plans.rend());
-        MakeEcModulePlan(c, plans.front(), 8 * count);
+    const ModuleMap& map = MapFor(c.Maps, c.Version.Value(), c.EcLevel);
+    const std::size_t first = 8 * static_cast<std::size_t>(c.DataCodewordCount.Value());
+    const auto cells = map.DataCells();
+    const auto masks = map.MaskBits();
+    if (map.Size() != c.SymbolSize.Value()) {
+        throw DecodeError(DecodeErrorKind::Index, "a grid of " +
+                                                      std::to_string(c.SymbolSize.Value()) +
+                                                      " modules is no symbol of version " +
+                                                      std::to_string(c.Version.Value()));
     }
-    const EcModulePlan& plan = found == plans.end() ? plans.front() : *found;
-    const std::int16_t* cells = c.ModuleMatrix.Row(0).data();
+    if (cells.size() < first + 8 * count) {
+        throw DecodeError(DecodeErrorKind::Index,
+                          "the walk passed column 0 after " +
+                              std::to_string((cells.size() - std::min(first, cells.size())) / 8) +
+                              " of " + std::to_string(count) + " error correction codewords");
+    }
+    const std::int16_t* modules = c.ModuleMatrix.Row(0).data();
     const int pattern = c.MaskPattern.Value() & 7;
     c.EcCodewords.resize(count);
     for (std::size_t k = 0; k < count; ++k) {
         unsigned codeword = 0;
-        for (std::size_t b = 8 * k; b < 8 * k + 8; ++b) {
-            const unsigned module = static_cast<unsigned>(cells[plan.Cells[b]]);
-            codeword = codeword << 1 | ((module ^ (plan.Masks[b] >> pattern)) & 1);
+        for (std::size_t b = first + 8 * k; b < first + 8 * k + 8; ++b) {
+            const unsigned module = static_cast<unsigned>(modules[cells[b]]);
+            codeword = codeword << 1 | ((module ^ (masks[b] >> pattern)) & 1);
         }
         c.EcCodewords[k] = static_cast<std::uint8_t>(codeword);
     }
@@ -171,24 +80,35 @@ Layout LayoutOf(const DecodeContext& c) {
             e->CorrectionCapacity()};
 }
 
-// Block `index`: its data codewords from the stream, which holds the blocks one after the
-// other, then its error correction codewords, interleaved in reading order.
-void AssembleBlock(const DecodeContext& c, const Layout& l, int index, int& dataStart,
-                   std::vector<std::uint8_t>& block) {
-    const int data = l.K1 + (index < l.ShortBlocks ? 0 : 1);
-    block.resize(static_cast<std::size_t>(data + l.Ec));
+// Every block one after the other in `blocks`, each its data codewords from the stream, which
+// holds them block by block, then its error correction codewords, placed by the map; the
+// start of each block in `starts`, one more at the end.
+void AssembleBlocks(const DecodeContext& c, const Layout& l, const ModuleMap& map,
+                    std::vector<std::uint8_t>& blocks, std::vector<std::size_t>& starts) {
     const auto stream = c.DataCodewords.Elements();
-    if (static_cast<std::size_t>(dataStart + data) > stream.size()) {
-        throw DecodeError(DecodeErrorKind::Index,
-                          "block " + std::to_string(index + 1) + " runs past the data codewords");
+    starts.assign(1, 0);
+    for (int b = 0; b < l.Blocks; ++b) {
+        const int data = l.K1 + (b < l.ShortBlocks ? 0 : 1);
+        starts.push_back(starts.back() + static_cast<std::size_t>(data + l.Ec));
     }
-    for (int k = 0; k < data; ++k)
-        block[static_cast<std::size_t>(k)] =
-            static_cast<std::uint8_t>(stream[static_cast<std::size_t>(dataStart + k)].Value());
-    for (int j = 0; j < l.Ec; ++j)
-        block[static_cast<std::size_t>(data + j)] =
-            c.EcCodewords[static_cast<std::size_t>(j * l.Blocks + index)];
-    dataStart += data;
+    blocks.assign(starts.back(), 0);
+    std::size_t read = 0;
+    for (int b = 0; b < l.Blocks; ++b) {
+        const int data = l.K1 + (b < l.ShortBlocks ? 0 : 1);
+        if (read + static_cast<std::size_t>(data) > stream.size()) {
+            throw DecodeError(DecodeErrorKind::Index,
+                              "block " + std::to_string(b + 1) + " runs past the data codewords");
+        }
+        for (int k = 0; k < data; ++k)
+            blocks[starts[static_cast<std::size_t>(b)] + static_cast<std::size_t>(k)] =
+                static_cast<std::uint8_t>(stream[read++].Value());
+    }
+    const int dataCount = c.DataCodewordCount.Value();
+    for (std::size_t k = 0; k < c.EcCodewords.size(); ++k) {
+        const CodewordPlace p = map.PlaceOf(dataCount + static_cast<int>(k));
+        blocks[starts[static_cast<std::size_t>(p.Block)] + static_cast<std::size_t>(p.Index)] =
+            c.EcCodewords[k];
+    }
 }
 
 // Each Reed-Solomon block of the codewords just read: a codeword, or the errors that
@@ -202,10 +122,14 @@ bool CheckBlocks(DecodeContext& c) {
     int damaged = 0;
     bool allCodewords = true;
     if (!c.EcCheck || c.EcCheck->EcCount() != l.Ec) c.EcCheck.emplace(l.Ec);
-    int dataStart = 0;
+    std::vector<std::uint8_t> blocks;
+    std::vector<std::size_t> starts;
+    AssembleBlocks(c, l, MapFor(c.Maps, c.Version.Value(), c.EcLevel), blocks, starts);
     std::vector<std::uint8_t> block;
     for (int b = 0; b < l.Blocks; ++b) {
-        AssembleBlock(c, l, b, dataStart, block);
+        const auto bi = static_cast<std::size_t>(b);
+        block.assign(blocks.begin() + static_cast<std::ptrdiff_t>(starts[bi]),
+                     blocks.begin() + static_cast<std::ptrdiff_t>(starts[bi + 1]));
         BlockReport report;
         report.Data = static_cast<int>(block.size()) - l.Ec;
         report.Ec = l.Ec;
@@ -233,27 +157,6 @@ bool CheckBlocks(DecodeContext& c) {
 
 constexpr int kFormatCheckBits = 10;
 
-// Level indicators: L 01, M 00, Q 11, H 10.
-std::string LevelOf(std::uint32_t formatData) {
-    const std::uint32_t level = formatData >> 3;
-    return level == 1 ? "L" : level == 0 ? "M" : level == 3 ? "Q" : "H";
-}
-
-int MaskOf(std::uint32_t formatData) {
-    return static_cast<int>(formatData & 7);
-}
-
-// The format codeword that correction takes: of the two copies the one nearer a codeword,
-// the first on a tie; none when both lie more than 3 bits from one.
-std::optional<BchMatch> CorrectedFormat(const DecodeContext& c) {
-    const BchMatch first = NearestFormatCodeword(FirstFormatWord(c) ^ kFormatInformationMask);
-    const BchMatch second = NearestFormatCodeword(SecondFormatWord(c) ^ kFormatInformationMask);
-    constexpr int kCorrectableBits = 3;
-    const BchMatch& chosen = first.Distance <= second.Distance ? first : second;
-    if (chosen.Distance > kCorrectableBits) return std::nullopt;
-    return chosen;
-}
-
 [[noreturn]] void Damaged(const std::string& what) {
     throw DecodeError(DecodeErrorKind::Damaged, what);
 }
@@ -279,8 +182,8 @@ void CheckIntegrity(DecodeContext& context) {
         const std::optional<BchMatch> corrected = CorrectedFormat(c);
         if (corrected && corrected->Data != firstData) {
             r.FormatCorrectable = true;
-            r.CheckedLevel = LevelOf(corrected->Data);
-            r.CheckedMask = MaskOf(corrected->Data);
+            r.CheckedLevel = LevelOfFormatData(corrected->Data);
+            r.CheckedMask = MaskOfFormatData(corrected->Data);
             r.FormatCorrected =
                 r.CheckedLevel == c.EcLevel && r.CheckedMask == c.MaskPattern.Value();
         }
@@ -307,26 +210,12 @@ void CheckIntegrity(DecodeContext& context) {
     }
 
     if (c.Version >= 7) {
-        const std::uint32_t topRight = VersionWord(c, TopRightVersionPosition);
-        const std::uint32_t bottomLeft = VersionWord(c, BottomLeftVersionPosition);
-        r.VersionInfo = CheckCopies(topRight, bottomLeft, 18, IsVersionCodeword(topRight),
-                                    IsVersionCodeword(bottomLeft));
+        const VersionInformation read = ReadVersionInformation(c);
+        r.VersionInfo = CheckCopies(read.TopRight, read.BottomLeft, 18, read.TopRightValid,
+                                    read.BottomLeftValid);
     }
     r.Intact = allCodewords && r.Format.FirstValid;
     r.Checked = true;
-}
-
-void CorrectFormatInformation(DecodeContext& context) {
-    DecodeContext& c = context;
-    const std::optional<BchMatch> chosen = CorrectedFormat(c);
-    if (!chosen) {
-        Damaged("both copies of the format information lie more than 3 bits from a codeword");
-    }
-    if (chosen->Codeword == (FirstFormatWord(c) ^ kFormatInformationMask)) return;
-    for (int k = 0; k < 15; ++k)
-        c.FormatBits[static_cast<std::size_t>(k)] = (chosen->Codeword >> (14 - k)) & 1;
-    c.EcLevel = LevelOf(chosen->Data);
-    c.MaskPattern = MaskOf(chosen->Data);
 }
 
 void CorrectCodewords(DecodeContext& context) {

@@ -14,14 +14,9 @@ void KeepSampledModules(DecodeContext& context);
 // Integrity: each Reed-Solomon block's syndromes and, for a damaged block, the errors that
 // Berlekamp-Massey, Chien and Forney locate; the BCH check of each copy. The blocks are
 // checked under the read's level and mask, except when the first format copy is no codeword
-// and CorrectFormatInformation would take another level or mask: then under that one, with
-// the codewords read again for the check and the read's own put back.
+// and CorrectFormatInformation (FormatInformation.h) would take another level or mask: then under
+// that one, with the codewords read again for the check and the read's own put back.
 void CheckIntegrity(DecodeContext& context);
-
-// With correction on, before the function patterns are marked: the format information from
-// whichever copy lies nearer a codeword, within 3 bits, the first on a tie. Neither within 3
-// bits is a Damaged error.
-void CorrectFormatInformation(DecodeContext& context);
 
 // With correction on, after CheckIntegrity: DataCodewords replaced by the Reed-Solomon
 // corrected data. A block beyond correction is a Damaged error naming the blocks; so is a

@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "decoder/DecodeContext.h"
-#include "decoder/FunctionPatterns.h"
-#include "decoder/PlacementWalk.h"
+#include "decoder/FormatInformation.h"
+#include "decoder/ModuleMap.h"
 #include "tests/cli/CommandRunner.h"
 #include "tests/support/BmpBuilder.h"
 #include "tests/support/DrawSymbol.h"
@@ -28,23 +27,19 @@ struct Position {
     int X, Y;
 };
 
-// The modules of every codeword of the symbol, in placement order (ISO/IEC 18004, 7.7.3):
-// the function patterns marked on the grid, then the walk over what is left.
+// The modules of every codeword of the symbol, in placement order, off the decoder's map of
+// its version (ISO/IEC 18004, 7.7.3); the remainder bits left out.
 std::vector<std::vector<Position>> CodewordModules(const Symbol& s) {
-    decoder::DecodeContext c;
-    c.SymbolSize = s.Width;
-    c.ModuleMatrix.Reset(s.Width, s.Width);
-    decoder::MarkFunctionPatterns(c, s.Version);
-    std::vector<std::vector<Position>> codewords(1);
-    decoder::PlacementWalk w{s.Width - 1, s.Width - 1, -1, 0, 0};
-    while (w.Column >= 0) {
-        if (c.ModuleMatrix(w.Column, w.Row) >= 0) {
-            codewords.back().push_back({w.Column, w.Row});
-            if (codewords.back().size() == 8) codewords.emplace_back();
-        }
-        decoder::Move(w, s.Width - 1);
+    const decoder::ModuleMap map =
+        decoder::ModuleMap::Build(s.Version, std::string(1, s.FormatLevel));
+    const auto cells = map.DataCells();
+    std::vector<std::vector<Position>> codewords;
+    for (std::size_t b = 0; b + 8 <= cells.size(); b += 8) {
+        codewords.emplace_back();
+        for (std::size_t k = b; k < b + 8; ++k)
+            codewords.back().push_back(
+                {static_cast<int>(cells[k]) % s.Width, static_cast<int>(cells[k]) / s.Width});
     }
-    codewords.pop_back();  // the remainder bits
     return codewords;
 }
 
@@ -64,19 +59,20 @@ Symbol Flipped(Symbol s, const std::vector<Position>& modules) {
     return s;
 }
 
-// The format information modules in reading order, bit 14 first (ISO/IEC 18004 Figure 25):
-// beside the top-left finder along row 8 past the timing column, then up column 8; and the
-// second copy up column 8 from the bottom edge, then along row 8 to the right edge.
+// The format information modules in reading order, bit 14 first (ISO/IEC 18004 Figure 25),
+// as the decoder places them: beside the top-left finder, and the second copy.
 std::vector<Position> FirstFormatCopy() {
-    return {{0, 8}, {1, 8}, {2, 8}, {3, 8}, {4, 8}, {5, 8}, {7, 8}, {8, 8},
-            {8, 7}, {8, 5}, {8, 4}, {8, 3}, {8, 2}, {8, 1}, {8, 0}};
+    std::vector<Position> copy;
+    for (const auto& [column, row] : decoder::kFormatPositions)
+        copy.push_back({column, row});
+    return copy;
 }
 std::vector<Position> SecondFormatCopy(int n) {
     std::vector<Position> copy;
-    for (int k = 0; k < 7; ++k)
-        copy.push_back({8, n - 1 - k});
-    for (int k = 0; k < 8; ++k)
-        copy.push_back({n - 8 + k, 8});
+    for (int k = 0; k < 15; ++k) {
+        const decoder::FormatPosition p = decoder::SecondFormatPosition(k, n);
+        copy.push_back({p.Column, p.Row});
+    }
     return copy;
 }
 

@@ -165,27 +165,6 @@ TEST(CodewordReaderTest, ASecondReadGivesTheSameCodewordsWhateverTheWalkStateWas
     EXPECT_EQ(Codewords(ctx), first);
 }
 
-// The data codewords an encoder builds for one byte-mode segment (ISO/IEC 18004, 7.4):
-// mode 0100, the count, the bytes, a terminator of up to four 0 bits, 0 bits to the byte
-// boundary, then the pad codewords 11101100 and 00010001 in turn.
-std::vector<int> ByteModeCodewords(const std::string& bytes, int version, int capacity) {
-    std::string bits =
-        "0100" + testing::Bits(static_cast<unsigned>(bytes.size()), version <= 9 ? 8 : 16);
-    for (const char b : bytes)
-        bits += testing::Bits(static_cast<unsigned char>(b), 8);
-    const std::size_t room = 8 * static_cast<std::size_t>(capacity) - bits.size();
-    bits.append(std::min<std::size_t>(4, room), '0');
-    while (bits.size() % 8 != 0)
-        bits.push_back('0');
-    std::vector<int> out;
-    for (std::size_t k = 0; k < bits.size(); k += 8)
-        out.push_back(std::stoi(bits.substr(k, 8), nullptr, 2));
-    for (int pad = 0; static_cast<int>(out.size()) < capacity; ++pad) {
-        out.push_back(pad % 2 == 0 ? 0xEC : 0x11);
-    }
-    return out;
-}
-
 TEST(CodewordReaderTest, ReadsTheDataCodewordsOfLibqrencodeSymbols) {
     struct Case {
         int Version;
@@ -213,7 +192,7 @@ TEST(CodewordReaderTest, ReadsTheDataCodewordsOfLibqrencodeSymbols) {
         MarkFunctionPatterns(ctx, ctx.Version);
         BuildBlockLayout(ctx, ctx.Version, ctx.EcLevel);
         ReadCodewords(ctx);
-        EXPECT_EQ(Codewords(ctx), ByteModeCodewords(bytes, c.Version, c.DataCodewords));
+        EXPECT_EQ(Codewords(ctx), testing::ByteModeCodewords(bytes, c.Version, c.DataCodewords));
     }
 }
 

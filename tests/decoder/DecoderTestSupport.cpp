@@ -1,10 +1,9 @@
 #include "tests/decoder/DecoderTestSupport.h"
 
+#include <algorithm>
 #include <stdexcept>
 
-#include "decoder/BlockTable.h"
-#include "decoder/CodewordReader.h"
-#include "decoder/FunctionPatterns.h"
+#include "decoder/ModuleMap.h"
 #include "tests/support/DrawSymbol.h"
 
 namespace velmira::testing {
@@ -106,45 +105,61 @@ void IdentityLayout(DecodeContext& ctx, int count) {
 }
 
 std::vector<std::uint8_t> SymbolCodewords(const Symbol& symbol) {
-    DecodeContext ctx;
+    const decoder::ModuleMap map =
+        decoder::ModuleMap::Build(symbol.Version, std::string(1, symbol.FormatLevel));
+    const auto cells = map.DataCells();
     const int n = symbol.Width;
-    ctx.SymbolSize = n;
-    ctx.ModuleMatrix.Reset(n, n);
-    for (int c = 0; c < n; ++c) {
-        for (int r = 0; r < n; ++r)
-            ctx.ModuleMatrix(c, r) = symbol.IsDark(c, r) ? 1 : 0;
-    }
-    MarkFunctionPatterns(ctx, symbol.Version);
-    ctx.MaskPattern = symbol.FormatMask;
-    const long long dataModules = CountCells(ctx.ModuleMatrix, 0) + CountCells(ctx.ModuleMatrix, 1);
-    IdentityLayout(ctx, static_cast<int>(dataModules / 8));
-    ReadCodewords(ctx);
     std::vector<std::uint8_t> out;
-    for (const Int16 v : ctx.DataCodewords.Elements())
-        out.push_back(static_cast<std::uint8_t>(v.Value()));
+    for (std::size_t b = 0; b + 8 <= cells.size(); b += 8) {
+        unsigned codeword = 0;
+        for (std::size_t k = b; k < b + 8; ++k) {
+            const int column = static_cast<int>(cells[k]) % n;
+            const int row = static_cast<int>(cells[k]) / n;
+            const bool dark =
+                symbol.IsDark(column, row) != StandardMask(symbol.FormatMask, row, column);
+            codeword = codeword << 1 | (dark ? 1U : 0U);
+        }
+        out.push_back(static_cast<std::uint8_t>(codeword));
+    }
     return out;
 }
 
 std::vector<std::vector<std::uint8_t>> SplitIntoBlocks(const std::vector<std::uint8_t>& codewords,
                                                        int version, char level, int ecPerBlock) {
-    const auto table = FindBlockCharacteristics(version, std::string(1, level));
-    if (!table) throw std::invalid_argument("no blocks for this version and level");
-    const int b1 = table->B1.Value();
-    const int k1 = table->K1.Value();
-    const int count = b1 + table->B2.Value();
-    std::vector<std::vector<std::uint8_t>> blocks(static_cast<std::size_t>(count));
-    std::size_t next = 0;
-    // Group-2 blocks hold one data codeword more; the rows past K1 take only them.
-    for (int j = 0; j <= k1; ++j) {
-        for (int b = 0; b < count; ++b) {
-            if (j < k1 || b >= b1) blocks[b].push_back(codewords.at(next++));
-        }
+    const decoder::ModuleMap map = decoder::ModuleMap::Build(version, std::string(1, level));
+    if (map.Codewords() == 0) throw std::invalid_argument("no blocks for this version and level");
+    std::vector<std::vector<std::uint8_t>> blocks(static_cast<std::size_t>(map.Blocks()));
+    const int data = map.DataCodewords();
+    for (int b = 0; b < map.Blocks(); ++b) {
+        int length = 0;
+        for (int r = 0; r < data; ++r)
+            length += map.PlaceOf(r).Block == b ? 1 : 0;
+        blocks[static_cast<std::size_t>(b)].resize(static_cast<std::size_t>(length + ecPerBlock));
     }
-    for (int j = 0; j < ecPerBlock; ++j) {
-        for (auto& block : blocks)
-            block.push_back(codewords.at(next++));
+    const int total = data + map.Blocks() * ecPerBlock;
+    for (int r = 0; r < total; ++r) {
+        const decoder::CodewordPlace p = map.PlaceOf(r);
+        blocks.at(static_cast<std::size_t>(p.Block)).at(static_cast<std::size_t>(p.Index)) =
+            codewords.at(static_cast<std::size_t>(r));
     }
     return blocks;
+}
+
+std::vector<int> ByteModeCodewords(const std::string& bytes, int version, int capacity) {
+    std::string bits = "0100" + Bits(static_cast<unsigned>(bytes.size()), version <= 9 ? 8 : 16);
+    for (const char b : bytes)
+        bits += Bits(static_cast<unsigned char>(b), 8);
+    const std::size_t room = 8 * static_cast<std::size_t>(capacity) - bits.size();
+    bits.append(std::min<std::size_t>(4, room), '0');
+    while (bits.size() % 8 != 0)
+        bits.push_back('0');
+    std::vector<int> out;
+    for (std::size_t k = 0; k < bits.size(); k += 8)
+        out.push_back(std::stoi(bits.substr(k, 8), nullptr, 2));
+    for (int pad = 0; static_cast<int>(out.size()) < capacity; ++pad) {
+        out.push_back(pad % 2 == 0 ? 0xEC : 0x11);
+    }
+    return out;
 }
 
 }  // namespace velmira::testing

@@ -70,15 +70,21 @@ long long CountCells(const Grid2D<std::int16_t>& grid, std::int16_t value);
 void IdentityLayout(DecodeContext& ctx, int count);
 
 // Every whole codeword in the data modules of a libqrencode symbol, data and error correction
-// alike, in placement order with the data mask removed: the decoder's own grid marking and
-// codeword walk, run past the data codewords. The remainder bits are left over.
+// alike, in placement order with the data mask removed, off the decoder's ModuleMap. The
+// remainder bits are left over.
 std::vector<std::uint8_t> SymbolCodewords(const Symbol& symbol);
 
-// The blocks of a symbol's codewords (ISO/IEC 18004, 7.6): the data codewords interleaved
-// block by block, then the error correction codewords likewise, `ecPerBlock` to a block.
+// The blocks of a symbol's codewords (ISO/IEC 18004, 7.6), placed by the decoder's
+// ModuleMap: the data codewords interleaved block by block, then the error correction
+// codewords likewise, `ecPerBlock` to a block.
 // Each block is its data codewords followed by its error correction codewords. Codewords
 // past the last block are left out.
 std::vector<std::vector<std::uint8_t>> SplitIntoBlocks(const std::vector<std::uint8_t>& codewords,
                                                        int version, char level, int ecPerBlock);
+
+// The data codewords an encoder builds for one byte-mode segment (ISO/IEC 18004, 7.4):
+// mode 0100, the count, the bytes, a terminator of up to four 0 bits, 0 bits to the byte
+// boundary, then the pad codewords 11101100 and 00010001 in turn.
+std::vector<int> ByteModeCodewords(const std::string& bytes, int version, int capacity);
 
 }  // namespace velmira::testing

@@ -1,0 +1,40 @@
+#include "decoder/VersionInformation.h"
+
+#include "decoder/ecc/BchCode.h"
+
+namespace velmira::decoder {
+
+namespace {
+
+template <typename Place>
+std::uint32_t VersionWord(const DecodeContext& c, Place place) {
+    const int n = c.SymbolSize.Value();
+    std::uint32_t bits = 0;
+    for (int b = 17; b >= 0; --b) {
+        const VersionPosition p = place(b, n);
+        bits = bits << 1 | (c.SampledModules(p.Column, p.Row) == 1 ? 1 : 0);
+    }
+    return bits;
+}
+
+}  // namespace
+
+VersionInformation ReadVersionInformation(const DecodeContext& context) {
+    VersionInformation read;
+    read.TopRight = VersionWord(context, TopRightVersionPosition);
+    read.BottomLeft = VersionWord(context, BottomLeftVersionPosition);
+    read.TopRightValid = IsVersionCodeword(read.TopRight);
+    read.BottomLeftValid = IsVersionCodeword(read.BottomLeft);
+    return read;
+}
+
+std::optional<int> CorrectedVersion(const VersionInformation& read) {
+    const BchMatch topRight = NearestVersionCodeword(read.TopRight);
+    const BchMatch bottomLeft = NearestVersionCodeword(read.BottomLeft);
+    constexpr int kCorrectableBits = 3;
+    const BchMatch& chosen = topRight.Distance <= bottomLeft.Distance ? topRight : bottomLeft;
+    if (chosen.Distance > kCorrectableBits) return std::nullopt;
+    return static_cast<int>(chosen.Data);
+}
+
+}  // namespace velmira::decoder
