@@ -7,6 +7,7 @@
 
 #include "decoder/CandidateSampler.h"
 #include "decoder/FormatInformation.h"
+#include "decoder/VersionInformation.h"
 #include "decoder/ecc/BchCode.h"
 
 namespace velmira::decoder {
@@ -21,10 +22,6 @@ constexpr int kSmallestWithVersionInformation = 45;  // version 7
 constexpr int kModulesBesideFinderCentres = 7;
 // The timing count and the finders' estimate agree within this many modules.
 constexpr double kAgreement = 2;
-// Both BCH codes of QR Code correct up to 3 wrong bits.
-constexpr int kCorrectableBits = 3;
-constexpr int kFormatBits = 15;
-constexpr int kVersionBits = 18;
 
 bool IsSymbolSize(int n) {
     return n >= kSmallestSymbol && n <= kLargestSymbol &&
@@ -42,44 +39,18 @@ double FinderEstimate(const SymbolCandidate& c) {
     return (across + down) / 2 / c.ModulePitch + kModulesBesideFinderCentres;
 }
 
-std::uint32_t Bit(const Grid2D<std::int16_t>& grid, long long column, long long row) {
-    return grid.At(static_cast<std::int16_t>(column), static_cast<std::int16_t>(row)) == 1 ? 1 : 0;
-}
-
 }  // namespace
 
 std::optional<int> VersionFromInformation(const Grid2D<std::int16_t>& grid) {
-    const long long n = grid.Width();
-    if (n < kSmallestWithVersionInformation || grid.Height() != n) return std::nullopt;
-    // Bit b (0 the least significant) lies in a 6 × 3 block left of the top-right finder,
-    // b running along its rows, and transposed above the bottom-left finder (Figure 27).
-    std::uint32_t topRight = 0;
-    std::uint32_t bottomLeft = 0;
-    for (int b = kVersionBits - 1; b >= 0; --b) {
-        topRight = topRight << 1 | Bit(grid, n - 11 + b % 3, b / 3);
-        bottomLeft = bottomLeft << 1 | Bit(grid, b / 3, n - 11 + b % 3);
+    if (grid.Width() < kSmallestWithVersionInformation || grid.Height() != grid.Width()) {
+        return std::nullopt;
     }
-    const BchMatch first = NearestVersionCodeword(topRight);
-    const BchMatch second = NearestVersionCodeword(bottomLeft);
-    const BchMatch& nearer = first.Distance <= second.Distance ? first : second;
-    if (nearer.Distance > kCorrectableBits) return std::nullopt;
-    return static_cast<int>(nearer.Data);
+    return CorrectedVersion(ReadVersionInformation(grid));
 }
 
 bool FormatWithinCorrection(const Grid2D<std::int16_t>& grid) {
-    const long long n = grid.Width();
-    if (n < kSmallestSymbol || grid.Height() != n) return false;
-    std::uint32_t first = 0;
-    std::uint32_t second = 0;
-    for (int k = 0; k < kFormatBits; ++k) {
-        const FormatPosition p = kFormatPositions[k];
-        first = first << 1 | Bit(grid, p.Column, p.Row);
-        // The second copy, bit 14 first: up column 8 from the bottom edge, then along row 8
-        // to the right edge (Figure 25).
-        second = second << 1 | (k < 7 ? Bit(grid, 8, n - 1 - k) : Bit(grid, n - 8 + (k - 7), 8));
-    }
-    return NearestFormatCodeword(first ^ kFormatInformationMask).Distance <= kCorrectableBits ||
-           NearestFormatCodeword(second ^ kFormatInformationMask).Distance <= kCorrectableBits;
+    if (grid.Width() < kSmallestSymbol || grid.Height() != grid.Width()) return false;
+    return CorrectedFormat(FirstFormatWord(grid), SecondFormatWord(grid)).has_value();
 }
 
 ModuleCountChoice ChooseModuleCount(const LuminanceGrid& luminance,

@@ -25,23 +25,37 @@ std::uint32_t FirstFormatWord(const DecodeContext& context) {
 }
 
 std::uint32_t SecondFormatWord(const DecodeContext& context) {
-    const int n = context.SymbolSize.Value();
+    return SecondFormatWord(context.SampledModules);
+}
+
+std::uint32_t FirstFormatWord(const Grid2D<std::int16_t>& modules) {
+    std::uint32_t bits = 0;
+    for (const FormatPosition p : kFormatPositions)
+        bits = bits << 1 | (modules.At(p.Column, p.Row) == 1 ? 1 : 0);
+    return bits;
+}
+
+std::uint32_t SecondFormatWord(const Grid2D<std::int16_t>& modules) {
+    const auto n = static_cast<int>(modules.Width());
     std::uint32_t bits = 0;
     for (int k = 0; k < 15; ++k) {
         const FormatPosition p = SecondFormatPosition(k, n);
-        bits = bits << 1 | (context.SampledModules(p.Column, p.Row) == 1 ? 1 : 0);
+        bits = bits << 1 | (modules.At(p.Column, p.Row) == 1 ? 1 : 0);
     }
     return bits;
 }
 
-std::optional<BchMatch> CorrectedFormat(const DecodeContext& context) {
-    const BchMatch first = NearestFormatCodeword(FirstFormatWord(context) ^ kFormatInformationMask);
-    const BchMatch second =
-        NearestFormatCodeword(SecondFormatWord(context) ^ kFormatInformationMask);
+std::optional<BchMatch> CorrectedFormat(std::uint32_t firstWord, std::uint32_t secondWord) {
+    const BchMatch first = NearestFormatCodeword(firstWord ^ kFormatInformationMask);
+    const BchMatch second = NearestFormatCodeword(secondWord ^ kFormatInformationMask);
     constexpr int kCorrectableBits = 3;
     const BchMatch& chosen = first.Distance <= second.Distance ? first : second;
     if (chosen.Distance > kCorrectableBits) return std::nullopt;
     return chosen;
+}
+
+std::optional<BchMatch> CorrectedFormat(const DecodeContext& context) {
+    return CorrectedFormat(FirstFormatWord(context), SecondFormatWord(context));
 }
 
 std::string LevelOfFormatData(std::uint32_t formatData) {

@@ -44,10 +44,14 @@ void ReadFormatInformation(DecodeContext& context);
 // from FormatModules, the second from SampledModules.
 std::uint32_t FirstFormatWord(const DecodeContext& context);
 std::uint32_t SecondFormatWord(const DecodeContext& context);
+// Both copies of any sampled grid of a symbol's size, (column, row), 1 dark.
+std::uint32_t FirstFormatWord(const Grid2D<std::int16_t>& modules);
+std::uint32_t SecondFormatWord(const Grid2D<std::int16_t>& modules);
 
 // The format codeword that correction takes: of the two copies the one nearer a codeword,
 // the first on a tie; none when both lie more than 3 bits from one. Data is the level
 // indicator and the mask reference.
+std::optional<BchMatch> CorrectedFormat(std::uint32_t firstWord, std::uint32_t secondWord);
 std::optional<BchMatch> CorrectedFormat(const DecodeContext& context);
 
 // The level and mask of the 5 data bits of a format codeword.

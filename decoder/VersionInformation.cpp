@@ -7,12 +7,12 @@ namespace velmira::decoder {
 namespace {
 
 template <typename Place>
-std::uint32_t VersionWord(const DecodeContext& c, Place place) {
-    const int n = c.SymbolSize.Value();
+std::uint32_t VersionWord(const Grid2D<std::int16_t>& modules, Place place) {
+    const auto n = static_cast<int>(modules.Width());
     std::uint32_t bits = 0;
     for (int b = 17; b >= 0; --b) {
         const VersionPosition p = place(b, n);
-        bits = bits << 1 | (c.SampledModules(p.Column, p.Row) == 1 ? 1 : 0);
+        bits = bits << 1 | (modules.At(p.Column, p.Row) == 1 ? 1 : 0);
     }
     return bits;
 }
@@ -20,9 +20,13 @@ std::uint32_t VersionWord(const DecodeContext& c, Place place) {
 }  // namespace
 
 VersionInformation ReadVersionInformation(const DecodeContext& context) {
+    return ReadVersionInformation(context.SampledModules);
+}
+
+VersionInformation ReadVersionInformation(const Grid2D<std::int16_t>& modules) {
     VersionInformation read;
-    read.TopRight = VersionWord(context, TopRightVersionPosition);
-    read.BottomLeft = VersionWord(context, BottomLeftVersionPosition);
+    read.TopRight = VersionWord(modules, TopRightVersionPosition);
+    read.BottomLeft = VersionWord(modules, BottomLeftVersionPosition);
     read.TopRightValid = IsVersionCodeword(read.TopRight);
     read.BottomLeftValid = IsVersionCodeword(read.BottomLeft);
     return read;

@@ -32,6 +32,8 @@ struct VersionInformation {
 };
 
 VersionInformation ReadVersionInformation(const DecodeContext& context);
+// The same from any sampled grid of a symbol's size, (column, row), 1 dark.
+VersionInformation ReadVersionInformation(const Grid2D<std::int16_t>& modules);
 
 // The version the copies give after BCH correction: of the two the one nearer a codeword of
 // versions 7 to 40, the top-right on a tie; none when both lie more than 3 bits from one.
