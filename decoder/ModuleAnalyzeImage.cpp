@@ -59,7 +59,7 @@ void ModuleAnalyzeImage::RefuseUnreadableSize(long long width, long long height)
 std::int16_t ModuleAnalyzeImage::AnalyzeBinarized() {
     DecodeContext& c = context_;
     std::optional<SizeRejection> rejection;
-    if (sampling_ == Sampling::Exact) {
+    if (options_.Sampler == Sampling::Exact) {
         const LocateOutcome located = Run("LocateSymbol", [&] { return LocateSymbol(c); });
         rejection = located.Rejection;
         if (!rejection) Run("SampleModules", [&] { SampleModules(c, located.Box); });

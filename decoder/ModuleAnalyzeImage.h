@@ -11,9 +11,11 @@
 
 namespace velmira::decoder {
 
-// The decoder: one DecodeContext and the stages that run over it. Two decoders share
-// nothing, so each thread may own one. Any failure other than a size rejection is raised as
-// a DecodeError whose Stage() names where it happened.
+// How the symbol is found and its modules read. Exact takes one pixel a module of a whole
+// number of pixels (1 to 10); Scaled reads modules of any real size from about 1.2 pixels, as
+// in a symbol shown zoomed or resized, and stages after sampling run as with Exact.
+enum class Sampling { Exact, Scaled };
+
 // How a decoder reads, beyond what every read does.
 struct ReadOptions {
     // Correct before decoding: the format information from the nearer of its two copies and
@@ -22,19 +24,21 @@ struct ReadOptions {
     bool Correct = false;
     // How byte segments and ECI headers are read; the default is Shift-JIS, ECI unread.
     TextSettings Text;
+    Sampling Sampler = Sampling::Exact;
 };
 
+// The decoder: one DecodeContext and the stages that run over it. Two decoders share
+// nothing, so each thread may own one. Any failure other than a size rejection is raised as
+// a DecodeError whose Stage() names where it happened.
 class ModuleAnalyzeImage {
 public:
-    // How the symbol is found and its modules read. Exact takes one pixel a module of a whole
-    // number of pixels (1 to 10); Scaled reads modules of any real size from about 1.2 pixels,
-    // as in a symbol shown zoomed or resized, and stages after sampling run as with Exact.
-    enum class Sampling { Exact, Scaled };
+    using Sampling = decoder::Sampling;
 
     explicit ModuleAnalyzeImage(MessageBoxPort& messages, ReadOptions options = {});
 
-    void SetSampling(Sampling sampling) { sampling_ = sampling; }
-    Sampling CurrentSampling() const { return sampling_; }
+    // The sampler for the reads from now on, for a tool that tries both on one decoder.
+    void SetSampling(Sampling sampling) { options_.Sampler = sampling; }
+    Sampling CurrentSampling() const { return options_.Sampler; }
 
     // Reads and decodes the 24-bit BMP file at `path`.
     std::int16_t AnalyzeImage(const std::string& path);
@@ -56,7 +60,6 @@ private:
     DecodeContext context_;
     MessageBoxPort& messages_;
     ReadOptions options_;
-    Sampling sampling_ = Sampling::Exact;
 };
 
 }  // namespace velmira::decoder
