@@ -16,7 +16,6 @@
 namespace velmira::decoder {
 namespace {
 
-
 using testing::kFirstFormatCopy;
 
 char LevelOfIndicator(int indicator) {
