@@ -20,29 +20,39 @@ Json OrNull(const std::optional<T>& value) {
     return value ? Json(*value) : Json(nullptr);
 }
 
+// Built key by key rather than from initializer lists, which copy every value once more: a
+// version 40 symbol has up to 81 blocks, and this report goes out for every file.
 Json CopyJson(const decoder::CopyReport& copy) {
-    return {{"first", copy.First},
-            {"second", copy.Second},
-            {"firstValid", copy.FirstValid},
-            {"secondValid", copy.SecondValid},
-            {"agree", copy.Agree}};
+    Json json;
+    json["first"] = copy.First;
+    json["second"] = copy.Second;
+    json["firstValid"] = copy.FirstValid;
+    json["secondValid"] = copy.SecondValid;
+    json["agree"] = copy.Agree;
+    return json;
 }
 
 Json IntegrityJson(const std::optional<decoder::IntegrityReport>& integrity) {
     if (!integrity) return nullptr;
     const decoder::IntegrityReport& r = *integrity;
-    Json blocks = Json::array();
+    Json::array_t blocks;
+    blocks.reserve(r.Blocks.size());
     for (const decoder::BlockReport& b : r.Blocks) {
-        blocks.push_back({{"data", b.Data}, {"ec", b.Ec}, {"errors", OrNull(b.Errors)}});
+        Json& block = blocks.emplace_back();
+        block["data"] = b.Data;
+        block["ec"] = b.Ec;
+        block["errors"] = OrNull(b.Errors);
     }
-    return {{"intact", r.Intact},
-            {"codewords", r.Codewords},
-            {"damagedCodewords", OrNull(r.DamagedCodewords)},
-            {"correctable", r.Correctable},
-            {"corrected", r.Corrected},
-            {"blocks", std::move(blocks)},
-            {"format", CopyJson(r.Format)},
-            {"versionInfo", r.VersionInfo ? CopyJson(*r.VersionInfo) : Json(nullptr)}};
+    Json json;
+    json["intact"] = r.Intact;
+    json["codewords"] = r.Codewords;
+    json["damagedCodewords"] = OrNull(r.DamagedCodewords);
+    json["correctable"] = r.Correctable;
+    json["corrected"] = r.Corrected;
+    json["blocks"] = std::move(blocks);
+    json["format"] = CopyJson(r.Format);
+    json["versionInfo"] = r.VersionInfo ? CopyJson(*r.VersionInfo) : Json(nullptr);
+    return json;
 }
 
 Json SegmentsJson(const std::vector<decoder::SegmentRecord>& segments) {
