@@ -179,7 +179,7 @@ public:
 
 private:
     void Work() {
-        FileDecoder decoder;
+        FileDecoder decoder(options_);
         std::ostringstream out, err;
         for (;;) {
             std::size_t sequence = 0;
@@ -245,13 +245,9 @@ private:
     }
 
     FileOutcome Decode(const std::string& file, bool found, FileDecoder& decoder) {
-        JobInput input{options_.Direct,
-                       {},
-                       decoder::ReadOptions{options_.Correct, options_.Text},
-                       options_.AnnotateDir,
-                       options_.Scaled,
-                       found,
-                       &budget_};
+        JobInput input;
+        input.Found = found;
+        input.Budget = &budget_;
         input.Inputs = &inputs_;
         if (file == "-") {
             if (options_.FilesFrom == "-") {
@@ -303,7 +299,7 @@ private:
     const std::size_t workers_;
     const bool escapeErr_;  // names in messages shown with their control characters escaped
     StandardInput stdin_;
-    InputSet inputs_;  // what no annotation may replace
+    InputSet inputs_;      // what no annotation may replace
     MemoryBudget budget_;  // for the pictures in flight on all workers
 
     std::mutex takeLock_;  // taking the next entry from files_

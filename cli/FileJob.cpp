@@ -85,9 +85,9 @@ void FileDecoder::CollectRead(FileOutcome& outcome, const JobInput& input) {
     if (!context.Integrity.Checked) return;
     outcome.ModulePitch = std::pair{context.ModulePitchX, context.ModulePitchY};
     outcome.Integrity = context.Integrity;
-    if (!input.AnnotateDir.empty()) {
+    if (!options_.AnnotateDir.empty()) {
         try {
-            WriteAnnotation(context, input.AnnotateDir, outcome.File, input.Inputs);
+            WriteAnnotation(context, options_.AnnotateDir, outcome.File, input.Inputs);
         } catch (const std::exception& error) {
             outcome.AnnotationError = error.what();
         }
@@ -120,9 +120,7 @@ std::vector<std::uint8_t> ReadAll(int fd, std::uint64_t limit) {
 
 std::int16_t FileDecoder::Analyze(const std::string& file, const JobInput& input,
                                   MemoryBudget::Hold& hold) {
-    if (!decoder_) decoder_.emplace(port_, input.Read);
-    decoder_->SetSampling(input.Scaled ? decoder::ModuleAnalyzeImage::Sampling::Scaled
-                                       : decoder::ModuleAnalyzeImage::Sampling::Exact);
+    if (!decoder_) decoder_.emplace(port_, options_.Read);
     std::vector<std::uint8_t> read;
     if (file != "-") read = ReadFile(file, input.Found, ReadLimit(input.Budget));
     const std::span<const std::uint8_t> bytes = file == "-" ? input.Stdin : read;
@@ -137,7 +135,7 @@ std::int16_t FileDecoder::Analyze(const std::string& file, const JobInput& input
         hold = input.Budget->Take(cost);
         heldBytes_ = cost;
     };
-    if (input.Direct) {
+    if (options_.Direct) {
         take(fileBytes + fileBytes / kBmpBytesPerPixel * kDecoderBytesPerPixel,
              "the bitmap of " + Grouped(fileBytes) + " bytes");
         return decoder_->AnalyzeBitmap(bytes);
@@ -166,14 +164,15 @@ FileOutcome FileDecoder::DecodeHeld(const std::string& file, const JobInput& inp
                                     MemoryBudget::Hold& hold) {
     FileOutcome outcome;
     outcome.File = file;
-    outcome.Sampling = input.Scaled ? "scaled" : "exact";
-    port_.Warning.reset();
+    outcome.Sampling = options_.Read.Sampler == decoder::Sampling::Scaled ? "scaled" : "exact";
+    port_.Shown.clear();
     try {
         const std::int16_t result = Analyze(file, input, hold);
         outcome.Result = result;
         if (result == decoder::kResultRejected) {
             outcome.Status = FileStatus::Rejected;
-            outcome.Rejected = port_.Warning.value_or(Rejection{});
+            // The decoder warns once for the read it rejects.
+            outcome.Rejected = port_.Shown.empty() ? decoder::SizeRejection{} : port_.Shown.back();
             return outcome;
         }
         const decoder::DecodeContext& context = decoder_->Context();

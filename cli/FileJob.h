@@ -10,6 +10,7 @@
 
 #include "cli/FileList.h"
 #include "cli/MemoryBudget.h"
+#include "cli/Options.h"
 #include "decoder/MessageBoxPort.h"
 #include "decoder/ModuleAnalyzeImage.h"
 
@@ -22,12 +23,6 @@ struct SymbolFacts {
     int Version = 0;
     std::string EcLevel;
     int MaskPattern = 0;
-};
-
-// The warning the decoder gave when it rejected the symbol's size.
-struct Rejection {
-    std::string Title;
-    std::string Message;
 };
 
 struct Failure {
@@ -44,7 +39,7 @@ struct FileOutcome {
     std::optional<std::string> ByteEncoding;  // what the byte segments were read in, or "mixed"
     std::optional<long> Eci;                  // the unknown ECI designator decoding stopped at
     std::optional<SymbolFacts> Symbol;
-    std::optional<Rejection> Rejected;
+    std::optional<decoder::SizeRejection> Rejected;  // the warning the decoder gave
     std::optional<Failure> Error;
     // The integrity check, when the codewords were read; the segments decoded.
     std::optional<decoder::IntegrityReport> Integrity;
@@ -60,16 +55,12 @@ struct FileOutcome {
     bool Trusted() const { return Status == FileStatus::Decoded && Integrity && Integrity->Intact; }
 };
 
-// How each FILE reaches the decoder.
+// What one FILE brings to its decoder beside its name, and what the batch shares with it.
 struct JobInput {
-    bool Direct = false;                  // the file's bytes are the BMP, no Qt in between
     std::span<const std::uint8_t> Stdin;  // what standard input held, for a FILE of "-"
-    decoder::ReadOptions Read;            // how each decoder reads
-    std::string AnnotateDir;              // where annotated pictures go; empty for none
-    bool Scaled = false;                  // the scaled sampler instead of the exact one
     bool Found = false;  // met in a directory walk: read only while it is a regular file
-    MemoryBudget* Budget = nullptr;  // shared by the workers; none: no limit but the file's
-    const InputSet* Inputs = nullptr;     // the files read, which no annotation may replace
+    MemoryBudget* Budget = nullptr;    // shared by the workers; none: no limit but the file's
+    const InputSet* Inputs = nullptr;  // the files read, which no annotation may replace
 };
 
 // The most bytes of one file or stream that are read under `budget` (none: no budget).
@@ -82,18 +73,12 @@ std::vector<std::uint8_t> ReadAll(int fd, std::uint64_t limit);
 // One decoder and its message port: each worker thread owns one and runs its files through it.
 class FileDecoder {
 public:
+    // `options` (--direct, --annotate and how the decoder reads) outlive the decoder.
+    explicit FileDecoder(const Options& options) : options_(options) {}
+
     FileOutcome Decode(const std::string& file, const JobInput& input);
 
 private:
-    // Keeps the size warning instead of showing it, so the report can print it with its file.
-    class RecordingPort : public decoder::MessageBoxPort {
-    public:
-        void ShowWarning(const std::string& text, const std::string& title) override {
-            Warning = Rejection{title, text};
-        }
-        std::optional<Rejection> Warning;
-    };
-
     FileOutcome DecodeHeld(const std::string& file, const JobInput& input,
                            MemoryBudget::Hold& hold);
     // `hold` keeps the picture's share of the budget until the file's outcome is complete.
@@ -101,7 +86,9 @@ private:
     // What the read found beyond its text: integrity, segments, the annotated picture.
     void CollectRead(FileOutcome& outcome, const JobInput& input);
 
-    RecordingPort port_;
+    const Options& options_;
+    // Keeps the size warning instead of showing it, so the report can print it with its file.
+    decoder::RecordingMessageBox port_;
     // Made on first use, so that a decoder that cannot start fails its file, not the run.
     std::optional<decoder::ModuleAnalyzeImage> decoder_;
     std::uint64_t heldBytes_ = 0;  // what the file being decoded holds of the budget

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <string>
+
+#include "decoder/ByteEncoding.h"
 
 namespace velmira::cli {
 
@@ -52,89 +55,244 @@ std::optional<std::uint64_t> ByteCount(std::string_view text) {
     return n << shift;
 }
 
+using Outcome = std::optional<UsageError>;  // none: the option is taken
+
+template <bool Options::*Flag>
+Outcome SetFlag(Options& options, std::string_view) {
+    options.*Flag = true;
+    return std::nullopt;
+}
+
+std::string_view FormatOption(OutputFormat format) {
+    switch (format) {
+        case OutputFormat::Json:
+            return "--json";
+        case OutputFormat::Explain:
+            return "--explain";
+        case OutputFormat::Plain:
+            break;
+    }
+    return "";
+}
+
+// Each FILE is printed one way, so two options that choose two ways contradict each other.
+template <OutputFormat Format>
+Outcome Choose(Options& options, std::string_view) {
+    if (options.Format != OutputFormat::Plain && options.Format != Format) {
+        return UsageError{std::string(FormatOption(options.Format)) + " and " +
+                          std::string(FormatOption(Format)) + " cannot be given together"};
+    }
+    options.Format = Format;
+    return std::nullopt;
+}
+
+Outcome SetFilesFrom(Options& options, std::string_view list) {
+    if (options.FilesFrom) return UsageError{"--files-from may be given only once"};
+    options.FilesFrom = std::string(list);
+    return std::nullopt;
+}
+
+Outcome SetJobs(Options& options, std::string_view count) {
+    options.Jobs = JobCount(count);
+    if (options.Jobs) return std::nullopt;
+    return UsageError{"--jobs takes a number of workers from 1 to " + std::to_string(kMostJobs) +
+                      ", not '" + std::string(count) + "'"};
+}
+
+Outcome SetMemoryLimit(Options& options, std::string_view bytes) {
+    options.MemoryLimit = ByteCount(bytes);
+    if (options.MemoryLimit) return std::nullopt;
+    return UsageError{
+        "--memory-limit takes a number of bytes, with K, M or G for KiB, MiB or GiB, not '" +
+        std::string(bytes) + "'"};
+}
+
+Outcome SetByteEncoding(Options& options, std::string_view name) {
+    const auto encoding = EncodingNamed(name);
+    if (!encoding) {
+        return UsageError{"unknown byte encoding '" + std::string(name) +
+                          "' (shift-jis, utf-8, iso-8859-1 or auto)"};
+    }
+    options.Read.Text.Bytes = *encoding;
+    return std::nullopt;
+}
+
+Outcome SetAnnotateDir(Options& options, std::string_view dir) {
+    if (dir.empty()) return UsageError{"--annotate needs a DIR"};
+    options.AnnotateDir = std::string(dir);
+    return std::nullopt;
+}
+
+template <Options::ProgressLine Shown>
+Outcome SetProgress(Options& options, std::string_view) {
+    options.Progress = Shown;
+    return std::nullopt;
+}
+
+Outcome SetHelp(Options& options, std::string_view) {
+    options.Requested = Options::Action::Help;
+    return std::nullopt;
+}
+
+// --help wins over --version wherever each stands.
+Outcome SetVersion(Options& options, std::string_view) {
+    if (options.Requested != Options::Action::Help) options.Requested = Options::Action::Version;
+    return std::nullopt;
+}
+
+constexpr OptionRow kOptions[] = {
+    {"--json", "", "", "one JSON object per FILE and line, in the order given",
+     Choose<OutputFormat::Json>},
+    {"--direct", "", "",
+     "read each FILE as a 24-bit BMP as it stands, without\n"
+     "converting it",
+     SetFlag<&Options::Direct>},
+    {"--files-from", "", "LIST",
+     "read the FILEs after those named from LIST, one per line;\n"
+     "a LIST of '-' is standard input",
+     SetFilesFrom},
+    {"--null", "-0", "", "the names in LIST end in a NUL byte, not a newline",
+     SetFlag<&Options::NullSeparated>},
+    {"--jobs", "", "N", "decode with N workers (default: one per usable core)", SetJobs},
+    {"--memory-limit", "", "BYTES",
+     "the memory the workers' pictures may take together;\n"
+     "K, M, G for KiB, MiB, GiB (default: a quarter of the\n"
+     "physical memory, at most 4G); a worker waits while it is\n"
+     "spent, and a picture that alone needs more is an error",
+     SetMemoryLimit},
+    {"--progress", "", "", "show the progress line on standard error",
+     SetProgress<Options::ProgressLine::On>},
+    {"--no-progress", "", "",
+     "never show it (default: shown when standard error is a\n"
+     "terminal and more than one FILE is read)",
+     SetProgress<Options::ProgressLine::Off>},
+    {"--byte-encoding", "", "NAME",
+     "read byte-mode data as shift-jis (the default), utf-8,\n"
+     "iso-8859-1, or auto: utf-8 when a segment is valid UTF-8\n"
+     "beyond ASCII, shift-jis otherwise",
+     SetByteEncoding},
+    {"--eci", "", "",
+     "follow ECI headers: 3 (ISO-8859-1), 20 (Shift-JIS),\n"
+     "26 (UTF-8) and 27 (US-ASCII) set the byte encoding of\n"
+     "the segments after them; without it, or at any other\n"
+     "designator, decoding stops there with result -1",
+     [](Options& options, std::string_view) -> Outcome {
+         options.Read.Text.FollowEci = true;
+         return std::nullopt;
+     }},
+    {"--correct", "", "",
+     "correct the symbol with its own error correction before\n"
+     "decoding; a symbol damaged beyond correction is an error",
+     [](Options& options, std::string_view) -> Outcome {
+         options.Read.Correct = true;
+         return std::nullopt;
+     }},
+    {"--scaled", "", "",
+     "read symbols whose modules are not a whole number of\n"
+     "pixels (zoomed or resized pictures), from about 1.2 px",
+     [](Options& options, std::string_view) -> Outcome {
+         options.Read.Sampler = decoder::Sampling::Scaled;
+         return std::nullopt;
+     }},
+    {"--strict", "", "",
+     "exit 1 also when a read is not intact or stops at an\n"
+     "unsupported mode",
+     SetFlag<&Options::Strict>},
+    {"--explain", "", "",
+     "print a short report per FILE (format, blocks, segments)\n"
+     "instead of its text",
+     Choose<OutputFormat::Explain>},
+    {"--escape", "", "",
+     "show control characters in texts and names as escapes\n"
+     "(\\n, \\t, \\x1b, \\u009b, \\\\), as is done when the\n"
+     "output is a terminal",
+     SetFlag<&Options::Escape>},
+    {"--annotate", "", "DIR",
+     "write DIR/PATH.annotated.png, a picture of the modules as\n"
+     "read, for every FILE whose codewords were read; PATH is\n"
+     "the FILE's path from the current directory",
+     SetAnnotateDir},
+    {"--help", "", "", "show this text", SetHelp},
+    {"-h", "", "", "", SetHelp},  // kept out of --help, which names --help alone
+    {"--version", "", "", "show the version", SetVersion},
+};
+
+// Where --help starts an option's lines of text; its names and value take the columns before.
+constexpr std::size_t kHelpColumn = 26;
+constexpr std::string_view kSeparator = ", ";
+
+constexpr std::size_t NamesWidth(const OptionRow& row) {
+    return 2 + (row.Short.empty() ? 0 : row.Short.size() + kSeparator.size()) + row.Name.size() +
+           (row.Value.empty() ? 0 : 1 + row.Value.size());
+}
+static_assert(std::ranges::all_of(kOptions,
+                                  [](const OptionRow& row) {
+                                      return NamesWidth(row) + 2 <= kHelpColumn;
+                                  }),
+              "an option's names reach into --help's column of text");
+
+const OptionRow* RowNamed(std::string_view name) {
+    const auto row = std::ranges::find_if(kOptions, [&](const OptionRow& r) {
+        return r.Name == name || (!r.Short.empty() && r.Short == name);
+    });
+    return row == std::end(kOptions) ? nullptr : row;
+}
+
+// The lines of --help for one option.
+std::string HelpLines(const OptionRow& row) {
+    std::string lines = "  ";
+    if (!row.Short.empty()) lines.append(row.Short).append(kSeparator);
+    lines.append(row.Name);
+    if (!row.Value.empty()) lines.append(" ").append(row.Value);
+    lines.append(kHelpColumn - lines.size(), ' ');
+    std::string_view help = row.Help;
+    for (;;) {
+        const std::size_t end = help.find('\n');
+        lines.append(help.substr(0, end)).append("\n");
+        if (end == std::string_view::npos) return lines;
+        help.remove_prefix(end + 1);
+        lines.append(kHelpColumn, ' ');
+    }
+}
+
 }  // namespace
+
+std::span<const OptionRow> OptionTable() {
+    return kOptions;
+}
 
 std::variant<Options, UsageError> ParseOptions(const std::vector<std::string_view>& args) {
     Options options;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
-        // An option's value follows it, or its '=' ("--jobs 4", "--jobs=4").
-        const std::string_view name = arg.substr(0, arg.find('='));
-        std::optional<std::string_view> value;
-        if (name.size() < arg.size()) value = arg.substr(name.size() + 1);
-        const auto takeValue = [&]() -> std::optional<std::string_view> {
-            if (!value && i + 1 < args.size()) value = args[++i];
-            return value;
-        };
-        const bool takesValue = name == "--files-from" || name == "--jobs" ||
-                                name == "--byte-encoding" || name == "--annotate" ||
-                                name == "--memory-limit";
         // A lone "-" is standard input, not an option.
         if (optionsEnded || arg == "-" || !arg.starts_with("-")) {
             options.Files.emplace_back(arg);
-        } else if (arg == "--") {
+            continue;
+        }
+        if (arg == "--") {
             optionsEnded = true;
-        } else if (takesValue && !takeValue()) {
-            return UsageError{"option '" + std::string(name) + "' needs a value"};
-        } else if (name == "--files-from") {
-            if (options.FilesFrom) return UsageError{"--files-from may be given only once"};
-            options.FilesFrom = std::string(*value);
-        } else if (name == "--jobs") {
-            options.Jobs = JobCount(*value);
-            if (!options.Jobs) {
-                return UsageError{"--jobs takes a number of workers from 1 to " +
-                                  std::to_string(kMostJobs) + ", not '" + std::string(*value) +
-                                  "'"};
-            }
-        } else if (name == "--memory-limit") {
-            options.MemoryLimit = ByteCount(*value);
-            if (!options.MemoryLimit) {
-                return UsageError{
-                    "--memory-limit takes a number of bytes, with K, M or G for "
-                    "KiB, MiB or GiB, not '" +
-                    std::string(*value) + "'"};
-            }
-        } else if (name == "--byte-encoding") {
-            const auto encoding = EncodingNamed(*value);
-            if (!encoding) {
-                return UsageError{"unknown byte encoding '" + std::string(*value) +
-                                  "' (shift-jis, utf-8, iso-8859-1 or auto)"};
-            }
-            options.Text.Bytes = *encoding;
-        } else if (arg == "--eci") {
-            options.Text.FollowEci = true;
-        } else if (arg == "-0" || arg == "--null") {
-            options.NullSeparated = true;
-        } else if (arg == "--progress") {
-            options.Progress = Options::ProgressLine::On;
-        } else if (arg == "--no-progress") {
-            options.Progress = Options::ProgressLine::Off;
-        } else if (arg == "--json") {
-            options.Json = true;
-        } else if (arg == "--direct") {
-            options.Direct = true;
-        } else if (arg == "--correct") {
-            options.Correct = true;
-        } else if (arg == "--scaled") {
-            options.Scaled = true;
-        } else if (arg == "--strict") {
-            options.Strict = true;
-        } else if (arg == "--explain") {
-            options.Explain = true;
-        } else if (arg == "--escape") {
-            options.Escape = true;
-        } else if (name == "--annotate") {
-            if (value->empty()) return UsageError{"--annotate needs a DIR"};
-            options.AnnotateDir = std::string(*value);
-        } else if (arg == "--help" || arg == "-h") {
-            options.Requested = Options::Action::Help;
-        } else if (arg == "--version") {
-            if (options.Requested != Options::Action::Help)
-                options.Requested = Options::Action::Version;
-        } else {
+            continue;
+        }
+        // An option's value follows it, or its '=' ("--jobs 4", "--jobs=4"); an option that
+        // takes none is known only by its whole spelling, so "--json=1" is no option.
+        const std::size_t equals = arg.find('=');
+        const std::string_view name = arg.substr(0, equals);
+        const OptionRow* row = RowNamed(name);
+        if (!row || (row->Value.empty() && equals != std::string_view::npos)) {
             return UsageError{"unknown option '" + std::string(arg) + "'"};
         }
+        std::string_view value;
+        if (equals != std::string_view::npos) {
+            value = arg.substr(equals + 1);
+        } else if (!row->Value.empty()) {
+            if (i + 1 == args.size()) {
+                return UsageError{"option '" + std::string(name) + "' needs a value"};
+            }
+            value = args[++i];
+        }
+        if (auto refused = row->Set(options, value)) return std::move(*refused);
     }
     if (options.Requested != Options::Action::Decode) return options;
     if (options.Files.empty() && !options.FilesFrom) return UsageError{"no FILE given"};
@@ -145,49 +303,17 @@ std::variant<Options, UsageError> ParseOptions(const std::vector<std::string_vie
 }
 
 std::string UsageText() {
-    return "Usage: velmira-decode [OPTION]... FILE...\n"
-           "       velmira-decode [OPTION]... --files-from LIST [FILE]...\n"
-           "Reads the QR Code symbol in each picture FILE and prints the text it carries.\n"
-           "A FILE of '-' is read from standard input. A FILE that is a directory stands for\n"
-           "every picture under it, found by content and taken in sorted path order.\n"
-           "\n"
-           "  --json                  one JSON object per FILE and line, in the order given\n"
-           "  --direct                read each FILE as a 24-bit BMP as it stands, without\n"
-           "                          converting it\n"
-           "  --files-from LIST       read the FILEs after those named from LIST, one per line;\n"
-           "                          a LIST of '-' is standard input\n"
-           "  -0, --null              the names in LIST end in a NUL byte, not a newline\n"
-           "  --jobs N                decode with N workers (default: one per usable core)\n"
-           "  --memory-limit BYTES    the memory the workers' pictures may take together;\n"
-           "                          K, M, G for KiB, MiB, GiB (default: a quarter of the\n"
-           "                          physical memory, at most 4G); a worker waits while it is\n"
-           "                          spent, and a picture that alone needs more is an error\n"
-           "  --progress              show the progress line on standard error\n"
-           "  --no-progress           never show it (default: shown when standard error is a\n"
-           "                          terminal and more than one FILE is read)\n"
-           "  --byte-encoding NAME    read byte-mode data as shift-jis (the default), utf-8,\n"
-           "                          iso-8859-1, or auto: utf-8 when a segment is valid UTF-8\n"
-           "                          beyond ASCII, shift-jis otherwise\n"
-           "  --eci                   follow ECI headers: 3 (ISO-8859-1), 20 (Shift-JIS),\n"
-           "                          26 (UTF-8) and 27 (US-ASCII) set the byte encoding of\n"
-           "                          the segments after them; without it, or at any other\n"
-           "                          designator, decoding stops there with result -1\n"
-           "  --correct               correct the symbol with its own error correction before\n"
-           "                          decoding; a symbol damaged beyond correction is an error\n"
-           "  --scaled                read symbols whose modules are not a whole number of\n"
-           "                          pixels (zoomed or resized pictures), from about 1.2 px\n"
-           "  --strict                exit 1 also when a read is not intact or stops at an\n"
-           "                          unsupported mode\n"
-           "  --explain               print a short report per FILE (format, blocks, segments)\n"
-           "                          instead of its text\n"
-           "  --escape                show control characters in texts and names as escapes\n"
-           "                          (\\n, \\t, \\x1b, \\u009b, \\\\), as is done when the\n"
-           "                          output is a terminal\n"
-           "  --annotate DIR          write DIR/PATH.annotated.png, a picture of the modules as\n"
-           "                          read, for every FILE whose codewords were read; PATH is\n"
-           "                          the FILE's path from the current directory\n"
-           "  --help                  show this text\n"
-           "  --version               show the version\n"
+    std::string text =
+        "Usage: velmira-decode [OPTION]... FILE...\n"
+        "       velmira-decode [OPTION]... --files-from LIST [FILE]...\n"
+        "Reads the QR Code symbol in each picture FILE and prints the text it carries.\n"
+        "A FILE of '-' is read from standard input. A FILE that is a directory stands for\n"
+        "every picture under it, found by content and taken in sorted path order.\n"
+        "\n";
+    for (const OptionRow& row : kOptions) {
+        if (!row.Help.empty()) text += HelpLines(row);
+    }
+    return text +
            "\n"
            "Every read is checked against the symbol's own error correction; a read that is\n"
            "not intact gets a warning on standard error. No picture file over 1 GiB is read.\n"

@@ -2,24 +2,25 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
-#include "decoder/ByteEncoding.h"
+#include "decoder/ModuleAnalyzeImage.h"
 
 namespace velmira::cli {
+
+// What is printed for each FILE: its text, one JSON object, or a short report for a person.
+enum class OutputFormat { Plain, Json, Explain };
 
 struct Options {
     enum class Action { Decode, Help, Version };
     Action Requested = Action::Decode;
-    bool Json = false;               // one JSON object per file instead of plain text
+    OutputFormat Format = OutputFormat::Plain;
     bool Direct = false;             // hand each file to the decoder as a BMP, without Qt
-    bool Correct = false;            // Reed-Solomon and format correction before decoding
-    bool Scaled = false;             // the sampler for modules of any size, not whole pixels
     bool Strict = false;             // exit 1 also for a read that is not intact
-    bool Explain = false;            // a short human report per file instead of its text
     bool Escape = false;             // control characters escaped even off a terminal
     std::string AnnotateDir;         // where the annotated pictures go; empty for none
     std::vector<std::string> Files;  // "-" is standard input; a directory is walked
@@ -32,13 +33,28 @@ struct Options {
     ProgressLine Progress = ProgressLine::Auto;  // Auto: when stderr is a terminal
     std::optional<std::uint64_t> MemoryLimit;    // bytes for pictures in flight; none: default
 
-    decoder::TextSettings Text;  // --byte-encoding and --eci
+    // --correct, --scaled, --byte-encoding and --eci: how every decoder reads.
+    decoder::ReadOptions Read;
 };
 
 // A command line that cannot be run; the message says why.
 struct UsageError {
     std::string Message;
 };
+
+// One option of the command line: what parsing, --help and the manual page's check read.
+struct OptionRow {
+    std::string_view Name;   // "--jobs"; a row without Help is a spelling --help leaves out
+    std::string_view Short;  // "-0", listed before Name; or empty
+    std::string_view Value;  // what --help calls its value ("N"); empty for an option without
+    std::string_view Help;   // --help's lines for it, '\n' between them
+    // Sets what the option asks for from its value (empty for an option without one); a
+    // value it cannot take, or a contradiction with an option before it, is a UsageError.
+    std::optional<UsageError> (*Set)(Options& options, std::string_view value);
+};
+
+// Every option, in the order --help lists them.
+std::span<const OptionRow> OptionTable();
 
 // Parses the arguments after the program name. "--" ends the options.
 std::variant<Options, UsageError> ParseOptions(const std::vector<std::string_view>& args);

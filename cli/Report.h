@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "cli/FileJob.h"
+#include "cli/Options.h"
 
 namespace velmira::cli {
 
@@ -21,18 +22,12 @@ struct Escaping {
 };
 Escaping EscapingFor(bool forced);
 
-// One line of JSON for the outcome (without the newline), UTF-8 characters as they are. A
-// file name that is not well-formed UTF-8 is also given as its bytes, in "fileBytes".
-std::string FormatJson(const FileOutcome& outcome);
+// The name of the status in JSON and in --explain: "decoded", "unsupported-mode", "rejected",
+// "error".
+std::string_view StatusName(FileStatus status);
 
-// Plain report: the decoded text and a newline on `out`; a rejection as "FILE: TITLE: MESSAGE"
-// and a failure as "FILE: error: KIND: DETAIL" on `err`.
-// A read that is not intact adds "FILE: warning: ..." on `err`.
-void WritePlain(const FileOutcome& outcome, const Escaping& escaping, std::ostream& out,
-                std::ostream& err);
-
-// --explain: a short report for a person, on `out`: version, level, mask, both format copies,
-// each block's state, the segments and the result.
-void WriteExplained(const FileOutcome& outcome, const Escaping& escaping, std::ostream& out);
+// Writes the report of one file in `format`: PlainReport, JsonReport or ExplainReport.
+void WriteReport(OutputFormat format, const FileOutcome& outcome, const Escaping& escaping,
+                 std::ostream& out, std::ostream& err);
 
 }  // namespace velmira::cli

@@ -20,17 +20,6 @@ constexpr int kExitDecoded = 0;
 constexpr int kExitNotAllDecoded = 1;
 constexpr int kExitUsage = 2;
 
-void Report(const FileOutcome& outcome, const Options& options, const Escaping& escaping,
-            std::ostream& out, std::ostream& err) {
-    if (options.Json) {
-        out << FormatJson(outcome) << '\n';
-    } else if (options.Explain) {
-        WriteExplained(outcome, escaping, out);
-    } else {
-        WritePlain(outcome, escaping, out, err);
-    }
-}
-
 int UsageFailure(const UsageError& usage, bool forceEscape) {
     const std::string message =
         EscapingFor(forceEscape).Err ? EscapeControls(usage.Message) : usage.Message;
@@ -58,7 +47,7 @@ int Run(const std::vector<std::string_view>& args) {
     const Escaping escaping = EscapingFor(options.Escape);
     const auto batch =
         RunBatch(options, [&](const FileOutcome& outcome, std::ostream& out, std::ostream& err) {
-            Report(outcome, options, escaping, out, err);
+            WriteReport(options.Format, outcome, escaping, out, err);
         });
     if (const auto* usage = std::get_if<UsageError>(&batch)) {
         return UsageFailure(*usage, options.Escape);

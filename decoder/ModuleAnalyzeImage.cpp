@@ -278,12 +278,12 @@ std::int16_t ModuleAnalyzeImage::AnalyzeLoaded(std::span<const std::uint8_t> fil
 std::int16_t ModuleAnalyzeImage::AnalyzeBinarized() {
     DecodeContext& c = context_;
     SymbolCorners corners{};
-    if (const std::optional<SizeRejection> rejection = LocateExactly(c, sampling_, corners)) {
+    if (const std::optional<SizeRejection> rejection = LocateExactly(c, options_.Sampler, corners)) {
         messages_.ShowWarning(rejection->Text, rejection->Title);
         return kResultRejected;
     }
     const std::int16_t result = DecodeSampled(c, options_.Correct);
-    c.Reads.push_back(ExactRead(c, result, corners, sampling_));
+    c.Reads.push_back(ExactRead(c, result, corners, options_.Sampler));
     c.FinderFound = true;
     return result;
 }
@@ -293,10 +293,10 @@ std::int16_t ModuleAnalyzeImage::AnalyzeAuto(std::span<const std::uint8_t> fileB
     // A symbol alone in the picture reads as the designed reader reads it, at its cost.
     try {
         SymbolCorners corners{};
-        if (!LocateExactly(c, sampling_, corners)) {
+        if (!LocateExactly(c, options_.Sampler, corners)) {
             const std::int16_t result = DecodeSampled(c, options_.Correct);
             if (Verified(c, options_.Correct)) {
-                c.Reads.push_back(ExactRead(c, result, corners, sampling_));
+                c.Reads.push_back(ExactRead(c, result, corners, options_.Sampler));
                 c.FinderFound = true;
                 return result;
             }

@@ -11,9 +11,11 @@
 
 namespace velmira::decoder {
 
-// The decoder: one DecodeContext and the stages that run over it. Two decoders share
-// nothing, so each thread may own one. Any failure other than a size rejection is raised as
-// a DecodeError whose Stage() names where it happened.
+// How the symbol is found and its modules read. Exact takes one pixel a module of a whole
+// number of pixels (1 to 10); Scaled reads modules of any real size from about 1.2 pixels, as
+// in a symbol shown zoomed or resized, and stages after sampling run as with Exact.
+enum class Sampling { Exact, Scaled };
+
 // How a decoder reads, beyond what every read does.
 struct ReadOptions {
     // Where the symbol is looked for.
@@ -38,6 +40,7 @@ struct ReadOptions {
     // How byte segments and ECI headers are read; the default is Shift-JIS, ECI unread.
     TextSettings Text;
     Locate Locator = Locate::Exact;
+    Sampling Sampler = Sampling::Exact;
 
     static ReadOptions Designed() { return {}; }
     static ReadOptions Full() {
@@ -53,17 +56,18 @@ struct ReadOptions {
     }
 };
 
+// The decoder: one DecodeContext and the stages that run over it. Two decoders share
+// nothing, so each thread may own one. Any failure other than a size rejection is raised as
+// a DecodeError whose Stage() names where it happened.
 class ModuleAnalyzeImage {
 public:
-    // How the symbol is found and its modules read. Exact takes one pixel a module of a whole
-    // number of pixels (1 to 10); Scaled reads modules of any real size from about 1.2 pixels,
-    // as in a symbol shown zoomed or resized, and stages after sampling run as with Exact.
-    enum class Sampling { Exact, Scaled };
+    using Sampling = decoder::Sampling;
 
     explicit ModuleAnalyzeImage(MessageBoxPort& messages, ReadOptions options = {});
 
-    void SetSampling(Sampling sampling) { sampling_ = sampling; }
-    Sampling CurrentSampling() const { return sampling_; }
+    // The sampler for the reads from now on, for a tool that tries both on one decoder.
+    void SetSampling(Sampling sampling) { options_.Sampler = sampling; }
+    Sampling CurrentSampling() const { return options_.Sampler; }
 
     // Reads and decodes the 24-bit BMP file at `path`. Context().Reads lists every symbol
     // read, in reading order; the result and the context's other results are the first's.
@@ -91,7 +95,6 @@ private:
     DecodeContext context_;
     MessageBoxPort& messages_;
     ReadOptions options_;
-    Sampling sampling_ = Sampling::Exact;
 };
 
 }  // namespace velmira::decoder

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "decoder/DecodeContext.h"
+#include "decoder/MessageBoxPort.h"
 #include "decoder/support/CheckedInt.h"
 
 namespace velmira::decoder {
@@ -17,12 +18,6 @@ struct SymbolBox {
     Int16 BoxBottom;
     Int16 BoxRight;
     Int16 ModulePitch;
-};
-
-// A symbol whose module counts fail the size checks: the warning to show, and no decode.
-struct SizeRejection {
-    std::string Text;
-    std::string Title;
 };
 
 struct LocateOutcome {

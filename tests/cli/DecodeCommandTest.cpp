@@ -299,6 +299,37 @@ TEST(DecodeCommandTest, ExitStatusTellsWhetherEveryFileWasDecoded) {
     }
 }
 
+// Each FILE is printed one way: two options that choose two ways are a usage error, in
+// either order, while one of them given twice is still one choice.
+TEST(DecodeCommandTest, TwoOutputFormatsAreAUsageError) {
+    const Corpus& corpus = Corpus::Get();
+    const std::string decoded = corpus.Files[corpus.Decoded].Path;
+    const std::string tryHelp = "\nTry 'velmira-decode --help'.\n";
+    struct Case {
+        std::vector<std::string> Args;
+        std::string Err;
+    };
+    const Case contradictions[] = {
+        {{"--json", "--explain", decoded},
+         "velmira-decode: --json and --explain cannot be given together" + tryHelp},
+        {{"--explain", decoded, "--json"},
+         "velmira-decode: --explain and --json cannot be given together" + tryHelp},
+    };
+    for (const Case& c : contradictions) {
+        SCOPED_TRACE(::testing::PrintToString(c.Args));
+        const RunResult run = RunDecode(c.Args);
+        EXPECT_EQ(run.Exit, 2);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(run.Err, c.Err);
+    }
+    const RunResult inJson = RunDecode({"--json", decoded, "--json"});
+    EXPECT_EQ(inJson.Exit, 0) << inJson.Err;
+    EXPECT_EQ(json::parse(inJson.Out)["text"], "HELLO VELMIRA");
+    const RunResult explained = RunDecode({"--explain", "--explain", decoded});
+    EXPECT_EQ(explained.Exit, 0) << explained.Err;
+    EXPECT_TRUE(explained.Out.starts_with(decoded + "\n  version ")) << explained.Out;
+}
+
 // A file name in JSON is UTF-8 text; one that is not also comes as its bytes, so that two
 // names that differ only in bytes that are not UTF-8 still name two files.
 TEST(DecodeCommandTest, JsonGivesTheBytesOfANameThatIsNotUtf8) {

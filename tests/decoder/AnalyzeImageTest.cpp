@@ -11,14 +11,12 @@
 #include "tests/decoder/DecoderTestSupport.h"
 #include "tests/support/BmpBuilder.h"
 #include "tests/support/DrawSymbol.h"
-#include "tests/support/RecordingMessageBox.h"
 #include "tests/support/SymbolFactory.h"
 
 namespace velmira::decoder {
 namespace {
 
 using testing::ErrorOf;
-using testing::RecordingMessageBox;
 
 testing::Symbol Encode(const std::string& text, int version, char level,
                        QRencodeMode hint = QR_MODE_8) {

@@ -17,7 +17,7 @@
 #include "tests/decoder/DecoderTestSupport.h"
 #include "tests/support/BmpBuilder.h"
 #include "tests/support/PageDrawing.h"
-#include "tests/support/RecordingMessageBox.h"
+#include "decoder/MessageBoxPort.h"
 #include "tests/support/SymbolFactory.h"
 
 namespace velmira::decoder {
@@ -59,7 +59,7 @@ struct PageRead {
     std::optional<DecodeErrorKind> Kind;
     std::string Stage;
     std::string Detail;
-    std::vector<testing::ShownWarning> Shown;
+    std::vector<SizeRejection> Shown;
     std::string Text;
     IntegrityReport Integrity;
     std::vector<SymbolRead> Reads;
@@ -69,7 +69,7 @@ struct PageRead {
 };
 
 PageRead ReadPage(const std::vector<std::uint8_t>& bmp, const ReadOptions& options) {
-    testing::RecordingMessageBox messages;
+    RecordingMessageBox messages;
     ModuleAnalyzeImage decoder(messages, options);
     PageRead out;
     try {
@@ -265,7 +265,7 @@ TEST(AnywhereReadTest, ASymbolTheExactLocatorReadsIsReadByItAsDesigned) {
     for (const auto sampling :
          {ModuleAnalyzeImage::Sampling::Exact, ModuleAnalyzeImage::Sampling::Scaled}) {
         const auto bmp = FramedBmp(s, 3, 4);
-        testing::RecordingMessageBox messages;
+        RecordingMessageBox messages;
         ModuleAnalyzeImage designed(messages, ReadOptions::Designed());
         ModuleAnalyzeImage full(messages, ReadOptions::Full());
         designed.SetSampling(sampling);
@@ -574,7 +574,7 @@ TEST(AnywhereReadTest, TheProfilesAndAFileOnDiskReadAlike) {
     page.Draw(s, p);
     testing::ScratchDir dir;
     const std::string path = dir.Write("page.bmp", page.Bmp());
-    testing::RecordingMessageBox messages;
+    RecordingMessageBox messages;
     ModuleAnalyzeImage decoder(messages, ReadOptions::Full());
     EXPECT_EQ(decoder.AnalyzeImage(path), kResultDecoded);
     EXPECT_EQ(decoder.DecodedText(), "from a file");

@@ -8,16 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "decoder/MessageBoxPort.h"
 #include "decoder/ModuleAnalyzeImage.h"
 #include "tests/decoder/DecoderTestSupport.h"
 #include "tests/support/DrawSymbol.h"
-#include "tests/support/RecordingMessageBox.h"
 #include "tests/support/SymbolFactory.h"
 
 namespace velmira::decoder {
 namespace {
-
-using testing::RecordingMessageBox;
 
 using testing::kFirstFormatCopy;
 

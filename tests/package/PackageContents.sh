@@ -2,12 +2,13 @@
 # Makes the Debian package of the build in BUILD with CPack's DEB generator, in a scratch
 # directory, and checks it without installing it: its files (dpkg-deb -c), its dependencies,
 # the command-line reader taken out of the package reading a symbol that qrencode made, and
-# its manual page naming every option that --help lists.
+# its manual page naming every option in the option table (OPTION_NAMES prints them).
 #
-#   PackageContents.sh BUILD CMAKE
+#   PackageContents.sh BUILD CMAKE OPTION_NAMES
 set -euo pipefail
 build="$1"
 cpack="$(dirname "$2")/cpack"
+option_names="$3"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 
@@ -47,12 +48,11 @@ qrencode -s 4 -o "$scratch/symbol.png" "VELMIRA FROM THE PACKAGE"
 text="$("$reader" "$scratch/symbol.png")" || fail "the packaged velmira-decode failed"
 [[ "$text" == "VELMIRA FROM THE PACKAGE" ]] || fail "the packaged velmira-decode read '$text'"
 
-# Every option of --help, in the manual page (where roff writes '-' as '\-').
+# Every option of the table, in the manual page (where roff writes '-' as '\-').
 manual="$(gzip -dc "$scratch/root/usr/share/man/man1/velmira-decode.1.gz" | sed 's/\\-/-/g')"
 grep -q '^\.TH VELMIRA-DECODE 1 .*Velmira [0-9]' <<<"$manual" || fail "no version in the page"
-# An option line of --help begins "  -x, --long VALUE" or "  --long VALUE".
-options="$("$reader" --help | sed -nE 's/^  (-[a-z0-9-]+)(, (-[a-z0-9-]+))?.*/\1 \3/p')"
-[[ -n "$options" ]] || fail "--help lists no option"
+options="$("$option_names")" || fail "$option_names failed"
+[[ -n "$options" ]] || fail "the option table is empty"
 for option in $options; do
     grep -qE -- "(^|[^a-z0-9-])$option([^a-z0-9-]|$)" <<<"$manual" ||
         fail "the manual page does not describe $option"

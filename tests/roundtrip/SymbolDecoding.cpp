@@ -20,7 +20,7 @@ DecodeOutcome Run(ModuleAnalyzeImage& decoder, RecordingMessageBox& messages, Ca
     } catch (const DecodeError& e) {
         out.Error = e.Stage() + ": " + std::string(KindName(e.Kind())) + ": " + e.Detail();
     }
-    for (const ShownWarning& w : messages.Shown)
+    for (const SizeRejection& w : messages.Shown)
         out.Warnings.push_back(w.Title + ": " + w.Text);
     // After an error or a size rejection the context still holds earlier results, which are
     // not this picture's.

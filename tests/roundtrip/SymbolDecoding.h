@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "decoder/MessageBoxPort.h"
 #include "decoder/ModuleAnalyzeImage.h"
-#include "tests/support/RecordingMessageBox.h"
 #include "tests/support/SymbolFactory.h"
 
 namespace velmira::testing::roundtrip {

@@ -1,0 +1,135 @@
+#include "cli/JsonReport.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "cli/Report.h"
+
+namespace velmira::cli {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+template <typename T>
+Json OrNull(const std::optional<T>& value) {
+    return value ? Json(*value) : Json(nullptr);
+}
+
+// Built key by key rather than from initializer lists, which copy every value once more: a
+// version 40 symbol has up to 81 blocks, and this report goes out for every file.
+Json CopyJson(const decoder::CopyReport& copy) {
+    Json json;
+    json["first"] = copy.First;
+    json["second"] = copy.Second;
+    json["firstValid"] = copy.FirstValid;
+    json["secondValid"] = copy.SecondValid;
+    json["agree"] = copy.Agree;
+    return json;
+}
+
+Json IntegrityJson(const std::optional<decoder::IntegrityReport>& integrity) {
+    if (!integrity) return nullptr;
+    const decoder::IntegrityReport& r = *integrity;
+    Json::array_t blocks;
+    blocks.reserve(r.Blocks.size());
+    for (const decoder::BlockReport& b : r.Blocks) {
+        Json& block = blocks.emplace_back();
+        block["data"] = b.Data;
+        block["ec"] = b.Ec;
+        block["errors"] = OrNull(b.Errors);
+    }
+    Json json;
+    json["intact"] = r.Intact;
+    json["codewords"] = r.Codewords;
+    json["damagedCodewords"] = OrNull(r.DamagedCodewords);
+    json["correctable"] = r.Correctable;
+    json["corrected"] = r.Corrected;
+    json["blocks"] = std::move(blocks);
+    json["format"] = CopyJson(r.Format);
+    json["versionInfo"] = r.VersionInfo ? CopyJson(*r.VersionInfo) : Json(nullptr);
+    return json;
+}
+
+Json SegmentsJson(const std::vector<decoder::SegmentRecord>& segments) {
+    Json list = Json::array();
+    for (const decoder::SegmentRecord& s : segments) {
+        if (s.Mode == "unsupported") {
+            list.push_back(
+                {{"mode", s.Mode}, {"indicator", s.Indicator}, {"bitOffset", s.BitOffset}});
+        } else {
+            list.push_back({{"mode", s.Mode},
+                            {"count", s.Count},
+                            {"bitOffset", s.BitOffset},
+                            {"bits", s.Bits},
+                            {"text", s.Text}});
+        }
+    }
+    return list;
+}
+
+// RFC 4648 base64, with padding.
+std::string Base64(std::string_view bytes) {
+    static constexpr char kAlphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
+        std::uint32_t group = 0;
+        for (std::size_t k = 0; k < 3; ++k) {
+            group = group << 8 | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+        }
+        for (std::size_t k = 0; k < 4; ++k) {
+            out += k <= n ? kAlphabet[(group >> (18 - 6 * k)) & 0x3F] : '=';
+        }
+    }
+    return out;
+}
+
+// Whether the JSON text of `text` holds its bytes exactly, with none replaced by U+FFFD.
+bool WritesExactly(const std::string& text) {
+    try {
+        (void)Json(text).dump(-1, ' ', false, Json::error_handler_t::strict);
+        return true;
+    } catch (const Json::type_error&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+std::string FormatJson(const FileOutcome& outcome) {
+    const auto& symbol = outcome.Symbol;
+    Json line;
+    line["file"] = outcome.File;
+    if (!WritesExactly(outcome.File)) line["fileBytes"] = Base64(outcome.File);
+    line["status"] = StatusName(outcome.Status);
+    line["result"] = OrNull(outcome.Result);
+    line["text"] = OrNull(outcome.Text);
+    line["byteEncoding"] = OrNull(outcome.ByteEncoding);
+    line["eci"] = OrNull(outcome.Eci);
+    line["version"] = symbol ? Json(symbol->Version) : Json(nullptr);
+    line["ecLevel"] = symbol ? Json(symbol->EcLevel) : Json(nullptr);
+    line["maskPattern"] = symbol ? Json(symbol->MaskPattern) : Json(nullptr);
+    line["sampling"] = outcome.Sampling;
+    line["modulePitch"] =
+        outcome.ModulePitch ? Json::array({outcome.ModulePitch->first, outcome.ModulePitch->second})
+                            : Json(nullptr);
+    line["title"] = outcome.Rejected ? Json(outcome.Rejected->Title) : Json(nullptr);
+    line["message"] = outcome.Rejected ? Json(outcome.Rejected->Text) : Json(nullptr);
+    line["error"] = outcome.Error
+                        ? Json{{"kind", outcome.Error->Kind}, {"detail", outcome.Error->Detail}}
+                        : Json(nullptr);
+    line["segments"] = SegmentsJson(outcome.Segments);
+    if (outcome.AnnotationError) line["annotationError"] = *outcome.AnnotationError;
+    line["integrity"] = IntegrityJson(outcome.Integrity);
+    // File names and decoded bytes need not be valid UTF-8; replace what is not, never throw.
+    return line.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace velmira::cli

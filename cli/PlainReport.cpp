@@ -1,0 +1,71 @@
+#include "cli/PlainReport.h"
+
+#include <optional>
+#include <string>
+
+namespace velmira::cli {
+
+namespace {
+
+// The warning for a read that is not intact, or none.
+std::optional<std::string> IntegrityWarning(const FileOutcome& outcome) {
+    if (!outcome.Integrity || outcome.Integrity->Intact) return std::nullopt;
+    const decoder::IntegrityReport& r = *outcome.Integrity;
+    const std::string share = r.DamagedCodewords ? std::to_string(*r.DamagedCodewords) + " of " +
+                                                       std::to_string(r.Codewords) + " codewords"
+                                                 : std::string();
+    // The first format copy misread: the blocks were checked under the format correction
+    // takes, so what they say holds for a read with --correct.
+    if (r.FormatCorrectable) {
+        if (!r.DamagedCodewords) {
+            return std::string(
+                "the format information is damaged, and the symbol is damaged beyond "
+                "correction");
+        }
+        if (r.FormatCorrected) {
+            return r.Corrected > 0
+                       ? "the format information and " + share + " damaged and corrected"
+                       : std::string("the format information is damaged and corrected");
+        }
+        if (*r.DamagedCodewords == 0) {
+            return std::string(
+                "the format information is damaged; the text may be wrong; --correct reads it");
+        }
+        return "the format information and " + share +
+               " damaged (correctable); the text may be wrong; --correct reads it corrected";
+    }
+    if (!r.DamagedCodewords) return "damaged beyond correction";
+    if (r.Corrected > 0) return share + " damaged and corrected";
+    if (*r.DamagedCodewords == 0) {
+        return "the format information is damaged; the text may be wrong";
+    }
+    return share + " damaged (correctable); the text may be wrong; --correct reads it corrected";
+}
+
+}  // namespace
+
+void WritePlain(const FileOutcome& outcome, const Escaping& escaping, std::ostream& out,
+                std::ostream& err) {
+    const auto forErr = [&](const std::string& text) {
+        return escaping.Err ? EscapeControls(text) : text;
+    };
+    const std::string file = forErr(outcome.File);
+    if (const auto warning = IntegrityWarning(outcome)) {
+        err << file << ": warning: " << *warning << '\n';
+    }
+    if (outcome.AnnotationError) {
+        err << file << ": error: annotate: " << forErr(*outcome.AnnotationError) << '\n';
+    }
+    if (outcome.Text) {
+        // The newline after the text is the report's own, and stays one.
+        out << (escaping.Out ? EscapeControls(*outcome.Text) : *outcome.Text) << '\n';
+    } else if (outcome.Rejected) {
+        err << file << ": " << forErr(outcome.Rejected->Title) << ": "
+            << forErr(outcome.Rejected->Text) << '\n';
+    } else if (outcome.Error) {
+        err << file << ": error: " << outcome.Error->Kind << ": " << forErr(outcome.Error->Detail)
+            << '\n';
+    }
+}
+
+}  // namespace velmira::cli
