@@ -12,7 +12,10 @@ void BuildBlockLayout(DecodeContext& context, Int16 version, std::string_view ec
                                                          std::to_string(version.Value()) +
                                                          " level \"" + std::string(ecLevel) + "\"");
     }
-    const auto [b1, b2, k1] = *blocks;
+    // Named, not bound, so that the lambda below may capture them.
+    const Int16 b1 = blocks->B1;
+    const Int16 b2 = blocks->B2;
+    const Int16 k1 = blocks->K1;
     const Int16 k2 = b2 > 0 ? k1 + 1 : k1;
     const Int16 d = b2 * k2 + b1 * k1;
     c.DataCodewordOrder.Reset(d.Value());
