@@ -12,32 +12,29 @@
 #include <vector>
 
 #include "decoder/CandidateGrid.h"
+#include "decoder/MessageBoxPort.h"
 #include "decoder/ModuleAnalyzeImage.h"
 #include "decoder/ecc/BchCode.h"
 #include "tests/decoder/DecoderTestSupport.h"
 #include "tests/support/BmpBuilder.h"
+#include "tests/support/DrawSymbol.h"
 #include "tests/support/PageDrawing.h"
-#include "decoder/MessageBoxPort.h"
 #include "tests/support/SymbolFactory.h"
 
 namespace velmira::decoder {
 namespace {
 
-using testing::OwnToPage;
+using testing::OnPage;
 using testing::Page;
 using testing::Placement;
+using testing::Polarity;
 using testing::Rgb;
+using testing::Sampling;
 using testing::Symbol;
 
 // The symbol alone in a quiet zone of `quiet` modules, `pitch` pixels a module.
 std::vector<std::uint8_t> FramedBmp(const Symbol& s, int pitch, int quiet) {
-    const int side = (s.Width + 2 * quiet) * pitch;
-    Page page(side, side, testing::kWhite);
-    Placement p;
-    p.Left = p.Top = quiet * pitch;
-    p.Pitch = pitch;
-    page.Draw(s, p);
-    return page.Bmp();
+    return testing::DrawSymbol(s, testing::Framed(pitch, quiet));
 }
 
 constexpr Rgb kInk{0, 0, 0};
@@ -129,7 +126,7 @@ void ExpectRead(const SymbolRead& r, const Expected& e) {
     EXPECT_EQ(r.Version, (e.Modules - 17) / 4);
     EXPECT_EQ(r.Locator, "anywhere");
     EXPECT_EQ(r.Sampling, "anywhere");
-    EXPECT_EQ(r.Orientation, e.Where.Orientation);
+    EXPECT_EQ(r.Orientation, e.Where.TurnDegrees);
     EXPECT_EQ(r.Mirrored, e.Where.Mirrored);
     EXPECT_EQ(r.Reversed, e.Reversed);
     EXPECT_NEAR(r.ModulePitchX, e.Where.Pitch, 0.05 * e.Where.Pitch);
@@ -137,8 +134,8 @@ void ExpectRead(const SymbolRead& r, const Expected& e) {
     EXPECT_EQ(r.SampledModules.Width(), e.Modules);
     const double own[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     for (std::size_t i = 0; i < 4; ++i) {
-        const auto want =
-            OwnToPage(e.Where, e.Modules, own[i][0] * e.Modules, own[i][1] * e.Modules);
+        const auto want = testing::SymbolToCanvas(e.Where, e.Modules, e.Modules,
+                                                  own[i][0] * e.Modules, own[i][1] * e.Modules);
         EXPECT_NEAR(r.Corners[i].X, want[0], 1.0) << "corner " << i;
         EXPECT_NEAR(r.Corners[i].Y, want[1], 1.0) << "corner " << i;
     }
@@ -165,19 +162,10 @@ TEST(AnywhereReadTest, APageOfThreeSymbolsReadsEachInReadingOrder) {
     const Symbol below = Encode("Velmira: a sheet of several symbols", 5, 'L');
     Page page = TextPage(900, 800);
     page.Text(20, 70, 880, 2, kInk);
-    Placement a;
-    a.Left = 600;
-    a.Top = 130;
-    a.Pitch = 4;
-    Placement b;
-    b.Left = 60;
-    b.Top = 150;
-    b.Pitch = 3;
-    b.Orientation = 90;
-    Placement c;
-    c.Left = 350;
-    c.Top = 420;
-    c.Pitch = 3.5;
+    Placement a = OnPage(600, 130, 4);
+    Placement b = OnPage(60, 150, 3);
+    b.TurnDegrees = 90;
+    Placement c = OnPage(350, 420, 3.5);
     c.Mirrored = true;
     page.Draw(upper, a);
     page.Draw(left, b);
@@ -205,11 +193,8 @@ TEST(AnywhereReadTest, EachOrientationMirroredOrNotReadsBesideText) {
                          (mirrored ? ", mirrored" : ""));
             Page page = TextPage(700, 600);
             page.Text(420, 90, 680, 12, kInk);
-            Placement p;
-            p.Left = 150;
-            p.Top = 110;
-            p.Pitch = 4;
-            p.Orientation = orientation;
+            Placement p = OnPage(150, 110, 4);
+            p.TurnDegrees = orientation;
             p.Mirrored = mirrored;
             page.Draw(s, p);
             const PageRead read = ReadPage(page.Bmp(), ReadOptions::Full());
@@ -230,8 +215,8 @@ TEST(AnywhereReadTest, ReversedColouredLargeAndSmallSymbolsRead) {
         bool Reversed;
     };
     const Case cases[] = {
-        {"light on dark", 4, 3, false, kDarkMode, kLightModule, kDarkMode, true},
-        {"light on dark, zoomed", 6, 2.5, true, kDarkMode, kLightModule, kDarkMode, true},
+        {"light on dark", 4, 3, false, kDarkMode, kDarkMode, kLightModule, true},
+        {"light on dark, zoomed", 6, 2.5, true, kDarkMode, kDarkMode, kLightModule, true},
         {"navy on cream", 3, 3, false, kCream, kNavy, kCream, false},
         {"version 10 among text", 10, 4, false, kPaper, kInk, kPaper, false},
         {"version 25", 25, 3, false, kPaper, kInk, kPaper, false},
@@ -244,13 +229,12 @@ TEST(AnywhereReadTest, ReversedColouredLargeAndSmallSymbolsRead) {
         const std::string text = "Velmira " + c.Name + " / version " + std::to_string(c.Version);
         const Symbol s = Encode(text, c.Version, 'M');
         Page page(1000, 1000, c.Page);
-        page.Text(20, 20, 980, 4, c.Dark);
-        page.Text(20, 700, 980, 10, c.Dark);
-        Placement p;
-        p.Left = 210.5;
-        p.Top = 120;
-        p.Pitch = c.Pitch;
-        p.Averaged = c.Averaged;
+        const Rgb ink = c.Reversed ? c.Light : c.Dark;
+        page.Text(20, 20, 980, 4, ink);
+        page.Text(20, 700, 980, 10, ink);
+        Placement p = OnPage(210.5, 120, c.Pitch);
+        p.Sample = c.Averaged ? Sampling::Area : Sampling::Nearest;
+        p.Shade = c.Reversed ? Polarity::LightOnDark : Polarity::DarkOnLight;
         p.Dark = c.Dark;
         p.Light = c.Light;
         page.Draw(s, p);
@@ -339,19 +323,15 @@ TEST(AnywhereReadTest, WhatNothingVerifiesIsReportedAsTheDesignedReaderReportsIt
     };
     const auto onPage = [](const Symbol& s) {
         Page page = TextPage(600, 500);
-        Placement p;
-        p.Left = 250;
-        p.Top = 100;
-        p.Pitch = 4;
-        p.Orientation = 90;
+        Placement p = OnPage(250, 100, 4);
+        p.TurnDegrees = 90;
         page.Draw(s, p);
         return page.Bmp();
     };
     const Case cases[] = {
         {"three lone finders", LoneFinders(false), ""},
         {"three lone finders under text", LoneFinders(true), ""},
-        {"damaged beyond correction, alone", FramedBmp(Damaged(v3, 11), 4, 4),
-         "not codewords"},
+        {"damaged beyond correction, alone", FramedBmp(Damaged(v3, 11), 4, 4), "not codewords"},
         {"damaged beyond correction, on a page", onPage(Damaged(v3, 11)), "not codewords"},
         {"a blank page", Page(300, 200, kPaper).Bmp(), ""},
         {"a page of text", TextPage(600, 500).Bmp(), ""},
@@ -396,11 +376,8 @@ TEST(AnywhereReadTest, ASymbolWithinCorrectionReadsOnlyWhenCorrectionIsAsked) {
     // practice, since the columns share codewords two modules wide.
     const Symbol v3 = Encode("https://example.org/velmira/anywhere", 3, 'M');
     Page page = TextPage(600, 500);
-    Placement p;
-    p.Left = 230;
-    p.Top = 90;
-    p.Pitch = 4;
-    p.Orientation = 180;
+    Placement p = OnPage(230, 90, 4);
+    p.TurnDegrees = 180;
     page.Draw(Damaged(v3, 2), p);
     const auto bmp = page.Bmp();
     const PageRead plain = ReadPage(bmp, ReadOptions::Full());
@@ -436,12 +413,9 @@ TEST(AnywhereReadTest, DamagedTimingModulesLeaveTheModuleCount) {
             m = m ? 0 : 1;
         }
         Page page = TextPage(700, 700);
-        Placement p;
-        p.Left = 300;
-        p.Top = 80;
-        p.Pitch = 3.5;
-        p.Orientation = 270;
-        p.Averaged = true;
+        Placement p = OnPage(300, 80, 3.5);
+        p.TurnDegrees = 270;
+        p.Sample = Sampling::Area;
         page.Draw(damaged, p);
         const PageRead read = ReadPage(page.Bmp(), ReadOptions::Full());
         ASSERT_EQ(read.Reads.size(), 1u) << read.Detail;
@@ -539,10 +513,7 @@ TEST(AnywhereReadTest, Utf8ByteDataReadsAsUtf8UnderTheFullProfileOnly) {
     EXPECT_EQ(designed.Reads[0].BytesReadIn.Name(), "shift-jis");
     // The same on a page, through the anywhere locator.
     Page page = TextPage(500, 400);
-    Placement p;
-    p.Left = 200;
-    p.Top = 80;
-    p.Pitch = 3;
+    Placement p = OnPage(200, 80, 3);
     page.Draw(s, p);
     const PageRead onPage = ReadPage(page.Bmp(), ReadOptions::Full());
     ASSERT_EQ(onPage.Reads.size(), 1u) << onPage.Detail;
@@ -566,11 +537,8 @@ TEST(AnywhereReadTest, TheProfilesAndAFileOnDiskReadAlike) {
     // AnalyzeImage reads the file's bytes for the anywhere locator as AnalyzeBitmap does.
     const Symbol s = Encode("from a file", 2, 'M');
     Page page = TextPage(500, 400);
-    Placement p;
-    p.Left = 250;
-    p.Top = 90;
-    p.Pitch = 3;
-    p.Orientation = 90;
+    Placement p = OnPage(250, 90, 3);
+    p.TurnDegrees = 90;
     page.Draw(s, p);
     testing::ScratchDir dir;
     const std::string path = dir.Write("page.bmp", page.Bmp());
