@@ -341,20 +341,14 @@ TEST(AnywhereLocatorTest, ThreeLoneFinderSquaresGiveNoSymbol) {
     Page page(400, 400, kPaper);
     page.Text(10, 10, 390, 2, kInk);
     const Symbol& s = Version3();
-    const int pitch = 4;
-    const int left = 100;
-    const int top = 100;
-    for (const auto& [fx, fy] :
-         {std::pair{0, 0}, std::pair{s.Width - 7, 0}, std::pair{0, s.Width - 7}}) {
-        for (int j = 0; j < 7; ++j) {
-            for (int i = 0; i < 7; ++i) {
-                if (!s.IsDark(fx + i, fy + j)) continue;
-                const int x = left + (fx + i) * pitch;
-                const int y = top + (fy + j) * pitch;
-                page.Fill(x, y, x + pitch, y + pitch, kInk);
-            }
-        }
-    }
+    Placement p;
+    p.Left = p.Top = 100;
+    p.Pitch = 4;
+    page.Draw(testing::SymbolModules(s.Width, s.Width,
+                                     [&](int c, int r) {
+                                         return testing::ThreeFindersModule(s.Width, s.Width, c, r);
+                                     }),
+              p);
     const Located located = Locate(page.Bmp());
     EXPECT_EQ(located.Finders.size(), 3u);
     for (const SymbolCandidate& c : located.Candidates) {

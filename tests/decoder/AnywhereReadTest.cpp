@@ -244,6 +244,156 @@ TEST(AnywhereReadTest, ReversedColouredLargeAndSmallSymbolsRead) {
     }
 }
 
+// Each read's text is one of the drawn symbols', each drawn symbol read once, where it was
+// drawn; `Expected` in any order.
+void ExpectEachReadOnce(const PageRead& read, const std::vector<Expected>& drawn) {
+    ASSERT_EQ(read.Reads.size(), drawn.size()) << read.Detail;
+    for (const Expected& e : drawn) {
+        SCOPED_TRACE(e.Text);
+        const auto hits =
+            std::count_if(read.Reads.begin(), read.Reads.end(),
+                          [&](const SymbolRead& r) { return r.DecodedText == e.Text; });
+        ASSERT_EQ(hits, 1);
+        ExpectRead(*std::find_if(read.Reads.begin(), read.Reads.end(),
+                                 [&](const SymbolRead& r) { return r.DecodedText == e.Text; }),
+                   e);
+    }
+}
+
+TEST(AnywhereReadTest, SymbolsOnCanvasesReadWhereverTheyLie) {
+    // Poster and screenshot canvases: a banner or a photo beside the symbol, the symbol
+    // off-centre or against the canvas edge, in brand or dark-mode colours.
+    constexpr Rgb kMaroon{110, 20, 30};
+    constexpr Rgb kGreen{0, 90, 60};
+    constexpr Rgb kGrey{128, 128, 128};
+    struct Case {
+        std::string Name;
+        int Width, Height;
+        Rgb Background;
+        int Banner[4];  // x0, y0, x1, y1
+        Rgb BannerColour;
+        int Version;
+        double Left, Top, Pitch;
+        int Turn;
+        Rgb Dark, Light;
+        Polarity Shade;
+        Sampling Sample;
+    };
+    const Case cases[] = {
+        {"poster, off-centre",
+         1200,
+         900,
+         kCream,
+         {0, 0, 1200, 160},
+         kMaroon,
+         4,
+         900,
+         600,
+         5,
+         0,
+         kMaroon,
+         kCream,
+         Polarity::DarkOnLight,
+         Sampling::Nearest},
+        // The quiet zone ends at the canvas's bottom-right corner: 33 + 8 modules of 4 px.
+        {"against the canvas corner",
+         800,
+         600,
+         kPaper,
+         {0, 0, 500, 600},
+         kGrey,
+         4,
+         800 - 148,
+         600 - 148,
+         4,
+         180,
+         kInk,
+         kPaper,
+         Polarity::DarkOnLight,
+         Sampling::Nearest},
+        {"brand green, turned",
+         900,
+         700,
+         kPaper,
+         {40, 40, 860, 300},
+         kGreen,
+         6,
+         120,
+         380,
+         3.25,
+         270,
+         kGreen,
+         kPaper,
+         Polarity::DarkOnLight,
+         Sampling::Area},
+        {"dark-mode canvas",
+         1000,
+         700,
+         kDarkMode,
+         {0, 0, 1000, 60},
+         kLightModule,
+         5,
+         700,
+         90,
+         2.75,
+         90,
+         kDarkMode,
+         kLightModule,
+         Polarity::LightOnDark,
+         Sampling::Area},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string text = "Velmira on a canvas: " + c.Name;
+        const Symbol s = Encode(text, c.Version, 'M');
+        Page page(c.Width, c.Height, c.Background);
+        page.Fill(c.Banner[0], c.Banner[1], c.Banner[2], c.Banner[3], c.BannerColour);
+        Placement p = OnPage(c.Left, c.Top, c.Pitch);
+        p.TurnDegrees = c.Turn;
+        p.Dark = c.Dark;
+        p.Light = c.Light;
+        p.Shade = c.Shade;
+        p.Sample = c.Sample;
+        page.Draw(s, p);
+        const PageRead read = ReadPage(page.Bmp(), ReadOptions::Full());
+        ExpectEachReadOnce(read, {{text, s.Width, p, c.Shade == Polarity::LightOnDark}});
+    }
+}
+
+TEST(AnywhereReadTest, TwoToSixSymbolsAPageEachReadOnce) {
+    // Symbols of one page in a grid of cells, each of its own version and turn, plain, navy on
+    // cream or light on dark in turn, with text lines between them.
+    for (const int count : {2, 4, 5, 6}) {
+        SCOPED_TRACE(std::to_string(count) + " symbols");
+        const int columns = count == 4 ? 2 : 3;
+        Page page = TextPage(1100, 1000);
+        std::vector<Expected> drawn;
+        for (int k = 0; k < count; ++k) {
+            const int cellLeft = 20 + k % columns * 360;
+            const int cellTop = 70 + k / columns * 400;
+            page.Text(cellLeft, cellTop, cellLeft + 340, 2, kInk);
+            const std::string text =
+                "Sheet of " + std::to_string(count) + ", symbol " + std::to_string(k + 1);
+            const Symbol s = Encode(text, 2 + k, k % 2 == 0 ? 'M' : 'Q');
+            Placement p = OnPage(cellLeft + 30 + 7 * k, cellTop + 50, k % 3 == 1 ? 3.5 : 3);
+            p.TurnDegrees = 90 * (k % 4);
+            if (k % 3 == 1) {
+                p.Dark = kNavy;
+                p.Light = kCream;
+            } else if (k % 3 == 2) {
+                p.Shade = Polarity::LightOnDark;
+                p.Dark = kDarkMode;
+                p.Light = kLightModule;
+            }
+            page.Draw(s, p);
+            drawn.push_back({text, s.Width, p, p.Shade == Polarity::LightOnDark});
+        }
+        const PageRead read = ReadPage(page.Bmp(), ReadOptions::Full());
+        EXPECT_EQ(read.Result, kResultDecoded);
+        ExpectEachReadOnce(read, drawn);
+    }
+}
+
 TEST(AnywhereReadTest, ASymbolTheExactLocatorReadsIsReadByItAsDesigned) {
     const Symbol s = Encode("VELMIRA 2024 / exact", 2, 'Q');
     for (const auto sampling :
@@ -281,22 +431,19 @@ TEST(AnywhereReadTest, ASymbolTheExactLocatorReadsIsReadByItAsDesigned) {
 }
 
 // Three finder patterns where a version 3 symbol's would be, and nothing between them.
+const testing::SymbolModules& LoneFinderModules() {
+    static const testing::SymbolModules m(
+        29, 29, [](int c, int r) { return testing::ThreeFindersModule(29, 29, c, r); });
+    return m;
+}
+
 std::vector<std::uint8_t> LoneFinders(bool text) {
-    const Symbol s = Encode("https://example.org/velmira/anywhere", 3, 'M');
     Page page(400, 400, kPaper);
     if (text) page.Text(10, 10, 390, 2, kInk);
-    const int pitch = 4;
-    for (const auto& [fx, fy] :
-         {std::pair{0, 0}, std::pair{s.Width - 7, 0}, std::pair{0, s.Width - 7}}) {
-        for (int j = 0; j < 7; ++j) {
-            for (int i = 0; i < 7; ++i) {
-                if (!s.IsDark(fx + i, fy + j)) continue;
-                const int x = 100 + (fx + i) * pitch;
-                const int y = 100 + (fy + j) * pitch;
-                page.Fill(x, y, x + pitch, y + pitch, kInk);
-            }
-        }
-    }
+    Placement p;
+    p.Left = p.Top = 100;
+    p.Pitch = 4;
+    page.Draw(LoneFinderModules(), p);
     return page.Bmp();
 }
 
@@ -368,6 +515,36 @@ TEST(AnywhereReadTest, WhatNothingVerifiesIsReportedAsTheDesignedReaderReportsIt
             EXPECT_TRUE(alone.Reads.empty());
             EXPECT_FALSE(alone.Integrity.Checked);
         }
+    }
+}
+
+TEST(AnywhereReadTest, CandidatesDroppedBesideSymbolsLeaveOnlyTheSymbolsReads) {
+    // Three lone finder squares and a symbol damaged beyond correction share a page with two
+    // intact symbols: the intact ones read, the others give no text, corrected or not.
+    const Symbol v3 = Encode("https://example.org/velmira/anywhere", 3, 'M');
+    const std::string firstText = "INVOICE 000777 / DUE 2024-07-31";
+    const std::string secondText = "Velmira reads the symbols beside the damaged one";
+    const Symbol first = Encode(firstText, 4, 'Q');
+    const Symbol second = Encode(secondText, 6, 'M');
+    Page page = TextPage(900, 800);
+    const Placement atFirst = OnPage(40, 80, 4);
+    Placement lone = OnPage(330, 80, 4);
+    Placement damaged = OnPage(600, 80, 4);
+    damaged.TurnDegrees = 90;
+    Placement atSecond = OnPage(420, 400, 3);
+    atSecond.TurnDegrees = 180;
+    page.Draw(first, atFirst);
+    page.Draw(LoneFinderModules(), lone);
+    page.Draw(Damaged(v3, 11), damaged);
+    page.Draw(second, atSecond);
+    const auto bmp = page.Bmp();
+    for (const bool correct : {false, true}) {
+        SCOPED_TRACE(correct ? "correcting" : "not correcting");
+        const PageRead read = ReadPage(bmp, correct ? FullCorrecting() : ReadOptions::Full());
+        EXPECT_EQ(read.Result, kResultDecoded);
+        ExpectEachReadOnce(
+            read, {{firstText, first.Width, atFirst}, {secondText, second.Width, atSecond}});
+        EXPECT_FALSE(read.Dropped.empty());
     }
 }
 
