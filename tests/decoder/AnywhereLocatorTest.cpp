@@ -16,16 +16,19 @@
 #include "decoder/SymbolCandidates.h"
 #include "tests/decoder/DecoderTestSupport.h"
 #include "tests/support/BmpBuilder.h"
+#include "tests/support/DrawSymbol.h"
 #include "tests/support/PageDrawing.h"
 #include "tests/support/SymbolFactory.h"
 
 namespace velmira::decoder {
 namespace {
 
-using testing::OwnToPage;
+using testing::OnPage;
 using testing::Page;
 using testing::Placement;
+using testing::Polarity;
 using testing::Rgb;
+using testing::Sampling;
 using testing::Symbol;
 
 constexpr Rgb kInk{0, 0, 0};
@@ -120,14 +123,14 @@ void ExpectReads(const std::vector<std::uint8_t>& bmp, const std::vector<Expecte
         for (std::size_t e = 0; e < symbols.size(); ++e) {
             // A page may hold one symbol twice: each is told by where it lies.
             const Placement& p = symbols[e].Where;
-            const auto origin = OwnToPage(p, n, 0, 0);
+            const auto origin = testing::SymbolToCanvas(p, n, n, 0, 0);
             const bool here = std::abs(CandidateCorners(c, n)[0].X - origin[0]) < 2 * p.Pitch &&
                               std::abs(CandidateCorners(c, n)[0].Y - origin[1]) < 2 * p.Pitch;
             if (!here || !SameModules(grid, *symbols[e].Modules)) continue;
             EXPECT_EQ(readBy[e], -1) << "symbol " << e << " read twice";
             readBy[e] = static_cast<int>(k);
             lastReadGroup = c.Group;
-            EXPECT_EQ(c.Orientation, p.Orientation) << "symbol " << e;
+            EXPECT_EQ(c.Orientation, p.TurnDegrees) << "symbol " << e;
             EXPECT_EQ(c.Mirrored, p.Mirrored) << "symbol " << e;
             EXPECT_EQ(c.Reversed, symbols[e].Reversed) << "symbol " << e;
             EXPECT_EQ(c.Modules, n) << "finder estimate of symbol " << e;
@@ -135,7 +138,7 @@ void ExpectReads(const std::vector<std::uint8_t>& bmp, const std::vector<Expecte
             const double own[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
             const auto corners = CandidateCorners(c, n);
             for (int i = 0; i < 4; ++i) {
-                const auto want = OwnToPage(p, n, own[i][0] * n, own[i][1] * n);
+                const auto want = testing::SymbolToCanvas(p, n, n, own[i][0] * n, own[i][1] * n);
                 EXPECT_NEAR(corners[static_cast<std::size_t>(i)].X, want[0], 1.0)
                     << "symbol " << e << " corner " << i;
                 EXPECT_NEAR(corners[static_cast<std::size_t>(i)].Y, want[1], 1.0)
@@ -217,11 +220,8 @@ TEST(AnywhereLocatorTest, EachOrientationAndMirrorReadsOffCentreBesideText) {
             page.Fill(20, 100, 680, 103, kInk);  // a rule
             page.Fill(20, 130, 200, 300, kInk);  // a photo-like block
             page.Text(420, 130, 680, 12, kInk);
-            Placement p;
-            p.Left = 250;
-            p.Top = 150;
-            p.Pitch = 4;
-            p.Orientation = orientation;
+            Placement p = OnPage(250, 150, 4);
+            p.TurnDegrees = orientation;
             p.Mirrored = mirrored;
             page.Draw(Version7(), p);
             ExpectReads(page.Bmp(), {{&Version7(), p}});
@@ -236,7 +236,7 @@ TEST(AnywhereLocatorTest, ReversedAndColouredSymbolsReadOnTheirOwnLevels) {
         bool Reversed;
     };
     const Case cases[] = {
-        {"light on dark", kDarkMode, kLightModule, kDarkMode, true},
+        {"light on dark", kDarkMode, kDarkMode, kLightModule, true},
         {"navy on cream", kCream, kNavy, kCream, false},
         {"maroon on cream", kCream, {110, 20, 30}, kCream, false},
         {"mid grey on white", kPaper, {120, 120, 120}, kPaper, false},
@@ -244,14 +244,12 @@ TEST(AnywhereLocatorTest, ReversedAndColouredSymbolsReadOnTheirOwnLevels) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         Page page(600, 400, c.Page);
-        page.Text(20, 20, 580, 3, c.Dark);
-        Placement p;
-        p.Left = 330;
-        p.Top = 110;
-        p.Pitch = 3;
+        page.Text(20, 20, 580, 3, c.Reversed ? c.Light : c.Dark);
+        Placement p = OnPage(330, 110, 3);
         p.Dark = c.Dark;
         p.Light = c.Light;
-        p.Orientation = 90;
+        p.Shade = c.Reversed ? Polarity::LightOnDark : Polarity::DarkOnLight;
+        p.TurnDegrees = 90;
         page.Draw(Version3(), p);
         ExpectReads(page.Bmp(), {{&Version3(), p, c.Reversed}});
     }
@@ -269,11 +267,8 @@ TEST(AnywhereLocatorTest, FractionalPitchesReadNearestAndAveraged) {
                          ", version " + std::to_string(s->Version));
             Page page(800, 700, kPaper);
             page.Text(10, 10, 790, 2, kInk);
-            Placement p;
-            p.Left = 123.4;
-            p.Top = 77.7;
-            p.Pitch = c.Pitch;
-            p.Averaged = c.Averaged;
+            Placement p = OnPage(123.4, 77.7, c.Pitch);
+            p.Sample = c.Averaged ? Sampling::Area : Sampling::Nearest;
             page.Draw(*s, p);
             ExpectReads(page.Bmp(), {{s, p}});
         }
@@ -288,30 +283,22 @@ TEST(AnywhereLocatorTest, SeveralSymbolsOnOnePageEachReadOnce) {
     std::vector<Expected> expected;
     const int turns[4] = {0, 90, 180, 270};
     for (int k = 0; k < 4; ++k) {
-        Placement p;
-        p.Left = 40 + (k % 2) * 200;
-        p.Top = 60 + (k / 2) * 200;
-        p.Pitch = 5;
-        p.Orientation = turns[k];
+        Placement p = OnPage(40 + (k % 2) * 200, 60 + (k / 2) * 200, 5);
+        p.TurnDegrees = turns[k];
         p.Mirrored = k == 3;
         page.Draw(Version3(), p);
         expected.push_back({&Version3(), p});
     }
     page.Fill(500, 450, 980, 880, kDarkMode);
-    Placement reversed;
-    reversed.Left = 560;
-    reversed.Top = 520;
-    reversed.Pitch = 2.5;
-    reversed.Orientation = 180;
-    reversed.Dark = kLightModule;
-    reversed.Light = kDarkMode;
-    reversed.Averaged = true;
+    Placement reversed = OnPage(560, 520, 2.5);
+    reversed.TurnDegrees = 180;
+    reversed.Shade = Polarity::LightOnDark;
+    reversed.Dark = kDarkMode;
+    reversed.Light = kLightModule;
+    reversed.Sample = Sampling::Area;
     page.Draw(Version10(), reversed);
     expected.push_back({&Version10(), reversed, true});
-    Placement upright;
-    upright.Left = 560;
-    upright.Top = 80;
-    upright.Pitch = 3;
+    Placement upright = OnPage(560, 80, 3);
     page.Draw(Version7(), upright);
     expected.push_back({&Version7(), upright});
     ExpectReads(page.Bmp(), expected);
@@ -331,11 +318,8 @@ TEST(AnywhereLocatorTest, TheTimingCountKeepsItsModulesThroughOneDamagedModule) 
             m = m ? 0 : 1;
         }
         Page page(400, 400, kPaper);
-        Placement p;
-        p.Left = 60;
-        p.Top = 70;
-        p.Pitch = 6.5;
-        p.Orientation = 270;
+        Placement p = OnPage(60, 70, 6.5);
+        p.TurnDegrees = 270;
         page.Draw(damaged, p);
         const Located located = Locate(page.Bmp());
         ASSERT_FALSE(located.Candidates.empty());
@@ -357,20 +341,14 @@ TEST(AnywhereLocatorTest, ThreeLoneFinderSquaresGiveNoSymbol) {
     Page page(400, 400, kPaper);
     page.Text(10, 10, 390, 2, kInk);
     const Symbol& s = Version3();
-    const int pitch = 4;
-    const int left = 100;
-    const int top = 100;
-    for (const auto& [fx, fy] :
-         {std::pair{0, 0}, std::pair{s.Width - 7, 0}, std::pair{0, s.Width - 7}}) {
-        for (int j = 0; j < 7; ++j) {
-            for (int i = 0; i < 7; ++i) {
-                if (!s.IsDark(fx + i, fy + j)) continue;
-                const int x = left + (fx + i) * pitch;
-                const int y = top + (fy + j) * pitch;
-                page.Fill(x, y, x + pitch, y + pitch, kInk);
-            }
-        }
-    }
+    Placement p;
+    p.Left = p.Top = 100;
+    p.Pitch = 4;
+    page.Draw(testing::SymbolModules(s.Width, s.Width,
+                                     [&](int c, int r) {
+                                         return testing::ThreeFindersModule(s.Width, s.Width, c, r);
+                                     }),
+              p);
     const Located located = Locate(page.Bmp());
     EXPECT_EQ(located.Finders.size(), 3u);
     for (const SymbolCandidate& c : located.Candidates) {

@@ -12,32 +12,29 @@
 #include <vector>
 
 #include "decoder/CandidateGrid.h"
+#include "decoder/MessageBoxPort.h"
 #include "decoder/ModuleAnalyzeImage.h"
 #include "decoder/ecc/BchCode.h"
 #include "tests/decoder/DecoderTestSupport.h"
 #include "tests/support/BmpBuilder.h"
+#include "tests/support/DrawSymbol.h"
 #include "tests/support/PageDrawing.h"
-#include "decoder/MessageBoxPort.h"
 #include "tests/support/SymbolFactory.h"
 
 namespace velmira::decoder {
 namespace {
 
-using testing::OwnToPage;
+using testing::OnPage;
 using testing::Page;
 using testing::Placement;
+using testing::Polarity;
 using testing::Rgb;
+using testing::Sampling;
 using testing::Symbol;
 
 // The symbol alone in a quiet zone of `quiet` modules, `pitch` pixels a module.
 std::vector<std::uint8_t> FramedBmp(const Symbol& s, int pitch, int quiet) {
-    const int side = (s.Width + 2 * quiet) * pitch;
-    Page page(side, side, testing::kWhite);
-    Placement p;
-    p.Left = p.Top = quiet * pitch;
-    p.Pitch = pitch;
-    page.Draw(s, p);
-    return page.Bmp();
+    return testing::DrawSymbol(s, testing::Framed(pitch, quiet));
 }
 
 constexpr Rgb kInk{0, 0, 0};
@@ -129,7 +126,7 @@ void ExpectRead(const SymbolRead& r, const Expected& e) {
     EXPECT_EQ(r.Version, (e.Modules - 17) / 4);
     EXPECT_EQ(r.Locator, "anywhere");
     EXPECT_EQ(r.Sampling, "anywhere");
-    EXPECT_EQ(r.Orientation, e.Where.Orientation);
+    EXPECT_EQ(r.Orientation, e.Where.TurnDegrees);
     EXPECT_EQ(r.Mirrored, e.Where.Mirrored);
     EXPECT_EQ(r.Reversed, e.Reversed);
     EXPECT_NEAR(r.ModulePitchX, e.Where.Pitch, 0.05 * e.Where.Pitch);
@@ -137,8 +134,8 @@ void ExpectRead(const SymbolRead& r, const Expected& e) {
     EXPECT_EQ(r.SampledModules.Width(), e.Modules);
     const double own[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     for (std::size_t i = 0; i < 4; ++i) {
-        const auto want =
-            OwnToPage(e.Where, e.Modules, own[i][0] * e.Modules, own[i][1] * e.Modules);
+        const auto want = testing::SymbolToCanvas(e.Where, e.Modules, e.Modules,
+                                                  own[i][0] * e.Modules, own[i][1] * e.Modules);
         EXPECT_NEAR(r.Corners[i].X, want[0], 1.0) << "corner " << i;
         EXPECT_NEAR(r.Corners[i].Y, want[1], 1.0) << "corner " << i;
     }
@@ -165,19 +162,10 @@ TEST(AnywhereReadTest, APageOfThreeSymbolsReadsEachInReadingOrder) {
     const Symbol below = Encode("Velmira: a sheet of several symbols", 5, 'L');
     Page page = TextPage(900, 800);
     page.Text(20, 70, 880, 2, kInk);
-    Placement a;
-    a.Left = 600;
-    a.Top = 130;
-    a.Pitch = 4;
-    Placement b;
-    b.Left = 60;
-    b.Top = 150;
-    b.Pitch = 3;
-    b.Orientation = 90;
-    Placement c;
-    c.Left = 350;
-    c.Top = 420;
-    c.Pitch = 3.5;
+    Placement a = OnPage(600, 130, 4);
+    Placement b = OnPage(60, 150, 3);
+    b.TurnDegrees = 90;
+    Placement c = OnPage(350, 420, 3.5);
     c.Mirrored = true;
     page.Draw(upper, a);
     page.Draw(left, b);
@@ -205,11 +193,8 @@ TEST(AnywhereReadTest, EachOrientationMirroredOrNotReadsBesideText) {
                          (mirrored ? ", mirrored" : ""));
             Page page = TextPage(700, 600);
             page.Text(420, 90, 680, 12, kInk);
-            Placement p;
-            p.Left = 150;
-            p.Top = 110;
-            p.Pitch = 4;
-            p.Orientation = orientation;
+            Placement p = OnPage(150, 110, 4);
+            p.TurnDegrees = orientation;
             p.Mirrored = mirrored;
             page.Draw(s, p);
             const PageRead read = ReadPage(page.Bmp(), ReadOptions::Full());
@@ -230,8 +215,8 @@ TEST(AnywhereReadTest, ReversedColouredLargeAndSmallSymbolsRead) {
         bool Reversed;
     };
     const Case cases[] = {
-        {"light on dark", 4, 3, false, kDarkMode, kLightModule, kDarkMode, true},
-        {"light on dark, zoomed", 6, 2.5, true, kDarkMode, kLightModule, kDarkMode, true},
+        {"light on dark", 4, 3, false, kDarkMode, kDarkMode, kLightModule, true},
+        {"light on dark, zoomed", 6, 2.5, true, kDarkMode, kDarkMode, kLightModule, true},
         {"navy on cream", 3, 3, false, kCream, kNavy, kCream, false},
         {"version 10 among text", 10, 4, false, kPaper, kInk, kPaper, false},
         {"version 25", 25, 3, false, kPaper, kInk, kPaper, false},
@@ -244,19 +229,168 @@ TEST(AnywhereReadTest, ReversedColouredLargeAndSmallSymbolsRead) {
         const std::string text = "Velmira " + c.Name + " / version " + std::to_string(c.Version);
         const Symbol s = Encode(text, c.Version, 'M');
         Page page(1000, 1000, c.Page);
-        page.Text(20, 20, 980, 4, c.Dark);
-        page.Text(20, 700, 980, 10, c.Dark);
-        Placement p;
-        p.Left = 210.5;
-        p.Top = 120;
-        p.Pitch = c.Pitch;
-        p.Averaged = c.Averaged;
+        const Rgb ink = c.Reversed ? c.Light : c.Dark;
+        page.Text(20, 20, 980, 4, ink);
+        page.Text(20, 700, 980, 10, ink);
+        Placement p = OnPage(210.5, 120, c.Pitch);
+        p.Sample = c.Averaged ? Sampling::Area : Sampling::Nearest;
+        p.Shade = c.Reversed ? Polarity::LightOnDark : Polarity::DarkOnLight;
         p.Dark = c.Dark;
         p.Light = c.Light;
         page.Draw(s, p);
         const PageRead read = ReadPage(page.Bmp(), ReadOptions::Full());
         ASSERT_EQ(read.Reads.size(), 1u) << read.Detail;
         ExpectRead(read.Reads[0], {text, s.Width, p, c.Reversed});
+    }
+}
+
+// Each read's text is one of the drawn symbols', each drawn symbol read once, where it was
+// drawn; `Expected` in any order.
+void ExpectEachReadOnce(const PageRead& read, const std::vector<Expected>& drawn) {
+    ASSERT_EQ(read.Reads.size(), drawn.size()) << read.Detail;
+    for (const Expected& e : drawn) {
+        SCOPED_TRACE(e.Text);
+        const auto hits =
+            std::count_if(read.Reads.begin(), read.Reads.end(),
+                          [&](const SymbolRead& r) { return r.DecodedText == e.Text; });
+        ASSERT_EQ(hits, 1);
+        ExpectRead(*std::find_if(read.Reads.begin(), read.Reads.end(),
+                                 [&](const SymbolRead& r) { return r.DecodedText == e.Text; }),
+                   e);
+    }
+}
+
+TEST(AnywhereReadTest, SymbolsOnCanvasesReadWhereverTheyLie) {
+    // Poster and screenshot canvases: a banner or a photo beside the symbol, the symbol
+    // off-centre or against the canvas edge, in brand or dark-mode colours.
+    constexpr Rgb kMaroon{110, 20, 30};
+    constexpr Rgb kGreen{0, 90, 60};
+    constexpr Rgb kGrey{128, 128, 128};
+    struct Case {
+        std::string Name;
+        int Width, Height;
+        Rgb Background;
+        int Banner[4];  // x0, y0, x1, y1
+        Rgb BannerColour;
+        int Version;
+        double Left, Top, Pitch;
+        int Turn;
+        Rgb Dark, Light;
+        Polarity Shade;
+        Sampling Sample;
+    };
+    const Case cases[] = {
+        {"poster, off-centre",
+         1200,
+         900,
+         kCream,
+         {0, 0, 1200, 160},
+         kMaroon,
+         4,
+         900,
+         600,
+         5,
+         0,
+         kMaroon,
+         kCream,
+         Polarity::DarkOnLight,
+         Sampling::Nearest},
+        // The quiet zone ends at the canvas's bottom-right corner: 33 + 8 modules of 4 px.
+        {"against the canvas corner",
+         800,
+         600,
+         kPaper,
+         {0, 0, 500, 600},
+         kGrey,
+         4,
+         800 - 148,
+         600 - 148,
+         4,
+         180,
+         kInk,
+         kPaper,
+         Polarity::DarkOnLight,
+         Sampling::Nearest},
+        {"brand green, turned",
+         900,
+         700,
+         kPaper,
+         {40, 40, 860, 300},
+         kGreen,
+         6,
+         120,
+         380,
+         3.25,
+         270,
+         kGreen,
+         kPaper,
+         Polarity::DarkOnLight,
+         Sampling::Area},
+        {"dark-mode canvas",
+         1000,
+         700,
+         kDarkMode,
+         {0, 0, 1000, 60},
+         kLightModule,
+         5,
+         700,
+         90,
+         2.75,
+         90,
+         kDarkMode,
+         kLightModule,
+         Polarity::LightOnDark,
+         Sampling::Area},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string text = "Velmira on a canvas: " + c.Name;
+        const Symbol s = Encode(text, c.Version, 'M');
+        Page page(c.Width, c.Height, c.Background);
+        page.Fill(c.Banner[0], c.Banner[1], c.Banner[2], c.Banner[3], c.BannerColour);
+        Placement p = OnPage(c.Left, c.Top, c.Pitch);
+        p.TurnDegrees = c.Turn;
+        p.Dark = c.Dark;
+        p.Light = c.Light;
+        p.Shade = c.Shade;
+        p.Sample = c.Sample;
+        page.Draw(s, p);
+        const PageRead read = ReadPage(page.Bmp(), ReadOptions::Full());
+        ExpectEachReadOnce(read, {{text, s.Width, p, c.Shade == Polarity::LightOnDark}});
+    }
+}
+
+TEST(AnywhereReadTest, TwoToSixSymbolsAPageEachReadOnce) {
+    // Symbols of one page in a grid of cells, each of its own version and turn, plain, navy on
+    // cream or light on dark in turn, with text lines between them.
+    for (const int count : {2, 4, 5, 6}) {
+        SCOPED_TRACE(std::to_string(count) + " symbols");
+        const int columns = count == 4 ? 2 : 3;
+        Page page = TextPage(1100, 1000);
+        std::vector<Expected> drawn;
+        for (int k = 0; k < count; ++k) {
+            const int cellLeft = 20 + k % columns * 360;
+            const int cellTop = 70 + k / columns * 400;
+            page.Text(cellLeft, cellTop, cellLeft + 340, 2, kInk);
+            const std::string text =
+                "Sheet of " + std::to_string(count) + ", symbol " + std::to_string(k + 1);
+            const Symbol s = Encode(text, 2 + k, k % 2 == 0 ? 'M' : 'Q');
+            Placement p = OnPage(cellLeft + 30 + 7 * k, cellTop + 50, k % 3 == 1 ? 3.5 : 3);
+            p.TurnDegrees = 90 * (k % 4);
+            if (k % 3 == 1) {
+                p.Dark = kNavy;
+                p.Light = kCream;
+            } else if (k % 3 == 2) {
+                p.Shade = Polarity::LightOnDark;
+                p.Dark = kDarkMode;
+                p.Light = kLightModule;
+            }
+            page.Draw(s, p);
+            drawn.push_back({text, s.Width, p, p.Shade == Polarity::LightOnDark});
+        }
+        const PageRead read = ReadPage(page.Bmp(), ReadOptions::Full());
+        EXPECT_EQ(read.Result, kResultDecoded);
+        ExpectEachReadOnce(read, drawn);
     }
 }
 
@@ -297,22 +431,19 @@ TEST(AnywhereReadTest, ASymbolTheExactLocatorReadsIsReadByItAsDesigned) {
 }
 
 // Three finder patterns where a version 3 symbol's would be, and nothing between them.
+const testing::SymbolModules& LoneFinderModules() {
+    static const testing::SymbolModules m(
+        29, 29, [](int c, int r) { return testing::ThreeFindersModule(29, 29, c, r); });
+    return m;
+}
+
 std::vector<std::uint8_t> LoneFinders(bool text) {
-    const Symbol s = Encode("https://example.org/velmira/anywhere", 3, 'M');
     Page page(400, 400, kPaper);
     if (text) page.Text(10, 10, 390, 2, kInk);
-    const int pitch = 4;
-    for (const auto& [fx, fy] :
-         {std::pair{0, 0}, std::pair{s.Width - 7, 0}, std::pair{0, s.Width - 7}}) {
-        for (int j = 0; j < 7; ++j) {
-            for (int i = 0; i < 7; ++i) {
-                if (!s.IsDark(fx + i, fy + j)) continue;
-                const int x = 100 + (fx + i) * pitch;
-                const int y = 100 + (fy + j) * pitch;
-                page.Fill(x, y, x + pitch, y + pitch, kInk);
-            }
-        }
-    }
+    Placement p;
+    p.Left = p.Top = 100;
+    p.Pitch = 4;
+    page.Draw(LoneFinderModules(), p);
     return page.Bmp();
 }
 
@@ -339,19 +470,15 @@ TEST(AnywhereReadTest, WhatNothingVerifiesIsReportedAsTheDesignedReaderReportsIt
     };
     const auto onPage = [](const Symbol& s) {
         Page page = TextPage(600, 500);
-        Placement p;
-        p.Left = 250;
-        p.Top = 100;
-        p.Pitch = 4;
-        p.Orientation = 90;
+        Placement p = OnPage(250, 100, 4);
+        p.TurnDegrees = 90;
         page.Draw(s, p);
         return page.Bmp();
     };
     const Case cases[] = {
         {"three lone finders", LoneFinders(false), ""},
         {"three lone finders under text", LoneFinders(true), ""},
-        {"damaged beyond correction, alone", FramedBmp(Damaged(v3, 11), 4, 4),
-         "not codewords"},
+        {"damaged beyond correction, alone", FramedBmp(Damaged(v3, 11), 4, 4), "not codewords"},
         {"damaged beyond correction, on a page", onPage(Damaged(v3, 11)), "not codewords"},
         {"a blank page", Page(300, 200, kPaper).Bmp(), ""},
         {"a page of text", TextPage(600, 500).Bmp(), ""},
@@ -391,16 +518,43 @@ TEST(AnywhereReadTest, WhatNothingVerifiesIsReportedAsTheDesignedReaderReportsIt
     }
 }
 
+TEST(AnywhereReadTest, CandidatesDroppedBesideSymbolsLeaveOnlyTheSymbolsReads) {
+    // Three lone finder squares and a symbol damaged beyond correction share a page with two
+    // intact symbols: the intact ones read, the others give no text, corrected or not.
+    const Symbol v3 = Encode("https://example.org/velmira/anywhere", 3, 'M');
+    const std::string firstText = "INVOICE 000777 / DUE 2024-07-31";
+    const std::string secondText = "Velmira reads the symbols beside the damaged one";
+    const Symbol first = Encode(firstText, 4, 'Q');
+    const Symbol second = Encode(secondText, 6, 'M');
+    Page page = TextPage(900, 800);
+    const Placement atFirst = OnPage(40, 80, 4);
+    Placement lone = OnPage(330, 80, 4);
+    Placement damaged = OnPage(600, 80, 4);
+    damaged.TurnDegrees = 90;
+    Placement atSecond = OnPage(420, 400, 3);
+    atSecond.TurnDegrees = 180;
+    page.Draw(first, atFirst);
+    page.Draw(LoneFinderModules(), lone);
+    page.Draw(Damaged(v3, 11), damaged);
+    page.Draw(second, atSecond);
+    const auto bmp = page.Bmp();
+    for (const bool correct : {false, true}) {
+        SCOPED_TRACE(correct ? "correcting" : "not correcting");
+        const PageRead read = ReadPage(bmp, correct ? FullCorrecting() : ReadOptions::Full());
+        EXPECT_EQ(read.Result, kResultDecoded);
+        ExpectEachReadOnce(
+            read, {{firstText, first.Width, atFirst}, {secondText, second.Width, atSecond}});
+        EXPECT_FALSE(read.Dropped.empty());
+    }
+}
+
 TEST(AnywhereReadTest, ASymbolWithinCorrectionReadsOnlyWhenCorrectionIsAsked) {
     // Three columns of 20 modules: 60 modules, at most 15 codewords... fewer than 13 in
     // practice, since the columns share codewords two modules wide.
     const Symbol v3 = Encode("https://example.org/velmira/anywhere", 3, 'M');
     Page page = TextPage(600, 500);
-    Placement p;
-    p.Left = 230;
-    p.Top = 90;
-    p.Pitch = 4;
-    p.Orientation = 180;
+    Placement p = OnPage(230, 90, 4);
+    p.TurnDegrees = 180;
     page.Draw(Damaged(v3, 2), p);
     const auto bmp = page.Bmp();
     const PageRead plain = ReadPage(bmp, ReadOptions::Full());
@@ -436,12 +590,9 @@ TEST(AnywhereReadTest, DamagedTimingModulesLeaveTheModuleCount) {
             m = m ? 0 : 1;
         }
         Page page = TextPage(700, 700);
-        Placement p;
-        p.Left = 300;
-        p.Top = 80;
-        p.Pitch = 3.5;
-        p.Orientation = 270;
-        p.Averaged = true;
+        Placement p = OnPage(300, 80, 3.5);
+        p.TurnDegrees = 270;
+        p.Sample = Sampling::Area;
         page.Draw(damaged, p);
         const PageRead read = ReadPage(page.Bmp(), ReadOptions::Full());
         ASSERT_EQ(read.Reads.size(), 1u) << read.Detail;
@@ -539,10 +690,7 @@ TEST(AnywhereReadTest, Utf8ByteDataReadsAsUtf8UnderTheFullProfileOnly) {
     EXPECT_EQ(designed.Reads[0].BytesReadIn.Name(), "shift-jis");
     // The same on a page, through the anywhere locator.
     Page page = TextPage(500, 400);
-    Placement p;
-    p.Left = 200;
-    p.Top = 80;
-    p.Pitch = 3;
+    Placement p = OnPage(200, 80, 3);
     page.Draw(s, p);
     const PageRead onPage = ReadPage(page.Bmp(), ReadOptions::Full());
     ASSERT_EQ(onPage.Reads.size(), 1u) << onPage.Detail;
@@ -566,11 +714,8 @@ TEST(AnywhereReadTest, TheProfilesAndAFileOnDiskReadAlike) {
     // AnalyzeImage reads the file's bytes for the anywhere locator as AnalyzeBitmap does.
     const Symbol s = Encode("from a file", 2, 'M');
     Page page = TextPage(500, 400);
-    Placement p;
-    p.Left = 250;
-    p.Top = 90;
-    p.Pitch = 3;
-    p.Orientation = 90;
+    Placement p = OnPage(250, 90, 3);
+    p.TurnDegrees = 90;
     page.Draw(s, p);
     testing::ScratchDir dir;
     const std::string path = dir.Write("page.bmp", page.Bmp());

@@ -47,7 +47,7 @@ std::vector<std::uint8_t> FinderGridBmp(int cols, int rows, int pitch, int margi
     return GridBmp(cols, rows, &FinderAndCornerModule, pitch, margin);
 }
 
-bool FinderAndTimingModule(int cols, int rows, int col, int row) {
+bool ThreeFindersModule(int cols, int rows, int col, int row) {
     // A finder's 7 × 7 modules with its corner at (left, top).
     const auto finder = [&](int left, int top) {
         const int c = col - left;
@@ -55,7 +55,11 @@ bool FinderAndTimingModule(int cols, int rows, int col, int row) {
         if (c < 0 || r < 0 || c > 6 || r > 6) return false;
         return c == 0 || c == 6 || r == 0 || r == 6 || (c >= 2 && c <= 4 && r >= 2 && r <= 4);
     };
-    if (finder(0, 0) || finder(cols - 7, 0) || finder(0, rows - 7)) return true;
+    return finder(0, 0) || finder(cols - 7, 0) || finder(0, rows - 7);
+}
+
+bool FinderAndTimingModule(int cols, int rows, int col, int row) {
+    if (ThreeFindersModule(cols, rows, col, row)) return true;
     if (row == 6 && col >= 8 && col <= cols - 9) return col % 2 == 0;
     if (col == 6 && row >= 8 && row <= rows - 9) return row % 2 == 0;
     return false;

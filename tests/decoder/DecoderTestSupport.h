@@ -32,6 +32,10 @@ bool FinderAndCornerModule(int cols, int rows, int col, int row);
 // pixels.
 std::vector<std::uint8_t> FinderGridBmp(int cols, int rows, int pitch, int margin);
 
+// The three finder patterns of a cols × rows symbol and nothing else: finder-like squares
+// with no symbol between them.
+bool ThreeFindersModule(int cols, int rows, int col, int row);
+
 // The least a picture needs for the scaled locator: the three finder patterns and the timing
 // patterns between them on rows and columns 6, so that row 6 shows cols - 12 runs and column
 // 6 rows - 12. Odd cols and rows of 15 or more.

@@ -1,6 +1,7 @@
 #include "tests/support/DrawSymbol.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <stdexcept>
 
@@ -8,29 +9,39 @@ namespace velmira::testing {
 
 namespace {
 
-// The modules as they stand on the canvas: mirrored, then turned clockwise.
-SymbolModules Oriented(const SymbolModules& m, bool mirrored, int turnDegrees) {
-    const int turns = ((turnDegrees % 360) + 360) % 360 / 90;
+// The point (u, v) of a cols × rows grid, in modules from its own top-left corner, in the
+// box the mirrored and turned grid fills, in modules from that box's top-left corner.
+std::array<double, 2> TurnedPoint(bool mirrored, int turnDegrees, int cols, int rows, double u,
+                                  double v) {
     if (turnDegrees % 90 != 0) throw std::invalid_argument("turns are whole quarters");
-    const bool across = turns % 2 == 1;
-    const int cols = across ? m.Rows : m.Cols;
-    const int rows = across ? m.Cols : m.Rows;
-    return SymbolModules(cols, rows, [&](int c, int r) {
-        // The source module that a clockwise turn brings to (c, r).
-        int sc = c, sr = r;
-        switch (turns) {
-            case 1:
-                sc = r, sr = m.Rows - 1 - c;
-                break;
-            case 2:
-                sc = m.Cols - 1 - c, sr = m.Rows - 1 - r;
-                break;
-            case 3:
-                sc = m.Cols - 1 - r, sr = c;
-                break;
+    if (mirrored) u = cols - u;
+    double height = rows;
+    for (int k = 0; k < ((turnDegrees % 360) + 360) % 360 / 90; ++k) {
+        // A quarter turn clockwise: the left edge becomes the top, the top the right edge.
+        const double turned = height - v;
+        v = u;
+        u = turned;
+        height = height == rows ? cols : rows;
+    }
+    return {u, v};
+}
+
+// The modules as they stand on the canvas: each module's centre taken where the mirror and
+// the turn bring it.
+SymbolModules Oriented(const SymbolModules& m, bool mirrored, int turnDegrees) {
+    const bool across = ((turnDegrees % 180) + 180) % 180 == 90;
+    SymbolModules out(across ? m.Rows : m.Cols, across ? m.Cols : m.Rows,
+                      [](int, int) { return false; });
+    for (int r = 0; r < m.Rows; ++r) {
+        for (int c = 0; c < m.Cols; ++c) {
+            const auto [u, v] =
+                TurnedPoint(mirrored, turnDegrees, m.Cols, m.Rows, c + 0.5, r + 0.5);
+            out.Dark[static_cast<std::size_t>(std::floor(v)) * out.Cols +
+                     static_cast<std::size_t>(std::floor(u))] =
+                m.Dark[static_cast<std::size_t>(r) * m.Cols + c];
         }
-        return m.IsDark(mirrored ? m.Cols - 1 - sc : sc, sr);
-    });
+    }
+    return out;
 }
 
 // For each of `pixels` pixels along an axis, the module under its centre, -1 off the symbol.
@@ -108,6 +119,12 @@ SymbolModules::SymbolModules(int cols, int rows, const std::function<bool(int, i
         for (int c = 0; c < cols; ++c)
             Dark[static_cast<std::size_t>(r) * cols + c] = dark(c, r) ? 1 : 0;
     }
+}
+
+std::array<double, 2> SymbolToCanvas(const Placement& placement, int cols, int rows, double u,
+                                     double v) {
+    const auto [x, y] = TurnedPoint(placement.Mirrored, placement.TurnDegrees, cols, rows, u, v);
+    return {placement.Left + x * placement.Pitch, placement.Top + y * placement.Pitch};
 }
 
 Placement Framed(double pitch, int quietModules) {

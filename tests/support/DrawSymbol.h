@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -58,6 +59,12 @@ struct Placement {
     int TurnDegrees = 0;
     RowOrder Rows = RowOrder::BottomUp;  // of the BMP file DrawSymbol returns
 };
+
+// Where the own point (u, v) of a symbol of cols × rows modules, in modules from its own
+// top-left corner, lands on the canvas in pixels, as DrawSymbol places it: a test's expected
+// corners and centres.
+std::array<double, 2> SymbolToCanvas(const Placement& placement, int cols, int rows, double u,
+                                     double v);
 
 // `pitch` pixels a module, whole or not, inside a quiet zone of `quietModules` light modules
 // that the canvas ends with.
