@@ -23,6 +23,13 @@
 namespace velmira::decoder {
 namespace {
 
+using testing::Encode;
+using testing::kCream;
+using testing::kDarkMode;
+using testing::kInk;
+using testing::kLightModule;
+using testing::kNavy;
+using testing::kPaper;
 using testing::OnPage;
 using testing::Page;
 using testing::Placement;
@@ -30,19 +37,6 @@ using testing::Polarity;
 using testing::Rgb;
 using testing::Sampling;
 using testing::Symbol;
-
-constexpr Rgb kInk{0, 0, 0};
-constexpr Rgb kPaper{255, 255, 255};
-constexpr Rgb kNavy{20, 30, 110};
-constexpr Rgb kCream{250, 240, 205};
-constexpr Rgb kDarkMode{32, 33, 36};
-constexpr Rgb kLightModule{232, 234, 237};
-
-Symbol Encode(const std::string& text, int version, char level) {
-    auto s = testing::EncodeString(text, version, level);
-    if (!s) throw std::runtime_error("text does not fit version " + std::to_string(version));
-    return *s;
-}
 
 // The stages in the order the driver will run them, up to the candidates.
 struct Located {

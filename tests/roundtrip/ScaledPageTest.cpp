@@ -17,13 +17,6 @@
 namespace velmira::testing::roundtrip {
 namespace {
 
-constexpr Rgb kInk{0, 0, 0};
-constexpr Rgb kPaper{255, 255, 255};
-constexpr Rgb kNavy{20, 30, 110};
-constexpr Rgb kCream{250, 240, 205};
-constexpr Rgb kDarkMode{32, 33, 36};
-constexpr Rgb kLightModule{232, 234, 237};
-
 // One symbol of a page: libqrencode's input and where and how it is drawn at 1×.
 struct PageSymbol {
     std::string Text;

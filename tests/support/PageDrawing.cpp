@@ -1,8 +1,16 @@
 #include "tests/support/PageDrawing.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 namespace velmira::testing {
+
+Symbol Encode(const std::string& text, int version, char level) {
+    auto s = EncodeString(text, version, level);
+    if (!s) throw std::runtime_error("text does not fit version " + std::to_string(version));
+    return *s;
+}
 
 Placement OnPage(double left, double top, double pitch) {
     Placement at;

@@ -1,12 +1,25 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tests/support/Canvas.h"
 #include "tests/support/DrawSymbol.h"
 
 namespace velmira::testing {
+
+// Colours of the pages people read symbols from: print, a brand's navy on cream, and a dark
+// mode's light modules on its dark page.
+inline constexpr Rgb kInk{0, 0, 0};
+inline constexpr Rgb kPaper{255, 255, 255};
+inline constexpr Rgb kNavy{20, 30, 110};
+inline constexpr Rgb kCream{250, 240, 205};
+inline constexpr Rgb kDarkMode{32, 33, 36};
+inline constexpr Rgb kLightModule{232, 234, 237};
+
+// libqrencode's symbol of `text` at exactly `version`; throws when the text does not fit.
+Symbol Encode(const std::string& text, int version, char level);
 
 // A symbol's placement on a page: its turned top-left corner at (left, top), `pitch` pixels
 // a module, whole or not, and the four light modules round it that a page leaves a symbol.
