@@ -26,4 +26,13 @@ std::string AnnotationName(const std::string& file);
 void WriteAnnotation(const decoder::DecodeContext& context, const std::string& dir,
                      const std::string& file, const InputSet* inputs);
 
+// The picture of a page whose symbols the anywhere locator read: the page in grey, lightened
+// so that its own marks stay light, enlarged by a whole factor that gives each module about
+// 8 pixels (within a bound on the picture's size); each symbol of Context().Reads painted
+// over it at its position as WriteAnnotation paints a symbol alone, framed in a light tint
+// one module outside it and numbered 1, 2, 3 in reading order above it. Written as
+// WriteAnnotation writes.
+void WritePageAnnotation(const decoder::DecodeContext& context, const std::string& dir,
+                         const std::string& file, const InputSet* inputs);
+
 }  // namespace velmira::cli

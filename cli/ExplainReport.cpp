@@ -1,6 +1,10 @@
 #include "cli/ExplainReport.h"
 
+#include <functional>
+#include <iomanip>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace velmira::cli {
 
@@ -10,62 +14,111 @@ std::string Bits(const std::string& bits) {
     return bits.empty() ? std::string("-") : bits;
 }
 
-}  // namespace
+std::string Point(const decoder::PicturePoint& p) {
+    std::ostringstream text;
+    text << std::fixed << std::setprecision(1) << '(' << p.X << ", " << p.Y << ')';
+    return text.str();
+}
 
-void WriteExplained(const FileOutcome& outcome, const Escaping& escaping, std::ostream& out) {
-    const auto shown = [&](const std::string& text) {
-        return escaping.Out ? EscapeControls(text) : text;
+std::string Corners(const decoder::SymbolCorners& corners) {
+    std::string text;
+    for (const decoder::PicturePoint& p : corners)
+        text += (text.empty() ? "" : " ") + Point(p);
+    return text;
+}
+
+// Where a symbol lies and how it was found, for the line under its version.
+std::string Placement(const SymbolOutcome& s) {
+    return "at " + Corners(s.Corners) + ", orientation " + std::to_string(s.Orientation) +
+           (s.Mirrored ? ", mirrored" : "") + (s.Reversed ? ", reversed" : ", normal") + ", " +
+           s.Locator + " locator";
+}
+
+void WriteIntegrity(const decoder::IntegrityReport& r, const std::string& indent,
+                    std::ostream& out) {
+    const auto copy = [&](const char* name, const decoder::CopyReport& c) {
+        out << indent << name << ": " << Bits(c.First) << (c.FirstValid ? " valid" : " invalid")
+            << ", " << Bits(c.Second) << (c.SecondValid ? " valid" : " invalid")
+            << (c.Agree ? ", the copies agree" : ", the copies differ") << '\n';
     };
-    out << shown(outcome.File) << '\n';
-    if (outcome.Symbol) {
-        out << "  version " << outcome.Symbol->Version << ", level " << outcome.Symbol->EcLevel
-            << ", mask " << outcome.Symbol->MaskPattern << '\n';
+    copy("format", r.Format);
+    if (r.FormatCorrectable) {
+        out << indent << "format information: damaged; "
+            << (r.FormatCorrected ? "corrected to" : "--correct reads it as") << " level "
+            << r.CheckedLevel << ", mask " << r.CheckedMask
+            << (r.FormatCorrected ? "" : ", under which the blocks are checked") << '\n';
     }
-    if (const auto& r = outcome.Integrity) {
-        const auto copy = [&](const char* name, const decoder::CopyReport& c) {
-            out << "  " << name << ": " << Bits(c.First) << (c.FirstValid ? " valid" : " invalid")
-                << ", " << Bits(c.Second) << (c.SecondValid ? " valid" : " invalid")
-                << (c.Agree ? ", the copies agree" : ", the copies differ") << '\n';
-        };
-        copy("format", r->Format);
-        if (r->FormatCorrectable) {
-            out << "  format information: damaged; "
-                << (r->FormatCorrected ? "corrected to" : "--correct reads it as") << " level "
-                << r->CheckedLevel << ", mask " << r->CheckedMask
-                << (r->FormatCorrected ? "" : ", under which the blocks are checked") << '\n';
-        }
-        if (r->VersionInfo) copy("version information", *r->VersionInfo);
-        for (std::size_t b = 0; b < r->Blocks.size(); ++b) {
-            const decoder::BlockReport& block = r->Blocks[b];
-            out << "  block " << b + 1 << ": " << block.Data << " data + " << block.Ec
-                << " ec codewords, ";
-            if (!block.Errors) {
-                out << "damaged beyond correction\n";
-            } else if (*block.Errors == 0) {
-                out << "intact\n";
-            } else {
-                out << *block.Errors << " in error (correctable)\n";
-            }
-        }
-        out << "  " << (r->Intact ? "intact" : "not intact");
-        if (r->Corrected > 0) out << ", " << r->Corrected << " codewords corrected";
-        out << '\n';
-    }
-    for (const decoder::SegmentRecord& s : outcome.Segments) {
-        if (s.Mode == "unsupported") {
-            out << "  segment: unsupported mode " << s.Indicator << " at bit " << s.BitOffset
-                << '\n';
+    if (r.VersionInfo) copy("version information", *r.VersionInfo);
+    for (std::size_t b = 0; b < r.Blocks.size(); ++b) {
+        const decoder::BlockReport& block = r.Blocks[b];
+        out << indent << "block " << b + 1 << ": " << block.Data << " data + " << block.Ec
+            << " ec codewords, ";
+        if (!block.Errors) {
+            out << "damaged beyond correction\n";
+        } else if (*block.Errors == 0) {
+            out << "intact\n";
         } else {
-            out << "  segment: " << s.Mode << ", " << s.Count << " characters at bit "
+            out << *block.Errors << " in error (correctable)\n";
+        }
+    }
+    out << indent << (r.Intact ? "intact" : "not intact");
+    if (r.Corrected > 0) out << ", " << r.Corrected << " codewords corrected";
+    out << '\n';
+}
+
+void WriteSegments(const std::vector<decoder::SegmentRecord>& segments, const std::string& indent,
+                   const std::function<std::string(const std::string&)>& shown, std::ostream& out) {
+    for (const decoder::SegmentRecord& s : segments) {
+        if (s.Mode == "unsupported") {
+            out << indent << "segment: unsupported mode " << s.Indicator << " at bit "
+                << s.BitOffset << '\n';
+        } else {
+            out << indent << "segment: " << s.Mode << ", " << s.Count << " characters at bit "
                 << s.BitOffset << ": " << shown(s.Text) << '\n';
         }
     }
+}
+
+}  // namespace
+
+void WriteExplained(const FileOutcome& outcome, const Escaping& escaping, std::ostream& out) {
+    const std::function<std::string(const std::string&)> shown = [&](const std::string& text) {
+        return escaping.Out ? EscapeControls(text) : text;
+    };
+    out << shown(outcome.File) << '\n';
+    // Several symbols: each under a heading of its own, its report indented below it.
+    if (outcome.Symbols.size() > 1) {
+        for (std::size_t k = 0; k < outcome.Symbols.size(); ++k) {
+            const SymbolOutcome& s = outcome.Symbols[k];
+            out << "  symbol " << k + 1 << " of " << outcome.Symbols.size() << ": version "
+                << s.Symbol.Version << ", level " << s.Symbol.EcLevel << ", mask "
+                << s.Symbol.MaskPattern << '\n';
+            out << "    " << Placement(s) << '\n';
+            WriteIntegrity(s.Integrity, "    ", out);
+            WriteSegments(s.Segments, "    ", shown, out);
+            out << "    result: " << StatusName(s.Status) << ": " << shown(s.Text) << '\n';
+        }
+    } else {
+        if (outcome.Symbol) {
+            out << "  version " << outcome.Symbol->Version << ", level " << outcome.Symbol->EcLevel
+                << ", mask " << outcome.Symbol->MaskPattern << '\n';
+        }
+        if (!outcome.Symbols.empty()) out << "  " << Placement(outcome.Symbols.front()) << '\n';
+        if (outcome.Integrity) WriteIntegrity(*outcome.Integrity, "  ", out);
+        WriteSegments(outcome.Segments, "  ", shown, out);
+    }
+    for (const decoder::DroppedCandidate& d : outcome.Dropped)
+        out << "  dropped: candidate at " << Corners(d.Corners) << ": " << d.Reason << '\n';
+    if (outcome.Symbols.size() > 1) return;
     out << "  result: ";
     if (outcome.Text) {
         out << StatusName(outcome.Status) << ": " << shown(*outcome.Text) << '\n';
     } else if (outcome.Rejected) {
         out << "rejected: " << shown(outcome.Rejected->Title) << ": "
             << shown(outcome.Rejected->Text) << '\n';
+    } else if (outcome.Error && outcome.Error->Message && outcome.Error->MessageFirst) {
+        out << *outcome.Error->Message << " (" << outcome.Error->Kind << ": "
+            << shown(outcome.Error->Detail) << ")\n";
     } else if (outcome.Error) {
         out << "error: " << outcome.Error->Kind << ": " << shown(outcome.Error->Detail) << '\n';
     }

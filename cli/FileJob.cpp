@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "cli/Annotation.h"
@@ -23,6 +24,55 @@ Failure FailureOf(const decoder::DecodeError& error) {
     std::string detail = error.Detail();
     if (!error.Stage().empty()) detail = error.Stage() + ": " + detail;
     return {std::string(decoder::KindName(error.Kind())), std::move(detail)};
+}
+
+// The stages that look for the symbol, before any of its modules is read as such.
+bool LooksForSymbol(const std::string& stage) {
+    static constexpr std::string_view kLocating[] = {
+        "LocateSymbol",  "SampleModules", "LocateScaledSymbol", "SampleScaledModules",
+        "ReadLuminance", "GroupFinders",  "ReadAnywhere"};
+    return std::ranges::find(kLocating, stage) != std::end(kLocating);
+}
+
+// What a person is told when a picture was read but no symbol in it was. The exact locator
+// alone found a symbol when it sampled one; the anywhere locator, when three finder
+// patterns lay as a symbol's.
+std::optional<std::string> MessageOf(const decoder::DecodeError& error,
+                                     const decoder::DecodeContext& context,
+                                     const decoder::ReadOptions& read) {
+    const std::string& stage = error.Stage();
+    if (stage.empty() || stage == "ReadBitmap") return std::nullopt;
+    const bool found = read.Locator == decoder::ReadOptions::Locate::Exact ? !LooksForSymbol(stage)
+                                                                           : context.FinderFound;
+    if (!found) return "no QR Code symbol found";
+    const decoder::IntegrityReport& r = context.Integrity;
+    if (r.Checked && r.Intact) return "a QR Code symbol was found but its data cannot be decoded";
+    // Read as it stands, a symbol within its correction may stop anywhere after its check.
+    if (r.Checked && r.DamagedCodewords && !read.Correct) {
+        return "a QR Code symbol was found but it is damaged; --correct may read it";
+    }
+    return "a QR Code symbol was found but it is damaged beyond correction";
+}
+
+SymbolOutcome SymbolOutcomeOf(const decoder::SymbolRead& read) {
+    SymbolOutcome s;
+    s.Status =
+        read.Result == decoder::kResultDecoded ? FileStatus::Decoded : FileStatus::UnsupportedMode;
+    s.Result = read.Result;
+    s.Text = read.DecodedText;
+    if (const auto name = read.BytesReadIn.Name()) s.ByteEncoding = std::string(*name);
+    s.Eci = read.UnknownEci;
+    s.Symbol = SymbolFacts{read.Version, read.EcLevel, read.MaskPattern};
+    s.Integrity = read.Integrity;
+    s.Segments = read.Segments;
+    s.Sampling = read.Sampling;
+    s.ModulePitch = {read.ModulePitchX, read.ModulePitchY};
+    s.Corners = read.Corners;
+    s.Orientation = read.Orientation;
+    s.Reversed = read.Reversed;
+    s.Mirrored = read.Mirrored;
+    s.Locator = read.Locator;
+    return s;
 }
 
 // What the decoder holds for each pixel beyond the BMP: PixelMask's 2 bytes, and at most 4
@@ -87,7 +137,17 @@ void FileDecoder::CollectRead(FileOutcome& outcome, const JobInput& input) {
     outcome.Integrity = context.Integrity;
     if (!options_.AnnotateDir.empty()) {
         try {
-            WriteAnnotation(context, options_.AnnotateDir, outcome.File, input.Inputs);
+            // A symbol the anywhere locator read lies somewhere on a page, perhaps beside
+            // others: the page is drawn with each of them. The exact locator's one symbol
+            // fills its picture, and is drawn alone.
+            const bool onPage = std::ranges::any_of(
+                context.Reads,
+                [](const decoder::SymbolRead& r) { return r.Locator == "anywhere"; });
+            if (onPage) {
+                WritePageAnnotation(context, options_.AnnotateDir, outcome.File, input.Inputs);
+            } else {
+                WriteAnnotation(context, options_.AnnotateDir, outcome.File, input.Inputs);
+            }
         } catch (const std::exception& error) {
             outcome.AnnotationError = error.what();
         }
@@ -184,8 +244,18 @@ FileOutcome FileDecoder::DecodeHeld(const std::string& file, const JobInput& inp
         outcome.Eci = context.UnknownEci;
         outcome.Symbol =
             SymbolFacts{context.Version.Value(), context.EcLevel, context.MaskPattern.Value()};
+        for (const decoder::SymbolRead& read : context.Reads)
+            outcome.Symbols.push_back(SymbolOutcomeOf(read));
+        if (!outcome.Symbols.empty()) outcome.Sampling = outcome.Symbols.front().Sampling;
+        outcome.Dropped = context.Dropped;
     } catch (const decoder::DecodeError& error) {
         outcome.Error = FailureOf(error);
+        if (decoder_) {
+            outcome.Error->Message = MessageOf(error, decoder_->Context(), options_.Read);
+            outcome.Error->MessageFirst =
+                options_.Chosen.Profile != decoder::ReadOptions::Profile::Designed;
+            outcome.Dropped = decoder_->Context().Dropped;
+        }
         // A read may fail after its codewords were checked (a damaged symbol under --correct,
         // a segment short of bits): the check still tells what the symbol holds.
         if (decoder_) CollectRead(outcome, input);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -26,8 +27,39 @@ struct SymbolFacts {
 };
 
 struct Failure {
+    Failure(std::string kind, std::string detail)
+        : Kind(std::move(kind)), Detail(std::move(detail)) {}
+
     std::string Kind;    // the decoder's kind name, "file" for an unreadable picture
     std::string Detail;  // led by the decoder stage when there is one
+    // What a person is told when the picture was read and no symbol in it was: "no QR Code
+    // symbol found" or "a QR Code symbol was found but it is damaged beyond correction".
+    // None for a picture that could not be read at all, whose detail says why.
+    std::optional<std::string> Message;
+    // The plain and --explain reports lead with Message; not under --classic, which reports
+    // as the designed reader does.
+    bool MessageFirst = false;
+};
+
+// One symbol read in the picture: what a single read reports, and where it lies.
+struct SymbolOutcome {
+    FileStatus Status = FileStatus::Decoded;  // Decoded or UnsupportedMode
+    int Result = 1;                           // 1 or -1
+    std::string Text;
+    std::optional<std::string> ByteEncoding;
+    std::optional<long> Eci;
+    SymbolFacts Symbol;
+    decoder::IntegrityReport Integrity;
+    std::vector<decoder::SegmentRecord> Segments;
+    std::string Sampling;  // "exact", "scaled" or "anywhere"
+    std::pair<double, double> ModulePitch;
+    decoder::SymbolCorners Corners{};  // top-left, top-right, bottom-right, bottom-left
+    int Orientation = 0;               // 0, 90, 180 or 270 degrees clockwise
+    bool Reversed = false;             // light modules on dark
+    bool Mirrored = false;
+    std::string Locator;  // "exact" or "anywhere"
+
+    bool Trusted() const { return Status == FileStatus::Decoded && Integrity.Intact; }
 };
 
 // The outcome of one FILE, as the report shows it.
@@ -47,12 +79,19 @@ struct FileOutcome {
     std::optional<std::string> AnnotationError;  // why the annotated picture was not written
     std::string Sampling = "exact";              // "exact" or "scaled"
     std::optional<std::pair<double, double>> ModulePitch;  // x and y, for a read that found a grid
+    // Every symbol read, in reading order (top to bottom, then left to right); the fields
+    // above describe the first. Empty when nothing was read.
+    std::vector<SymbolOutcome> Symbols;
+    std::vector<decoder::DroppedCandidate> Dropped;  // the anywhere locator's, with the reason
 
     bool Succeeded() const {
         return Status == FileStatus::Decoded || Status == FileStatus::UnsupportedMode;
     }
-    // Succeeded, intact and read to its end, for --strict.
-    bool Trusted() const { return Status == FileStatus::Decoded && Integrity && Integrity->Intact; }
+    // Succeeded, and every symbol intact and read to its end, for --strict.
+    bool Trusted() const {
+        return Status == FileStatus::Decoded && Integrity && Integrity->Intact &&
+               std::ranges::all_of(Symbols, [](const SymbolOutcome& s) { return s.Trusted(); });
+    }
 };
 
 // What one FILE brings to its decoder beside its name, and what the batch shares with it.

@@ -32,9 +32,7 @@ Json CopyJson(const decoder::CopyReport& copy) {
     return json;
 }
 
-Json IntegrityJson(const std::optional<decoder::IntegrityReport>& integrity) {
-    if (!integrity) return nullptr;
-    const decoder::IntegrityReport& r = *integrity;
+Json IntegrityJson(const decoder::IntegrityReport& r) {
     Json::array_t blocks;
     blocks.reserve(r.Blocks.size());
     for (const decoder::BlockReport& b : r.Blocks) {
@@ -53,6 +51,10 @@ Json IntegrityJson(const std::optional<decoder::IntegrityReport>& integrity) {
     json["format"] = CopyJson(r.Format);
     json["versionInfo"] = r.VersionInfo ? CopyJson(*r.VersionInfo) : Json(nullptr);
     return json;
+}
+
+Json IntegrityJson(const std::optional<decoder::IntegrityReport>& integrity) {
+    return integrity ? IntegrityJson(*integrity) : Json(nullptr);
 }
 
 Json SegmentsJson(const std::vector<decoder::SegmentRecord>& segments) {
@@ -101,6 +103,43 @@ bool WritesExactly(const std::string& text) {
     }
 }
 
+Json PitchJson(const std::pair<double, double>& pitch) {
+    return Json::array({pitch.first, pitch.second});
+}
+
+Json SymbolJson(const SymbolOutcome& s) {
+    Json json;
+    json["status"] = StatusName(s.Status);
+    json["result"] = s.Result;
+    json["text"] = s.Text;
+    json["byteEncoding"] = OrNull(s.ByteEncoding);
+    json["eci"] = OrNull(s.Eci);
+    json["version"] = s.Symbol.Version;
+    json["ecLevel"] = s.Symbol.EcLevel;
+    json["maskPattern"] = s.Symbol.MaskPattern;
+    json["sampling"] = s.Sampling;
+    json["modulePitch"] = PitchJson(s.ModulePitch);
+    json["segments"] = SegmentsJson(s.Segments);
+    json["integrity"] = IntegrityJson(s.Integrity);
+    Json::array_t corners;
+    for (const decoder::PicturePoint& p : s.Corners)
+        corners.push_back(Json::array({p.X, p.Y}));
+    json["position"] = std::move(corners);
+    json["orientation"] = s.Orientation;
+    json["reflectance"] = s.Reversed ? "reversed" : "normal";
+    json["mirrored"] = s.Mirrored;
+    json["locator"] = s.Locator;
+    return json;
+}
+
+Json ErrorJson(const Failure& error) {
+    Json json;
+    json["kind"] = error.Kind;
+    json["detail"] = error.Detail;
+    json["message"] = OrNull(error.Message);
+    return json;
+}
+
 }  // namespace
 
 std::string FormatJson(const FileOutcome& outcome) {
@@ -117,17 +156,19 @@ std::string FormatJson(const FileOutcome& outcome) {
     line["ecLevel"] = symbol ? Json(symbol->EcLevel) : Json(nullptr);
     line["maskPattern"] = symbol ? Json(symbol->MaskPattern) : Json(nullptr);
     line["sampling"] = outcome.Sampling;
-    line["modulePitch"] =
-        outcome.ModulePitch ? Json::array({outcome.ModulePitch->first, outcome.ModulePitch->second})
-                            : Json(nullptr);
+    line["modulePitch"] = outcome.ModulePitch ? PitchJson(*outcome.ModulePitch) : Json(nullptr);
     line["title"] = outcome.Rejected ? Json(outcome.Rejected->Title) : Json(nullptr);
     line["message"] = outcome.Rejected ? Json(outcome.Rejected->Text) : Json(nullptr);
-    line["error"] = outcome.Error
-                        ? Json{{"kind", outcome.Error->Kind}, {"detail", outcome.Error->Detail}}
-                        : Json(nullptr);
+    line["error"] = outcome.Error ? ErrorJson(*outcome.Error) : Json(nullptr);
     line["segments"] = SegmentsJson(outcome.Segments);
     if (outcome.AnnotationError) line["annotationError"] = *outcome.AnnotationError;
     line["integrity"] = IntegrityJson(outcome.Integrity);
+    Json::array_t symbols;
+    symbols.reserve(outcome.Symbols.size());
+    for (const SymbolOutcome& s : outcome.Symbols)
+        symbols.push_back(SymbolJson(s));
+    line["symbolCount"] = outcome.Symbols.size();
+    line["symbols"] = std::move(symbols);
     // File names and decoded bytes need not be valid UTF-8; replace what is not, never throw.
     return line.dump(-1, ' ', false, Json::error_handler_t::replace);
 }

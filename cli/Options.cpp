@@ -113,7 +113,21 @@ Outcome SetByteEncoding(Options& options, std::string_view name) {
         return UsageError{"unknown byte encoding '" + std::string(name) +
                           "' (shift-jis, utf-8, iso-8859-1 or auto)"};
     }
-    options.Read.Text.Bytes = *encoding;
+    options.Chosen.Bytes = *encoding;
+    return std::nullopt;
+}
+
+Outcome SetLocate(Options& options, std::string_view name) {
+    using Locate = decoder::ReadOptions::Locate;
+    if (name == "exact") {
+        options.Chosen.Locator = Locate::Exact;
+    } else if (name == "anywhere") {
+        options.Chosen.Locator = Locate::Anywhere;
+    } else if (name == "auto") {
+        options.Chosen.Locator = Locate::Auto;
+    } else {
+        return UsageError{"unknown locator '" + std::string(name) + "' (exact, anywhere or auto)"};
+    }
     return std::nullopt;
 }
 
@@ -166,32 +180,51 @@ constexpr OptionRow kOptions[] = {
      "never show it (default: shown when standard error is a\n"
      "terminal and more than one FILE is read)",
      SetProgress<Options::ProgressLine::Off>},
+    {"--classic", "", "",
+     "read as the designed reader does: the exact locator,\n"
+     "byte data as shift-jis, ECI, FNC1, structured append\n"
+     "and Hanzi giving result -1 (default: the full profile:\n"
+     "--locate auto, --byte-encoding auto, --eci, Hanzi read);\n"
+     "the options below override either profile",
+     [](Options& options, std::string_view) -> Outcome {
+         options.Chosen.Profile = decoder::ReadOptions::Profile::Designed;
+         return std::nullopt;
+     }},
+    {"--locate", "", "HOW",
+     "exact: the symbol alone in the picture; anywhere: every\n"
+     "symbol whose finder patterns lie upright or turned by\n"
+     "quarter turns, light on dark too, each read verified;\n"
+     "auto (the default): exact, and anywhere when that gives\n"
+     "no intact read",
+     SetLocate},
     {"--byte-encoding", "", "NAME",
-     "read byte-mode data as shift-jis (the default), utf-8,\n"
-     "iso-8859-1, or auto: utf-8 when a segment is valid UTF-8\n"
-     "beyond ASCII, shift-jis otherwise",
+     "read byte-mode data as shift-jis (the designed profile's),\n"
+     "utf-8, iso-8859-1, or auto (the full profile's): utf-8\n"
+     "when a segment is valid UTF-8 beyond ASCII, else shift-jis",
      SetByteEncoding},
     {"--eci", "", "",
-     "follow ECI headers: 3 (ISO-8859-1), 20 (Shift-JIS),\n"
-     "26 (UTF-8) and 27 (US-ASCII) set the byte encoding of\n"
-     "the segments after them; without it, or at any other\n"
-     "designator, decoding stops there with result -1",
+     "follow ECI headers (as the full profile does): 3\n"
+     "(ISO-8859-1), 20 (Shift-JIS), 26 (UTF-8) and 27 (US-ASCII)\n"
+     "set the byte encoding of the segments after them; without\n"
+     "it under --classic, or at any other designator, decoding\n"
+     "stops there with result -1",
      [](Options& options, std::string_view) -> Outcome {
-         options.Read.Text.FollowEci = true;
+         options.Chosen.FollowEci = true;
          return std::nullopt;
      }},
     {"--correct", "", "",
      "correct the symbol with its own error correction before\n"
      "decoding; a symbol damaged beyond correction is an error",
      [](Options& options, std::string_view) -> Outcome {
-         options.Read.Correct = true;
+         options.Chosen.Correct = true;
          return std::nullopt;
      }},
     {"--scaled", "", "",
-     "read symbols whose modules are not a whole number of\n"
-     "pixels (zoomed or resized pictures), from about 1.2 px",
+     "let the exact locator read symbols whose modules are not\n"
+     "a whole number of pixels (zoomed or resized pictures),\n"
+     "from about 1.2 px",
      [](Options& options, std::string_view) -> Outcome {
-         options.Read.Sampler = decoder::Sampling::Scaled;
+         options.Chosen.Scaled = true;
          return std::nullopt;
      }},
     {"--strict", "", "",
@@ -257,6 +290,16 @@ std::string HelpLines(const OptionRow& row) {
 
 }  // namespace
 
+decoder::ReadOptions ReadOptionsFor(const Options::ReadChoices& chosen) {
+    decoder::ReadOptions read = decoder::ReadOptions::ForProfile(chosen.Profile);
+    if (chosen.Locator) read.Locator = *chosen.Locator;
+    if (chosen.Bytes) read.Text.Bytes = *chosen.Bytes;
+    if (chosen.FollowEci) read.Text.FollowEci = true;
+    if (chosen.Correct) read.Correct = true;
+    if (chosen.Scaled) read.Sampler = decoder::Sampling::Scaled;
+    return read;
+}
+
 std::span<const OptionRow> OptionTable() {
     return kOptions;
 }
@@ -294,6 +337,7 @@ std::variant<Options, UsageError> ParseOptions(const std::vector<std::string_vie
         }
         if (auto refused = row->Set(options, value)) return std::move(*refused);
     }
+    options.Read = ReadOptionsFor(options.Chosen);
     if (options.Requested != Options::Action::Decode) return options;
     if (options.Files.empty() && !options.FilesFrom) return UsageError{"no FILE given"};
     if (options.FilesFrom == "-" && std::ranges::find(options.Files, "-") != options.Files.end()) {
@@ -306,7 +350,8 @@ std::string UsageText() {
     std::string text =
         "Usage: velmira-decode [OPTION]... FILE...\n"
         "       velmira-decode [OPTION]... --files-from LIST [FILE]...\n"
-        "Reads the QR Code symbol in each picture FILE and prints the text it carries.\n"
+        "Reads the QR Code symbols in each picture FILE and prints the text each carries,\n"
+        "one line a symbol, in reading order.\n"
         "A FILE of '-' is read from standard input. A FILE that is a directory stands for\n"
         "every picture under it, found by content and taken in sorted path order.\n"
         "\n";

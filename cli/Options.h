@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "decoder/ByteEncoding.h"
 #include "decoder/ModuleAnalyzeImage.h"
 
 namespace velmira::cli {
@@ -33,9 +34,24 @@ struct Options {
     ProgressLine Progress = ProgressLine::Auto;  // Auto: when stderr is a terminal
     std::optional<std::uint64_t> MemoryLimit;    // bytes for pictures in flight; none: default
 
-    // --correct, --scaled, --byte-encoding and --eci: how every decoder reads.
-    decoder::ReadOptions Read;
+    // What the command line asked of the decoder. Read is made from it once every option is
+    // parsed: the profile first, then each option given, which overrides the profile's
+    // default for it whatever the order of the two.
+    struct ReadChoices {
+        decoder::ReadOptions::Profile Profile = decoder::ReadOptions::Profile::Full;
+        std::optional<decoder::ReadOptions::Locate> Locator;  // --locate
+        std::optional<decoder::ByteEncoding> Bytes;           // --byte-encoding
+        bool FollowEci = false;                               // --eci
+        bool Correct = false;                                 // --correct
+        bool Scaled = false;                                  // --scaled
+    };
+    ReadChoices Chosen;
+    // How every decoder reads: the full profile unless --classic, with the options above.
+    decoder::ReadOptions Read = decoder::ReadOptions::Full();
 };
+
+// The decoder's options for what the command line chose.
+decoder::ReadOptions ReadOptionsFor(const Options::ReadChoices& chosen);
 
 // A command line that cannot be run; the message says why.
 struct UsageError {

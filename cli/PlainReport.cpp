@@ -8,9 +8,8 @@ namespace velmira::cli {
 namespace {
 
 // The warning for a read that is not intact, or none.
-std::optional<std::string> IntegrityWarning(const FileOutcome& outcome) {
-    if (!outcome.Integrity || outcome.Integrity->Intact) return std::nullopt;
-    const decoder::IntegrityReport& r = *outcome.Integrity;
+std::optional<std::string> IntegrityWarning(const decoder::IntegrityReport& r) {
+    if (r.Intact) return std::nullopt;
     const std::string share = r.DamagedCodewords ? std::to_string(*r.DamagedCodewords) + " of " +
                                                        std::to_string(r.Codewords) + " codewords"
                                                  : std::string();
@@ -42,6 +41,11 @@ std::optional<std::string> IntegrityWarning(const FileOutcome& outcome) {
     return share + " damaged (correctable); the text may be wrong; --correct reads it corrected";
 }
 
+std::optional<std::string> IntegrityWarning(const FileOutcome& outcome) {
+    if (!outcome.Integrity) return std::nullopt;
+    return IntegrityWarning(*outcome.Integrity);
+}
+
 }  // namespace
 
 void WritePlain(const FileOutcome& outcome, const Escaping& escaping, std::ostream& out,
@@ -50,18 +54,36 @@ void WritePlain(const FileOutcome& outcome, const Escaping& escaping, std::ostre
         return escaping.Err ? EscapeControls(text) : text;
     };
     const std::string file = forErr(outcome.File);
+    const auto annotationError = [&] {
+        if (outcome.AnnotationError) {
+            err << file << ": error: annotate: " << forErr(*outcome.AnnotationError) << '\n';
+        }
+    };
+    // Several symbols: one line each, in reading order, each warned of on its own.
+    if (outcome.Symbols.size() > 1) {
+        annotationError();
+        for (std::size_t k = 0; k < outcome.Symbols.size(); ++k) {
+            const SymbolOutcome& s = outcome.Symbols[k];
+            if (const auto warning = IntegrityWarning(s.Integrity)) {
+                err << file << ": symbol " << k + 1 << ": warning: " << *warning << '\n';
+            }
+            out << (escaping.Out ? EscapeControls(s.Text) : s.Text) << '\n';
+        }
+        return;
+    }
     if (const auto warning = IntegrityWarning(outcome)) {
         err << file << ": warning: " << *warning << '\n';
     }
-    if (outcome.AnnotationError) {
-        err << file << ": error: annotate: " << forErr(*outcome.AnnotationError) << '\n';
-    }
+    annotationError();
     if (outcome.Text) {
         // The newline after the text is the report's own, and stays one.
         out << (escaping.Out ? EscapeControls(*outcome.Text) : *outcome.Text) << '\n';
     } else if (outcome.Rejected) {
         err << file << ": " << forErr(outcome.Rejected->Title) << ": "
             << forErr(outcome.Rejected->Text) << '\n';
+    } else if (outcome.Error && outcome.Error->Message && outcome.Error->MessageFirst) {
+        err << file << ": " << *outcome.Error->Message << " (" << outcome.Error->Kind << ": "
+            << forErr(outcome.Error->Detail) << ")\n";
     } else if (outcome.Error) {
         err << file << ": error: " << outcome.Error->Kind << ": " << forErr(outcome.Error->Detail)
             << '\n';

@@ -126,7 +126,7 @@ TEST(BadInputTest, EveryBadFileGetsItsOwnErrorAndExitStatusOne) {
     for (const BadFile& c : cases) {
         SCOPED_TRACE(c.Name);
         const std::string path = dir.Path() + "/" + c.Path;
-        std::vector<std::string> args;
+        std::vector<std::string> args{"--classic"};
         if (c.Direct) args.push_back("--direct");
         args.push_back(path);
         const testing::RunResult run = RunDecode(args);

@@ -185,6 +185,7 @@ void ExpectReport(const std::string& line, const CorpusFile& file) {
     if (actual["error"].is_object()) {
         EXPECT_FALSE(actual["error"]["detail"].get<std::string>().empty());
         actual["error"]["detail"] = "?";
+        actual["error"].erase("message");
     }
     // Every clean symbol whose codewords were read is intact; a file that was never read as
     // a symbol has no integrity and no segments. The reports themselves are checked against
@@ -197,6 +198,15 @@ void ExpectReport(const std::string& line, const CorpusFile& file) {
     EXPECT_EQ(actual["segments"].empty(), !read) << actual["segments"];
     EXPECT_EQ(actual["sampling"], "exact");
     EXPECT_EQ(actual["modulePitch"].is_null(), !read) << actual["modulePitch"];
+    // A symbol alone is the one symbol of its file, described by the keys above as well.
+    EXPECT_EQ(actual["symbolCount"], read ? 1 : 0);
+    ASSERT_EQ(actual["symbols"].size(), read ? 1u : 0u) << actual["symbols"];
+    if (read) {
+        EXPECT_EQ(actual["symbols"][0]["text"], actual["text"]);
+        EXPECT_EQ(actual["symbols"][0]["locator"], "exact");
+    }
+    actual.erase("symbolCount");
+    actual.erase("symbols");
     actual.erase("integrity");
     actual.erase("segments");
     actual.erase("sampling");
@@ -207,7 +217,7 @@ void ExpectReport(const std::string& line, const CorpusFile& file) {
 TEST(DecodeCommandTest, JsonReportsEveryFileInArgumentOrder) {
     const Corpus& corpus = Corpus::Get();
     // Three rounds of every outcome: more files than one worker takes, out of order.
-    std::vector<std::string> args{"--json"};
+    std::vector<std::string> args{"--classic", "--json"};
     std::vector<const CorpusFile*> order;
     for (int round = 0; round < 3; ++round) {
         for (const CorpusFile& file : corpus.Files) {
@@ -228,7 +238,7 @@ TEST(DecodeCommandTest, JsonReportsEveryFileInArgumentOrder) {
 
 TEST(DecodeCommandTest, PlainModePrintsTextsOnStdoutAndProblemsOnStderr) {
     const Corpus& corpus = Corpus::Get();
-    std::vector<std::string> args;
+    std::vector<std::string> args{"--classic"};
     for (const CorpusFile& file : corpus.Files)
         args.push_back(file.Path);
     const RunResult run = RunDecode(args);
@@ -269,8 +279,8 @@ TEST(DecodeCommandTest, ExitStatusTellsWhetherEveryFileWasDecoded) {
         {{"--", decoded}, 0, "HELLO VELMIRA\n", true},
         {{decoded, rejected}, 1, "HELLO VELMIRA\n", false},
         // A symbol that stops at an unsupported mode still prints its text: a success.
-        {{unsupported}, 0, "AB\n", true},
-        {{unsupported, rejected}, 1, "AB\n", false},
+        {{"--classic", unsupported}, 0, "AB\n", true},
+        {{"--classic", unsupported, rejected}, 1, "AB\n", false},
         // "-" reads standard input wherever it stands among the files.
         {{decoded, "-"}, 0, "HELLO VELMIRA\n漢字テスト\n", true, corpus.KanjiPng},
         {{"-", decoded}, 0, "漢字テスト\nHELLO VELMIRA\n", true, corpus.KanjiPng},
@@ -469,7 +479,7 @@ TEST(DecodeCommandTest, ScaledReadsResizedSymbols) {
     const ScratchDir dir;
     const std::string path = dir.Write("zoomed.png", Bytes(png.begin(), png.end()));
 
-    const json exact = json::parse(RunDecode({"--json", path}).Out);
+    const json exact = json::parse(RunDecode({"--classic", "--json", path}).Out);
     EXPECT_NE(exact["text"], json(text));
     EXPECT_EQ(exact["sampling"], "exact");
     for (const std::vector<std::string>& options :

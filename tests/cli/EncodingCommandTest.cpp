@@ -68,7 +68,7 @@ TEST(EncodingCommandTest, ByteDataReadInTheEncodingAskedFor) {
     };
     const Case cases[] = {
         // Shift-JIS by default, as the desktop program reads: C3 and A9 are half-width katakana.
-        {"utf8", {}, "cafﾃｩ", "shift-jis"},
+        {"utf8", {"--classic"}, "cafﾃｩ", "shift-jis"},
         {"utf8", {"--byte-encoding", "shift-jis"}, "cafﾃｩ", "shift-jis"},
         {"utf8", {"--byte-encoding", "utf-8"}, kCafe, "utf-8"},
         {"utf8", {"--byte-encoding=iso-8859-1"}, "cafÃ©", "iso-8859-1"},
@@ -80,10 +80,10 @@ TEST(EncodingCommandTest, ByteDataReadInTheEncodingAskedFor) {
         {"both", {"--byte-encoding", "auto"}, kCafe + "東京", "mixed"},
         {"kanji", {"--byte-encoding", "utf-8"}, "漢字", nullptr},
         // Without --eci an ECI header stops decoding, whatever it names.
-        {"eci26", {}, "", nullptr, -1},
+        {"eci26", {"--classic"}, "", nullptr, -1},
         {"eci26", {"--eci"}, kCafe, "utf-8"},
         {"eci20", {"--eci", "--byte-encoding", "utf-8"}, "東京", "shift-jis"},
-        {"eci899", {}, "AB", "shift-jis", -1},
+        {"eci899", {"--classic"}, "AB", "shift-jis", -1},
         {"eci899", {"--eci", "--byte-encoding", "auto"}, "AB", "shift-jis", -1, 899},
     };
     for (const Case& c : cases) {
