@@ -25,6 +25,8 @@ std::vector<std::string> MissingPeers();
 
 // zxing-cpp: default hints, and with isPure.
 std::vector<PeerReader> ZxingReaders();
+// zxing-cpp's ReadBarcodes, QR Code only, default hints: the texts of every symbol found.
+std::vector<std::string> ZxingReadAll(const GreyPicture& picture);
 // zbar's image scanner.
 std::vector<PeerReader> ZbarReaders();
 

@@ -22,6 +22,16 @@ PeerReader Reader(std::string name, bool pure) {
 
 }  // namespace
 
+std::vector<std::string> ZxingReadAll(const GreyPicture& p) {
+    static const auto hints = ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode);
+    const ZXing::ImageView view(p.Pixels.data(), p.Width, p.Height, ZXing::ImageFormat::Lum);
+    std::vector<std::string> texts;
+    for (const ZXing::Result& result : ZXing::ReadBarcodes(view, hints)) {
+        if (result.isValid()) texts.push_back(result.text());
+    }
+    return texts;
+}
+
 std::vector<PeerReader> ZxingReaders() {
     return {Reader("zxing", false), Reader("zxing-pure", true)};
 }

@@ -24,7 +24,8 @@ void BuildBlockLayout(DecodeContext& context, Int16 version, std::string_view ec
     // The stream holds the blocks one after the other: block b's codewords start at its
     // first stream position.
     Int16 s = 0;
-    ForEachInterleavedDataCodeword(*blocks, [&](int block, int index) {
+    // Captured by name: clang 14, which builds the fuzz targets, captures no structured binding.
+    ForEachInterleavedDataCodeword(*blocks, [&, b1 = b1, k1 = k1](int block, int index) {
         const Int16 b = block;
         const Int16 start = b < b1 ? k1 * b : b1 * k1 + k2 * (b - b1);
         c.DataCodewordOrder[s] = start + index;

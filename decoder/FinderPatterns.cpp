@@ -46,7 +46,15 @@ std::optional<Crossing> CrossFinder(const LuminanceGrid& lum, const LocalThresho
         return px >= 0 && py >= 0 && px < w && py < h;
     };
     if (!inside(x, y)) return std::nullopt;
-    const bool centreDark = thr.Dark(lum, x, y);
+    // The pixels walked are inside the picture, so they are read without a test each.
+    const std::uint8_t* pixels = lum.Row(0).data();
+    const std::uint8_t* levels = thr.Blocks().Row(0).data();
+    const long long blocksWide = thr.Blocks().Width();
+    const auto darkAt = [&](long long px, long long py) {
+        return pixels[py * w + px] < levels[(py >> LocalThreshold::kBlockShift) * blocksWide +
+                                            (px >> LocalThreshold::kBlockShift)];
+    };
+    const bool centreDark = darkAt(x, y);
     // Runs outward on each side: the rest of the centre square, the light ring, the outer ring.
     std::array<int, 3> back{};
     std::array<int, 3> ahead{};
@@ -58,7 +66,7 @@ std::optional<Crossing> CrossFinder(const LuminanceGrid& lum, const LocalThresho
         long long py = y + (side == 0 ? sy : 0);
         for (int r = 0; r < 3; ++r) {
             const bool wantDark = (r % 2 == 0) == centreDark;
-            while (inside(px, py) && thr.Dark(lum, px, py) == wantDark) {
+            while (inside(px, py) && darkAt(px, py) == wantDark) {
                 if (++runs[static_cast<std::size_t>(r)] > longest) return std::nullopt;
                 px += sx;
                 py += sy;
@@ -167,8 +175,8 @@ LocalThreshold::LocalThreshold(const LuminanceGrid& luminance) {
     const long long h = luminance.Height();
     const long long bw = (w + kBlock - 1) / kBlock;
     const long long bh = (h + kBlock - 1) / kBlock;
-    Grid2D<std::uint8_t> low;
-    Grid2D<std::uint8_t> high;
+    Grid2D<std::uint8_t>& low = low_;
+    Grid2D<std::uint8_t>& high = high_;
     low.Reset(bw, bh, 255);
     high.Reset(bw, bh, 0);
     for (long long y = 0; y < h; ++y) {
@@ -211,6 +219,10 @@ LocalThreshold::LocalThreshold(const LuminanceGrid& luminance) {
 }
 
 bool FinderRunsMatch(const int (&runs)[5]) {
+    // The centre square is the longest run: the test that most runs of text fail, first.
+    if (runs[2] <= std::max(runs[1], runs[3]) || runs[2] < std::max(runs[0], runs[4])) {
+        return false;
+    }
     const int total = runs[0] + runs[1] + runs[2] + runs[3] + runs[4];
     if (total < kFinderModules) return false;
     const double module = static_cast<double>(total) / kFinderModules;
@@ -230,30 +242,27 @@ std::vector<FinderPattern> FindFinderPatterns(const LuminanceGrid& luminance,
     std::vector<FinderPattern> found;
     const long long w = luminance.Width();
     const long long h = luminance.Height();
-    std::vector<std::uint8_t> rowThresholds(static_cast<std::size_t>(w));
+    const long long blockCount = threshold.Blocks().Width();
     for (long long y = kRowStep / 2; y < h; y += kRowStep) {
-        const std::span<const std::uint8_t> row = luminance.Row(y);
-        const std::span<const std::uint8_t> blocks =
-            threshold.Blocks().Row(y >> LocalThreshold::kBlockShift);
+        const std::uint8_t* row = luminance.Row(y).data();
+        const long long by = y >> LocalThreshold::kBlockShift;
+        const std::uint8_t* blocks = threshold.Blocks().Row(by).data();
+        const std::uint8_t* lows = threshold.BlockLows().Row(by).data();
+        const std::uint8_t* highs = threshold.BlockHighs().Row(by).data();
         // The last five runs ended, oldest first, and the run under way.
         int runs[5] = {0, 0, 0, 0, 0};
         int filled = 0;
         bool dark = row[0] < blocks[0];
         int length = 0;
-        for (long long x = 0; x <= w; ++x) {
-            const bool here =
-                x < w && row[static_cast<std::size_t>(x)] <
-                             blocks[static_cast<std::size_t>(x >> LocalThreshold::kBlockShift)];
-            if (x < w && here == dark) {
-                ++length;
-                continue;
-            }
+        // The run under way ends at x, where a run of the other colour starts.
+        const auto runEnds = [&](long long x) {
             std::copy(runs + 1, runs + 5, runs);
             runs[4] = length;
             filled = std::min(filled + 1, 5);
             // The run that just ended is the outer ring of a finder whose centre square is
             // the one two runs back: dark for a normal finder, light for a reversed one.
-            if (filled == 5 && FinderRunsMatch(runs)) {
+            if (filled == 5 && runs[2] > std::max(runs[1], runs[3]) &&
+                runs[2] >= std::max(runs[0], runs[4]) && FinderRunsMatch(runs)) {
                 // The centre square has the colour of the outer ring that just ended.
                 const bool reversed = !dark;
                 const double centreX = static_cast<double>(x - runs[4] - runs[3]) - runs[2] / 2.0;
@@ -265,9 +274,35 @@ std::vector<FinderPattern> FindFinderPatterns(const LuminanceGrid& luminance,
                     Merge(found, *f);
                 }
             }
-            dark = here;
-            length = 1;
+        };
+        for (long long b = 0; b < blockCount; ++b) {
+            const long long first = b << LocalThreshold::kBlockShift;
+            const long long last = std::min(w, first + LocalThreshold::kBlock);
+            const std::uint8_t level = blocks[b];
+            // A block lying wholly on one side of its threshold is one colour in every row: its
+            // pixels join or start a run together.
+            if (highs[b] < level || lows[b] >= level) {
+                const bool here = highs[b] < level;
+                if (here != dark) {
+                    runEnds(first);
+                    dark = here;
+                    length = 0;
+                }
+                length += static_cast<int>(last - first);
+                continue;
+            }
+            for (long long x = first; x < last;) {
+                const long long start = x;
+                while (x < last && (row[x] < level) == dark)
+                    ++x;
+                length += static_cast<int>(x - start);
+                if (x == last) break;
+                runEnds(x);
+                dark = !dark;
+                length = 0;
+            }
         }
+        runEnds(w);
     }
     return found;
 }

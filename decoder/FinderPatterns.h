@@ -29,9 +29,14 @@ public:
         return luminance.At(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)) < At(x, y);
     }
     const Grid2D<std::uint8_t>& Blocks() const { return levels_; }
+    // The darkest and the lightest pixel of each block itself.
+    const Grid2D<std::uint8_t>& BlockLows() const { return low_; }
+    const Grid2D<std::uint8_t>& BlockHighs() const { return high_; }
 
 private:
     Grid2D<std::uint8_t> levels_;
+    Grid2D<std::uint8_t> low_;
+    Grid2D<std::uint8_t> high_;
 };
 
 // A finder pattern found in the picture: its centre in pixel coordinates (pixel x covering

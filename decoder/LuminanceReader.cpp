@@ -12,9 +12,35 @@ namespace {
 constexpr std::size_t kHeaderBytes = 54;
 
 // BT.601 luma weights scaled to 256: 0.299, 0.587, 0.114.
-constexpr unsigned kRedWeight = 77;
-constexpr unsigned kGreenWeight = 150;
-constexpr unsigned kBlueWeight = 29;
+// The weights sum to 256, so a weighted sum of three bytes fits in 16 bits.
+constexpr std::uint16_t kRedWeight = 77;
+constexpr std::uint16_t kGreenWeight = 150;
+constexpr std::uint16_t kBlueWeight = 29;
+
+// One row of B G R pixels into grey levels. On x86-64 a copy is also built for AVX2, where
+// the three interleaved channels load as vectors, and the one the processor runs is chosen
+// when the program starts.
+// Not under AddressSanitizer: its run time is not yet set up when the choice is made.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELMIRA_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define VELMIRA_ADDRESS_SANITIZER 1
+#endif
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(VELMIRA_ADDRESS_SANITIZER)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void GreyRow(const std::uint8_t* bgr, std::uint8_t* row, long long width) {
+    for (long long x = 0; x < width; ++x) {
+        const auto b = static_cast<std::uint16_t>(bgr[3 * x]);
+        const auto g = static_cast<std::uint16_t>(bgr[3 * x + 1]);
+        const auto r = static_cast<std::uint16_t>(bgr[3 * x + 2]);
+        row[x] = static_cast<std::uint8_t>(
+            static_cast<std::uint16_t>(kRedWeight * r + kGreenWeight * g + kBlueWeight * b) >> 8);
+    }
+}
 
 }  // namespace
 
@@ -37,14 +63,8 @@ void ReadLuminance(const DecodeContext& context, std::span<const std::uint8_t> f
     luminance.ResetForOverwrite(width, height);
     for (long long j = 0; j < height; ++j) {
         const std::uint8_t* bgr = stored.Row(static_cast<std::int32_t>(j)).data();
-        const std::span<std::uint8_t> row = luminance.Row(height - 1 - j);
-        for (long long x = 0; x < width; ++x) {
-            const unsigned b = bgr[3 * x];
-            const unsigned g = bgr[3 * x + 1];
-            const unsigned r = bgr[3 * x + 2];
-            row[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(
-                (kRedWeight * r + kGreenWeight * g + kBlueWeight * b) >> 8);
-        }
+        std::uint8_t* row = luminance.Row(height - 1 - j).data();
+        GreyRow(bgr, row, width);
     }
 }
 

@@ -278,7 +278,8 @@ std::int16_t ModuleAnalyzeImage::AnalyzeLoaded(std::span<const std::uint8_t> fil
 std::int16_t ModuleAnalyzeImage::AnalyzeBinarized() {
     DecodeContext& c = context_;
     SymbolCorners corners{};
-    if (const std::optional<SizeRejection> rejection = LocateExactly(c, options_.Sampler, corners)) {
+    if (const std::optional<SizeRejection> rejection =
+            LocateExactly(c, options_.Sampler, corners)) {
         messages_.ShowWarning(rejection->Text, rejection->Title);
         return kResultRejected;
     }
@@ -293,7 +294,11 @@ std::int16_t ModuleAnalyzeImage::AnalyzeAuto(std::span<const std::uint8_t> fileB
     // A symbol alone in the picture reads as the designed reader reads it, at its cost.
     try {
         SymbolCorners corners{};
-        if (!LocateExactly(c, options_.Sampler, corners)) {
+        // A page whose dark pixels the designed locator would reject as a symbol's box goes
+        // straight to the anywhere locator, without walking the mask's columns.
+        const bool rejected = options_.Sampler == Sampling::Exact &&
+                              Run("LocateSymbol", [&] { return RejectionFromRows(c).has_value(); });
+        if (!rejected && !LocateExactly(c, options_.Sampler, corners)) {
             const std::int16_t result = DecodeSampled(c, options_.Correct);
             if (Verified(c, options_.Correct)) {
                 c.Reads.push_back(ExactRead(c, result, corners, options_.Sampler));

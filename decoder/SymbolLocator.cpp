@@ -86,4 +86,51 @@ LocateOutcome LocateSymbol(DecodeContext& context) {
     return out;
 }
 
+std::optional<SizeRejection> RejectionFromRows(DecodeContext& context) {
+    DecodeContext& c = context;
+    const long long w = c.PixelMask.Width();
+    const long long h = c.PixelMask.Height();
+    if (w < 2 || h < 2 || w != c.ImageWidth.Value() || h != c.ImageHeight.Value()) {
+        return std::nullopt;
+    }
+    const Int16 halfHeight = RoundedQuotient(c.ImageHeight, 2);
+    const Int16 halfWidth = RoundedQuotient(c.ImageWidth, 2);
+    const auto row = [&](Int16 y) { return RowHasDark(c, y); };
+    SymbolBox box;
+    box.BoxTop = FirstDark(0, halfHeight, 1, row);
+    box.BoxBottom = FirstDark(c.ImageHeight - 1, halfHeight, -1, row);
+    if (box.BoxTop < 0 || box.BoxBottom < 0) return std::nullopt;
+    // Rows above the top and below the bottom hold no dark pixel, so the columns' dark pixels
+    // all lie in the rows between: the first column with one is the least first dark pixel of
+    // those rows, the last column the greatest last one.
+    const long long half = halfWidth.Value();
+    long long left = half + 1;   // one past the columns that LocateSymbol searches
+    long long right = half - 1;  // one before them
+    for (long long y = box.BoxTop.Value(); y <= box.BoxBottom.Value(); ++y) {
+        const std::int16_t* pixels = c.PixelMask.Row(y).data();
+        for (long long x = 0; x < left; ++x) {
+            if (pixels[x] == 1) {
+                left = x;
+                break;
+            }
+        }
+        for (long long x = w - 1; x > right; --x) {
+            if (pixels[x] == 1) {
+                right = x;
+                break;
+            }
+        }
+    }
+    if (left > half || right < half) return std::nullopt;
+    box.BoxLeft = static_cast<std::int16_t>(left);
+    box.BoxRight = static_cast<std::int16_t>(right);
+    // MeasurePitch's pixels must all lie inside, or LocateSymbol raises its index error.
+    if (left + 10 >= w || box.BoxTop.Value() + 10 >= h) return std::nullopt;
+    box.ModulePitch = MeasurePitch(c, box);
+    if (box.ModulePitch < 1) return std::nullopt;
+    c.SymbolSize = RoundedQuotient(box.BoxRight - box.BoxLeft + 1, box.ModulePitch);
+    c.SymbolHeight = RoundedQuotient(box.BoxBottom - box.BoxTop + 1, box.ModulePitch);
+    return CheckSymbolSize(c);
+}
+
 }  // namespace velmira::decoder

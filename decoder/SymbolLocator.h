@@ -37,4 +37,12 @@ std::optional<SizeRejection> CheckSymbolSize(const DecodeContext& context);
 // size checks pass, Version and ModulePitchX/Y.
 LocateOutcome LocateSymbol(DecodeContext& context);
 
+// LocateSymbol's size rejection, when the rows of the mask decide it: the same box found row
+// by row in memory order (each row read from either end only as far as the nearest dark
+// pixel found so far), the same pitch and the same size checks, so SymbolSize and
+// SymbolHeight are left as LocateSymbol leaves them. None when the box is not found whole, the
+// pitch is not measured or the checks pass: LocateSymbol must then run. Far cheaper than
+// LocateSymbol's column walks on a tall page whose dark pixels start far from its sides.
+std::optional<SizeRejection> RejectionFromRows(DecodeContext& context);
+
 }  // namespace velmira::decoder

@@ -5,9 +5,13 @@
 // result or a DecodeError, and all three must end the same way: a pipe has no length to check
 // the header against, and a long-lived decoder must not remember the picture before. The bytes
 // are then decoded with the scaled sampler, by a decoder made for them and by one that lives
-// for the whole run, which must end as each other. Beyond what the sanitizers watch, these
-// are findings too:
-//   - one allocation larger than twice the input plus 1 MiB, more than any picture justifies;
+// for the whole run, which must end as each other, and with the anywhere locator alone and in
+// auto, likewise by a new decoder and by a long-lived one: every anywhere read must pass its
+// integrity check, and auto must end as the exact locator unless the anywhere locator read
+// something. Beyond what the sanitizers watch, these are findings too:
+//   - one allocation larger than twice the input plus 1 MiB, more than any picture justifies
+//     (the largest is the pixel mask, 2 bytes a pixel for the BMP's 3; the anywhere locator's
+//     luminance grid is 1 byte a pixel, so the same bound holds for it);
 //   - memory still held once the decoder made for the input is gone, after a failure as well;
 //   - a file descriptor left open.
 // When a long-lived decoder ends otherwise than a new one on the same file, the input before
@@ -135,6 +139,12 @@ std::string DescriptorPath(int fd) {
     return "/proc/self/fd/" + std::to_string(fd);
 }
 
+ReadOptions Locating(ReadOptions::Locate locate) {
+    ReadOptions options;
+    options.Locator = locate;
+    return options;
+}
+
 // The state that outlives single inputs.
 struct Harness {
     WarningHashPort FilePort;
@@ -145,6 +155,10 @@ struct Harness {
     ModuleAnalyzeImage ScaledDecoder{ScaledPort};
     WarningHashPort CorrectingPort;
     ModuleAnalyzeImage CorrectingDecoder{CorrectingPort, ReadOptions{.Correct = true}};
+    WarningHashPort AnywherePort;
+    ModuleAnalyzeImage AnywhereDecoder{AnywherePort, Locating(ReadOptions::Locate::Anywhere)};
+    WarningHashPort AutoPort;
+    ModuleAnalyzeImage AutoDecoder{AutoPort, Locating(ReadOptions::Locate::Auto)};
     int File = -1;  // an in-memory regular file that holds the current input
     std::string FilePath;
     std::vector<std::uint8_t> Previous;  // the input before the current one
@@ -155,12 +169,25 @@ Harness& State() {
     return harness;
 }
 
+// Every read the anywhere locator reports is one whose integrity check passed.
+void RequireVerifiedReads(const ModuleAnalyzeImage& decoder, const char* road) {
+    for (const SymbolRead& r : decoder.Context().Reads) {
+        if (r.Locator == "anywhere" && !(r.Integrity.Checked && r.Integrity.Intact)) {
+            Fail(std::string(road) + ": an anywhere read whose integrity check did not pass");
+        }
+    }
+}
+
 Outcome DecodeFresh(std::span<const std::uint8_t> bytes,
-                    ModuleAnalyzeImage::Sampling sampling = ModuleAnalyzeImage::Sampling::Exact) {
+                    ModuleAnalyzeImage::Sampling sampling = ModuleAnalyzeImage::Sampling::Exact,
+                    ReadOptions::Locate locate = ReadOptions::Locate::Exact) {
     WarningHashPort port;
-    ModuleAnalyzeImage decoder(port);
+    ModuleAnalyzeImage decoder(port, Locating(locate));
     decoder.SetSampling(sampling);
-    return Decode(decoder, port, [&](ModuleAnalyzeImage& d) { return d.AnalyzeBitmap(bytes); });
+    const Outcome o =
+        Decode(decoder, port, [&](ModuleAnalyzeImage& d) { return d.AnalyzeBitmap(bytes); });
+    RequireVerifiedReads(decoder, "a new decoder");
+    return o;
 }
 
 void FillFile(Harness& h, std::span<const std::uint8_t> bytes) {
@@ -287,6 +314,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Fail("scaled: a long-lived decoder ended in " + Describe(scaledKept) + ", a new one in " +
              Describe(scaled) + ", after an input of " + std::to_string(h.Previous.size()) +
              " bytes (saved as velmira-fuzz-previous-input)");
+    }
+
+    const Outcome anywhere = balanced("anywhere", [&] {
+        return DecodeFresh(bytes, ModuleAnalyzeImage::Sampling::Exact,
+                           ReadOptions::Locate::Anywhere);
+    });
+    const auto kept = [&](ModuleAnalyzeImage& decoder, WarningHashPort& port, const char* road) {
+        return watched(road, [&] {
+            const Outcome o = Decode(decoder, port,
+                                     [&](ModuleAnalyzeImage& d) { return d.AnalyzeBitmap(bytes); });
+            RequireVerifiedReads(decoder, road);
+            return o;
+        });
+    };
+    const Outcome anywhereKept = kept(h.AnywhereDecoder, h.AnywherePort, "anywhere, kept");
+    if (anywhereKept != anywhere) {
+        SavePrevious(h);
+        Fail("anywhere: a long-lived decoder ended in " + Describe(anywhereKept) +
+             ", a new one in " + Describe(anywhere) + ", after an input of " +
+             std::to_string(h.Previous.size()) + " bytes (saved as velmira-fuzz-previous-input)");
+    }
+    // Auto reads as the exact locator does, unless the anywhere locator verified a symbol.
+    const Outcome automatic = kept(h.AutoDecoder, h.AutoPort, "auto, kept");
+    const auto& autoReads = h.AutoDecoder.Context().Reads;
+    const bool readAnywhere = !autoReads.empty() && autoReads.front().Locator == "anywhere";
+    if (!readAnywhere && automatic != fresh) {
+        SavePrevious(h);
+        Fail("auto: " + Describe(automatic) + " without an anywhere read; exact: " +
+             Describe(fresh) + " (the input before saved as velmira-fuzz-previous-input)");
     }
     if (LowestFreeDescriptor(h.File) != freeBefore) Fail("a file descriptor was left open");
     h.Previous.assign(bytes.begin(), bytes.end());

@@ -1,8 +1,9 @@
-// Writes the seed corpora of the three fuzz targets: real symbols made by libqrencode, in
-// every data mode and over the range of versions and levels, as BMP files, as module grid
-// inputs and as the bit streams of their data codewords.
+// Writes the seed corpora of the fuzz targets: real symbols made by libqrencode, in every data
+// mode and over the range of versions and levels, as BMP files, as module grid inputs and as
+// the bit streams of their data codewords; and page layouts for the page of several symbols.
 //
-//   velmira_fuzz_seeds DIR   makes DIR/analyze_image, DIR/module_grid and DIR/segments
+//   velmira_fuzz_seeds DIR   makes DIR/analyze_image, DIR/module_grid, DIR/segments and
+//                            DIR/page_symbols
 
 #include <qrencode.h>
 
@@ -173,6 +174,28 @@ void WriteStreams(const fs::path& dir, const std::vector<NamedSymbol>& symbols) 
     }
 }
 
+// Pages in FuzzPageSymbols' layout: 2 to 6 symbols side by side with room between them, in
+// each orientation and polarity, some on noise.
+void WritePages(const fs::path& dir) {
+    for (int count = 2; count <= 6; ++count) {
+        for (int variant = 0; variant < 4; ++variant) {
+            std::vector<std::uint8_t> page = {255, 200, static_cast<std::uint8_t>(count - 2)};
+            for (int k = 0; k < count; ++k) {
+                const int column = k % 3;
+                const int row = k / 3;
+                page.insert(page.end(),
+                            {static_cast<std::uint8_t>(k * 3 + variant),
+                             static_cast<std::uint8_t>(48 * variant + 40),
+                             static_cast<std::uint8_t>(10 + 80 * column),
+                             static_cast<std::uint8_t>(10 + 120 * row),
+                             static_cast<std::uint8_t>(k + 4 * variant * (variant % 2)), 20, 250});
+            }
+            page.insert(page.end(), {static_cast<std::uint8_t>(variant * 20), 40, 1, 2});
+            Write(dir / ("page-" + std::to_string(count) + "-" + std::to_string(variant)), page);
+        }
+    }
+}
+
 }  // namespace
 
 }  // namespace velmira::fuzz
@@ -185,12 +208,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path root = argv[1];
-    for (const char* target : {"analyze_image", "module_grid", "segments"})
+    for (const char* target : {"analyze_image", "module_grid", "segments", "page_symbols"})
         fs::create_directories(root / target);
     const auto symbols = MakeSymbols();
     WriteBitmaps(root / "analyze_image", symbols);
     WriteGrids(root / "module_grid", symbols);
     WriteStreams(root / "segments", symbols);
+    WritePages(root / "page_symbols");
     std::cout << "velmira_fuzz_seeds: " << symbols.size() << " symbols into " << root.string()
               << "\n";
     return 0;

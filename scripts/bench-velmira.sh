@@ -5,7 +5,9 @@
 #   2. the command-line reader on 1,000 PNG pictures: pictures per second with 1 core and
 #      with all cores, beside ZXingReader (zxing-cpp-tools) with 1 core;
 #   3. velmira_bench_loading: the cost of loading those PNGs through Qt and through libspng;
-#   4. velmira_bench_stages: the decoder's time stage by stage on the pictures of step 1.
+#   4. velmira_bench_stages: the decoder's time stage by stage on the pictures of step 1;
+#   5. velmira_bench_pages: pages and a screenshot with symbols among text, read in auto
+#      beside zxing-cpp's ReadBarcodes, and the anywhere locator's stages.
 #
 #   bash scripts/bench-velmira.sh [FLAGS for velmira_bench, e.g. --benchmark_repetitions=5]
 set -euo pipefail
@@ -19,7 +21,7 @@ runs=3
 # bench/ configures on its own and takes the decoder and the command-line reader from the tree.
 cmake -S bench -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" -j "$(nproc)" --target velmira_bench velmira_bench_stages \
-    velmira_bench_pngs velmira_bench_loading velmira-decode
+    velmira_bench_pages velmira_bench_pngs velmira_bench_loading velmira-decode
 
 echo "== velmira_bench"
 "$build/velmira_bench" "$@"
@@ -78,3 +80,7 @@ echo "== velmira_bench_loading"
 echo
 echo "== velmira_bench_stages"
 "$build/velmira_bench_stages"
+
+echo
+echo "== velmira_bench_pages"
+"$build/velmira_bench_pages"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Fuzzes the decoder: builds the three libFuzzer targets with clang under AddressSanitizer and
+# Fuzzes the decoder: builds the four libFuzzer targets with clang under AddressSanitizer and
 # UndefinedBehaviorSanitizer, writes their seed corpora from libqrencode symbols, replays each
-# target's corpus and then fuzzes the three at once for SECONDS each (default 60).
+# target's corpus and then fuzzes the four at once for SECONDS each (default 60).
 #
 #   bash scripts/fuzz-velmira.sh [SECONDS]
 #
@@ -31,9 +31,11 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 
 # A module grid input is at most 3,921 bytes and a bit stream of a version 40 symbol 2,958,
-# so 4 KiB covers both; a BMP of 1 MiB holds a picture of about 590 × 590 pixels.
-declare -A max_len=([analyze_image]=1048576 [module_grid]=4096 [segments]=4096)
-declare -A extra=([analyze_image]="-dict=fuzz/bmp.dict" [module_grid]="" [segments]="")
+# so 4 KiB covers both; a BMP of 1 MiB holds a picture of about 590 × 590 pixels. A page of
+# six symbols and eight boxes takes 89 bytes.
+declare -A max_len=([analyze_image]=1048576 [module_grid]=4096 [segments]=4096 [page_symbols]=256)
+declare -A extra=([analyze_image]="-dict=fuzz/bmp.dict" [module_grid]="" [segments]=""
+    [page_symbols]="")
 
 fuzz_one() {
     local target="$1"
@@ -49,7 +51,7 @@ fuzz_one() {
         "$binary" "${options[@]}" -max_total_time="$seconds" "$corpus" "$seeds"
 }
 
-targets=(analyze_image module_grid segments)
+targets=(analyze_image module_grid segments page_symbols)
 declare -A pids
 for target in "${targets[@]}"; do
     fuzz_one "$target" >"$build/logs/$target.log" 2>&1 &

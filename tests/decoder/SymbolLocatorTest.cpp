@@ -227,5 +227,62 @@ TEST(SymbolLocatorTest, ADiagonalPastThePictureEdgeIsAnIndexError) {
     EXPECT_EQ(KindOf([&] { LocateSymbol(ctx); }), DecodeErrorKind::Index);
 }
 
+// The rows' shortcut must reject exactly as LocateSymbol does, or not at all: a symbol alone
+// passes on to LocateSymbol, a symbol beside a block of text is rejected without it, and
+// pictures at the edges of the search (blank, one row, no light pixel on the diagonal) leave
+// the decision to LocateSymbol.
+TEST(SymbolLocatorTest, RejectionFromRowsRejectsAsLocateSymbolDoes) {
+    const testing::Symbol& s = Version1();
+    const auto withBlock = [&](int width, int height, int x0, int y0, int x1, int y1) {
+        testing::Canvas canvas(width, height);
+        testing::DrawSymbol(canvas, s, {.Pitch = 4, .Left = 20, .Top = 20, .QuietModules = 4});
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x)
+                canvas.Set(x, y, testing::kBlack);
+        }
+        return canvas.Bmp24();
+    };
+    const auto plain = [](int width, int height, testing::Rgb colour) {
+        return testing::MakeBmp24(width, height, [colour](int, int) { return colour; });
+    };
+    struct Case {
+        const char* Name;
+        std::vector<std::uint8_t> Bmp;
+        bool RowsReject;
+    };
+    const Case cases[] = {
+        {"alone", testing::DrawSymbol(s, testing::Framed(4, 4)), false},
+        {"beside text", withBlock(300, 140, 150, 30, 280, 60), true},
+        {"below text", withBlock(140, 300, 30, 150, 100, 280), true},
+        // 170 px at 4 px a module: 42 modules, no symbol size.
+        {"square with a block", withBlock(200, 200, 150, 150, 190, 190), true},
+        {"dark pixel far off", withBlock(120, 120, 110, 110, 111, 111), true},
+        {"blank", plain(40, 30, testing::kWhite), false},
+        {"one row", plain(40, 1, testing::kBlack), false},
+        {"all dark, no pitch", plain(30, 30, testing::kBlack), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        DecodeContext byColumns;
+        DecodeContext byRows;
+        ReadBitmapBytes(byColumns, c.Bmp);
+        ReadBitmapBytes(byRows, c.Bmp);
+        std::optional<LocateOutcome> located;
+        try {
+            located = LocateSymbol(byColumns);
+        } catch (const DecodeError&) {
+            // LocateSymbol failing is no rejection: the rows must not claim one.
+        }
+        const std::optional<SizeRejection> rows = RejectionFromRows(byRows);
+        EXPECT_EQ(rows.has_value(), c.RowsReject);
+        if (!rows) continue;
+        ASSERT_TRUE(located && located->Rejection);
+        EXPECT_EQ(rows->Text, located->Rejection->Text);
+        EXPECT_EQ(rows->Title, located->Rejection->Title);
+        EXPECT_EQ(byRows.SymbolSize.Value(), byColumns.SymbolSize.Value());
+        EXPECT_EQ(byRows.SymbolHeight.Value(), byColumns.SymbolHeight.Value());
+    }
+}
+
 }  // namespace
 }  // namespace velmira::decoder
