@@ -17,8 +17,8 @@ constexpr QRgb kLineColour = 0;  // black
 // Red stands out on dark modules and light ones alike.
 constexpr QRgb kOutlineColour = 0xffe02020;
 // The numbers of the outlines, in twips of the shown picture: seven-segment digits.
-constexpr double kDigitWidth = 105;
-constexpr double kDigitHeight = 180;
+constexpr double kDigitWidth = 150;
+constexpr double kDigitHeight = 240;
 constexpr double kDigitGap = 45;
 // Far below a pixel, far above a double's rounding.
 constexpr double kWholeSlack = 1e-6;
