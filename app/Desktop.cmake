@@ -13,6 +13,7 @@ add_library(velmira_forms STATIC
     FormQRImage.cpp
     PictureFiles.cpp
     ProgramFacts.cpp
+    ReadingSettings.cpp
     TemporaryFiles.cpp
     WindowPlacement.cpp
 )

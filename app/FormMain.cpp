@@ -1,6 +1,11 @@
 #include "app/FormMain.h"
 
 #include <QFile>
+#include <QRect>
+#include <QRectF>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <stdexcept>
@@ -10,6 +15,7 @@
 #include "app/FormDesign.h"
 #include "app/Twips.h"
 #include "app/WindowPlacement.h"
+#include "decoder/DecodeError.h"
 
 namespace velmira::app {
 
@@ -33,6 +39,22 @@ const QString kNoBitmapTitle = QStringLiteral("画像なし");
 const QString kFailureTitle = QStringLiteral("エラー");
 const QString kPictureFailed = QStringLiteral("画像を読み込めませんでした");
 const QString kAnalysisFailed = QStringLiteral("QRコードを解析できませんでした");
+const QString kScreenName = QStringLiteral("<画面>");
+const QString kNoSymbolOnScreenText = QStringLiteral("画面にＱＲコードが見つかりませんでした。");
+const QString kNoSymbolOnScreenTitle = QStringLiteral("ＱＲコードなし");
+const QString kCaptureFailedTitle = QStringLiteral("画面を取り込めません");
+const QString kDamagedTitle = QStringLiteral("読み取り注意");
+const QString kDamagedText = QStringLiteral(
+    "読み取った文字列は誤り訂正符号と一致しません。内容が正しくない可能性があります。");
+const QString kCorrectionHint =
+    QStringLiteral("「誤り訂正を行う」にすると正しく読める可能性があります。");
+// The texts of several symbols stand apart by one empty line.
+const QString kSymbolSeparator = QStringLiteral("\r\n\r\n");
+// The dialog starts on the entry of every picture the program reads.
+const QString kInitialFilterLabel = QStringLiteral("画像ﾌｧｲﾙ");
+// What a capture shows round its symbols: their quiet zone, and a little of what is round it.
+constexpr double kCaptureMarginModules = 6;
+
 const QString kVersionTitle = QStringLiteral("バージョン情報");
 const QString kVersionWord = QStringLiteral("バージョン");
 
@@ -83,12 +105,13 @@ TwipsSize FittedTextBox(TwipsSize box, TwipsSize client) {
 }  // namespace
 
 FormMain::FormMain(Platform& platform, FormQRImage& qrImage, decoder::ModuleAnalyzeImage& decoder,
-                   const TemporaryFiles& files, ProgramFacts facts)
+                   const TemporaryFiles& files, ProgramFacts facts, QSettings* settings)
     : platform_(platform),
       qrImage_(qrImage),
       decoder_(decoder),
       files_(files),
-      facts_(std::move(facts)) {}
+      facts_(std::move(facts)),
+      settings_(settings) {}
 
 template <typename Command>
 void FormMain::RunCommand(Command command) {
@@ -114,6 +137,7 @@ void FormMain::Form_Load() {
     initialTextWidth_ = Recorded(text.Width);
     initialTextHeight_ = Recorded(text.Height);
 
+    if (settings_ != nullptr) reading_ = LoadReadingSettings(*settings_);
     qrImage_.Form_Load();
     platform_.SetText(kWelcome + kCrLf + kCrLf + facts_.Maker);
 }
@@ -148,7 +172,13 @@ void FormMain::MnGetData() {
 
 void FormMain::MnOpen() {
     RunCommand([this] {
-        const auto path = platform_.OpenFileName(kOpenTitle, ParseFilterText(kOpenFilter));
+        const std::vector<FileFilter> filters = ParseFilterText(kOpenFilter);
+        const auto initial = std::find_if(filters.begin(), filters.end(), [](const FileFilter& f) {
+            return f.Label.startsWith(kInitialFilterLabel);
+        });
+        const auto path = platform_.OpenFileName(
+            kOpenTitle, filters,
+            initial == filters.end() ? 0 : static_cast<std::size_t>(initial - filters.begin()));
         // A cancelled dialog leaves everything as it was.
         if (!path) return;
         // Whichever entry was chosen, or a name typed by hand: any picture the program reads.
@@ -160,6 +190,10 @@ void FormMain::OpenDroppedFile(const QString& path) {
     RunCommand([this, &path] { OpenFile(path, PictureFormats::AnyReadable); });
 }
 
+void FormMain::OpenStartFile(const QString& path) {
+    RunCommand([this, &path] { OpenFile(path, PictureFormats::AnyReadable); });
+}
+
 void FormMain::MnEnd() {
     EndProgram();
 }
@@ -168,6 +202,95 @@ void FormMain::MnVersion() {
     const QString text = facts_.Name + u'\n' + kVersionWord + u' ' + facts_.Version +
                          QStringLiteral("\n\n") + facts_.Maker + u'\n' + facts_.Contact;
     platform_.ShowMessageBox(text, kVersionTitle, MessageIcon::Information);
+}
+
+void FormMain::MnWholePicture(bool on) {
+    ReadingSettings reading = reading_;
+    reading.WholePicture = on;
+    SetReading(reading);
+}
+
+void FormMain::MnCorrect(bool on) {
+    ReadingSettings reading = reading_;
+    reading.Correct = on;
+    SetReading(reading);
+}
+
+void FormMain::MnCharacterSet(CharacterSet set) {
+    ReadingSettings reading = reading_;
+    reading.Bytes = set;
+    SetReading(reading);
+}
+
+void FormMain::SetReading(const ReadingSettings& reading) {
+    reading_ = reading;
+    if (settings_ != nullptr) SaveReadingSettings(*settings_, reading_);
+}
+
+// The program's windows must not be read: both go while the screens are captured and come
+// back as they were, whatever the capture gives.
+void FormMain::MnReadScreen() {
+    RunCommand([this] {
+        const bool imageShown = qrImage_.IsShown();
+        qrImage_.Hide();
+        platform_.HideWindow(WindowId::FormMain);
+        const auto showAgain = [&] {
+            platform_.ShowWindow(WindowId::FormMain);
+            if (imageShown) qrImage_.Show();
+        };
+        QString failure;
+        std::optional<QImage> capture;
+        try {
+            capture = platform_.CaptureScreen(failure);
+        } catch (...) {
+            showAgain();
+            throw;
+        }
+        showAgain();
+        if (!capture) {
+            platform_.ShowMessageBox(failure, kCaptureFailedTitle, MessageIcon::Warning);
+            return;
+        }
+
+        // Every symbol anywhere on the screens: the full profile, whatever the window reads
+        // pictures with, with the user's correction and character set.
+        decoder::ReadOptions options = ReadOptionsFor(reading_);
+        const decoder::ReadOptions full = decoder::ReadOptions::Full();
+        options.Locator = decoder::ReadOptions::Locate::Anywhere;
+        options.Text.FollowEci = full.Text.FollowEci;
+        options.Text.ReadHanzi = full.Text.ReadHanzi;
+        const QString shown = files_.ShownPicture();
+        platform_.SavePicture(*capture, shown);
+        std::int16_t result = decoder::kResultRejected;
+        try {
+            result = AnalyzeImage(shown, options);
+        } catch (const AnalysisFailure&) {
+            result = decoder::kResultRejected;
+        }
+        platform_.RemoveFile(shown);
+        const std::vector<decoder::SymbolRead>& reads = decoder_.Context().Reads;
+        if (result == decoder::kResultRejected || reads.empty()) {
+            platform_.ShowMessageBox(kNoSymbolOnScreenText, kNoSymbolOnScreenTitle,
+                                     MessageIcon::Warning);
+            return;
+        }
+
+        // The part of the capture that holds the symbols, with room round them.
+        QRectF held;
+        double pitch = 0;
+        for (const decoder::SymbolRead& read : reads) {
+            for (const decoder::PicturePoint& corner : read.Corners)
+                held |= QRectF(corner.X, corner.Y, 1, 1);
+            pitch = std::max({pitch, read.ModulePitchX, read.ModulePitchY});
+        }
+        const double margin = kCaptureMarginModules * std::max(pitch, 1.0);
+        const QRect part = held.adjusted(-margin, -margin, margin, margin)
+                               .toAlignedRect()
+                               .intersected(capture->rect());
+        platform_.SetCaption(WindowId::FormMain, kScreenName + kCaptionSuffix);
+        ShowImage(capture->copy(part));
+        ShowReads(QPointF(part.topLeft()));
+    });
 }
 
 void FormMain::ReportFailure(const QString& text) {
@@ -195,7 +318,14 @@ void FormMain::LoadImageFile(const QString& path, PictureFormats formats) {
 void FormMain::ShowClipboardImage() {
     qrImage_.Hide();
     platform_.SetText({});
-    qrImage_.SetPicture(platform_.ClipboardBitmap());
+    ShowImage(platform_.ClipboardBitmap());
+    AnalyzeShownImage();
+}
+
+void FormMain::ShowImage(const QImage& picture) {
+    qrImage_.Hide();
+    platform_.SetText({});
+    qrImage_.SetPicture(picture);
     // Beside the main window, yet on the screen and, where the screen has room, off the main
     // window, so that the decoded text is never hidden behind the picture. Placed and sized
     // before it shows: a window manager places a window as it maps it.
@@ -208,23 +338,88 @@ void FormMain::ShowClipboardImage() {
     // A window manager puts a newly shown window on top; where the picture has to cover part
     // of the main window, the decoded text stays in front.
     platform_.RaiseWindow(WindowId::FormMain);
-    AnalyzeShownImage();
 }
 
 void FormMain::AnalyzeShownImage() {
     const QString shown = files_.ShownPicture();
     platform_.SavePicture(qrImage_.Picture(), shown);
-    const std::int16_t result = AnalyzeImage(shown);
+    const std::int16_t result = AnalyzeImage(shown, ReadOptionsFor(reading_));
     // 0 follows a size rejection, which the decoder has already reported.
-    platform_.SetText(result != decoder::kResultRejected
-                          ? QString::fromStdString(decoder_.DecodedText())
-                          : QString());
+    if (result == decoder::kResultRejected) {
+        platform_.SetText({});
+    } else {
+        ShowReads({});
+    }
     platform_.RemoveFile(shown);
 }
 
-std::int16_t FormMain::AnalyzeImage(const QString& path) {
+// The text of each symbol in reading order and, where the whole picture was searched, the
+// place of each on the shown picture, whose top left is at `offset` in the picture read.
+void FormMain::ShowReads(QPointF offset) {
+    const std::vector<decoder::SymbolRead>& reads = decoder_.Context().Reads;
+    if (reads.empty()) {
+        platform_.SetText(QString::fromStdString(decoder_.DecodedText()));
+    } else {
+        QStringList texts;
+        for (const decoder::SymbolRead& read : reads)
+            texts << QString::fromStdString(read.DecodedText);
+        platform_.SetText(texts.join(kSymbolSeparator));
+    }
+    if (decoder_.Options().Locator != decoder::ReadOptions::Locate::Exact) {
+        std::vector<decoder::SymbolCorners> outlines;
+        for (const decoder::SymbolRead& read : reads) {
+            decoder::SymbolCorners corners = read.Corners;
+            for (decoder::PicturePoint& corner : corners) {
+                corner.X -= offset.x();
+                corner.Y -= offset.y();
+            }
+            outlines.push_back(corners);
+        }
+        qrImage_.OutlineSymbols(outlines);
+    }
+    WarnOfDamage();
+}
+
+// A symbol whose codewords disagree with its own error correction may show a wrong text; the
+// text stays, and the user is told, unless correction has mended it.
+void FormMain::WarnOfDamage() {
+    if (readCorrected_) return;
+    bool damaged = false;
+    bool correctable = false;
+    for (const decoder::SymbolRead& read : decoder_.Context().Reads) {
+        if (!read.Integrity.Checked || read.Integrity.Intact) continue;
+        damaged = true;
+        correctable = correctable || read.Integrity.Correctable;
+    }
+    if (!damaged) return;
+    QString text = kDamagedText;
+    if (correctable && !correctionFailed_) text += u'\n' + kCorrectionHint;
+    platform_.ShowMessageBox(text, kDamagedTitle, MessageIcon::Warning);
+}
+
+std::int16_t FormMain::AnalyzeImage(const QString& path, const decoder::ReadOptions& options) {
+    const std::string name = QFile::encodeName(path).toStdString();
+    readCorrected_ = false;
+    correctionFailed_ = false;
+    decoder_.SetOptions(options);
     try {
-        return decoder_.AnalyzeImage(QFile::encodeName(path).toStdString());
+        const std::int16_t result = decoder_.AnalyzeImage(name);
+        readCorrected_ = options.Correct;
+        return result;
+    } catch (const decoder::DecodeError& error) {
+        if (!options.Correct || error.Kind() != decoder::DecodeErrorKind::Damaged) {
+            throw AnalysisFailure(error.what());
+        }
+    } catch (const std::exception& error) {
+        throw AnalysisFailure(error.what());
+    }
+    // Beyond correction: the symbol as it reads without, and a warning that it is damaged.
+    decoder::ReadOptions uncorrected = options;
+    uncorrected.Correct = false;
+    decoder_.SetOptions(uncorrected);
+    correctionFailed_ = true;
+    try {
+        return decoder_.AnalyzeImage(name);
     } catch (const std::exception& error) {
         throw AnalysisFailure(error.what());
     }

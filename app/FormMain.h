@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QPointF>
+#include <QSettings>
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 #include "app/FormQRImage.h"
 #include "app/Platform.h"
 #include "app/ProgramFacts.h"
+#include "app/ReadingSettings.h"
 #include "app/TemporaryFiles.h"
 #include "decoder/ModuleAnalyzeImage.h"
 
@@ -19,13 +23,16 @@ namespace velmira::app {
 // bitmap the decoder cannot read) hides FormQRImage, clears the text and says so in one
 // warning box, so that a failure never looks like a symbol whose text is empty. The
 // decoder's size rejections come with their own warning instead.
+//
+// How the decoder reads is the 読み取り menu's: the settings, kept in `settings` when one is
+// given, load with the window and are saved at every change.
 class FormMain {
 public:
     FormMain(Platform& platform, FormQRImage& qrImage, decoder::ModuleAnalyzeImage& decoder,
-             const TemporaryFiles& files, ProgramFacts facts);
+             const TemporaryFiles& files, ProgramFacts facts, QSettings* settings = nullptr);
 
     // Records the sizes that Form_Resize keeps the margins of, after fitting the text box
-    // into the client area.
+    // into the client area, and loads the reading settings.
     void Form_Load();
     // Keeps the text box as far from the window's right and bottom edges as at load.
     void Form_Resize();
@@ -36,8 +43,18 @@ public:
     void MnEnd();
     void MnVersion();
 
-    // A file dropped on the window opens as MnOpen opens the chosen one.
+    // The 読み取り menu.
+    void MnWholePicture(bool on);
+    void MnCorrect(bool on);
+    void MnCharacterSet(CharacterSet set);
+    // Reads every symbol on the screens, the program's windows hidden meanwhile.
+    void MnReadScreen();
+    const ReadingSettings& Reading() const { return reading_; }
+
+    // A file dropped on the window, or named on the command line, opens as MnOpen opens the
+    // chosen one.
     void OpenDroppedFile(const QString& path);
+    void OpenStartFile(const QString& path);
 
 private:
     template <typename Command>
@@ -46,8 +63,12 @@ private:
     void OpenFile(const QString& path, PictureFormats formats);
     void LoadImageFile(const QString& path, PictureFormats formats);
     void ShowClipboardImage();
+    void ShowImage(const QImage& picture);
     void AnalyzeShownImage();
-    std::int16_t AnalyzeImage(const QString& path);
+    std::int16_t AnalyzeImage(const QString& path, const decoder::ReadOptions& options);
+    void ShowReads(QPointF offset);
+    void WarnOfDamage();
+    void SetReading(const ReadingSettings& reading);
     void EndProgram();
 
     Platform& platform_;
@@ -55,6 +76,13 @@ private:
     decoder::ModuleAnalyzeImage& decoder_;
     const TemporaryFiles& files_;
     ProgramFacts facts_;
+    QSettings* settings_;
+    ReadingSettings reading_;
+    // The last read asked for correction and got it: what it shows is corrected.
+    bool readCorrected_ = false;
+    // The last read asked for correction, the symbol was beyond it, and the text shown is
+    // the uncorrected read.
+    bool correctionFailed_ = false;
 
     // Sizes at load, in twips.
     std::int16_t initialWidth_ = 0;

@@ -2,8 +2,10 @@
 
 #include <QImage>
 #include <cstdint>
+#include <vector>
 
 #include "app/Platform.h"
+#include "decoder/SymbolRead.h"
 
 namespace velmira::app {
 
@@ -16,17 +18,34 @@ public:
     // Created hidden, with drawing off.
     void Form_Load();
 
-    void Show() { platform_.ShowWindow(WindowId::FormQRImage); }
-    void Hide() { platform_.HideWindow(WindowId::FormQRImage); }
+    void Show() {
+        shown_ = true;
+        platform_.ShowWindow(WindowId::FormQRImage);
+    }
+    void Hide() {
+        shown_ = false;
+        platform_.HideWindow(WindowId::FormQRImage);
+    }
+    // Shown by the last of Show and Hide.
+    bool IsShown() const { return shown_; }
     void Place(int left, int top) { platform_.MoveWindow(WindowId::FormQRImage, left, top); }
+    // Where the window fitted round the picture would not fit in the screen's available area,
+    // the picture is shown scaled down, keeping its aspect, so that the window does.
     void SetPicture(const QImage& picture);
-    // The picture as it was set, without the lines drawn over it.
+    // The picture as it was set, without the lines drawn over it and unscaled.
     QImage Picture() const { return platform_.Picture(PictureBoxId::FormQRImagePicture1); }
+    // Shown pixels to a pixel of the picture: 1, or less for a picture scaled down.
+    double ShownScale() const { return scale_; }
 
-    // The window 360 twips wider and 600 twips taller than Picture1.
+    // The window 360 twips wider and 600 twips taller than Picture1, and never narrower than
+    // its caption needs.
     void ReSize_of_QRCode();
     // The size that ReSize_of_QRCode gives the window, frame included.
     TwipsSize FittedSize() const;
+
+    // Outlines each symbol, numbered from 1 in the order given, on the shown picture as the
+    // user's lines are drawn; the corners are in the picture's own pixels.
+    void OutlineSymbols(const std::vector<decoder::SymbolCorners>& symbols);
 
     // Mouse events of Picture1, in twips from its top left. Any button starts and ends a
     // drawing; the button and shift state are not looked at.
@@ -35,10 +54,14 @@ public:
     void Picture1_MouseUp();
 
 private:
+    void DrawNumber(int number, double left, double top);
+
     Platform& platform_;
     std::int16_t pressX_ = 0;
     std::int16_t pressY_ = 0;
     std::int16_t drawing_ = 0;  // 1 between a press and its release
+    bool shown_ = false;
+    double scale_ = 1;
 };
 
 }  // namespace velmira::app

@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -96,12 +97,51 @@ void MainWindow::CreateMenus() {
     QAction* mnEnd = mnFile->addAction(QStringLiteral("プログラム終了"), this, &MainWindow::MnEnd);
     mnEnd->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
+    QMenu* mnRead = menuBar()->addMenu(QStringLiteral("読み取り"));
+    mnWholePicture_ =
+        mnRead->addAction(QStringLiteral("画像全体から探す"), this, &MainWindow::MnWholePicture);
+    mnWholePicture_->setCheckable(true);
+    mnCorrect_ = mnRead->addAction(QStringLiteral("誤り訂正を行う"), this, &MainWindow::MnCorrect);
+    mnCorrect_->setCheckable(true);
+    QMenu* mnCharacterSet = mnRead->addMenu(QStringLiteral("文字コード"));
+    auto* characterSets = new QActionGroup(mnCharacterSet);
+    characterSets->setExclusive(true);
+    const auto addCharacterSet = [&](const QString& caption, CharacterSet set) {
+        QAction* action = mnCharacterSet->addAction(caption, this, [this, set] {
+            if (form_) form_->MnCharacterSet(set);
+        });
+        action->setCheckable(true);
+        characterSets->addAction(action);
+        return action;
+    };
+    mnAuto_ = addCharacterSet(QStringLiteral("自動判定"), CharacterSet::Auto);
+    mnShiftJis_ = addCharacterSet(QStringLiteral("Shift-JIS"), CharacterSet::ShiftJis);
+    mnUtf8_ = addCharacterSet(QStringLiteral("UTF-8"), CharacterSet::Utf8);
+    mnRead->addSeparator();
+    QAction* mnReadScreen =
+        mnRead->addAction(QStringLiteral("画面から読み取る"), this, &MainWindow::MnReadScreen);
+    mnReadScreen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    ShowReading(ReadingSettings{});
+
     QMenu* mnHelp = menuBar()->addMenu(QStringLiteral("ヘルプ"));
     QAction* mnVersion =
         mnHelp->addAction(QStringLiteral("バージョン情報"), this, &MainWindow::MnVersion);
     mnVersion->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
 
-    commands_ = {mnGetData, mnOpen, mnEnd, mnVersion};
+    commands_ = {mnGetData, mnOpen, mnEnd, mnReadScreen, mnVersion};
+}
+
+void MainWindow::Attach(FormMain* form) {
+    form_ = form;
+    if (form_) ShowReading(form_->Reading());
+}
+
+void MainWindow::ShowReading(const ReadingSettings& reading) {
+    mnWholePicture_->setChecked(reading.WholePicture);
+    mnCorrect_->setChecked(reading.Correct);
+    mnAuto_->setChecked(reading.Bytes == CharacterSet::Auto);
+    mnShiftJis_->setChecked(reading.Bytes == CharacterSet::ShiftJis);
+    mnUtf8_->setChecked(reading.Bytes == CharacterSet::Utf8);
 }
 
 void MainWindow::MnGetData() {
@@ -118,6 +158,18 @@ void MainWindow::MnEnd() {
 
 void MainWindow::MnVersion() {
     if (form_) form_->MnVersion();
+}
+
+void MainWindow::MnWholePicture(bool on) {
+    if (form_) form_->MnWholePicture(on);
+}
+
+void MainWindow::MnCorrect(bool on) {
+    if (form_) form_->MnCorrect(on);
+}
+
+void MainWindow::MnReadScreen() {
+    if (form_) form_->MnReadScreen();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

@@ -21,7 +21,8 @@ class MainWindow : public QMainWindow {
 public:
     MainWindow();
 
-    void Attach(FormMain* form) { form_ = form; }
+    // Hands the commands to the form from now on; the 読み取り menu shows its settings.
+    void Attach(FormMain* form);
     QLabel& Label1() const { return *label1_; }
     QPlainTextEdit& TextOrgString() const { return *textOrgString_; }
     PictureBox& Picture1() const { return *picture1_; }
@@ -39,10 +40,14 @@ private slots:
     void MnOpen();
     void MnEnd();
     void MnVersion();
+    void MnWholePicture(bool on);
+    void MnCorrect(bool on);
+    void MnReadScreen();
 
 private:
     void CreateControls();
     void CreateMenus();
+    void ShowReading(const ReadingSettings& reading);
     bool IsMenuShortcut(const QKeyEvent& key) const;
     void OpenLater(const QString& path);
 
@@ -50,6 +55,11 @@ private:
     QPlainTextEdit* textOrgString_ = nullptr;
     PictureBox* picture1_ = nullptr;
     QList<QAction*> commands_;
+    QAction* mnWholePicture_ = nullptr;
+    QAction* mnCorrect_ = nullptr;
+    QAction* mnAuto_ = nullptr;
+    QAction* mnShiftJis_ = nullptr;
+    QAction* mnUtf8_ = nullptr;
     FormMain* form_ = nullptr;
     bool ending_ = false;
 };

@@ -23,6 +23,17 @@ void PictureBox::SetPicture(const QImage& picture) {
     update();
 }
 
+void PictureBox::ShowScaled(const QSize& size) {
+    QImage opaque(picture_.size(), QImage::Format_RGB32);
+    opaque.fill(Qt::white);
+    QPainter painter(&opaque);
+    painter.drawImage(0, 0, picture_);
+    painter.end();
+    shown_ = opaque.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    setFixedSize(shown_.size());
+    update();
+}
+
 void PictureBox::DrawLine(const QLineF& line, const QColor& colour) {
     if (shown_.isNull()) return;
     QPainter painter(&shown_);

@@ -16,6 +16,8 @@ public:
     explicit PictureBox(QWidget* parent);
 
     void SetPicture(const QImage& picture);
+    // Shows the picture smoothly scaled to `size`, dropping the lines drawn so far.
+    void ShowScaled(const QSize& size);
     const QImage& Picture() const { return picture_; }
     const QImage& Shown() const { return shown_; }
     void DrawLine(const QLineF& line, const QColor& colour);

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QString>
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -54,6 +55,9 @@ public:
     virtual TwipsRect Geometry(WindowId window) const = 0;
     virtual void MoveWindow(WindowId window, int left, int top) = 0;
     virtual void ResizeWindow(WindowId window, int width, int height) = 0;
+    // The width, frame included, that the window needs for its title bar to show its caption
+    // whole, beside the icon and buttons that the window system puts there.
+    virtual int CaptionWidth(WindowId window) const = 0;
     // The area that the window's controls are placed in: inside the frame, below the menu bar.
     virtual TwipsSize ClientSize(WindowId window) const = 0;
     // The part of the window's screen that windows may take, without panels and docks.
@@ -75,6 +79,9 @@ public:
     virtual void SetPicture(PictureBoxId box, const QImage& picture) = 0;
     virtual QImage Picture(PictureBoxId box) const = 0;
     virtual TwipsSize PictureBoxSize(PictureBoxId box) const = 0;
+    // Shows the box's picture smoothly scaled to width x height twips, the box sized to it;
+    // Picture() still gives the picture as set, and lines are drawn on the picture as shown.
+    virtual void ShowPictureScaled(PictureBoxId box, int width, int height) = 0;
     virtual void DrawLine(PictureBoxId box, double x1, double y1, double x2, double y2,
                           QRgb colour) = 0;
 
@@ -83,11 +90,18 @@ public:
     virtual QImage ClipboardBitmap() const = 0;
     virtual void SetClipboardBitmap(const QImage& picture) = 0;
 
-    // The chosen path, or none when the user cancelled.
+    // The chosen path, or none when the user cancelled. The dialog lists the filters in
+    // their order and starts on the one at `initialFilter`.
     virtual std::optional<QString> OpenFileName(const QString& title,
-                                                const std::vector<FileFilter>& filters) = 0;
+                                                const std::vector<FileFilter>& filters,
+                                                std::size_t initialFilter) = 0;
     // Modal, with a single OK button; returns when the user has dismissed it.
     virtual void ShowMessageBox(const QString& text, const QString& title, MessageIcon icon) = 0;
+
+    // A picture of everything on the screens, the program's own windows as the window system
+    // shows them at that moment; none, with `failure` saying why in the user's words, when
+    // the screens cannot be captured or the user refused.
+    virtual std::optional<QImage> CaptureScreen(QString& failure) = 0;
 
     virtual bool FileExists(const QString& path) const = 0;
     virtual void RemoveFile(const QString& path) = 0;

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
 #include <QLayout>
 #include <QMessageBox>
 #include <QMimeData>
@@ -34,6 +36,9 @@ TwipsRect ToTwips(const QRect& pixels) {
 // Long enough for a window manager on a slow machine to frame a new window.
 constexpr int kShowWaitMilliseconds = 3000;
 constexpr int kShowPollMilliseconds = 10;
+// A title bar: its icon and two buttons beside the caption, and pixels of padding.
+constexpr int kTitleBarItems = 3;
+constexpr int kTitleBarPadding = 6;
 
 }  // namespace
 
@@ -130,6 +135,19 @@ void QtPlatform::ResizeWindow(WindowId window, int width, int height) {
     }
 }
 
+// The window system draws the title; Qt knows only the font that the program itself uses,
+// which stands in for it. Round the caption go the window's icon and the title bar's buttons
+// (openbox draws a close button whatever a window asks), each about as wide as the bar is
+// high, and the bar's padding.
+int QtPlatform::CaptionWidth(WindowId window) const {
+    QFont font = QApplication::font();
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int bar = metrics.height() + kTitleBarPadding;
+    return PixelsToTwips(metrics.horizontalAdvance(Window(window).windowTitle()) +
+                         kTitleBarItems * bar + 2 * kTitleBarPadding);
+}
+
 TwipsSize QtPlatform::ClientSize(WindowId window) const {
     if (window == WindowId::FormQRImage) return ToTwips(qrImage_->size());
     // A hidden window lays out its menu bar and controls only when asked to.
@@ -196,6 +214,10 @@ TwipsSize QtPlatform::PictureBoxSize(PictureBoxId box) const {
     return ToTwips(Box(box).size());
 }
 
+void QtPlatform::ShowPictureScaled(PictureBoxId box, int width, int height) {
+    Box(box).ShowScaled(QSize(TwipsToWholePixels(width), TwipsToWholePixels(height)));
+}
+
 void QtPlatform::DrawLine(PictureBoxId box, double x1, double y1, double x2, double y2,
                           QRgb colour) {
     Box(box).DrawLine(
@@ -219,10 +241,15 @@ void QtPlatform::SetClipboardBitmap(const QImage& picture) {
 }
 
 std::optional<QString> QtPlatform::OpenFileName(const QString& title,
-                                                const std::vector<FileFilter>& filters) {
-    const QString path = QFileDialog::getOpenFileName(main_.get(), title, QString(),
-                                                      QtNameFilters(filters).join(u";;"), nullptr,
-                                                      QFileDialog::HideNameFilterDetails);
+                                                const std::vector<FileFilter>& filters,
+                                                std::size_t initialFilter) {
+    const QStringList names = QtNameFilters(filters);
+    QString selected = initialFilter < static_cast<std::size_t>(names.size())
+                           ? names[static_cast<qsizetype>(initialFilter)]
+                           : QString();
+    const QString path =
+        QFileDialog::getOpenFileName(main_.get(), title, QString(), names.join(u";;"), &selected,
+                                     QFileDialog::HideNameFilterDetails);
     if (path.isEmpty()) return std::nullopt;
     return path;
 }
@@ -231,6 +258,11 @@ void QtPlatform::ShowMessageBox(const QString& text, const QString& title, Messa
     QMessageBox box(icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::Information,
                     title, text, QMessageBox::Ok, main_.get());
     box.exec();
+}
+
+std::optional<QImage> QtPlatform::CaptureScreen(QString& failure) {
+    failure = QStringLiteral("この環境では画面を取り込めません。");
+    return std::nullopt;
 }
 
 bool QtPlatform::FileExists(const QString& path) const {

@@ -37,6 +37,7 @@ public:
     TwipsRect Geometry(WindowId window) const override;
     void MoveWindow(WindowId window, int left, int top) override;
     void ResizeWindow(WindowId window, int width, int height) override;
+    int CaptionWidth(WindowId window) const override;
     TwipsSize ClientSize(WindowId window) const override;
     TwipsRect AvailableArea(WindowId window) const override;
     void EndProgram() override;
@@ -51,6 +52,7 @@ public:
     void SetPicture(PictureBoxId box, const QImage& picture) override;
     QImage Picture(PictureBoxId box) const override;
     TwipsSize PictureBoxSize(PictureBoxId box) const override;
+    void ShowPictureScaled(PictureBoxId box, int width, int height) override;
     void DrawLine(PictureBoxId box, double x1, double y1, double x2, double y2,
                   QRgb colour) override;
 
@@ -59,8 +61,11 @@ public:
     void SetClipboardBitmap(const QImage& picture) override;
 
     std::optional<QString> OpenFileName(const QString& title,
-                                        const std::vector<FileFilter>& filters) override;
+                                        const std::vector<FileFilter>& filters,
+                                        std::size_t initialFilter) override;
     void ShowMessageBox(const QString& text, const QString& title, MessageIcon icon) override;
+
+    std::optional<QImage> CaptureScreen(QString& failure) override;
 
     bool FileExists(const QString& path) const override;
     void RemoveFile(const QString& path) override;

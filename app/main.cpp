@@ -1,5 +1,8 @@
 #include <QApplication>
 #include <QIcon>
+#include <QSettings>
+#include <QStringList>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -59,16 +62,28 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
+    // The 読み取り menu's settings, in the user's configuration directory
+    // ($XDG_CONFIG_HOME/velmira/velmira.ini).
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("velmira"),
+                       QStringLiteral("velmira"));
+
     velmira::app::QtPlatform platform;
     velmira::decoder::ModuleAnalyzeImage decoder(platform);
     velmira::app::FormQRImage qrImage(platform);
-    velmira::app::FormMain formMain(platform, qrImage, decoder, files,
-                                    velmira::app::VelmiraFacts());
+    velmira::app::FormMain formMain(platform, qrImage, decoder, files, velmira::app::VelmiraFacts(),
+                                    &settings);
 
     // Loaded once the window shows with its frame, so that the load measures it as every
     // resize does.
     platform.ShowMainWindowFramed();
     formMain.Form_Load();
     platform.Attach(formMain, qrImage);
+    // velmira FILE, as a file manager starts it: the file opens as the open command opens one,
+    // once the window is up. Qt has taken its own options out of the arguments.
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() > 1) {
+        const QString path = arguments.at(1);
+        QTimer::singleShot(0, &application, [&formMain, path] { formMain.OpenStartFile(path); });
+    }
     return application.exec();
 }

@@ -68,6 +68,12 @@ public:
     // The sampler for the reads from now on, for a tool that tries both on one decoder.
     void SetSampling(Sampling sampling) { options_.Sampler = sampling; }
     Sampling CurrentSampling() const { return options_.Sampler; }
+    // How the reads from now on read, for a front end whose user changes the settings.
+    void SetOptions(const ReadOptions& options) {
+        options_ = options;
+        context_.Text = options.Text;
+    }
+    const ReadOptions& Options() const { return options_; }
 
     // Reads and decodes the 24-bit BMP file at `path`. Context().Reads lists every symbol
     // read, in reading order; the result and the context's other results are the first's.

@@ -12,13 +12,17 @@ to a pixel.
 
 Usage: DesktopTest.py CHECK --velmira PROGRAM [--symbol-tool TOOL] [--version V] [--contact C]
 
-Checks: text-box, image-window, open-dialog, message-boxes, no-display, no-display-wayland.
+Checks: text-box, image-window, open-dialog, message-boxes, damaged-symbol, several-symbols,
+zoomed-screenshot, larger-than-screen, no-display, no-display-wayland. The first four run with
+the designed reading set in the program's settings file (画像全体から探す off, 文字コード
+Shift-JIS, no correction); the others with the settings a new user starts with.
 Exits 77, which the test runner counts as skipped, when a tool it needs is not installed.
 A message box or window that the check does not expect fails it at once.
 """
 
 import argparse
 import importlib.util
+import json
 import os
 import random
 import re
@@ -49,6 +53,15 @@ CAPTION_SUFFIX = " - KRV Velmira"
 FILTER_LABELS = ["BMPﾌｧｲﾙ(*.bmp)", "JPEGﾌｧｲﾙ(*.jpg)", "GIFﾌｧｲﾙ(*.gif)", "PNGﾌｧｲﾙ(*.png)",
                  "画像ﾌｧｲﾙ(*.bmp;*.png;*.jpg;*.gif;*.webp;*.tif)"]
 MWM_HINTS_FUNCTIONS, MWM_FUNC_ALL, MWM_FUNC_CLOSE = 0x1, 0x1, 0x20
+DAMAGED_TITLE = "読み取り注意"
+DAMAGED_TEXT = "読み取った文字列は誤り訂正符号と一致しません。内容が正しくない可能性があります。"
+CORRECTION_HINT = "「誤り訂正を行う」にすると正しく読める可能性があります。"
+# The 読み取り menu as designed, in the program's settings file.
+DESIGNED_READING = """[reading]
+whole-picture=false
+correct=false
+character-set=shift-jis
+"""
 
 
 def pixels(twips):
@@ -269,7 +282,13 @@ class Session:
             raise Failure(f"{' '.join(args)} failed: {result.stderr.strip()}")
         return result.stdout
 
-    def start_velmira(self):
+    def start_velmira(self, reading=DESIGNED_READING, args=()):
+        """Starts the program with the 読み取り settings given (none: a new user's)."""
+        if reading is not None:
+            settings = os.path.join(self.env["XDG_CONFIG_HOME"], "velmira")
+            os.makedirs(settings, exist_ok=True)
+            with open(os.path.join(settings, "velmira.ini"), "w") as ini:
+                ini.write(reading)
         env = dict(self.env)
         env.update(
             QT_ACCESSIBILITY="1",
@@ -283,7 +302,7 @@ class Session:
         env["LSAN_OPTIONS"] = "suppressions=" + suppressions + (
             ":" + env["LSAN_OPTIONS"] if env.get("LSAN_OPTIONS") else "")
         log = open(self.log_path, "w")
-        self.program = subprocess.Popen([self.velmira], env=env, cwd=os.path.join(self.dir, "cwd"),
+        self.program = subprocess.Popen([self.velmira, *args], env=env, cwd=os.path.join(self.dir, "cwd"),
                                         stdout=log, stderr=log, stdin=subprocess.DEVNULL)
         self.processes.append(self.program)
         self.main = self.wait("the main window", lambda: self.window_named("^Velmira$"))
@@ -846,6 +865,97 @@ def check_message_boxes(session, args):
 
 
 
+def test_picture(session, args, kind, name):
+    """One of the symbol tool's test pictures, and the texts encoded in it in reading order."""
+    path = os.path.join(session.dir, "files", name)
+    made = subprocess.run([args.symbol_tool, "--" + kind, path], check=True, timeout=PATIENCE,
+                          capture_output=True, text=True)
+    return path, json.loads(made.stdout)
+
+
+def paste_and_read(session, path, texts):
+    s = session
+    s.put_on_clipboard(path, "image/png")
+    s.press("ctrl+v")
+    s.wait_for_text("\n\n".join(texts), f"decoded texts {texts!r}")
+
+
+def check_damaged_symbol(session, args):
+    """A symbol whose codewords disagree with its error correction: its text stays, and a
+    warning box says it may be wrong, with the hint that correction would help."""
+    s = session
+    s.start_velmira(reading=None)
+    s.expected_captions.add(IMAGE_CAPTION)
+    path, _ = test_picture(s, args, "damaged", "damaged.png")
+    s.put_on_clipboard(path, "image/png")
+    texts = expect_box(s, lambda: s.press("ctrl+v"), DAMAGED_TITLE, DAMAGED_TEXT)
+    if not any(CORRECTION_HINT in t for t in texts):
+        raise Failure(f"the warning {texts} does not suggest {CORRECTION_HINT!r}")
+    if not s.text():
+        raise Failure("the text of the damaged symbol was not kept in the text box")
+    print(f"a damaged symbol: {DAMAGED_TITLE} says {texts}; the text box keeps {s.text()!r}")
+
+
+def check_several_symbols(session, args):
+    """A page with three symbols and text: three texts, an empty line between two."""
+    s = session
+    s.start_velmira(reading=None)
+    s.expected_captions.add(IMAGE_CAPTION)
+    path, texts = test_picture(s, args, "page", "page.png")
+    if len(texts) != 3:
+        raise Failure(f"the page holds {texts}, not three texts")
+    paste_and_read(s, path, texts)
+    print(f"a page of three symbols: {texts}")
+
+
+def check_zoomed_screenshot(session, args):
+    """A screenshot at 125 %, text round its symbol, reads."""
+    s = session
+    s.start_velmira(reading=None)
+    s.expected_captions.add(IMAGE_CAPTION)
+    path, texts = test_picture(s, args, "screenshot", "screenshot.png")
+    paste_and_read(s, path, texts)
+    print(f"a 125 % screenshot: {texts}")
+
+
+def check_larger_than_screen(session, args):
+    """A picture 930 pixels high on a screen of 800, given on the command line as a file
+    manager gives it: its window lies wholly on the screen, the picture within it."""
+    s = session
+    s.expected_captions.add(IMAGE_CAPTION)
+    text = "https://example.org/velmira?picture=larger-than-the-screen"
+    path = symbol(s, args, "larger.png", text, 10, 17)
+    width, height = png_size(path)
+    if height <= SCREEN[1]:
+        raise Failure(f"the picture of {width}x{height} is no larger than the screen")
+    s.start_velmira(reading=None, args=[path])
+    s.wait_for_text(text, "the decoded text of the file named at start")
+    caption = os.path.basename(path) + CAPTION_SUFFIX
+    s.wait(f"the caption {caption!r}", lambda: s.window_named(f"^{re.escape(caption)}$"))
+    image = s.wait("the image window", lambda: s.window_named(f"^{IMAGE_CAPTION}$"))
+    screen = Rect(0, 0, *SCREEN)
+
+    def settled():
+        if not s.frame_extents(image):
+            return None
+        frame = s.frame_rect(image)
+        return frame if frame.inside(screen) else None
+
+    try:
+        frame = s.wait("the image window wholly on the screen", settled)
+    except Failure as failure:
+        raise Failure(f"{failure}; it is {s.frame_rect(image)}") from None
+    window = s.wait("the image window on the accessibility bus", lambda: s.top_level(IMAGE_CAPTION))
+    box = next(d for d in descendants(window) if d != window and d.name == IMAGE_CAPTION)
+    shown = extents(box)
+    if not shown.inside(frame) or shown.height >= height:
+        raise Failure(f"the picture shows at {shown} in the window {frame}, not scaled into it")
+    # Scaled keeping its aspect, to the whole pixel.
+    if abs(shown.width * height - shown.height * width) > max(width, height):
+        raise Failure(f"the picture of {width}x{height} shows at {shown}, out of proportion")
+    print(f"a picture of {width}x{height}: the window {frame}, the picture shown at {shown}")
+
+
 def check_no_display(args, platform=None):
     """Without any display the program says so in one line of its own and fails. With
     `platform` set as QT_QPA_PLATFORM (wayland: a display is still needed, just not X's)."""
@@ -877,6 +987,10 @@ CHECKS = {
     "image-window": check_image_window,
     "open-dialog": check_open_dialog,
     "message-boxes": check_message_boxes,
+    "damaged-symbol": check_damaged_symbol,
+    "several-symbols": check_several_symbols,
+    "zoomed-screenshot": check_zoomed_screenshot,
+    "larger-than-screen": check_larger_than_screen,
 }
 
 

@@ -75,6 +75,10 @@ TwipsSize FakePlatform::PictureBoxSize(PictureBoxId box) const {
     return boxSizes_.at(box);
 }
 
+void FakePlatform::ShowPictureScaled(PictureBoxId box, int width, int height) {
+    boxSizes_[box] = {width, height};
+}
+
 void FakePlatform::DrawLine(PictureBoxId box, double x1, double y1, double x2, double y2,
                             QRgb colour) {
     Lines.push_back({box, x1, y1, x2, y2, colour});
@@ -92,13 +96,24 @@ void FakePlatform::SetClipboardBitmap(const QImage& picture) {
 }
 
 std::optional<QString> FakePlatform::OpenFileName(const QString& title,
-                                                  const std::vector<FileFilter>& filters) {
+                                                  const std::vector<FileFilter>& filters,
+                                                  std::size_t initialFilter) {
     DialogTitle = title;
     DialogFilters = filters;
+    DialogInitialFilter = initialFilter;
     if (DialogAnswers.empty()) throw std::logic_error("the test gave the dialog no answer");
     const std::optional<QString> answer = DialogAnswers.front();
     DialogAnswers.pop_front();
     return answer;
+}
+
+std::optional<QImage> FakePlatform::CaptureScreen(QString& failure) {
+    ++Captures;
+    if (Of(WindowId::FormMain).Visible || Of(WindowId::FormQRImage).Visible) {
+        CaptureSawWindows = true;
+    }
+    if (!ScreenPicture) failure = CaptureFailure;
+    return ScreenPicture;
 }
 
 bool FakePlatform::FileExists(const QString& path) const {

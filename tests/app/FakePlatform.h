@@ -61,10 +61,19 @@ public:
     TwipsSize FrameAndMenuBar;
     // 1280 x 800 pixels without panels.
     TwipsRect Screen{0, 0, 19200, 12000};
+    // What the image window's caption needs; nothing unless a test says so.
+    int ImageCaptionWidth = 0;
+    // What a screen capture gives: a picture, or a failure in the user's words. Both windows
+    // of the program are hidden at the capture, or it is recorded in CaptureSawWindows.
+    std::optional<QImage> ScreenPicture;
+    QString CaptureFailure = QStringLiteral("画面の取り込みが拒否されました。");
 
     // Recorded for the tests.
     QString DialogTitle;
     std::vector<FileFilter> DialogFilters;
+    std::size_t DialogInitialFilter = 0;
+    int Captures = 0;
+    bool CaptureSawWindows = false;
     std::vector<Message> Messages;
     std::vector<Line> Lines;
     bool Ended = false;
@@ -83,6 +92,9 @@ public:
     TwipsRect Geometry(WindowId window) const override { return windows_.at(window).Rect; }
     void MoveWindow(WindowId window, int left, int top) override;
     void ResizeWindow(WindowId window, int width, int height) override;
+    int CaptionWidth(WindowId window) const override {
+        return window == WindowId::FormQRImage ? ImageCaptionWidth : 0;
+    }
     TwipsSize ClientSize(WindowId window) const override;
     TwipsRect AvailableArea(WindowId) const override { return Screen; }
     void EndProgram() override;
@@ -97,6 +109,7 @@ public:
     void SetPicture(PictureBoxId box, const QImage& picture) override;
     QImage Picture(PictureBoxId box) const override;
     TwipsSize PictureBoxSize(PictureBoxId box) const override;
+    void ShowPictureScaled(PictureBoxId box, int width, int height) override;
     void DrawLine(PictureBoxId box, double x1, double y1, double x2, double y2,
                   QRgb colour) override;
 
@@ -105,10 +118,13 @@ public:
     void SetClipboardBitmap(const QImage& picture) override;
 
     std::optional<QString> OpenFileName(const QString& title,
-                                        const std::vector<FileFilter>& filters) override;
+                                        const std::vector<FileFilter>& filters,
+                                        std::size_t initialFilter) override;
     void ShowMessageBox(const QString& text, const QString& title, MessageIcon icon) override {
         Messages.push_back({text, title, icon});
     }
+
+    std::optional<QImage> CaptureScreen(QString& failure) override;
 
     bool FileExists(const QString& path) const override;
     void RemoveFile(const QString& path) override;

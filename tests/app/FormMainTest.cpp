@@ -4,6 +4,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
+#include <QSettings>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -15,11 +21,54 @@
 #include "tests/app/TestPictures.h"
 #include "tests/app/TestPrinters.h"
 #include "tests/support/BmpBuilder.h"
+#include "tests/support/SymbolFactory.h"
 
 namespace velmira::testing {
 namespace {
 
 using Message = FakePlatform::Message;
+using Line = FakePlatform::Line;
+
+constexpr QRgb kOutlineColour = 0xffe02020;
+const QString kDamagedTitle = QStringLiteral("読み取り注意");
+const QString kDamagedText = QStringLiteral(
+    "読み取った文字列は誤り訂正符号と一致しません。内容が正しくない可能性があります。");
+const QString kCorrectionHint =
+    QStringLiteral("「誤り訂正を行う」にすると正しく読める可能性があります。");
+const QString kNoSymbolOnScreen = QStringLiteral("画面にＱＲコードが見つかりませんでした。");
+
+// The texts of several symbols as the text box shows them: one empty line between two.
+QString Joined(const std::vector<std::string>& texts) {
+    QStringList lines;
+    for (const std::string& text : texts)
+        lines << QString::fromStdString(text);
+    return lines.join(QStringLiteral("\r\n\r\n"));
+}
+
+// Whether one of the lines runs from near `from` to near `to`, in twips, within `slack`.
+bool HasLine(const std::vector<Line>& lines, QPointF from, QPointF to, double slack) {
+    const auto near = [slack](double a, double b) { return std::abs(a - b) <= slack; };
+    return std::any_of(lines.begin(), lines.end(), [&](const Line& l) {
+        return (near(l.X1, from.x()) && near(l.Y1, from.y()) && near(l.X2, to.x()) &&
+                near(l.Y2, to.y())) ||
+               (near(l.X1, to.x()) && near(l.Y1, to.y()) && near(l.X2, from.x()) &&
+                near(l.Y2, from.y()));
+    });
+}
+
+// The four edges of the box, scaled by `scale` from picture pixels to shown twips.
+void ExpectOutlined(const std::vector<Line>& lines, const QRect& box, double scale,
+                    double slackPixels) {
+    const auto at = [scale](double x, double y) { return QPointF(x * scale * 15, y * scale * 15); };
+    const double x0 = box.left(), y0 = box.top();
+    const double x1 = box.left() + box.width(), y1 = box.top() + box.height();
+    const QPointF corners[] = {at(x0, y0), at(x1, y0), at(x1, y1), at(x0, y1)};
+    const double slack = slackPixels * scale * 15;
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_TRUE(HasLine(lines, corners[k], corners[(k + 1) % 4], slack))
+            << "edge " << k << " of the symbol at " << box.x() << ", " << box.y();
+    }
+}
 
 const QString kWelcome = QStringLiteral("ようこそ　『Ｖｅｌｍｉｒａ』へ\r\n\r\nオルバネル");
 const std::string kSymbolText = "Velmira reads 0123 and ＱＲコード";
@@ -55,6 +104,21 @@ protected:
     void Import(const QImage& picture) {
         platform.ClipboardPicture = picture;
         form.MnGetData();
+    }
+
+    // 画像全体から探す off, 文字コード Shift-JIS, no correction: the designed reading.
+    void ReadAsDesigned() {
+        form.MnWholePicture(false);
+        form.MnCorrect(false);
+        form.MnCharacterSet(CharacterSet::ShiftJis);
+    }
+
+    std::vector<Line> OutlineLines() const {
+        std::vector<Line> red;
+        for (const Line& line : platform.Lines) {
+            if (line.Colour == kOutlineColour) red.push_back(line);
+        }
+        return red;
     }
 
     // A good decode first, so that a stale result would still be there to see.
@@ -163,6 +227,8 @@ TEST_F(FormMainTest, OpenCaptionShowsTheNameAfterTheLastSeparator) {
 TEST_F(FormMainTest, OpenListsTheThreeDesignedFormatsThenPngThenEveryPicture) {
     platform.DialogAnswers.push_back(std::nullopt);
     form.MnOpen();
+    // In their order, but starting on every picture the program reads.
+    EXPECT_EQ(platform.DialogInitialFilter, 4u);
     EXPECT_EQ(platform.DialogTitle, QStringLiteral("ＱＲコード画像ファイルを開く"));
     const std::vector<FileFilter> expected = {
         {QStringLiteral("BMPﾌｧｲﾙ(*.bmp)"), QStringLiteral("*.bmp")},
@@ -376,6 +442,8 @@ TEST_F(FormMainTest, ImportThatCannotSaveThePictureSaysSo) {
 }
 
 TEST_F(FormMainTest, SizeRejectionShowsOnlyTheDecodersOwnWarning) {
+    // With the whole picture searched the symbol reads despite the module below it.
+    ReadAsDesigned();
     DecodeOneSymbol();
     // One dark module below the symbol's bottom-left corner: 21 modules across, 22 down.
     QImage taller = SymbolPicture("taller than wide");
@@ -410,6 +478,325 @@ TEST_F(FormMainTest, VersionInformationNamesProgramVersionMakerAndContact) {
     for (const char* part : {"Velmira", "9.8.7", "オルバネル", "maker@example.org"}) {
         EXPECT_TRUE(box.Text.contains(QString::fromUtf8(part)))
             << part << " in " << box.Text.toStdString();
+    }
+}
+
+TEST_F(FormMainTest, FileNamedAtStartOpensAsAnOpenedFile) {
+    const std::string path =
+        WriteScratch("started.png", EncodePicture(SymbolPicture(kSymbolText), "PNG"));
+    form.OpenStartFile(QString::fromStdString(path));
+    EXPECT_EQ(platform.Caption(WindowId::FormMain), QStringLiteral("started.png - KRV Velmira"));
+    EXPECT_EQ(platform.TextOrgString.toStdString(), kSymbolText);
+    EXPECT_TRUE(platform.Of(WindowId::FormQRImage).Visible);
+    EXPECT_TRUE(platform.Messages.empty());
+}
+
+// The 読み取り menu starts on its defaults; what the user chooses is there at the next start,
+// and a value the program does not know reads as the default.
+TEST(ReadingSettingsTest, MenuStateIsKeptBetweenRuns) {
+    QTemporaryDir store;
+    ASSERT_TRUE(store.isValid());
+    const QString file = store.filePath(QStringLiteral("velmira.ini"));
+    FakePlatform platform;
+    TemporaryFiles files;
+    decoder::ModuleAnalyzeImage decoder{platform};
+    const auto run = [&](const std::function<void(FormMain&)>& use) {
+        QSettings settings(file, QSettings::IniFormat);
+        FormQRImage image{platform};
+        FormMain form{platform, image, decoder, files, ProgramFacts{}, &settings};
+        form.Form_Load();
+        const ReadingSettings loaded = form.Reading();
+        use(form);
+        return loaded;
+    };
+
+    EXPECT_EQ(run([](FormMain& form) {
+                  form.MnWholePicture(false);
+                  form.MnCorrect(true);
+                  form.MnCharacterSet(CharacterSet::Utf8);
+              }),
+              (ReadingSettings{true, false, CharacterSet::Auto}));
+    EXPECT_EQ(run([](FormMain& form) { form.MnCharacterSet(CharacterSet::ShiftJis); }),
+              (ReadingSettings{false, true, CharacterSet::Utf8}));
+    EXPECT_EQ(run([](FormMain&) {}), (ReadingSettings{false, true, CharacterSet::ShiftJis}));
+
+    {
+        QSettings settings(file, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("reading/character-set"), QStringLiteral("EBCDIC"));
+    }
+    EXPECT_EQ(run([](FormMain&) {}).Bytes, CharacterSet::Auto);
+}
+
+TEST(ReadingSettingsTest, MapToTheDecodersReadOptions) {
+    using decoder::ByteEncoding;
+    using Locate = decoder::ReadOptions::Locate;
+    struct Case {
+        ReadingSettings Reading;
+        Locate Locator;
+        bool Correct;
+        ByteEncoding Bytes;
+        bool FollowEci;
+    };
+    const Case cases[] = {
+        {{true, false, CharacterSet::Auto}, Locate::Auto, false, ByteEncoding::Auto, true},
+        {{false, false, CharacterSet::ShiftJis},
+         Locate::Exact,
+         false,
+         ByteEncoding::ShiftJis,
+         false},
+        {{false, true, CharacterSet::Utf8}, Locate::Exact, true, ByteEncoding::Utf8, false},
+        {{true, true, CharacterSet::ShiftJis}, Locate::Auto, true, ByteEncoding::ShiftJis, true},
+    };
+    for (const Case& c : cases) {
+        const decoder::ReadOptions options = ReadOptionsFor(c.Reading);
+        EXPECT_EQ(options.Locator, c.Locator);
+        EXPECT_EQ(options.Correct, c.Correct);
+        EXPECT_EQ(options.Text.Bytes, c.Bytes);
+        EXPECT_EQ(options.Text.FollowEci, c.FollowEci);
+    }
+}
+
+// A page, a screenshot with text round its symbol: the whole picture searched, every symbol
+// reads; read as designed, the box of every dark pixel is no symbol.
+TEST_F(FormMainTest, WholePictureReadsPagesThatTheDesignedReadingCannot) {
+    const QStringList designedFailures = {QStringLiteral("形状異常"), QStringLiteral("サイズ異常"),
+                                          QStringLiteral("エラー")};
+    for (const SymbolPage& page : {ThreeSymbolPage(), ZoomedScreenshot()}) {
+        SCOPED_TRACE(page.Texts.front());
+        form.MnWholePicture(true);
+        Import(page.Picture);
+        EXPECT_EQ(platform.TextOrgString, Joined(page.Texts));
+        EXPECT_TRUE(platform.Messages.empty());
+
+        ReadAsDesigned();
+        Import(page.Picture);
+        EXPECT_EQ(platform.TextOrgString, QString());
+        ASSERT_EQ(platform.Messages.size(), 1u);
+        EXPECT_TRUE(designedFailures.contains(platform.Messages[0].Title))
+            << platform.Messages[0].Title.toStdString();
+        platform.Messages.clear();
+    }
+}
+
+TEST_F(FormMainTest, SeveralSymbolsShowEachTextAndAreOutlinedOnThePicture) {
+    const SymbolPage page = ThreeSymbolPage();
+    platform.Lines.clear();
+    Import(page.Picture);
+    ASSERT_EQ(page.Texts.size(), 3u);
+    EXPECT_EQ(platform.TextOrgString,
+              QString::fromStdString(page.Texts[0] + "\r\n\r\n" + page.Texts[1] + "\r\n\r\n" +
+                                     page.Texts[2]));
+    const std::vector<Line> red = OutlineLines();
+    for (const QRect& box : page.Symbols)
+        ExpectOutlined(red, box, 1.0, 1.5);
+    // Each outline numbered: lines beyond the twelve edges.
+    EXPECT_GT(red.size(), 12u);
+    // Drawn on the shown picture only: the picture kept for the decoder is the page.
+    EXPECT_TRUE(SamePixels(qrImage.Picture(), page.Picture));
+
+    // Read as designed, nothing is outlined.
+    ReadAsDesigned();
+    platform.Lines.clear();
+    Import(SymbolPicture(kSymbolText));
+    EXPECT_EQ(platform.TextOrgString.toStdString(), kSymbolText);
+    EXPECT_TRUE(OutlineLines().empty());
+}
+
+// A symbol with 8-bit bytes and no ECI header: valid UTF-8 reads as UTF-8 when the
+// character set is left to the program, and as what the same bytes say in Shift-JIS when the
+// user chooses that.
+TEST_F(FormMainTest, CharacterSetDecidesHowByteDataReads) {
+    const std::string utf8 = "こんにちは、世界";
+    const QImage symbol = Utf8SymbolPicture(utf8);
+    struct Case {
+        CharacterSet Set;
+        std::string Text;
+    };
+    const Case cases[] = {
+        {CharacterSet::Auto, utf8},
+        {CharacterSet::Utf8, utf8},
+        {CharacterSet::ShiftJis, ShiftJisToUtf8(utf8)},
+    };
+    for (const bool whole : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message()
+                         << "whole picture " << whole << ", set " << static_cast<int>(c.Set));
+            form.MnWholePicture(whole);
+            form.MnCharacterSet(c.Set);
+            Import(symbol);
+            EXPECT_EQ(platform.TextOrgString.toStdString(), c.Text);
+            EXPECT_TRUE(platform.Messages.empty());
+        }
+    }
+    EXPECT_NE(ShiftJisToUtf8(utf8), utf8);
+}
+
+// A read whose codewords disagree with the symbol's error correction keeps its text and is
+// warned of, unless correction mended it; the hint to turn correction on comes only where it
+// would help.
+TEST_F(FormMainTest, ReadThatIsNotIntactIsWarnedOf) {
+    const std::string text = "damaged symbol text";
+    const QImage correctable = DamagedSymbolPicture(text, CorrectableDamage());
+    const QImage beyond = DamagedSymbolPicture(text, UncorrectableDamage());
+    const QString withHint = kDamagedText + u'\n' + kCorrectionHint;
+    struct Case {
+        const char* What;
+        const QImage* Picture;
+        bool Whole;
+        bool Correct;
+        std::optional<QString> Warning;  // none: no box
+        bool TextAsEncoded;
+    };
+    const Case cases[] = {
+        {"correctable, correction off", &correctable, true, false, withHint, false},
+        {"correctable, correction off, read as designed", &correctable, false, false, withHint,
+         false},
+        {"correctable, correction on", &correctable, true, true, std::nullopt, true},
+        {"correctable, correction on, read as designed", &correctable, false, true, std::nullopt,
+         true},
+        {"beyond correction, correction off", &beyond, true, false, kDamagedText, false},
+        {"beyond correction, correction on", &beyond, true, true, kDamagedText, false},
+        {"beyond correction, correction on, read as designed", &beyond, false, true, kDamagedText,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        DecodeOneSymbol();
+        form.MnWholePicture(c.Whole);
+        form.MnCorrect(c.Correct);
+        Import(*c.Picture);
+        if (c.TextAsEncoded) {
+            EXPECT_EQ(platform.TextOrgString.toStdString(), text);
+        } else {
+            // What the damaged codewords say, shown rather than hidden.
+            EXPECT_FALSE(platform.TextOrgString.isEmpty());
+        }
+        std::vector<Message> expected;
+        if (c.Warning) expected.push_back({*c.Warning, kDamagedTitle, MessageIcon::Warning});
+        EXPECT_EQ(platform.Messages, expected);
+    }
+    // An intact symbol is never warned of.
+    form.MnCorrect(false);
+    platform.Messages.clear();
+    Import(DamagedSymbolPicture(text, {}));
+    EXPECT_EQ(platform.TextOrgString.toStdString(), text);
+    EXPECT_TRUE(platform.Messages.empty());
+}
+
+// A symbol of 930 pixels on a screen of 800: the window fits the screen and the picture
+// shows scaled, while the decoder reads the whole picture and the outline follows the scale.
+TEST_F(FormMainTest, PictureLargerThanTheScreenShowsScaledOnTheScreen) {
+    const std::string text = "a picture larger than the screen";
+    const QImage large = SymbolPicture(text, 10, 17);
+    ASSERT_EQ(large.height(), 930);
+    platform.Lines.clear();
+    Import(large);
+    EXPECT_EQ(platform.TextOrgString.toStdString(), text);
+    const TwipsRect window = platform.Of(WindowId::FormQRImage).Rect;
+    EXPECT_GE(window.Left, platform.Screen.Left);
+    EXPECT_GE(window.Top, platform.Screen.Top);
+    EXPECT_LE(window.Left + window.Width, platform.Screen.Left + platform.Screen.Width);
+    EXPECT_LE(window.Top + window.Height, platform.Screen.Top + platform.Screen.Height);
+    const TwipsSize shown = platform.PictureBoxSize(PictureBoxId::FormQRImagePicture1);
+    EXPECT_EQ(shown, (TwipsSize{760 * 15, 760 * 15}));
+    EXPECT_EQ(window.Width, shown.Width + 360);
+    EXPECT_EQ(window.Height, shown.Height + 600);
+    EXPECT_TRUE(SamePixels(qrImage.Picture(), large));
+    // The symbol's modules lie inside its quiet zone of 4 modules of 10 pixels.
+    ExpectOutlined(OutlineLines(), QRect(40, 40, 850, 850), 760.0 / 930, 1.5);
+}
+
+TEST_F(FormMainTest, ScreenIsReadWithTheWindowsHiddenAndShowsThePartWithTheSymbols) {
+    DecodeOneSymbol();
+    // A desktop of 1280 x 800 with the page of three symbols on it, 200 and 50 pixels in.
+    const SymbolPage page = ThreeSymbolPage();
+    QImage screen(1280, 800, QImage::Format_RGB32);
+    screen.fill(qRgb(90, 110, 140));
+    {
+        QPainter painter(&screen);
+        painter.drawImage(200, 50, page.Picture);
+    }
+    platform.ScreenPicture = screen;
+    ReadAsDesigned();  // the screen is searched whole whatever the window reads with
+    platform.Lines.clear();
+
+    form.MnReadScreen();
+
+    EXPECT_EQ(platform.Captures, 1);
+    EXPECT_FALSE(platform.CaptureSawWindows);
+    EXPECT_TRUE(platform.Of(WindowId::FormMain).Visible);
+    EXPECT_TRUE(platform.Of(WindowId::FormQRImage).Visible);
+    EXPECT_EQ(platform.TextOrgString, Joined(page.Texts));
+    EXPECT_TRUE(platform.Messages.empty());
+    EXPECT_EQ(platform.Caption(WindowId::FormMain), QStringLiteral("<画面> - KRV Velmira"));
+    // The part of the screen that holds the symbols, no more than the page they are on.
+    const QImage shown = qrImage.Picture();
+    EXPECT_LE(shown.width(), page.Picture.width());
+    EXPECT_LE(shown.height(), page.Picture.height());
+    // Each symbol outlined where it lies in that part: the first outline starts at the first
+    // symbol's top-left corner, which tells where the part lies on the screen.
+    const std::vector<Line> red = OutlineLines();
+    ASSERT_FALSE(red.empty());
+    const QPoint first = page.Symbols[0].topLeft() + QPoint(200, 50);
+    const QPoint origin = first - QPoint(static_cast<int>(std::lround(red[0].X1 / 15)),
+                                         static_cast<int>(std::lround(red[0].Y1 / 15)));
+    EXPECT_TRUE(SamePixels(shown, screen.copy(QRect(origin, shown.size()))))
+        << "the shown part is not the screen at " << origin.x() << ", " << origin.y();
+    for (const QRect& box : page.Symbols)
+        ExpectOutlined(red, box.translated(QPoint(200, 50) - origin), 1.0, 1.5);
+    // The clipboard is the user's: the screen does not go there.
+    ASSERT_TRUE(platform.ClipboardPicture);
+    EXPECT_FALSE(SamePixels(*platform.ClipboardPicture, shown));
+}
+
+TEST_F(FormMainTest, ScreenWithoutSymbolOrRefusedLeavesEverythingAsItWas) {
+    QImage empty(1280, 800, QImage::Format_RGB32);
+    empty.fill(Qt::white);
+    struct Case {
+        const char* What;
+        std::optional<QImage> Screen;
+        Message Box;
+    };
+    const Case cases[] = {
+        {"no symbol on the screen",
+         empty,
+         {kNoSymbolOnScreen, QStringLiteral("ＱＲコードなし"), MessageIcon::Warning}},
+        {"text and boxes but no symbol",
+         ZoomedScreenshot().Picture.copy(0, 0, 640, 100),
+         {kNoSymbolOnScreen, QStringLiteral("ＱＲコードなし"), MessageIcon::Warning}},
+        {"the capture refused",
+         std::nullopt,
+         {platform.CaptureFailure, QStringLiteral("画面を取り込めません"), MessageIcon::Warning}},
+    };
+    for (const bool imageShown : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.What << (imageShown ? "" : ", no picture yet"));
+            FakePlatform fresh;
+            FormQRImage image{fresh};
+            FormMain screenForm{fresh, image, decoder, files,
+                                ProgramFacts{"Velmira", "1", "オルバネル", ""}};
+            screenForm.Form_Load();
+            if (imageShown) {
+                fresh.ClipboardPicture = SymbolPicture("earlier result");
+                screenForm.MnGetData();
+            }
+            const QString text = fresh.TextOrgString;
+            const QString caption = fresh.Caption(WindowId::FormMain);
+            const QImage picture = image.Picture();
+            fresh.Messages.clear();
+            fresh.ScreenPicture = c.Screen;
+
+            screenForm.MnReadScreen();
+
+            EXPECT_EQ(fresh.Captures, 1);
+            EXPECT_FALSE(fresh.CaptureSawWindows);
+            EXPECT_EQ(fresh.Messages, std::vector<Message>{c.Box});
+            EXPECT_EQ(fresh.TextOrgString, text);
+            EXPECT_EQ(fresh.Caption(WindowId::FormMain), caption);
+            EXPECT_TRUE(fresh.Of(WindowId::FormMain).Visible);
+            EXPECT_EQ(fresh.Of(WindowId::FormQRImage).Visible, imageShown);
+            EXPECT_TRUE(SamePixels(image.Picture(), picture));
+        }
     }
 }
 

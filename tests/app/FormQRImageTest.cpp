@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/app/FakePlatform.h"
 #include "tests/app/TestPrinters.h"
 
@@ -19,6 +21,8 @@ protected:
 };
 
 TEST_F(FormQRImageTest, ReSizeFitsTheWindowRoundThePicture) {
+    // A screen that the largest of them fits on.
+    platform.Screen = {0, 0, 38400, 24000};
     struct Case {
         int Width, Height;
     };
@@ -29,6 +33,79 @@ TEST_F(FormQRImageTest, ReSizeFitsTheWindowRoundThePicture) {
         const TwipsRect window = platform.Geometry(WindowId::FormQRImage);
         EXPECT_EQ(window.Width, c.Width * 15 + 360);
         EXPECT_EQ(window.Height, c.Height * 15 + 600);
+    }
+}
+
+// On a screen of 1280 x 800 pixels a window 360 by 600 twips (24 by 40 pixels) larger than
+// the picture fits a picture of 1256 x 760; a larger one shows scaled down to fit, keeping
+// its aspect, while the picture that the decoder reads stays whole.
+TEST_F(FormQRImageTest, PictureLargerThanTheScreenShowsScaledDownToFit) {
+    struct Case {
+        int Width, Height;
+        int ShownWidth, ShownHeight;
+    };
+    const Case cases[] = {
+        {1256, 760, 1256, 760},   // just fits
+        {760, 761, 759, 760},     // one pixel too high
+        {930, 930, 760, 760},     // a square symbol, too high
+        {2512, 760, 1256, 380},   // too wide
+        {4000, 1000, 1256, 314},  // too wide, and too high by less
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.Width << " x " << c.Height);
+        QImage picture(c.Width, c.Height, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        form.SetPicture(picture);
+        form.ReSize_of_QRCode();
+        EXPECT_EQ(platform.PictureBoxSize(PictureBoxId::FormQRImagePicture1),
+                  (TwipsSize{c.ShownWidth * 15, c.ShownHeight * 15}));
+        const TwipsRect window = platform.Geometry(WindowId::FormQRImage);
+        EXPECT_LE(window.Width, platform.Screen.Width);
+        EXPECT_LE(window.Height, platform.Screen.Height);
+        EXPECT_EQ(form.Picture().size(), picture.size());
+        EXPECT_DOUBLE_EQ(form.ShownScale(), static_cast<double>(c.ShownWidth) / c.Width);
+    }
+}
+
+// A picture narrower than the caption needs leaves the window as wide as the caption.
+TEST_F(FormQRImageTest, WindowIsNeverNarrowerThanItsCaption) {
+    platform.ImageCaptionWidth = 2400;
+    for (const int width : {21, 100, 200}) {
+        SCOPED_TRACE(width);
+        form.SetPicture(QImage(width, width, QImage::Format_RGB32));
+        form.ReSize_of_QRCode();
+        const TwipsRect window = platform.Geometry(WindowId::FormQRImage);
+        EXPECT_EQ(window.Width, std::max(2400, width * 15 + 360));
+        EXPECT_EQ(window.Height, width * 15 + 600);
+    }
+}
+
+// Each symbol is outlined corner to corner in red on the picture as shown, numbered above
+// its top-left corner; the numbers use lines of their own, and a black user line is told
+// apart by its colour.
+TEST_F(FormQRImageTest, OutlinesFollowTheCornersOnTheShownPicture) {
+    const auto qr = PictureBoxId::FormQRImagePicture1;
+    for (const double scale : {1.0, 0.5}) {
+        SCOPED_TRACE(scale);
+        QImage picture(scale == 1 ? 400 : 2512, scale == 1 ? 300 : 1520, QImage::Format_RGB32);
+        form.SetPicture(picture);
+        ASSERT_DOUBLE_EQ(form.ShownScale(), scale);
+        platform.Lines.clear();
+        const decoder::SymbolCorners corners{{{100, 80}, {200, 80}, {200, 180}, {100, 180}}};
+        form.OutlineSymbols({corners});
+        const auto at = [&](double pixels) { return pixels * scale * 15; };
+        ASSERT_GE(platform.Lines.size(), 4u + 2u);  // the edges and a "1"
+        for (int k = 0; k < 4; ++k) {
+            const auto& from = corners[static_cast<std::size_t>(k)];
+            const auto& to = corners[static_cast<std::size_t>((k + 1) % 4)];
+            EXPECT_EQ(platform.Lines[static_cast<std::size_t>(k)],
+                      (Line{qr, at(from.X), at(from.Y), at(to.X), at(to.Y), 0xffe02020}));
+        }
+        for (const Line& line : platform.Lines) {
+            EXPECT_EQ(line.Colour, 0xffe02020u);
+            // The number stands above the symbol, at its left edge.
+            EXPECT_GE(std::min(line.X1, line.X2), at(100) - 1);
+        }
     }
 }
 

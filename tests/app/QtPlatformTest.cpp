@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -106,6 +107,12 @@ TEST_F(QtPlatformTest, MenusCarryTheirCaptionsAndShortcutsInOrder) {
          {{"ＱＲコード画像をクリップボードから取り込む", "Ctrl+V"},
           {"ＱＲコード画像ファイルを開く", "Ctrl+O"},
           {"プログラム終了", "Ctrl+Q"}}},
+        {"読み取り",
+         {{"画像全体から探す", ""},
+          {"誤り訂正を行う", ""},
+          {"文字コード", ""},
+          {"", ""},
+          {"画面から読み取る", "Ctrl+R"}}},
         {"ヘルプ", {{"バージョン情報", "Ctrl+H"}}},
     };
     const QList<QAction*> menus = mainWindow.menuBar()->actions();
@@ -121,6 +128,67 @@ TEST_F(QtPlatformTest, MenusCarryTheirCaptionsAndShortcutsInOrder) {
             EXPECT_EQ(command->shortcut(), QKeySequence(expected[m].Commands[c].Shortcut));
         }
     }
+}
+
+// Checkable, the character sets exclusive, all shown as the form's settings are.
+TEST_F(QtProgramTest, ReadingMenuShowsAndChangesTheFormsSettings) {
+    QMenu* reading = mainWindow.menuBar()->actions().at(1)->menu();
+    ASSERT_NE(reading, nullptr);
+    const QList<QAction*> items = reading->actions();
+    QAction* whole = items.at(0);
+    QAction* correct = items.at(1);
+    ASSERT_NE(items.at(2)->menu(), nullptr);
+    const QList<QAction*> sets = items.at(2)->menu()->actions();
+    ASSERT_EQ(sets.size(), 3);
+    EXPECT_EQ(sets[0]->text(), QStringLiteral("自動判定"));
+    EXPECT_EQ(sets[1]->text(), QStringLiteral("Shift-JIS"));
+    EXPECT_EQ(sets[2]->text(), QStringLiteral("UTF-8"));
+    EXPECT_TRUE(items.at(3)->isSeparator());
+    for (const QAction* item : {whole, correct, sets[0], sets[1], sets[2]})
+        EXPECT_TRUE(item->isCheckable()) << item->text().toStdString();
+    // The defaults.
+    EXPECT_TRUE(whole->isChecked());
+    EXPECT_FALSE(correct->isChecked());
+    EXPECT_TRUE(sets[0]->isChecked());
+
+    whole->trigger();
+    correct->trigger();
+    sets[2]->trigger();
+    EXPECT_EQ(form.Reading(), (ReadingSettings{false, true, CharacterSet::Utf8}));
+    EXPECT_FALSE(sets[0]->isChecked());
+    EXPECT_TRUE(sets[2]->isChecked());
+    sets[1]->trigger();
+    EXPECT_EQ(form.Reading().Bytes, CharacterSet::ShiftJis);
+    EXPECT_FALSE(sets[2]->isChecked());
+}
+
+// What the window system shows of a picture too large for the screen: the whole of it,
+// smaller and smoothed, while the picture kept is the one set; lines go onto what is shown.
+TEST_F(QtPlatformTest, ScaledPictureShowsWholeAndSmooth) {
+    QImage stripes(400, 200, QImage::Format_RGB32);
+    for (int x = 0; x < 400; ++x) {
+        for (int y = 0; y < 200; ++y)
+            stripes.setPixel(x, y, x % 2 == 0 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    }
+    const auto box = PictureBoxId::FormQRImagePicture1;
+    platform.SetPicture(box, stripes);
+    platform.ShowPictureScaled(box, 200 * 15, 100 * 15);
+    EXPECT_EQ(platform.PictureBoxSize(box), (TwipsSize{200 * 15, 100 * 15}));
+    const QImage& shown = imageWindow.Picture1().Shown();
+    ASSERT_EQ(shown.size(), QSize(200, 100));
+    // Two stripes to a pixel, averaged: grey, not the black or white of one stripe.
+    const int grey = qGray(shown.pixel(100, 50));
+    EXPECT_GT(grey, 64);
+    EXPECT_LT(grey, 192);
+    EXPECT_EQ(platform.Picture(box), stripes);
+    platform.DrawLine(box, 0, 15 * 10, 15 * 199, 15 * 10, qRgb(255, 0, 0));
+    EXPECT_EQ(shown.pixel(150, 10), qRgb(255, 0, 0));
+}
+
+TEST_F(QtPlatformTest, CaptionWidthLeavesRoomBesideTheCaption) {
+    const QFontMetrics metrics(QApplication::font());
+    const int caption = metrics.horizontalAdvance(QStringLiteral("QRｺｰﾄﾞｲﾒｰｼﾞ"));
+    EXPECT_GT(platform.CaptionWidth(WindowId::FormQRImage), 15 * (caption + 2 * metrics.height()));
 }
 
 TEST_F(QtPlatformTest, MainWindowIsBuiltAsDesigned) {
@@ -247,6 +315,7 @@ TEST_F(QtProgramTest, TextBoxFitsBelowTheMenuBar) {
 // and an entry that lists every picture format.
 TEST_F(QtProgramTest, OpenDialogShowsTheEntriesAsWrittenAmidJapanese) {
     QStringList shown;
+    QString initial;
     QStringList everyPicture;
     QStringList english;
     QTimer poll;
@@ -257,6 +326,7 @@ TEST_F(QtProgramTest, OpenDialogShowsTheEntriesAsWrittenAmidJapanese) {
         if (const auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
             for (int i = 0; i < types->count(); ++i)
                 shown << types->itemText(i);
+            initial = types->currentText();
         }
         dialog->selectNameFilter(dialog->nameFilters().constLast());
         if (const auto* model = dialog->findChild<QFileSystemModel*>())
@@ -283,6 +353,7 @@ TEST_F(QtProgramTest, OpenDialogShowsTheEntriesAsWrittenAmidJapanese) {
                                 QStringLiteral("GIFﾌｧｲﾙ(*.gif)"), QStringLiteral("PNGﾌｧｲﾙ(*.png)"),
                                 QStringLiteral("画像ﾌｧｲﾙ(*.bmp;*.png;*.jpg;*.gif;*.webp;*.tif)")};
     EXPECT_EQ(shown, labels);
+    EXPECT_EQ(initial, labels.constLast());
     const QStringList patterns = {"*.bmp", "*.png",  "*.jpg", "*.jpeg",
                                   "*.gif", "*.webp", "*.tif", "*.tiff"};
     EXPECT_EQ(everyPicture, patterns);

@@ -2,28 +2,83 @@
 // made by libqrencode for the UTF-8 TEXT, in the format that FILE's name ends with (.png,
 // .bmp, .gif, .jpg, .webp, .tif), with modules of MODULE_PIXELS (4 unless given) in the
 // smallest version from VERSION on that holds the text.
+//
+// velmira_symbol_picture --page|--screenshot|--damaged|--beyond-correction FILE: writes one of
+// the test pictures instead (a page of three symbols and text, a 125 % screenshot, a damaged
+// symbol within correction, one beyond it) and prints the texts encoded in it, in reading
+// order, as a JSON list of strings.
+#include <QByteArray>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QString>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 
 #include "tests/app/TestPictures.h"
 
-int main(int argc, char** argv) {
-    if (argc < 3 || argc > 5) {
-        std::fprintf(stderr, "usage: velmira_symbol_picture TEXT FILE [MODULE_PIXELS [VERSION]]\n");
+namespace {
+
+using namespace velmira::testing;
+
+constexpr const char* kDamagedText = "damaged symbol text";
+
+void Write(const QImage& picture, const char* path) {
+    const QString suffix = QFileInfo(QString::fromLocal8Bit(path)).suffix().toUpper();
+    const QByteArray bytes = suffix == QStringLiteral("GIF")
+                                 ? EncodeGif(picture)
+                                 : EncodePicture(picture, qPrintable(suffix));
+    WriteFile(path, bytes);
+}
+
+int WriteTestPicture(const char* kind, const char* path) {
+    SymbolPage page;
+    if (std::strcmp(kind, "--page") == 0) {
+        page = ThreeSymbolPage();
+    } else if (std::strcmp(kind, "--screenshot") == 0) {
+        page = ZoomedScreenshot();
+    } else if (std::strcmp(kind, "--damaged") == 0) {
+        page.Picture = DamagedSymbolPicture(kDamagedText, CorrectableDamage());
+        page.Texts = {kDamagedText};
+    } else if (std::strcmp(kind, "--beyond-correction") == 0) {
+        page.Picture = DamagedSymbolPicture(kDamagedText, UncorrectableDamage());
+        page.Texts = {kDamagedText};
+    } else {
+        std::fprintf(stderr, "velmira_symbol_picture: unknown picture %s\n", kind);
         return 2;
     }
+    Write(page.Picture, path);
+    QJsonArray texts;
+    for (const std::string& text : page.Texts)
+        texts.append(QString::fromStdString(text));
+    const QByteArray json = QJsonDocument(texts).toJson(QJsonDocument::Compact);
+    if (std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout) !=
+            static_cast<std::size_t>(json.size()) ||
+        std::fputc('\n', stdout) == EOF || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "velmira_symbol_picture: cannot write to standard output\n");
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
     try {
+        if (argc == 3 && std::strncmp(argv[1], "--", 2) == 0)
+            return WriteTestPicture(argv[1], argv[2]);
+        if (argc < 3 || argc > 5) {
+            std::fprintf(stderr,
+                         "usage: velmira_symbol_picture TEXT FILE [MODULE_PIXELS [VERSION]]\n"
+                         "       velmira_symbol_picture --page|--screenshot|--damaged|"
+                         "--beyond-correction FILE\n");
+            return 2;
+        }
         const int modulePixels = argc > 3 ? std::stoi(argv[3]) : 4;
         const int version = argc > 4 ? std::stoi(argv[4]) : 1;
-        const QImage symbol = velmira::testing::SymbolPicture(argv[1], modulePixels, version);
-        const QString suffix = QFileInfo(QString::fromLocal8Bit(argv[2])).suffix().toUpper();
-        const QByteArray bytes = suffix == QStringLiteral("GIF")
-                                     ? velmira::testing::EncodeGif(symbol)
-                                     : velmira::testing::EncodePicture(symbol, qPrintable(suffix));
-        velmira::testing::WriteFile(argv[2], bytes);
+        Write(SymbolPicture(argv[1], modulePixels, version), argv[2]);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "velmira_symbol_picture: %s\n", error.what());
         return 1;

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QSettings>
+
+#include "decoder/ModuleAnalyzeImage.h"
+
+namespace velmira::app {
+
+// The 文字コード choice: how byte segments turn into text.
+enum class CharacterSet { Auto, ShiftJis, Utf8 };
+
+// What the 読み取り menu sets, kept between runs.
+struct ReadingSettings {
+    bool WholePicture = true;  // 画像全体から探す: every symbol anywhere in the picture
+    bool Correct = false;      // 誤り訂正を行う: Reed-Solomon and format correction
+    CharacterSet Bytes = CharacterSet::Auto;
+
+    friend bool operator==(const ReadingSettings&, const ReadingSettings&) = default;
+};
+
+// Searching the whole picture is the full profile; without it the decoder reads exactly as
+// designed: the box of every dark pixel is the one symbol.
+decoder::ReadOptions ReadOptionsFor(const ReadingSettings& reading);
+
+// A missing or unknown value reads as its default, so a settings file from another version
+// never keeps the program from starting.
+ReadingSettings LoadReadingSettings(const QSettings& store);
+void SaveReadingSettings(QSettings& store, const ReadingSettings& reading);
+
+}  // namespace velmira::app
