@@ -83,6 +83,10 @@ public:
     virtual QImage ClipboardBitmap() const = 0;
     virtual void SetClipboardBitmap(const QImage& picture) = 0;
 
+    // Every screen in one picture, taken once none of the program's windows is on the screen;
+    // none, with `failure` set to the warning box's text, when the screen cannot be taken.
+    virtual std::optional<QImage> CaptureScreen(QString& failure) = 0;
+
     // The chosen path, or none when the user cancelled.
     virtual std::optional<QString> OpenFileName(const QString& title,
                                                 const std::vector<FileFilter>& filters) = 0;

@@ -57,6 +57,8 @@ public:
     bool ClipboardHasBitmap() const override;
     QImage ClipboardBitmap() const override;
     void SetClipboardBitmap(const QImage& picture) override;
+    // Through the window system's grab under X11, through the desktop portal under Wayland.
+    std::optional<QImage> CaptureScreen(QString& failure) override;
 
     std::optional<QString> OpenFileName(const QString& title,
                                         const std::vector<FileFilter>& filters) override;

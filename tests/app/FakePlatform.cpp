@@ -91,6 +91,11 @@ void FakePlatform::SetClipboardBitmap(const QImage& picture) {
     ClipboardText.clear();
 }
 
+std::optional<QImage> FakePlatform::CaptureScreen(QString& failure) {
+    if (!ScreenPicture) failure = ScreenFailure;
+    return ScreenPicture;
+}
+
 std::optional<QString> FakePlatform::OpenFileName(const QString& title,
                                                   const std::vector<FileFilter>& filters) {
     DialogTitle = title;

@@ -57,6 +57,9 @@ public:
     std::optional<QImage> ClipboardPicture;
     QString ClipboardText;  // what a text-only clipboard holds
     bool ClipboardSetFails = false;
+    // What the next screen capture gives: a picture, or the failure's text.
+    std::optional<QImage> ScreenPicture;
+    QString ScreenFailure;
     // What the frame and the menu bar take of the main window; none unless a test says so.
     TwipsSize FrameAndMenuBar;
     // 1280 x 800 pixels without panels.
@@ -103,6 +106,7 @@ public:
     bool ClipboardHasBitmap() const override { return ClipboardPicture.has_value(); }
     QImage ClipboardBitmap() const override;
     void SetClipboardBitmap(const QImage& picture) override;
+    std::optional<QImage> CaptureScreen(QString& failure) override;
 
     std::optional<QString> OpenFileName(const QString& title,
                                         const std::vector<FileFilter>& filters) override;
