@@ -1,7 +1,7 @@
 # The desktop program velmira: the window logic over the platform interface (testable with a
 # fake platform and no display), its Qt Widgets implementation, and the program with its menu
 # entry and icon.
-find_package(Qt6 REQUIRED COMPONENTS Widgets)
+find_package(Qt6 REQUIRED COMPONENTS DBus Widgets)
 include(GNUInstallDirs)
 
 set(VELMIRA_CONTACT_ADDRESS "velmira@example.org" CACHE STRING
@@ -30,12 +30,14 @@ add_library(velmira_qt_platform STATIC
     QRImageWindow.cpp
     QtPlatform.cpp
     QtTranslation.cpp
+    ScreenCapture.cpp
     TaskBarHint.cpp
 )
 set_target_properties(velmira_qt_platform PROPERTIES AUTOMOC ON)
-# X11's window manager hints for the tool window, on the X connection that Qt opened.
+# X11's window manager hints for the tool window, on the X connection that Qt opened; the
+# desktop portal's screenshot over D-Bus under Wayland.
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
-target_link_libraries(velmira_qt_platform PUBLIC velmira_forms Qt6::Widgets
+target_link_libraries(velmira_qt_platform PUBLIC velmira_forms Qt6::DBus Qt6::Widgets
                       PRIVATE PkgConfig::XCB velmira_warnings)
 
 add_executable(velmira main.cpp)

@@ -90,6 +90,10 @@ public:
     virtual QImage ClipboardBitmap() const = 0;
     virtual void SetClipboardBitmap(const QImage& picture) = 0;
 
+    // Every screen in one picture, taken once none of the program's windows is on the screen;
+    // none, with `failure` set to the warning box's text, when the screen cannot be taken.
+    virtual std::optional<QImage> CaptureScreen(QString& failure) = 0;
+
     // The chosen path, or none when the user cancelled. The dialog lists the filters in
     // their order and starts on the one at `initialFilter`.
     virtual std::optional<QString> OpenFileName(const QString& title,
@@ -97,11 +101,6 @@ public:
                                                 std::size_t initialFilter) = 0;
     // Modal, with a single OK button; returns when the user has dismissed it.
     virtual void ShowMessageBox(const QString& text, const QString& title, MessageIcon icon) = 0;
-
-    // A picture of everything on the screens, the program's own windows as the window system
-    // shows them at that moment; none, with `failure` saying why in the user's words, when
-    // the screens cannot be captured or the user refused.
-    virtual std::optional<QImage> CaptureScreen(QString& failure) = 0;
 
     virtual bool FileExists(const QString& path) const = 0;
     virtual void RemoveFile(const QString& path) = 0;

@@ -14,10 +14,12 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+#include <variant>
 
 #include "app/FileDialogFilter.h"
 #include "app/FormDesign.h"
 #include "app/PictureFiles.h"
+#include "app/ScreenCapture.h"
 #include "picture/QtPicture.h"
 
 namespace velmira::app {
@@ -31,6 +33,21 @@ TwipsSize ToTwips(const QSize& pixels) {
 TwipsRect ToTwips(const QRect& pixels) {
     return {PixelsToTwips(pixels.x()), PixelsToTwips(pixels.y()), PixelsToTwips(pixels.width()),
             PixelsToTwips(pixels.height())};
+}
+
+using namespace std::chrono_literals;
+
+// Long enough for a window manager on a slow machine to take a hidden window off the screen.
+constexpr auto kHidePatience = 2s;
+// A desktop portal may ask the user first, or write a large picture.
+constexpr auto kPortalPatience = 30s;
+
+// Wayland lets no client read the screen: its desktop portal takes the screenshot. Under X11,
+// VELMIRA_SCREENSHOT_PORTAL=1 asks the portal too; the desktop tests reach a fake portal on
+// their own session bus through it.
+bool UsesScreenshotPortal() {
+    return QGuiApplication::platformName().startsWith(QStringLiteral("wayland")) ||
+           qEnvironmentVariable("VELMIRA_SCREENSHOT_PORTAL") == QStringLiteral("1");
 }
 
 // Long enough for a window manager on a slow machine to frame a new window.
@@ -240,6 +257,20 @@ void QtPlatform::SetClipboardBitmap(const QImage& picture) {
     QGuiApplication::clipboard()->setImage(picture);
 }
 
+// The caller has hidden the windows; until the window system has taken them off the screen,
+// the image window's own symbol would be read.
+std::optional<QImage> QtPlatform::CaptureScreen(QString& failure) {
+    CaptureResult result = CaptureFailure::WindowsStillShown;
+    if (WaitUntilNoWindowExposed(kHidePatience)) {
+        result = UsesScreenshotPortal()
+                     ? PortalScreenshot(QDBusConnection::sessionBus(), kPortalPatience)
+                     : GrabEveryScreen();
+    }
+    if (const auto* picture = std::get_if<QImage>(&result)) return *picture;
+    failure = CaptureFailureText(std::get<CaptureFailure>(result));
+    return std::nullopt;
+}
+
 std::optional<QString> QtPlatform::OpenFileName(const QString& title,
                                                 const std::vector<FileFilter>& filters,
                                                 std::size_t initialFilter) {
@@ -258,11 +289,6 @@ void QtPlatform::ShowMessageBox(const QString& text, const QString& title, Messa
     QMessageBox box(icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::Information,
                     title, text, QMessageBox::Ok, main_.get());
     box.exec();
-}
-
-std::optional<QImage> QtPlatform::CaptureScreen(QString& failure) {
-    failure = QStringLiteral("この環境では画面を取り込めません。");
-    return std::nullopt;
 }
 
 bool QtPlatform::FileExists(const QString& path) const {

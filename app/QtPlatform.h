@@ -59,13 +59,13 @@ public:
     bool ClipboardHasBitmap() const override;
     QImage ClipboardBitmap() const override;
     void SetClipboardBitmap(const QImage& picture) override;
+    // Through the window system's grab under X11, through the desktop portal under Wayland.
+    std::optional<QImage> CaptureScreen(QString& failure) override;
 
     std::optional<QString> OpenFileName(const QString& title,
                                         const std::vector<FileFilter>& filters,
                                         std::size_t initialFilter) override;
     void ShowMessageBox(const QString& text, const QString& title, MessageIcon icon) override;
-
-    std::optional<QImage> CaptureScreen(QString& failure) override;
 
     bool FileExists(const QString& path) const override;
     void RemoveFile(const QString& path) override;

@@ -10,9 +10,11 @@ set -euo pipefail
 build_packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libxcb1-dev
     nlohmann-json3-dev libspng-dev fonts-ipafont-gothic qt6-translations-l10n
     qt6-image-formats-plugins)
-# The desktop tests run the program under openbox and read it through the accessibility bus.
+# The desktop tests run the program under openbox and read it through the accessibility bus;
+# a fake desktop portal (python3-dbus, python3-gi) answers its screenshots on a bus of their own.
 test_packages=(libgtest-dev libqrencode-dev qrencode libbenchmark-dev xvfb xdotool xclip xauth
-    openbox at-spi2-core dbus-x11 python3-pyatspi x11-utils clang libclang-rt-14-dev)
+    openbox at-spi2-core dbus-x11 dbus-daemon python3-pyatspi python3-dbus python3-gi x11-utils
+    clang libclang-rt-14-dev)
 bench_packages=(libzxing-dev zxing-cpp-tools libzbar-dev)
 package_packages=(dpkg-dev file)
 

@@ -10,12 +10,14 @@ are and what they show (pyatspi). Keys go in through xdotool, pictures through t
 text is the text that was encoded; expected places and sizes come from the designed twips, 15
 to a pixel.
 
-Usage: DesktopTest.py CHECK --velmira PROGRAM [--symbol-tool TOOL] [--version V] [--contact C]
+Usage: DesktopTest.py CHECK --velmira PROGRAM [--symbol-tool TOOL] [--picture-window TOOL]
+                      [--version V] [--contact C]
 
 Checks: text-box, image-window, open-dialog, message-boxes, damaged-symbol, several-symbols,
-zoomed-screenshot, larger-than-screen, no-display, no-display-wayland. The first four run with
-the designed reading set in the program's settings file (画像全体から探す off, 文字コード
-Shift-JIS, no correction); the others with the settings a new user starts with.
+zoomed-screenshot, larger-than-screen, read-screen, read-screen-portal, no-display,
+no-display-wayland. The first four run with the designed reading set in the program's
+settings file (画像全体から探す off, 文字コード Shift-JIS, no correction); the others with the
+settings a new user starts with.
 Exits 77, which the test runner counts as skipped, when a tool it needs is not installed.
 A message box or window that the check does not expect fails it at once.
 """
@@ -45,6 +47,11 @@ MAIN_WINDOW = (5310, 2070)
 TEXT_BOX = (120, 360, 5055, 1575)
 IMAGE_GAP = 100  # FormQRImage stands this far to the right of the main window
 IMAGE_FRAME = (360, 600)  # FormQRImage is this much wider and taller than its picture
+
+READ_MENU = "読み取り"
+READ_SCREEN_ITEM = "画面から読み取る"
+CANNOT_CAPTURE = "画面を取り込めませんでした"
+OTHER_CLIENT_CAPTION = "velmira-test-symbol"  # the window of a picture shown by another client
 
 MAIN_CAPTION = "Velmira"
 IMAGE_CAPTION = "QRｺｰﾄﾞｲﾒｰｼﾞ"
@@ -181,6 +188,8 @@ class Session:
         self.expected_captions = set()
         # Menus and the file dialog's completer: windows that no window manager manages.
         self.popups_allowed = False
+        # A message box whose title the check does not know.
+        self.boxes_allowed = False
         self.log_path = os.path.join(self.dir, "velmira.log")
         self.xvfb_log_path = os.path.join(self.dir, "xvfb.log")
         try:
@@ -282,7 +291,7 @@ class Session:
             raise Failure(f"{' '.join(args)} failed: {result.stderr.strip()}")
         return result.stdout
 
-    def start_velmira(self, reading=DESIGNED_READING, args=()):
+    def start_velmira(self, reading=DESIGNED_READING, args=(), **extra_env):
         """Starts the program with the 読み取り settings given (none: a new user's)."""
         if reading is not None:
             settings = os.path.join(self.env["XDG_CONFIG_HOME"], "velmira")
@@ -290,6 +299,7 @@ class Session:
             with open(os.path.join(settings, "velmira.ini"), "w") as ini:
                 ini.write(reading)
         env = dict(self.env)
+        env.update(extra_env)
         env.update(
             QT_ACCESSIBILITY="1",
             QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
@@ -358,6 +368,9 @@ class Session:
             if "IsViewable" not in info:
                 continue  # gone as it was looked at: a menu closing
             if self.popups_allowed and "Override Redirect State: yes" in info:
+                continue
+            if self.boxes_allowed and "_NET_WM_WINDOW_TYPE_DIALOG" in self.prop(
+                    window, "_NET_WM_WINDOW_TYPE"):
                 continue
             unexpected.append(window)
         if unexpected:
@@ -954,6 +967,110 @@ def check_larger_than_screen(session, args):
     if abs(shown.width * height - shown.height * width) > max(width, height):
         raise Failure(f"the picture of {width}x{height} shows at {shown}, out of proportion")
     print(f"a picture of {width}x{height}: the window {frame}, the picture shown at {shown}")
+def show_elsewhere(session, args, path, left, top):
+    """Shows the picture in a window of another X client, placed at left, top."""
+    s = session
+    if not args.picture_window:
+        raise Failure("--picture-window is needed")
+    s.processes.append(subprocess.Popen([args.picture_window, path, OTHER_CLIENT_CAPTION],
+                                        env=s.env, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL))
+    window = s.wait("the other client's window",
+                    lambda: s.window_named(f"^{OTHER_CLIENT_CAPTION}$"))
+    s.wait("the window manager to frame the other client's window", lambda: s.frame_extents(window))
+    s.x("xdotool", "windowmove", "--sync", str(window), str(left), str(top))
+    s.wait("the other client's window in place",
+           lambda: (s.client_rect(window).left, s.client_rect(window).top) == (left, top))
+    return window
+
+
+def read_screen(session):
+    """Opens the menu 読み取り and clicks 画面から読み取る, both found on the accessibility bus,
+    as a person does."""
+    s = session
+    s.popups_allowed = True
+
+    def shown_named(root, name):
+        return next((d for d in descendants(root) if d.name == name and
+                     d.getState().contains(s.pyatspi.STATE_SHOWING)), None)
+
+    def click(accessible):
+        box = extents(accessible)
+        s.x("xdotool", "mousemove", "--sync", str(box.left + box.width // 2),
+            str(box.top + box.height // 2), "click", "1", check=True)
+
+    s.x("xdotool", "windowactivate", "--sync", str(s.main))
+    menu_bar = s.child(s.main_frame(), s.pyatspi.ROLE_MENU_BAR)
+    click(s.wait(f"the menu {READ_MENU}", lambda: shown_named(menu_bar, READ_MENU)))
+    s.wait(f"the menu {READ_MENU} open", s.popups)
+    click(s.wait(f"the item {READ_SCREEN_ITEM}",
+                 lambda: next((shown_named(t, READ_SCREEN_ITEM) for t in s.top_levels()
+                               if t is not None and shown_named(t, READ_SCREEN_ITEM)), None)))
+    s.pointer_away()
+    s.wait("the menu to close", lambda: not s.popups())
+    s.popups_allowed = False
+
+
+def check_read_screen(session, args):
+    """画面から読み取る reads the symbol that another program shows, never the one in the
+    program's own image window."""
+    s = session
+    s.start_velmira()
+    s.expected_captions.add(IMAGE_CAPTION)
+    own_text = "https://example.org/velmira?window=own"
+    s.put_on_clipboard(symbol(s, args, "own.png", own_text), "image/png")
+    s.press("ctrl+v")
+    s.wait_for_text(own_text, "the own symbol's text")
+    image = s.wait("the image window", lambda: s.window_named(f"^{IMAGE_CAPTION}$"))
+    s.wait("the image window framed", lambda: s.frame_extents(image))
+
+    other_text = "https://example.org/velmira?screen=other-client"
+    show_elsewhere(s, args, symbol(s, args, "other.png", other_text), 600, 420)
+    read_screen(s)
+    s.wait_for_text(other_text, "the other client's symbol's text")
+    s.wait("the main window shown again", lambda: s.window_named("^.*Velmira$"))
+    print(f"{READ_SCREEN_ITEM}: read {other_text!r}, not the image window's {own_text!r}")
+
+
+def check_read_screen_portal(session, args):
+    """Through the desktop portal, as under Wayland: a fake portal on the session bus answers
+    with a picture, then refuses."""
+    s = session
+    here = os.path.dirname(os.path.abspath(__file__))
+    portal_text = "https://example.org/velmira?screen=portal"
+    picture = symbol(s, args, "portal.png", portal_text)
+    portal = subprocess.Popen([sys.executable, os.path.join(here, "FakeScreenshotPortal.py"),
+                               "ok:file://" + picture, "refuse"], env=s.env,
+                              stdout=subprocess.PIPE, text=True, stdin=subprocess.DEVNULL)
+    s.processes.append(portal)
+    ready = portal.stdout.readline().strip()
+    if ready.startswith("SKIP"):
+        raise Skip(ready[len("SKIP: "):])
+    if ready != "ready":
+        raise Failure(f"the fake portal did not start: {ready!r}")
+    s.start_velmira(VELMIRA_SCREENSHOT_PORTAL="1")
+    s.expected_captions.add(IMAGE_CAPTION)
+    read_screen(s)
+    s.wait_for_text(portal_text, "the text of the portal's picture")
+    print(f"{READ_SCREEN_ITEM} through the portal: read {portal_text!r}")
+
+    # Refused: a warning, and the text box as it was.
+    s.boxes_allowed = True
+    read_screen(s)
+    box = s.wait("a warning that the screen was not taken", lambda: next(
+        (t for t in s.top_levels() if t is not None and t.getRole() != s.pyatspi.ROLE_FRAME
+         and t.getState().contains(s.pyatspi.STATE_SHOWING)
+         and any(CANNOT_CAPTURE in (d.name or "") for d in descendants(t))), None))
+    texts = [d.name for d in descendants(box) if d.name]
+    window = s.wait("the warning's window", lambda: next(
+        (w for w in s.visible_windows() if "_NET_WM_WINDOW_TYPE_DIALOG" in s.prop(
+            w, "_NET_WM_WINDOW_TYPE")), None))
+    s.press("Return", window=window)
+    s.wait("the warning to close", lambda: window not in s.visible_windows())
+    s.boxes_allowed = False
+    if s.text() != portal_text:
+        raise Failure(f"a refused screenshot changed the text box to {s.text()!r}")
+    print(f"{READ_SCREEN_ITEM} refused by the portal: {texts}, the text box unchanged")
 
 
 def check_no_display(args, platform=None):
@@ -991,6 +1108,8 @@ CHECKS = {
     "several-symbols": check_several_symbols,
     "zoomed-screenshot": check_zoomed_screenshot,
     "larger-than-screen": check_larger_than_screen,
+    "read-screen": check_read_screen,
+    "read-screen-portal": check_read_screen_portal,
 }
 
 
@@ -999,11 +1118,14 @@ def main():
     parser.add_argument("check", choices=sorted(CHECKS) + sorted(NO_DISPLAY_CHECKS))
     parser.add_argument("--velmira", required=True)
     parser.add_argument("--symbol-tool")
+    parser.add_argument("--picture-window")
     parser.add_argument("--version", default="")
     parser.add_argument("--contact", default="")
     args = parser.parse_args()
     if args.symbol_tool:
         args.symbol_tool = os.path.abspath(args.symbol_tool)
+    if args.picture_window:
+        args.picture_window = os.path.abspath(args.picture_window)
 
     session = None
     try:
