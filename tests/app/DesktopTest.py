@@ -14,7 +14,7 @@ Usage: DesktopTest.py CHECK --velmira PROGRAM [--symbol-tool TOOL] [--picture-wi
                       [--version V] [--contact C]
 
 Checks: text-box, image-window, open-dialog, message-boxes, damaged-symbol, several-symbols,
-zoomed-screenshot, larger-than-screen, read-screen, read-screen-portal, no-display,
+zoomed-screenshot, larger-than-screen, utf8-symbol, read-screen, read-screen-portal, no-display,
 no-display-wayland. The first four run with the designed reading set in the program's
 settings file (画像全体から探す off, 文字コード Shift-JIS, no correction); the others with the
 settings a new user starts with.
@@ -1011,6 +1011,25 @@ def read_screen(session):
     s.popups_allowed = False
 
 
+def check_utf8_symbol(session, args):
+    """A UTF-8 symbol, as most generators write one, reads right as a new user starts, and as
+    Shift-JIS bytes when 文字コード says Shift-JIS."""
+    s = session
+    path, (text,) = test_picture(s, args, "utf8", "utf8.png")
+    # What Shift-JIS makes of the UTF-8 bytes, by Python's own code page 932.
+    as_shift_jis = text.encode("utf-8").decode("cp932", errors="replace")
+    shift_jis = DESIGNED_READING.replace("whole-picture=false", "whole-picture=true")
+    for reading, expected in ((None, text), (shift_jis, as_shift_jis)):
+        s.start_velmira(reading=reading)
+        s.expected_captions.add(IMAGE_CAPTION)
+        s.put_on_clipboard(path, "image/png")
+        s.press("ctrl+v")
+        s.wait_for_text(expected, f"the UTF-8 symbol read as {expected!r}")
+        print(f"a UTF-8 symbol: {s.text()!r}")
+        s.press("ctrl+q")  # プログラム終了, so that the next start reads its settings afresh
+        s.program.wait(timeout=PATIENCE)
+
+
 def check_read_screen(session, args):
     """画面から読み取る reads the symbol that another program shows, never the one in the
     program's own image window."""
@@ -1026,6 +1045,12 @@ def check_read_screen(session, args):
 
     other_text = "https://example.org/velmira?screen=other-client"
     show_elsewhere(s, args, symbol(s, args, "other.png", other_text), 600, 420)
+    # By its shortcut first, then, with the own symbol shown again, through the menu.
+    s.press("ctrl+r")
+    s.wait_for_text(other_text, "the other client's symbol's text after Ctrl+R")
+    s.wait("the main window shown again", lambda: s.window_named("^.*Velmira$"))
+    s.press("ctrl+v")
+    s.wait_for_text(own_text, "the own symbol's text again")
     read_screen(s)
     s.wait_for_text(other_text, "the other client's symbol's text")
     s.wait("the main window shown again", lambda: s.window_named("^.*Velmira$"))
@@ -1108,6 +1133,7 @@ CHECKS = {
     "several-symbols": check_several_symbols,
     "zoomed-screenshot": check_zoomed_screenshot,
     "larger-than-screen": check_larger_than_screen,
+    "utf8-symbol": check_utf8_symbol,
     "read-screen": check_read_screen,
     "read-screen-portal": check_read_screen_portal,
 }

@@ -3,8 +3,8 @@
 // .bmp, .gif, .jpg, .webp, .tif), with modules of MODULE_PIXELS (4 unless given) in the
 // smallest version from VERSION on that holds the text.
 //
-// velmira_symbol_picture --page|--screenshot|--damaged|--beyond-correction FILE: writes one of
-// the test pictures instead (a page of three symbols and text, a 125 % screenshot, a damaged
+// velmira_symbol_picture --page|--screenshot|--damaged|--utf8|--beyond-correction FILE: writes one
+// of the test pictures instead (a page of three symbols and text, a 125 % screenshot, a damaged
 // symbol within correction, one beyond it) and prints the texts encoded in it, in reading
 // order, as a JSON list of strings.
 #include <QByteArray>
@@ -24,6 +24,7 @@ namespace {
 using namespace velmira::testing;
 
 constexpr const char* kDamagedText = "damaged symbol text";
+constexpr const char* kUtf8Text = "こんにちは、Velmira";
 
 void Write(const QImage& picture, const char* path) {
     const QString suffix = QFileInfo(QString::fromLocal8Bit(path)).suffix().toUpper();
@@ -42,6 +43,9 @@ int WriteTestPicture(const char* kind, const char* path) {
     } else if (std::strcmp(kind, "--damaged") == 0) {
         page.Picture = DamagedSymbolPicture(kDamagedText, CorrectableDamage());
         page.Texts = {kDamagedText};
+    } else if (std::strcmp(kind, "--utf8") == 0) {
+        page.Picture = Utf8SymbolPicture(kUtf8Text);
+        page.Texts = {kUtf8Text};
     } else if (std::strcmp(kind, "--beyond-correction") == 0) {
         page.Picture = DamagedSymbolPicture(kDamagedText, UncorrectableDamage());
         page.Texts = {kDamagedText};
@@ -72,7 +76,7 @@ int main(int argc, char** argv) {
         if (argc < 3 || argc > 5) {
             std::fprintf(stderr,
                          "usage: velmira_symbol_picture TEXT FILE [MODULE_PIXELS [VERSION]]\n"
-                         "       velmira_symbol_picture --page|--screenshot|--damaged|"
+                         "       velmira_symbol_picture --page|--screenshot|--damaged|--utf8|"
                          "--beyond-correction FILE\n");
             return 2;
         }
