@@ -4,6 +4,7 @@
 
 #include "decoder/BitmapReader.h"
 #include "decoder/support/BmpRows.h"
+#include "decoder/support/VectorClones.h"
 
 namespace velmira::decoder {
 
@@ -17,21 +18,9 @@ constexpr std::uint16_t kRedWeight = 77;
 constexpr std::uint16_t kGreenWeight = 150;
 constexpr std::uint16_t kBlueWeight = 29;
 
-// One row of B G R pixels into grey levels. On x86-64 a copy is also built for AVX2, where
-// the three interleaved channels load as vectors, and the one the processor runs is chosen
-// when the program starts.
-// Not under AddressSanitizer: its run time is not yet set up when the choice is made.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VELMIRA_ADDRESS_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define VELMIRA_ADDRESS_SANITIZER 1
-#endif
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(VELMIRA_ADDRESS_SANITIZER)
-__attribute__((target_clones("avx2", "default")))
-#endif
+// One row of B G R pixels into grey levels; in AVX2 the three interleaved channels load as
+// vectors.
+VELMIRA_VECTOR_CLONES
 void GreyRow(const std::uint8_t* bgr, std::uint8_t* row, long long width) {
     for (long long x = 0; x < width; ++x) {
         const auto b = static_cast<std::uint16_t>(bgr[3 * x]);
