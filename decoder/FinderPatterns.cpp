@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <optional>
 
+#include "decoder/support/VectorClones.h"
+
 namespace velmira::decoder {
 
 namespace {
@@ -168,6 +170,35 @@ void Merge(std::vector<FinderPattern>& found, const FinderPattern& f) {
     found.push_back(f);
 }
 
+// Folds one row of `width` pixels into the darkest and lightest level of each of its blocks.
+// Whole blocks are taken 32 pixels at a time, which vectorizes.
+VELMIRA_VECTOR_CLONES
+void BlockRowLevels(const std::uint8_t* row, long long width, std::uint8_t* lows,
+                    std::uint8_t* highs) {
+    static_assert(LocalThreshold::kBlock == 32);
+    const long long whole = width >> LocalThreshold::kBlockShift;
+    for (long long b = 0; b < whole; ++b) {
+        const std::uint8_t* pixels = row + (b << LocalThreshold::kBlockShift);
+        std::uint8_t lo = lows[b];
+        std::uint8_t hi = highs[b];
+        for (int k = 0; k < LocalThreshold::kBlock; ++k) {
+            lo = std::min(lo, pixels[k]);
+            hi = std::max(hi, pixels[k]);
+        }
+        lows[b] = lo;
+        highs[b] = hi;
+    }
+    if ((whole << LocalThreshold::kBlockShift) == width) return;
+    std::uint8_t lo = lows[whole];
+    std::uint8_t hi = highs[whole];
+    for (long long x = whole << LocalThreshold::kBlockShift; x < width; ++x) {
+        lo = std::min(lo, row[x]);
+        hi = std::max(hi, row[x]);
+    }
+    lows[whole] = lo;
+    highs[whole] = hi;
+}
+
 }  // namespace
 
 LocalThreshold::LocalThreshold(const LuminanceGrid& luminance) {
@@ -180,22 +211,8 @@ LocalThreshold::LocalThreshold(const LuminanceGrid& luminance) {
     low.Reset(bw, bh, 255);
     high.Reset(bw, bh, 0);
     for (long long y = 0; y < h; ++y) {
-        const std::span<const std::uint8_t> row = luminance.Row(y);
-        const std::span<std::uint8_t> lowRow = low.Row(y >> kBlockShift);
-        const std::span<std::uint8_t> highRow = high.Row(y >> kBlockShift);
-        for (long long b = 0; b < bw; ++b) {
-            const long long first = b * kBlock;
-            const long long last = std::min(w, first + kBlock);
-            std::uint8_t lo = lowRow[static_cast<std::size_t>(b)];
-            std::uint8_t hi = highRow[static_cast<std::size_t>(b)];
-            for (long long x = first; x < last; ++x) {
-                const std::uint8_t v = row[static_cast<std::size_t>(x)];
-                lo = std::min(lo, v);
-                hi = std::max(hi, v);
-            }
-            lowRow[static_cast<std::size_t>(b)] = lo;
-            highRow[static_cast<std::size_t>(b)] = hi;
-        }
+        BlockRowLevels(luminance.Row(y).data(), w, low.Row(y >> kBlockShift).data(),
+                       high.Row(y >> kBlockShift).data());
     }
     levels_.ResetForOverwrite(bw, bh);
     for (long long by = 0; by < bh; ++by) {
