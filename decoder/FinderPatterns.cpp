@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "decoder/support/VectorClones.h"
 
@@ -199,6 +204,30 @@ void BlockRowLevels(const std::uint8_t* row, long long width, std::uint8_t* lows
     highs[whole] = hi;
 }
 
+// Bit k set where pixel k of a block's `count` pixels (32 at most) is below `level`.
+std::uint32_t DarkBits(const std::uint8_t* pixels, int count, std::uint8_t level) {
+#if defined(__SSE2__)
+    if (count == LocalThreshold::kBlock) {
+        // Unsigned bytes compared as signed ones once their top bits are flipped.
+        const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
+        const __m128i bound = _mm_set1_epi8(static_cast<char>(level ^ 0x80));
+        const __m128i low =
+            _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels)), flip);
+        const __m128i high =
+            _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 16)), flip);
+        const auto lowBits =
+            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmplt_epi8(low, bound)));
+        const auto highBits =
+            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmplt_epi8(high, bound)));
+        return lowBits | highBits << 16;
+    }
+#endif
+    std::uint32_t bits = 0;
+    for (int k = 0; k < count; ++k)
+        bits |= static_cast<std::uint32_t>(pixels[k] < level) << k;
+    return bits;
+}
+
 }  // namespace
 
 LocalThreshold::LocalThreshold(const LuminanceGrid& luminance) {
@@ -308,13 +337,20 @@ std::vector<FinderPattern> FindFinderPatterns(const LuminanceGrid& luminance,
                 length += static_cast<int>(last - first);
                 continue;
             }
-            for (long long x = first; x < last;) {
-                const long long start = x;
-                while (x < last && (row[x] < level) == dark)
-                    ++x;
-                length += static_cast<int>(x - start);
-                if (x == last) break;
-                runEnds(x);
+            // The block's runs from its dark pixels' bits: each run ends at the first pixel
+            // of the other colour.
+            const int n = static_cast<int>(last - first);
+            const std::uint32_t darkBits = DarkBits(row + first, n, level);
+            for (int k = 0; k < n;) {
+                const std::uint32_t other = (dark ? ~darkBits : darkBits) >> k;
+                const int step = other == 0 ? LocalThreshold::kBlock - k : std::countr_zero(other);
+                if (k + step >= n) {
+                    length += n - k;
+                    break;
+                }
+                length += step;
+                k += step;
+                runEnds(first + k);
                 dark = !dark;
                 length = 0;
             }
