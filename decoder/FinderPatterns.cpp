@@ -6,12 +6,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-
-#include "decoder/support/VectorClones.h"
 
 namespace velmira::decoder {
 
@@ -175,35 +174,6 @@ void Merge(std::vector<FinderPattern>& found, const FinderPattern& f) {
     found.push_back(f);
 }
 
-// Folds one row of `width` pixels into the darkest and lightest level of each of its blocks.
-// Whole blocks are taken 32 pixels at a time, which vectorizes.
-VELMIRA_VECTOR_CLONES
-void BlockRowLevels(const std::uint8_t* row, long long width, std::uint8_t* lows,
-                    std::uint8_t* highs) {
-    static_assert(LocalThreshold::kBlock == 32);
-    const long long whole = width >> LocalThreshold::kBlockShift;
-    for (long long b = 0; b < whole; ++b) {
-        const std::uint8_t* pixels = row + (b << LocalThreshold::kBlockShift);
-        std::uint8_t lo = lows[b];
-        std::uint8_t hi = highs[b];
-        for (int k = 0; k < LocalThreshold::kBlock; ++k) {
-            lo = std::min(lo, pixels[k]);
-            hi = std::max(hi, pixels[k]);
-        }
-        lows[b] = lo;
-        highs[b] = hi;
-    }
-    if ((whole << LocalThreshold::kBlockShift) == width) return;
-    std::uint8_t lo = lows[whole];
-    std::uint8_t hi = highs[whole];
-    for (long long x = whole << LocalThreshold::kBlockShift; x < width; ++x) {
-        lo = std::min(lo, row[x]);
-        hi = std::max(hi, row[x]);
-    }
-    lows[whole] = lo;
-    highs[whole] = hi;
-}
-
 // Bit k set where pixel k of a block's `count` pixels (32 at most) is below `level`.
 std::uint32_t DarkBits(const std::uint8_t* pixels, int count, std::uint8_t level) {
 #if defined(__SSE2__)
@@ -231,18 +201,25 @@ std::uint32_t DarkBits(const std::uint8_t* pixels, int count, std::uint8_t level
 }  // namespace
 
 LocalThreshold::LocalThreshold(const LuminanceGrid& luminance) {
-    const long long w = luminance.Width();
-    const long long h = luminance.Height();
-    const long long bw = (w + kBlock - 1) / kBlock;
-    const long long bh = (h + kBlock - 1) / kBlock;
-    Grid2D<std::uint8_t>& low = low_;
-    Grid2D<std::uint8_t>& high = high_;
-    low.Reset(bw, bh, 255);
-    high.Reset(bw, bh, 0);
-    for (long long y = 0; y < h; ++y) {
-        BlockRowLevels(luminance.Row(y).data(), w, low.Row(y >> kBlockShift).data(),
-                       high.Row(y >> kBlockShift).data());
-    }
+    BlockExtremes blocks;
+    blocks.Reset(luminance.Width(), luminance.Height());
+    for (long long y = 0; y < luminance.Height(); ++y)
+        blocks.FoldRow(y, luminance.Row(y).data(), luminance.Width());
+    low_ = std::move(blocks.Lows);
+    high_ = std::move(blocks.Highs);
+    Level();
+}
+
+LocalThreshold::LocalThreshold(BlockExtremes&& blocks)
+    : low_(std::move(blocks.Lows)), high_(std::move(blocks.Highs)) {
+    Level();
+}
+
+void LocalThreshold::Level() {
+    const Grid2D<std::uint8_t>& low = low_;
+    const Grid2D<std::uint8_t>& high = high_;
+    const long long bw = low.Width();
+    const long long bh = low.Height();
     levels_.ResetForOverwrite(bw, bh);
     for (long long by = 0; by < bh; ++by) {
         for (long long bx = 0; bx < bw; ++bx) {
