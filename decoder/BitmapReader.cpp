@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "decoder/support/ScopeGuard.h"
+#include "decoder/support/VectorClones.h"
 
 namespace velmira::decoder {
 
@@ -140,6 +141,13 @@ void RequireLength(std::size_t length, std::int64_t needed, const std::string& s
     }
 }
 
+// One stored row into mask values: 1 where blue, the first byte of a pixel, is below 128.
+VELMIRA_VECTOR_CLONES
+void BinarizeRow(const std::uint8_t* blue, std::int16_t* row, long long width) {
+    for (long long x = 0; x < width; ++x)
+        row[x] = blue[3 * x] < 128 ? 1 : 0;
+}
+
 // One pass over the stored rows: stored row j becomes picture row ImageHeight - 1 - j, and a
 // pixel is dark when its first byte, blue, is below 128. Green, red and padding are not read.
 void Binarize(DecodeContext& c) {
@@ -150,9 +158,7 @@ void Binarize(DecodeContext& c) {
     for (long long j = 0; j < height; ++j) {
         const std::span<const std::uint8_t> stored = c.BmpPixels.Row(static_cast<std::int32_t>(j));
         const std::span<std::int16_t> row = c.PixelMask.Row(height - 1 - j);
-        const std::uint8_t* blue = stored.data();
-        for (long long x = 0; x < width; ++x)
-            row[x] = blue[3 * x] < 128 ? 1 : 0;
+        BinarizeRow(stored.data(), row.data(), width);
     }
 }
 

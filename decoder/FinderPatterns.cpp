@@ -2,9 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace velmira::decoder {
 
@@ -168,35 +174,52 @@ void Merge(std::vector<FinderPattern>& found, const FinderPattern& f) {
     found.push_back(f);
 }
 
+// Bit k set where pixel k of a block's `count` pixels (32 at most) is below `level`.
+std::uint32_t DarkBits(const std::uint8_t* pixels, int count, std::uint8_t level) {
+#if defined(__SSE2__)
+    if (count == LocalThreshold::kBlock) {
+        // Unsigned bytes compared as signed ones once their top bits are flipped.
+        const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
+        const __m128i bound = _mm_set1_epi8(static_cast<char>(level ^ 0x80));
+        const __m128i low =
+            _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels)), flip);
+        const __m128i high =
+            _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 16)), flip);
+        const auto lowBits =
+            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmplt_epi8(low, bound)));
+        const auto highBits =
+            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmplt_epi8(high, bound)));
+        return lowBits | highBits << 16;
+    }
+#endif
+    std::uint32_t bits = 0;
+    for (int k = 0; k < count; ++k)
+        bits |= static_cast<std::uint32_t>(pixels[k] < level) << k;
+    return bits;
+}
+
 }  // namespace
 
 LocalThreshold::LocalThreshold(const LuminanceGrid& luminance) {
-    const long long w = luminance.Width();
-    const long long h = luminance.Height();
-    const long long bw = (w + kBlock - 1) / kBlock;
-    const long long bh = (h + kBlock - 1) / kBlock;
-    Grid2D<std::uint8_t>& low = low_;
-    Grid2D<std::uint8_t>& high = high_;
-    low.Reset(bw, bh, 255);
-    high.Reset(bw, bh, 0);
-    for (long long y = 0; y < h; ++y) {
-        const std::span<const std::uint8_t> row = luminance.Row(y);
-        const std::span<std::uint8_t> lowRow = low.Row(y >> kBlockShift);
-        const std::span<std::uint8_t> highRow = high.Row(y >> kBlockShift);
-        for (long long b = 0; b < bw; ++b) {
-            const long long first = b * kBlock;
-            const long long last = std::min(w, first + kBlock);
-            std::uint8_t lo = lowRow[static_cast<std::size_t>(b)];
-            std::uint8_t hi = highRow[static_cast<std::size_t>(b)];
-            for (long long x = first; x < last; ++x) {
-                const std::uint8_t v = row[static_cast<std::size_t>(x)];
-                lo = std::min(lo, v);
-                hi = std::max(hi, v);
-            }
-            lowRow[static_cast<std::size_t>(b)] = lo;
-            highRow[static_cast<std::size_t>(b)] = hi;
-        }
-    }
+    BlockExtremes blocks;
+    blocks.Reset(luminance.Width(), luminance.Height());
+    for (long long y = 0; y < luminance.Height(); ++y)
+        blocks.FoldRow(y, luminance.Row(y).data(), luminance.Width());
+    low_ = std::move(blocks.Lows);
+    high_ = std::move(blocks.Highs);
+    Level();
+}
+
+LocalThreshold::LocalThreshold(BlockExtremes&& blocks)
+    : low_(std::move(blocks.Lows)), high_(std::move(blocks.Highs)) {
+    Level();
+}
+
+void LocalThreshold::Level() {
+    const Grid2D<std::uint8_t>& low = low_;
+    const Grid2D<std::uint8_t>& high = high_;
+    const long long bw = low.Width();
+    const long long bh = low.Height();
     levels_.ResetForOverwrite(bw, bh);
     for (long long by = 0; by < bh; ++by) {
         for (long long bx = 0; bx < bw; ++bx) {
@@ -291,13 +314,20 @@ std::vector<FinderPattern> FindFinderPatterns(const LuminanceGrid& luminance,
                 length += static_cast<int>(last - first);
                 continue;
             }
-            for (long long x = first; x < last;) {
-                const long long start = x;
-                while (x < last && (row[x] < level) == dark)
-                    ++x;
-                length += static_cast<int>(x - start);
-                if (x == last) break;
-                runEnds(x);
+            // The block's runs from its dark pixels' bits: each run ends at the first pixel
+            // of the other colour.
+            const int n = static_cast<int>(last - first);
+            const std::uint32_t darkBits = DarkBits(row + first, n, level);
+            for (int k = 0; k < n;) {
+                const std::uint32_t other = (dark ? ~darkBits : darkBits) >> k;
+                const int step = other == 0 ? LocalThreshold::kBlock - k : std::countr_zero(other);
+                if (k + step >= n) {
+                    length += n - k;
+                    break;
+                }
+                length += step;
+                k += step;
+                runEnds(first + k);
                 dark = !dark;
                 length = 0;
             }

@@ -15,10 +15,12 @@ namespace velmira::decoder {
 // narrow enough that a dark panel and a white page each get their own.
 class LocalThreshold {
 public:
-    static constexpr int kBlockShift = 5;
-    static constexpr int kBlock = 1 << kBlockShift;
+    static constexpr int kBlockShift = BlockExtremes::kBlockShift;
+    static constexpr int kBlock = BlockExtremes::kBlock;
 
     explicit LocalThreshold(const LuminanceGrid& luminance);
+    // From the block extremes ReadLuminance gathered.
+    explicit LocalThreshold(BlockExtremes&& blocks);
 
     std::uint8_t At(long long x, long long y) const {
         return levels_.At(static_cast<std::int16_t>(x >> kBlockShift),
@@ -34,6 +36,8 @@ public:
     const Grid2D<std::uint8_t>& BlockHighs() const { return high_; }
 
 private:
+    void Level();
+
     Grid2D<std::uint8_t> levels_;
     Grid2D<std::uint8_t> low_;
     Grid2D<std::uint8_t> high_;

@@ -1,9 +1,11 @@
 #include "decoder/LuminanceReader.h"
 
+#include <algorithm>
 #include <string>
 
 #include "decoder/BitmapReader.h"
 #include "decoder/support/BmpRows.h"
+#include "decoder/support/VectorClones.h"
 
 namespace velmira::decoder {
 
@@ -17,21 +19,9 @@ constexpr std::uint16_t kRedWeight = 77;
 constexpr std::uint16_t kGreenWeight = 150;
 constexpr std::uint16_t kBlueWeight = 29;
 
-// One row of B G R pixels into grey levels. On x86-64 a copy is also built for AVX2, where
-// the three interleaved channels load as vectors, and the one the processor runs is chosen
-// when the program starts.
-// Not under AddressSanitizer: its run time is not yet set up when the choice is made.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VELMIRA_ADDRESS_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define VELMIRA_ADDRESS_SANITIZER 1
-#endif
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(VELMIRA_ADDRESS_SANITIZER)
-__attribute__((target_clones("avx2", "default")))
-#endif
+// One row of B G R pixels into grey levels; in AVX2 the three interleaved channels load as
+// vectors.
+VELMIRA_VECTOR_CLONES
 void GreyRow(const std::uint8_t* bgr, std::uint8_t* row, long long width) {
     for (long long x = 0; x < width; ++x) {
         const auto b = static_cast<std::uint16_t>(bgr[3 * x]);
@@ -42,10 +32,40 @@ void GreyRow(const std::uint8_t* bgr, std::uint8_t* row, long long width) {
     }
 }
 
-}  // namespace
+// Folds one row of `width` pixels into the darkest and lightest level of each of its blocks.
+// Whole blocks are taken 32 pixels at a time, which vectorizes.
+VELMIRA_VECTOR_CLONES
+void BlockRowLevels(const std::uint8_t* row, long long width, std::uint8_t* lows,
+                    std::uint8_t* highs) {
+    static_assert(BlockExtremes::kBlock == 32);
+    const long long whole = width >> BlockExtremes::kBlockShift;
+    for (long long b = 0; b < whole; ++b) {
+        const std::uint8_t* pixels = row + (b << BlockExtremes::kBlockShift);
+        std::uint8_t lo = lows[b];
+        std::uint8_t hi = highs[b];
+        for (int k = 0; k < BlockExtremes::kBlock; ++k) {
+            lo = std::min(lo, pixels[k]);
+            hi = std::max(hi, pixels[k]);
+        }
+        lows[b] = lo;
+        highs[b] = hi;
+    }
+    if ((whole << BlockExtremes::kBlockShift) == width) return;
+    std::uint8_t lo = lows[whole];
+    std::uint8_t hi = highs[whole];
+    for (long long x = whole << BlockExtremes::kBlockShift; x < width; ++x) {
+        lo = std::min(lo, row[x]);
+        hi = std::max(hi, row[x]);
+    }
+    lows[whole] = lo;
+    highs[whole] = hi;
+}
 
-void ReadLuminance(const DecodeContext& context, std::span<const std::uint8_t> fileBytes,
-                   LuminanceGrid& luminance) {
+// The checks and rows of ReadLuminance; each row's grey levels go to `eachRow` while they
+// are in the cache.
+template <typename EachRow>
+void ReadRows(const DecodeContext& context, std::span<const std::uint8_t> fileBytes,
+              LuminanceGrid& luminance, EachRow eachRow) {
     const long long width = context.ImageWidth.Value();
     const long long height = context.ImageHeight.Value();
     RequireReadableSize(width, height);
@@ -65,7 +85,37 @@ void ReadLuminance(const DecodeContext& context, std::span<const std::uint8_t> f
         const std::uint8_t* bgr = stored.Row(static_cast<std::int32_t>(j)).data();
         std::uint8_t* row = luminance.Row(height - 1 - j).data();
         GreyRow(bgr, row, width);
+        eachRow(height - 1 - j, row, width);
     }
+}
+
+}  // namespace
+
+void ReadLuminance(const DecodeContext& context, std::span<const std::uint8_t> fileBytes,
+                   LuminanceGrid& luminance) {
+    ReadRows(context, fileBytes, luminance, [](long long, const std::uint8_t*, long long) {});
+}
+
+void ReadLuminance(const DecodeContext& context, std::span<const std::uint8_t> fileBytes,
+                   LuminanceGrid& luminance, BlockExtremes& blocks) {
+    ReadRows(context, fileBytes, luminance,
+             [&](long long y, const std::uint8_t* row, long long width) {
+                 // The picture is bottom-up: its last row comes first and sizes the blocks.
+                 if (y == luminance.Height() - 1) blocks.Reset(width, luminance.Height());
+                 blocks.FoldRow(y, row, width);
+             });
+}
+
+void BlockExtremes::Reset(long long width, long long height) {
+    const long long wide = (width + kBlock - 1) / kBlock;
+    const long long tall = (height + kBlock - 1) / kBlock;
+    Lows.Reset(wide, tall, 255);
+    Highs.Reset(wide, tall, 0);
+}
+
+void BlockExtremes::FoldRow(long long y, const std::uint8_t* row, long long width) {
+    BlockRowLevels(row, width, Lows.Row(y >> kBlockShift).data(),
+                   Highs.Row(y >> kBlockShift).data());
 }
 
 }  // namespace velmira::decoder

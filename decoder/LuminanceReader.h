@@ -21,4 +21,22 @@ using LuminanceGrid = Grid2D<std::uint8_t>;
 void ReadLuminance(const DecodeContext& context, std::span<const std::uint8_t> fileBytes,
                    LuminanceGrid& luminance);
 
+// The darkest and the lightest pixel of each block of kBlock × kBlock pixels of a picture.
+struct BlockExtremes {
+    static constexpr int kBlockShift = 5;
+    static constexpr int kBlock = 1 << kBlockShift;
+
+    Grid2D<std::uint8_t> Lows;
+    Grid2D<std::uint8_t> Highs;
+
+    // Every block darkest 255 and lightest 0, for a picture of width × height pixels.
+    void Reset(long long width, long long height);
+    // Folds picture row y, `width` grey levels, into its blocks.
+    void FoldRow(long long y, const std::uint8_t* row, long long width);
+};
+
+// ReadLuminance, and each row folded into `blocks` while it is at hand.
+void ReadLuminance(const DecodeContext& context, std::span<const std::uint8_t> fileBytes,
+                   LuminanceGrid& luminance, BlockExtremes& blocks);
+
 }  // namespace velmira::decoder

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numeric>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "decoder/BitStringConversions.h"
@@ -333,9 +334,10 @@ std::int16_t ModuleAnalyzeImage::AnalyzeAnywhere(std::span<const std::uint8_t> f
 
 void ModuleAnalyzeImage::ReadAnywhere(std::span<const std::uint8_t> fileBytes) {
     DecodeContext& c = context_;
-    Run("ReadLuminance", [&] { ReadLuminance(c, fileBytes, c.Luminance); });
+    BlockExtremes blocks;
+    Run("ReadLuminance", [&] { ReadLuminance(c, fileBytes, c.Luminance, blocks); });
     const std::vector<SymbolCandidate> candidates = Run("GroupFinders", [&] {
-        const LocalThreshold threshold(c.Luminance);
+        const LocalThreshold threshold(std::move(blocks));
         return GroupFinders(FindFinderPatterns(c.Luminance, threshold), c.Luminance);
     });
     c.FinderFound = !candidates.empty();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "decoder/support/Rounding.h"
+#include "decoder/support/VectorClones.h"
 
 namespace velmira::decoder {
 
@@ -39,6 +40,42 @@ Int16 MeasurePitch(const DecodeContext& c, const SymbolBox& box) {
         if (c.PixelMask(box.BoxLeft + m, box.BoxTop + m) == 0) return m;
     }
     return -1;
+}
+
+// Mask rows are tested a chunk at a time, without a branch inside it, so that the test
+// vectorizes; the pixel is then found inside the chunk.
+constexpr long long kMaskChunk = 32;
+
+// The first x of from .. to - 1 whose mask value is 1; `to` when there is none.
+VELMIRA_VECTOR_CLONES
+long long FirstMarked(const std::int16_t* pixels, long long from, long long to) {
+    long long x = from;
+    for (; x + kMaskChunk <= to; x += kMaskChunk) {
+        std::int16_t marked = 0;
+        for (long long k = 0; k < kMaskChunk; ++k)
+            marked = static_cast<std::int16_t>(marked + (pixels[x + k] == 1 ? 1 : 0));
+        if (marked != 0) break;
+    }
+    for (; x < to; ++x) {
+        if (pixels[x] == 1) return x;
+    }
+    return to;
+}
+
+// The last x of after + 1 .. from whose mask value is 1; `after` when there is none.
+VELMIRA_VECTOR_CLONES
+long long LastMarked(const std::int16_t* pixels, long long from, long long after) {
+    long long x = from;
+    for (; x - kMaskChunk >= after; x -= kMaskChunk) {
+        std::int16_t marked = 0;
+        for (long long k = 0; k < kMaskChunk; ++k)
+            marked = static_cast<std::int16_t>(marked + (pixels[x - k] == 1 ? 1 : 0));
+        if (marked != 0) break;
+    }
+    for (; x > after; --x) {
+        if (pixels[x] == 1) return x;
+    }
+    return after;
 }
 
 }  // namespace
@@ -95,7 +132,9 @@ std::optional<SizeRejection> RejectionFromRows(DecodeContext& context) {
     }
     const Int16 halfHeight = RoundedQuotient(c.ImageHeight, 2);
     const Int16 halfWidth = RoundedQuotient(c.ImageWidth, 2);
-    const auto row = [&](Int16 y) { return RowHasDark(c, y); };
+    const auto row = [&](Int16 y) {
+        return FirstMarked(c.PixelMask.Row(y.Value()).data(), 0, w) < w;
+    };
     SymbolBox box;
     box.BoxTop = FirstDark(0, halfHeight, 1, row);
     box.BoxBottom = FirstDark(c.ImageHeight - 1, halfHeight, -1, row);
@@ -108,18 +147,8 @@ std::optional<SizeRejection> RejectionFromRows(DecodeContext& context) {
     long long right = half - 1;  // one before them
     for (long long y = box.BoxTop.Value(); y <= box.BoxBottom.Value(); ++y) {
         const std::int16_t* pixels = c.PixelMask.Row(y).data();
-        for (long long x = 0; x < left; ++x) {
-            if (pixels[x] == 1) {
-                left = x;
-                break;
-            }
-        }
-        for (long long x = w - 1; x > right; --x) {
-            if (pixels[x] == 1) {
-                right = x;
-                break;
-            }
-        }
+        left = FirstMarked(pixels, 0, left);
+        right = LastMarked(pixels, w - 1, right);
     }
     if (left > half || right < half) return std::nullopt;
     box.BoxLeft = static_cast<std::int16_t>(left);
