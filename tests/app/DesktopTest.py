@@ -1028,6 +1028,7 @@ def check_utf8_symbol(session, args):
         print(f"a UTF-8 symbol: {s.text()!r}")
         s.press("ctrl+q")  # プログラム終了, so that the next start reads its settings afresh
         s.program.wait(timeout=PATIENCE)
+        s.allowed_windows = None  # the next start's main window is not known until it shows
 
 
 def check_read_screen(session, args):
