@@ -7,6 +7,7 @@
 
 #include "decoder/CandidateSampler.h"
 #include "decoder/FormatInformation.h"
+#include "decoder/SymbolSize.h"
 #include "decoder/VersionInformation.h"
 #include "decoder/ecc/BchCode.h"
 
@@ -14,23 +15,8 @@ namespace velmira::decoder {
 
 namespace {
 
-constexpr int kSmallestSymbol = 21;
-constexpr int kLargestSymbol = 177;
-constexpr int kModulesPerVersion = 4;
-constexpr int kSmallestWithVersionInformation = 45;  // version 7
-// Between the centres of two finders of a side lie N - 7 modules.
-constexpr int kModulesBesideFinderCentres = 7;
 // The timing count and the finders' estimate agree within this many modules.
 constexpr double kAgreement = 2;
-
-bool IsSymbolSize(int n) {
-    return n >= kSmallestSymbol && n <= kLargestSymbol &&
-           (n - kSmallestSymbol) % kModulesPerVersion == 0;
-}
-
-int SizeOfVersion(int version) {
-    return kModulesPerVersion * version + (kSmallestSymbol - kModulesPerVersion);
-}
 
 // Modules a side as the finders' distance and pitch give them, not rounded to a symbol size.
 double FinderEstimate(const SymbolCandidate& c) {

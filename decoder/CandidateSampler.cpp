@@ -5,17 +5,14 @@
 #include <string>
 
 #include "decoder/DecodeError.h"
+#include "decoder/SymbolSize.h"
 
 namespace velmira::decoder {
 
 namespace {
 
-constexpr int kSmallestSymbol = 21;
-constexpr int kLargestSymbol = 177;
-constexpr int kModulesPerVersion = 4;
 // Finder centres sit on module 3 and module N - 4 of their row and column.
 constexpr double kFinderCentre = 3;
-constexpr int kModulesBesideFinderCentres = 7;
 // A corner lies half a finder, 3.5 modules, beyond its finder's centre on both axes.
 constexpr double kHalfFinder = 3.5;
 // Modules of this many pixels or more are read by a 3 × 3 majority.
@@ -28,8 +25,7 @@ struct ModuleSteps {
 };
 
 ModuleSteps StepsOf(const SymbolCandidate& c, int modules) {
-    if (modules < kSmallestSymbol || modules > kLargestSymbol ||
-        (modules - kSmallestSymbol) % kModulesPerVersion != 0) {
+    if (!IsSymbolSize(modules)) {
         throw DecodeError(DecodeErrorKind::Index,
                           std::to_string(modules) + " modules a side is no symbol size");
     }

@@ -1,4 +1,5 @@
 #include "decoder/FinderPatterns.h"
+#include "decoder/SymbolSize.h"
 
 #include <algorithm>
 #include <array>
@@ -16,7 +17,6 @@ namespace velmira::decoder {
 
 namespace {
 
-constexpr int kFinderModules = 7;
 // The threshold of a block looks this many blocks to each side.
 constexpr int kNeighbourBlocks = 2;
 // Below this spread between darkest and lightest, a neighbourhood holds no module edge.

@@ -23,13 +23,11 @@
 #include "decoder/SegmentDecoder.h"
 #include "decoder/SymbolCandidates.h"
 #include "decoder/SymbolLocator.h"
+#include "decoder/SymbolSize.h"
 
 namespace velmira::decoder {
 
 namespace {
-
-constexpr int kSmallestSymbol = 21;
-constexpr int kModulesPerVersion = 4;
 
 // Runs one stage and, should it fail, records its name in the error on the way out.
 template <typename Stage>
@@ -167,7 +165,7 @@ Attempt TryCandidate(DecodeContext& c, const SymbolCandidate& candidate, bool co
     a.Modules = n;
     a.Progress = 1;
     c.SymbolSize = c.SymbolHeight = Int16(n);
-    c.Version = Int16((n - kSmallestSymbol) / kModulesPerVersion + 1);
+    c.Version = Int16(VersionOfSize(n));
     const double between = n - 7;
     c.ModulePitchX = std::hypot(candidate.TopRight.X - candidate.TopLeft.X,
                                 candidate.TopRight.Y - candidate.TopLeft.Y) /

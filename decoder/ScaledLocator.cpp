@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "decoder/GridFit.h"
+#include "decoder/SymbolSize.h"
 
 namespace velmira::decoder {
 
@@ -22,7 +23,6 @@ using Mask = Grid2D<std::int16_t>;
 // The runs of a finder pattern crossed through its centre, in modules: dark ring, light
 // ring, dark centre square, light ring, dark ring.
 constexpr std::array<int, 5> kFinderRuns = {1, 1, 3, 1, 1};
-constexpr int kFinderModules = 7;
 
 // Along the row of a timing pattern, from one edge of the symbol to the other, lie a finder's
 // ring (7 modules), its separator, the timing modules, the other separator and the other

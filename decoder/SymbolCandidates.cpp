@@ -1,4 +1,5 @@
 #include "decoder/SymbolCandidates.h"
+#include "decoder/SymbolSize.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,12 +11,6 @@ namespace velmira::decoder {
 
 namespace {
 
-constexpr int kFinderModules = 7;
-constexpr int kSmallestSymbol = 21;  // version 1
-constexpr int kLargestSymbol = 177;  // version 40
-constexpr int kModulesPerVersion = 4;
-// Between the centres of two finders of a side lie N - 7 modules.
-constexpr int kModulesBesideFinderCentres = 7;
 // The timing pattern's runs lie between the finders' rings: 7 modules and 7 more.
 constexpr int kModulesBesideTimingRuns = 14;
 // Row and column 6 of the symbol, the timing patterns, lie 3 modules past the finder centres.
@@ -62,8 +57,7 @@ bool AxisParallel(PicturePoint side, double module, bool& horizontal) {
 int NearestSymbolSize(double estimate) {
     const long version =
         std::lround((estimate - (kSmallestSymbol - kModulesPerVersion)) / kModulesPerVersion);
-    return static_cast<int>(std::clamp(version, 1L, 40L)) * kModulesPerVersion +
-           (kSmallestSymbol - kModulesPerVersion);
+    return SizeOfVersion(static_cast<int>(std::clamp(version, 1L, 40L)));
 }
 
 std::uint8_t PixelAt(const LuminanceGrid& lum, double x, double y, bool& inside) {
