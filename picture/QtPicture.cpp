@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QImageReader>
 #include <QSaveFile>
+#include <QThread>
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
@@ -268,6 +269,10 @@ std::vector<std::uint8_t> PictureBytesToBmp24(std::span<const std::uint8_t> file
         admit(PictureLoad{size.isValid() ? size.width() : 0, size.isValid() ? size.height() : 0,
                           pixels, pixels * (BytesPerPixel(format) + 4) + bmp, bmp});
     }));
+}
+
+void AdoptQtMainThread() {
+    (void)QThread::currentThread();
 }
 
 void CaptureQtMessages() {

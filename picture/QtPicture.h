@@ -37,4 +37,10 @@ std::vector<std::uint8_t> PictureBytesToBmp24(std::span<const std::uint8_t> file
 // rest are dropped. For a program that reports each picture's failure in its own words.
 void CaptureQtMessages();
 
+// Makes the calling thread Qt's main thread. Qt takes the first thread that touches its
+// objects as the main one and moves the picture plugins it loads there; when that is a worker
+// that ends before the program does, the plugins are destroyed at exit against its freed
+// thread data. A program that loads pictures on workers calls this first, on its own thread.
+void AdoptQtMainThread();
+
 }  // namespace velmira::picture
