@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -41,11 +42,35 @@ struct Crossing {
     double Centre() const { return (Begin + End) / 2; }
 };
 
+// The run of one colour that a crossing started in, from its first step to one past its last.
+struct CentreRun {
+    long long Begin = 0;
+    long long End = 0;
+};
+
+// The longest runs a crossing can hold and still be confirmed against a row's span: its own
+// span is within kSpanTolerance of the row's, give or take the two edge pixels that grey
+// levels move, and each run within FinderRunsMatch's slack of its modules. A walk stops at
+// the first run longer, without walking on through the page around a text stroke.
+struct RunLimits {
+    explicit RunLimits(int span) {
+        const double module =
+            ((1 + kSpanTolerance) * span + 2) / static_cast<double>(kFinderModules);
+        const double slack = kModuleTolerance * module + kPixelTolerance;
+        Ring = static_cast<int>(std::ceil(module + slack));
+        Centre = static_cast<int>(std::ceil(3 * module + 1.5 * slack));
+    }
+    int Ring = 0;
+    int Centre = 0;
+};
+
 // Walks from (x, y) in direction (dx, dy) and back, counting the five runs of a finder whose
 // centre square holds (x, y); nothing when the runs do not fit 1:1:3:1:1 or are longer than
-// `longest` pixels.
+// `limits` allow. Once both halves of the run through (x, y) are walked, `centre` is set to
+// its extent: every start inside it walks the same runs.
 std::optional<Crossing> CrossFinder(const LuminanceGrid& lum, const LocalThreshold& thr,
-                                    long long x, long long y, int dx, int dy, int longest) {
+                                    long long x, long long y, int dx, int dy, RunLimits limits,
+                                    CentreRun* centre = nullptr) {
     const long long w = lum.Width();
     const long long h = lum.Height();
     auto inside = [&](long long px, long long py) {
@@ -72,6 +97,7 @@ std::optional<Crossing> CrossFinder(const LuminanceGrid& lum, const LocalThresho
         long long py = y + (side == 0 ? sy : 0);
         for (int r = 0; r < 3; ++r) {
             const bool wantDark = (r % 2 == 0) == centreDark;
+            const int longest = r == 0 ? limits.Centre : limits.Ring;
             while (inside(px, py) && darkAt(px, py) == wantDark) {
                 if (++runs[static_cast<std::size_t>(r)] > longest) return std::nullopt;
                 px += sx;
@@ -79,6 +105,7 @@ std::optional<Crossing> CrossFinder(const LuminanceGrid& lum, const LocalThresho
             }
             // The outer ring may end at the picture's border; the inner runs may not.
             if (runs[static_cast<std::size_t>(r)] == 0) return std::nullopt;
+            if (side == 1 && r == 0 && centre) *centre = CentreRun{-back[0], ahead[0]};
             if (!inside(px, py) && r < 2) return std::nullopt;
         }
     }
@@ -114,17 +141,38 @@ std::optional<Crossing> CrossFinder(const LuminanceGrid& lum, const LocalThresho
     return c;
 }
 
+// A column that refused a row's hit: the rows of its run through that hit, and the row's span
+// then, which set the runs' limits. A text stroke matches 1:1:3:1:1 on row after row at the
+// same column.
+struct RefusedColumn {
+    long long Top = 0;
+    long long Bottom = 0;
+    int Span = 0;
+};
+
 // Confirms a finder found on a row at centre x (pixel units) with the row's span `span`:
 // crosses it in its column, again in the row through the column's centre, then on a diagonal.
+// A hit inside a run that refused the column walk with no shorter limit is refused unwalked:
+// its walk would count the same runs.
 std::optional<FinderPattern> Confirm(const LuminanceGrid& lum, const LocalThreshold& thr,
-                                     double centreX, long long row, int span) {
-    const int longest = 2 * span;
+                                     double centreX, long long row, int span,
+                                     std::vector<RefusedColumn>& refused) {
+    const RunLimits limits(span);
     const long long x0 = static_cast<long long>(std::floor(centreX));
-    const auto column = CrossFinder(lum, thr, x0, row, 0, 1, longest);
-    if (!column) return std::nullopt;
+    RefusedColumn* known =
+        x0 >= 0 && x0 < lum.Width() ? &refused[static_cast<std::size_t>(x0)] : nullptr;
+    if (known && row >= known->Top && row < known->Bottom && span <= known->Span) {
+        return std::nullopt;
+    }
+    CentreRun run{0, -1};
+    const auto column = CrossFinder(lum, thr, x0, row, 0, 1, limits, &run);
+    if (!column) {
+        if (known && run.End > run.Begin) *known = {row + run.Begin, row + run.End, span};
+        return std::nullopt;
+    }
     const double y = static_cast<double>(row) + column->Centre();
     const long long y0 = static_cast<long long>(std::floor(y));
-    const auto across = CrossFinder(lum, thr, x0, y0, 1, 0, longest);
+    const auto across = CrossFinder(lum, thr, x0, y0, 1, 0, limits);
     if (!across) return std::nullopt;
     const double x = static_cast<double>(x0) + across->Centre();
     const auto near = [&](double a, double b) { return std::abs(a - b) <= kSpanTolerance * b; };
@@ -132,7 +180,7 @@ std::optional<FinderPattern> Confirm(const LuminanceGrid& lum, const LocalThresh
         return std::nullopt;
     }
     const long long x1 = static_cast<long long>(std::floor(x));
-    const auto diagonal = CrossFinder(lum, thr, x1, y0, 1, 1, longest);
+    const auto diagonal = CrossFinder(lum, thr, x1, y0, 1, 1, limits);
     if (!diagonal || !near(diagonal->End - diagonal->Begin, span)) return std::nullopt;
     FinderPattern f;
     f.X = x;
@@ -265,6 +313,7 @@ std::vector<FinderPattern> FindFinderPatterns(const LuminanceGrid& luminance,
     std::vector<FinderPattern> found;
     const long long w = luminance.Width();
     const long long h = luminance.Height();
+    std::vector<RefusedColumn> refused(static_cast<std::size_t>(w));
     const long long blockCount = threshold.Blocks().Width();
     for (long long y = kRowStep / 2; y < h; y += kRowStep) {
         const std::uint8_t* row = luminance.Row(y).data();
@@ -292,8 +341,9 @@ std::vector<FinderPattern> FindFinderPatterns(const LuminanceGrid& luminance,
                 if (FinderPattern* known =
                         KnownFinder(found, centreX, static_cast<double>(y), reversed)) {
                     ++known->Rows;
-                } else if (auto f = Confirm(luminance, threshold, centreX, y,
-                                            runs[0] + runs[1] + runs[2] + runs[3] + runs[4])) {
+                } else if (auto f =
+                               Confirm(luminance, threshold, centreX, y,
+                                       runs[0] + runs[1] + runs[2] + runs[3] + runs[4], refused)) {
                     Merge(found, *f);
                 }
             }
