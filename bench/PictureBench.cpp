@@ -8,6 +8,8 @@
 //   velmira      AnalyzeImage on the BMP file, by one long-lived decoder
 //   velmira-mem  AnalyzeBitmap on the same BMP bytes in memory
 //   velmira-scaled  AnalyzeImage on the BMP file with the scaled sampler
+//   velmira-full AnalyzeImage under ReadOptions::Full(): the exact locator's intact read kept,
+//                which must cost what the velmira row costs
 //   floor        reading the file and thresholding its blue bytes into a 16-bit mask
 //   zxing        zxing-cpp's ReadBarcode on the grey pixels, QR Code only, default hints
 //   zxing-pure   the same with isPure
@@ -81,6 +83,7 @@ struct PictureRig {
     QuietMessageBox Port;
     ModuleAnalyzeImage Decoder{Port};
     ModuleAnalyzeImage ScaledDecoder{Port};
+    ModuleAnalyzeImage FullDecoder{Port, ReadOptions::Full()};
     PictureFloor Floor;
 };
 
@@ -110,6 +113,14 @@ void RegisterRows(std::vector<std::unique_ptr<PictureRig>>& rigs,
                                      [&scaled, &p](benchmark::State& state) {
                                          for (auto _ : state)
                                              benchmark::DoNotOptimize(scaled.AnalyzeImage(p.Path));
+                                     })
+            ->Unit(benchmark::kMicrosecond);
+        ModuleAnalyzeImage& full = rig->FullDecoder;
+        readsText[Key("velmira-full", p.Name)] = Decodes(full, p, true);
+        benchmark::RegisterBenchmark(Key("velmira-full", p.Name).c_str(),
+                                     [&full, &p](benchmark::State& state) {
+                                         for (auto _ : state)
+                                             benchmark::DoNotOptimize(full.AnalyzeImage(p.Path));
                                      })
             ->Unit(benchmark::kMicrosecond);
         readsText[Key("floor", p.Name)] = FloorMatches(decoder, floor, p);
@@ -154,7 +165,8 @@ std::string Ratio(const std::map<std::string, double>& micros, const std::string
 
 void PrintTable(const std::vector<BenchPicture>& pictures, const std::vector<PeerReader>& peers,
                 const std::map<std::string, double>& micros) {
-    std::vector<std::string> rows = {"velmira", "floor", "velmira-mem", "velmira-scaled"};
+    std::vector<std::string> rows = {"velmira", "floor", "velmira-mem", "velmira-scaled",
+                                     "velmira-full"};
     for (const PeerReader& peer : peers)
         rows.push_back(peer.Name);
 

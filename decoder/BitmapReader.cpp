@@ -150,20 +150,22 @@ void BinarizeRow(const std::uint8_t* blue, std::int16_t* row, long long width) {
 
 // One pass over the stored rows: stored row j becomes picture row ImageHeight - 1 - j, and a
 // pixel is dark when its first byte, blue, is below 128. Green, red and padding are not read.
-void Binarize(DecodeContext& c) {
+void Binarize(DecodeContext& c, StoredRowReader* alsoRead) {
     const long long width = c.ImageWidth.Value();
     const long long height = c.ImageHeight.Value();
     RequireWalkableWidth(width);
     c.PixelMask.ResetForOverwrite(width, height);
+    if (alsoRead && !alsoRead->Begin(c)) alsoRead = nullptr;
     for (long long j = 0; j < height; ++j) {
         const std::span<const std::uint8_t> stored = c.BmpPixels.Row(static_cast<std::int32_t>(j));
         const std::span<std::int16_t> row = c.PixelMask.Row(height - 1 - j);
         BinarizeRow(stored.data(), row.data(), width);
+        if (alsoRead) alsoRead->Row(height - 1 - j, stored.data());
     }
 }
 
-void ReadFromBytes(DecodeContext& c, std::span<const std::uint8_t> bytes,
-                   const std::string& source) {
+void ReadFromBytes(DecodeContext& c, std::span<const std::uint8_t> bytes, const std::string& source,
+                   StoredRowReader* alsoRead) {
     RequireLength(bytes.size(), kHeaderBytes, source);
     std::memcpy(c.BmpHeader.data(), bytes.data(), kHeaderBytes);
     ParseHeader(c);
@@ -171,12 +173,12 @@ void ReadFromBytes(DecodeContext& c, std::span<const std::uint8_t> bytes,
     c.BmpPixels = BmpRows(bytes.data() + kHeaderBytes, bytes.size() - kHeaderBytes,
                           c.RowStride.Value(), c.HeaderHeight.Value());
     const ScopeGuard dropView([&] { c.BmpPixels = {}; });
-    Binarize(c);
+    Binarize(c, alsoRead);
 }
 
 }  // namespace
 
-void ReadBitmap(DecodeContext& context, const std::string& path) {
+void ReadBitmap(DecodeContext& context, const std::string& path, StoredRowReader* alsoRead) {
     FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.Get() < 0) FileError("cannot open " + path + ": " + std::strerror(errno));
     struct stat info {};
@@ -214,11 +216,12 @@ void ReadBitmap(DecodeContext& context, const std::string& path) {
         }
     }
     std::memcpy(context.FileBytes.Data(), context.BmpHeader.data(), kHeaderBytes);
-    ReadFromBytes(context, context.FileBytes.Bytes(), path);
+    ReadFromBytes(context, context.FileBytes.Bytes(), path, alsoRead);
 }
 
-void ReadBitmapBytes(DecodeContext& context, std::span<const std::uint8_t> fileBytes) {
-    ReadFromBytes(context, fileBytes, "the bitmap");
+void ReadBitmapBytes(DecodeContext& context, std::span<const std::uint8_t> fileBytes,
+                     StoredRowReader* alsoRead) {
+    ReadFromBytes(context, fileBytes, "the bitmap", alsoRead);
 }
 
 void RequireReadableSize(long long width, long long height) {

@@ -106,6 +106,20 @@ void ReadLuminance(const DecodeContext& context, std::span<const std::uint8_t> f
              });
 }
 
+bool LuminanceAlongside::Begin(const DecodeContext& context) {
+    const long long width = context.ImageWidth.Value();
+    const long long height = context.ImageHeight.Value();
+    luminance_.ResetForOverwrite(width, height);
+    blocks_.Reset(width, height);
+    return true;
+}
+
+void LuminanceAlongside::Row(long long y, const std::uint8_t* bgr) {
+    std::uint8_t* row = luminance_.Row(y).data();
+    GreyRow(bgr, row, luminance_.Width());
+    blocks_.FoldRow(y, row, luminance_.Width());
+}
+
 void BlockExtremes::Reset(long long width, long long height) {
     const long long wide = (width + kBlock - 1) / kBlock;
     const long long tall = (height + kBlock - 1) / kBlock;

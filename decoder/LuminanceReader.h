@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 
+#include "decoder/BitmapReader.h"
 #include "decoder/DecodeContext.h"
 #include "decoder/support/CheckedArray.h"
 
@@ -38,5 +39,19 @@ struct BlockExtremes {
 // ReadLuminance, and each row folded into `blocks` while it is at hand.
 void ReadLuminance(const DecodeContext& context, std::span<const std::uint8_t> fileBytes,
                    LuminanceGrid& luminance, BlockExtremes& blocks);
+
+// ReadLuminance with its blocks, made row by row in ReadBitmap's own pass, for a read that
+// will need both the designed mask and the grey levels.
+class LuminanceAlongside : public StoredRowReader {
+public:
+    LuminanceAlongside(LuminanceGrid& luminance, BlockExtremes& blocks)
+        : luminance_(luminance), blocks_(blocks) {}
+    bool Begin(const DecodeContext& context) override;
+    void Row(long long y, const std::uint8_t* bgr) override;
+
+private:
+    LuminanceGrid& luminance_;
+    BlockExtremes& blocks_;
+};
 
 }  // namespace velmira::decoder

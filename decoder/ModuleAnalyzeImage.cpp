@@ -233,16 +233,52 @@ ModuleAnalyzeImage::ModuleAnalyzeImage(MessageBoxPort& messages, ReadOptions opt
     context_.Text = options.Text;
 }
 
+namespace {
+
+// The grey levels read in the binarization's pass when the anywhere locator is sure to need
+// them: always when it alone reads, and in auto when the dark pixels' box looks too oblong
+// for the exact locator. A picture the exact locator reads costs what the designed reader
+// costs.
+class LuminanceWhenNeeded final : public LuminanceAlongside {
+public:
+    LuminanceWhenNeeded(LuminanceGrid& luminance, BlockExtremes& blocks, bool always, bool& made)
+        : LuminanceAlongside(luminance, blocks), always_(always), made_(made) {}
+    bool Begin(const DecodeContext& context) override {
+        made_ = (always_ || DarkBoxLooksOblong(context)) && LuminanceAlongside::Begin(context);
+        return made_;
+    }
+
+private:
+    bool always_;
+    bool& made_;
+};
+
+}  // namespace
+
 std::int16_t ModuleAnalyzeImage::AnalyzeImage(const std::string& path) {
     BeginRead();
-    Run("ReadBitmap", [&] { ReadBitmap(context_, path); });
+    LuminanceWhenNeeded luminance(context_.Luminance, blocks_,
+                                  options_.Locator == ReadOptions::Locate::Anywhere,
+                                  luminanceRead_);
+    StoredRowReader* alongside = WantsLuminanceAlongside() ? &luminance : nullptr;
+    Run("ReadBitmap", [&] { ReadBitmap(context_, path, alongside); });
     return AnalyzeLoaded(context_.FileBytes.Bytes());
 }
 
 std::int16_t ModuleAnalyzeImage::AnalyzeBitmap(std::span<const std::uint8_t> fileBytes) {
     BeginRead();
-    Run("ReadBitmap", [&] { ReadBitmapBytes(context_, fileBytes); });
+    LuminanceWhenNeeded luminance(context_.Luminance, blocks_,
+                                  options_.Locator == ReadOptions::Locate::Anywhere,
+                                  luminanceRead_);
+    StoredRowReader* alongside = WantsLuminanceAlongside() ? &luminance : nullptr;
+    Run("ReadBitmap", [&] { ReadBitmapBytes(context_, fileBytes, alongside); });
     return AnalyzeLoaded(fileBytes);
+}
+
+// The auto reads that go through RejectionFromRows, and the anywhere ones.
+bool ModuleAnalyzeImage::WantsLuminanceAlongside() const {
+    return options_.Locator == ReadOptions::Locate::Anywhere ||
+           (options_.Locator == ReadOptions::Locate::Auto && options_.Sampler == Sampling::Exact);
 }
 
 // What a read reports beyond its result is its own, whichever stage it stops at.
@@ -251,6 +287,7 @@ void ModuleAnalyzeImage::BeginRead() {
     context_.Reads.clear();
     context_.Dropped.clear();
     context_.FinderFound = false;
+    luminanceRead_ = false;
 }
 
 void ModuleAnalyzeImage::ForgetSymbol() {
@@ -332,12 +369,14 @@ std::int16_t ModuleAnalyzeImage::AnalyzeAnywhere(std::span<const std::uint8_t> f
 
 void ModuleAnalyzeImage::ReadAnywhere(std::span<const std::uint8_t> fileBytes) {
     DecodeContext& c = context_;
-    BlockExtremes blocks;
-    Run("ReadLuminance", [&] { ReadLuminance(c, fileBytes, c.Luminance, blocks); });
+    if (!luminanceRead_) {
+        Run("ReadLuminance", [&] { ReadLuminance(c, fileBytes, c.Luminance, blocks_); });
+    }
     const std::vector<SymbolCandidate> candidates = Run("GroupFinders", [&] {
-        const LocalThreshold threshold(std::move(blocks));
+        const LocalThreshold threshold(std::move(blocks_));
         return GroupFinders(FindFinderPatterns(c.Luminance, threshold), c.Luminance);
     });
+    luminanceRead_ = false;  // the blocks are spent
     c.FinderFound = !candidates.empty();
     // Each finder belongs to one group, so a group's finders belong to no other read; of a
     // group only its normal reading is tried when that one is read, and a group read neither

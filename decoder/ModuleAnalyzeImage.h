@@ -7,6 +7,7 @@
 #include "decoder/AnalyzeResult.h"
 #include "decoder/DecodeContext.h"
 #include "decoder/DecodeError.h"
+#include "decoder/LuminanceReader.h"
 #include "decoder/MessageBoxPort.h"
 
 namespace velmira::decoder {
@@ -97,8 +98,12 @@ private:
     std::int16_t AnalyzeAuto(std::span<const std::uint8_t> fileBytes);
     std::int16_t AnalyzeAnywhere(std::span<const std::uint8_t> fileBytes);
     void ReadAnywhere(std::span<const std::uint8_t> fileBytes);
+    bool WantsLuminanceAlongside() const;
 
     DecodeContext context_;
+    // The grey levels and their blocks, when ReadBitmap's pass made them for this read.
+    BlockExtremes blocks_;
+    bool luminanceRead_ = false;
     MessageBoxPort& messages_;
     ReadOptions options_;
 };

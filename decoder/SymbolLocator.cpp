@@ -1,6 +1,7 @@
 #include "decoder/SymbolLocator.h"
 
 #include <algorithm>
+#include <span>
 
 #include "decoder/support/Rounding.h"
 #include "decoder/support/VectorClones.h"
@@ -160,6 +161,40 @@ std::optional<SizeRejection> RejectionFromRows(DecodeContext& context) {
     c.SymbolSize = RoundedQuotient(box.BoxRight - box.BoxLeft + 1, box.ModulePitch);
     c.SymbolHeight = RoundedQuotient(box.BoxBottom - box.BoxTop + 1, box.ModulePitch);
     return CheckSymbolSize(c);
+}
+
+bool DarkBoxLooksOblong(const DecodeContext& context) {
+    const DecodeContext& c = context;
+    const long long w = c.ImageWidth.Value();
+    const long long h = c.ImageHeight.Value();
+    constexpr long long kSampledRows = 32;
+    // A square box whose sides the sampled rows miss by a spacing each, or whose first and
+    // last dark pixels lie a few modules in on every sampled row, still counts as square.
+    constexpr double kOblong = 1.25;
+    const long long spacing = std::max(1LL, (h - 1) / kSampledRows);
+    long long top = -1;
+    long long bottom = -1;
+    long long left = w;
+    long long right = -1;
+    for (long long y = 0; y < h; y += spacing) {
+        const std::span<const std::uint8_t> stored =
+            c.BmpPixels.Row(static_cast<std::int32_t>(h - 1 - y));
+        long long first = 0;
+        while (first < w && stored[static_cast<std::size_t>(3 * first)] >= 128)
+            ++first;
+        if (first == w) continue;
+        long long last = w - 1;
+        while (last > right && stored[static_cast<std::size_t>(3 * last)] >= 128)
+            --last;
+        if (top < 0) top = y;
+        bottom = y;
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    if (top < 0) return false;
+    const double wide = static_cast<double>(right - left + 1);
+    const double tall = static_cast<double>(bottom - top + 1);
+    return wide > kOblong * (tall + 2.0 * static_cast<double>(spacing)) || tall > kOblong * wide;
 }
 
 }  // namespace velmira::decoder

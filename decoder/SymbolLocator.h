@@ -45,4 +45,9 @@ LocateOutcome LocateSymbol(DecodeContext& context);
 // LocateSymbol's column walks on a tall page whose dark pixels start far from its sides.
 std::optional<SizeRejection> RejectionFromRows(DecodeContext& context);
 
+// A guess, from a few dozen stored rows (BmpPixels, during ReadBitmap), that the dark pixels'
+// box is far from square, so that LocateSymbol will reject it: then a page goes on to the
+// anywhere locator. Only a cost hangs on it; a wrong guess changes no result.
+bool DarkBoxLooksOblong(const DecodeContext& context);
+
 }  // namespace velmira::decoder
