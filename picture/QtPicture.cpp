@@ -276,4 +276,9 @@ void CaptureQtMessages() {
     });
 }
 
+void LoadQtPictureReaders() {
+    // Asking every plugin what it reads makes each of them.
+    (void)QImageReader::supportedImageFormats();
+}
+
 }  // namespace velmira::picture

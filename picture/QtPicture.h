@@ -37,4 +37,10 @@ std::vector<std::uint8_t> PictureBytesToBmp24(std::span<const std::uint8_t> file
 // rest are dropped. For a program that reports each picture's failure in its own words.
 void CaptureQtMessages();
 
+// Loads Qt's picture format plugins on the calling thread, which must outlive every thread
+// that loads pictures through Qt. Without a QCoreApplication, a plugin stays bound to the
+// thread that first asked for it; one first asked for by a worker that has ended is torn
+// down at exit against that worker's freed thread data.
+void LoadQtPictureReaders();
+
 }  // namespace velmira::picture
