@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # Makes the Debian package of the build in BUILD with CPack's DEB generator, in a scratch
 # directory, and checks it without installing it: its files (dpkg-deb -c), its dependencies,
-# the command-line reader taken out of the package reading a symbol that qrencode made, and
-# its manual page naming every option in the option table (OPTION_NAMES prints them).
+# the command-line reader taken out of the package reading a symbol that qrencode made, its
+# manual page naming every option in the option table (OPTION_NAMES prints them) under
+# VERSION, its copyright and changelog as Debian policy has them, and lintian finding no error
+# and no warning. Without LINTIAN the test is skipped (status 77) once the rest has passed,
+# except in CI, where it fails.
 #
-#   PackageContents.sh BUILD CMAKE OPTION_NAMES
+#   PackageContents.sh BUILD CMAKE OPTION_NAMES VERSION [LINTIAN]
 set -euo pipefail
 build="$1"
 cpack="$(dirname "$2")/cpack"
 option_names="$3"
+version="$4"
+lintian="${5:-}"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 
@@ -30,7 +35,9 @@ contents="$(dpkg-deb -c "$deb" | awk '{ print $6 }')"
 for path in ./usr/bin/velmira ./usr/bin/velmira-decode \
     ./usr/share/applications/velmira.desktop \
     ./usr/share/icons/hicolor/256x256/apps/velmira.png \
-    ./usr/share/man/man1/velmira.1.gz ./usr/share/man/man1/velmira-decode.1.gz; do
+    ./usr/share/man/man1/velmira.1.gz ./usr/share/man/man1/velmira-decode.1.gz \
+    ./usr/share/bash-completion/completions/velmira-decode \
+    ./usr/share/doc/velmira/copyright ./usr/share/doc/velmira/changelog.Debian.gz; do
     grep -qxF "$path" <<<"$contents" || fail "the package lacks $path"
 done
 
@@ -50,11 +57,41 @@ text="$("$reader" "$scratch/symbol.png")" || fail "the packaged velmira-decode f
 
 # Every option of the table, in the manual page (where roff writes '-' as '\-').
 manual="$(gzip -dc "$scratch/root/usr/share/man/man1/velmira-decode.1.gz" | sed 's/\\-/-/g')"
-grep -q '^\.TH VELMIRA-DECODE 1 .*Velmira [0-9]' <<<"$manual" || fail "no version in the page"
+for page in velmira velmira-decode; do
+    title="$(gzip -dc "$scratch/root/usr/share/man/man1/$page.1.gz" | sed -n '/^\.TH /p')"
+    [[ "$title" == *" \"Velmira $version\" "* ]] || fail "$page.1 does not say Velmira $version"
+done
 options="$("$option_names")" || fail "$option_names failed"
 [[ -n "$options" ]] || fail "the option table is empty"
 for option in $options; do
     grep -qE -- "(^|[^a-z0-9-])$option([^a-z0-9-]|$)" <<<"$manual" ||
         fail "the manual page does not describe $option"
 done
-echo "the package holds both programs, the menu entry, the icon and the manual pages"
+
+# The copyright file in the machine-readable format, with the MIT (Expat) licence; the
+# changelog of this version in Debian's form, as dpkg-parsechangelog reads it.
+doc="$scratch/root/usr/share/doc/velmira"
+head -1 "$doc/copyright" |
+    grep -qxF 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "the copyright file is not in the machine-readable format"
+grep -qx 'License: Expat' "$doc/copyright" || fail "the copyright file names no Expat licence"
+gzip -dc "$doc/changelog.Debian.gz" >"$scratch/changelog"
+package_version="$(dpkg-deb -f "$deb" Version)"
+logged="$(dpkg-parsechangelog -l "$scratch/changelog" -S Version)" ||
+    fail "dpkg-parsechangelog cannot read changelog.Debian.gz"
+[[ "$logged" == "$package_version" && "$logged" == "$version"-* ]] ||
+    fail "the changelog's last entry is $logged, the package $package_version, the build $version"
+echo "the package holds both programs, the menu entry, the icon, the manual pages, the"
+echo "completion, the copyright and the changelog"
+
+if [[ -z "$lintian" || ! -x "$lintian" ]]; then
+    [[ -z "${CI:-}" ]] || fail "lintian is missing: bash scripts/install-deps.sh test"
+    echo "velmira_package: lintian is missing, so the package was not checked by it (skipped);" \
+        "bash scripts/install-deps.sh test installs it"
+    exit 77
+fi
+if ! "$lintian" --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1; then
+    cat "$scratch/lintian.log" >&2
+    fail "lintian finds errors or warnings in $(basename "$deb")"
+fi
+echo "lintian: no error and no warning"
