@@ -251,6 +251,7 @@ void ModuleAnalyzeImage::BeginRead() {
     context_.Reads.clear();
     context_.Dropped.clear();
     context_.FinderFound = false;
+    context_.Finders.clear();
 }
 
 void ModuleAnalyzeImage::ForgetSymbol() {
@@ -336,7 +337,11 @@ void ModuleAnalyzeImage::ReadAnywhere(std::span<const std::uint8_t> fileBytes) {
     Run("ReadLuminance", [&] { ReadLuminance(c, fileBytes, c.Luminance, blocks); });
     const std::vector<SymbolCandidate> candidates = Run("GroupFinders", [&] {
         const LocalThreshold threshold(std::move(blocks));
-        return GroupFinders(FindFinderPatterns(c.Luminance, threshold), c.Luminance);
+        const std::vector<FinderPattern> finders = FindFinderPatterns(c.Luminance, threshold);
+        c.Finders.clear();
+        for (const FinderPattern& f : finders)
+            c.Finders.push_back(FinderSeen{PicturePoint{f.X, f.Y}, f.Module()});
+        return GroupFinders(finders, c.Luminance);
     });
     c.FinderFound = !candidates.empty();
     // Each finder belongs to one group, so a group's finders belong to no other read; of a

@@ -9,7 +9,8 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 string(JOIN "\n" CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Velmira reads QR Code symbols (ISO/IEC 18004, Model 2, versions 1 to 40) from clean,"
-    "computer-made pictures: velmira, a desktop program in Japanese that reads a picture"
+    "computer-made pictures and PDF and SVG documents: velmira, a desktop program in"
+    "Japanese that reads a picture or document"
     "file or the clipboard, and velmira-decode, a command-line reader for single pictures,"
     "whole directories and lists of files, with JSON output.")
 set(CPACK_PACKAGE_CONTACT "${VELMIRA_CONTACT_ADDRESS}")
