@@ -10,6 +10,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/support/PageDrawing.h"
+
 namespace velmira::testing {
 
 namespace {
@@ -116,6 +118,12 @@ QByteArray WritePdf(const std::vector<PdfPage>& pages) {
     }
     painter.end();
     return bytes;
+}
+
+QByteArray InvoicePdf(const std::string& text) {
+    std::vector<PdfPage> pages(10, PdfPage{{}, 50});
+    pages[6].Symbols.push_back({Encode(text, 5, 'M'), 150, 120, 25});
+    return WritePdf(pages);
 }
 
 std::string WriteSvg(const Symbol& symbol, double module, double left, double top, bool transparent,

@@ -31,6 +31,10 @@ struct PdfPage {
 // A4 pages written by Qt's QPdfWriter, each symbol's dark modules one filled vector path.
 QByteArray WritePdf(const std::vector<PdfPage>& pages);
 
+// The invoice of the README and the benchmark: ten A4 pages of text, the payment symbol
+// (version 5, 25 mm, `text`) among the text of page 7.
+QByteArray InvoicePdf(const std::string& text);
+
 // An SVG written by hand from the symbol's modules: a viewBox of `module` user units a
 // module with a quiet zone of 4 modules, starting at (`left`, `top`), one <rect> a dark
 // module on a white background unless `transparent`; `extra` goes inside before </svg>.
