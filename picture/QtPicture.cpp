@@ -270,6 +270,16 @@ std::vector<std::uint8_t> PictureBytesToBmp24(std::span<const std::uint8_t> file
     }));
 }
 
+void LoadPictureFormatsHere() {
+    // Telling a format from content asks every plugin, which makes each of them.
+    QByteArray nothing("\0", 1);
+    QBuffer buffer(&nothing);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    (void)reader.canRead();
+}
+
 void CaptureQtMessages() {
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
         lastQtMessage = message.toStdString();

@@ -32,6 +32,12 @@ void SaveBmp24(const QImage& picture, const QString& path);
 std::vector<std::uint8_t> PictureBytesToBmp24(std::span<const std::uint8_t> fileBytes,
                                               const AdmitLoad& admit = {});
 
+// Makes Qt's picture format plugins on the calling thread. A plugin belongs to the thread
+// that first asks for it; made on a worker thread that ends before the program does, it would
+// be torn down at exit against that thread's freed state, corrupting the heap. A program that
+// loads pictures on worker threads calls this on its main thread first.
+void LoadPictureFormatsHere();
+
 // Keeps Qt's warnings (a reader's complaint about a damaged picture) from standard error:
 // the last one on each thread becomes the detail of that thread's next failed load, and the
 // rest are dropped. For a program that reports each picture's failure in its own words.

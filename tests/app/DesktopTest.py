@@ -775,7 +775,7 @@ def check_open_dialog(session, args):
 
     # What may stand in Latin letters: this session's directories and files, and the formats
     # named in the filter's labels.
-    allowed = {"bmp", "jpg", "jpeg", "gif", "png", "webp", "tif", "tiff"}
+    allowed = {"bmp", "jpg", "jpeg", "gif", "png", "webp", "tif", "tiff", "pdf", "svg"}
     for path in [os.path.join(s.dir, "cwd"), s.env["HOME"], not_a_picture] + [p for p, _ in files]:
         allowed.update(w.lower() for w in re.findall(r"[A-Za-z]{2,}", path))
 
