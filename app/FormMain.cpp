@@ -16,6 +16,7 @@
 #include "app/Twips.h"
 #include "app/WindowPlacement.h"
 #include "decoder/DecodeError.h"
+#include "picture/DocumentReading.h"
 
 namespace velmira::app {
 
@@ -27,12 +28,14 @@ const QString kWelcome = QStringLiteral("ようこそ　『Ｖｅｌｍｉｒａ
 const QString kCrLf = QStringLiteral("\r\n");
 
 const QString kOpenTitle = QStringLiteral("ＱＲコード画像ファイルを開く");
-// The three designed entries, then PNG, the format of most QR Code generators, and one entry
-// for every format the program reads. The entries only filter the listing.
+// The three designed entries, then PNG, the format of most QR Code generators, one entry
+// for every format the program reads, and the two kinds of document, PDF and SVG. The entries
+// only filter the listing.
 const QString kOpenFilter = QStringLiteral(
     "BMPﾌｧｲﾙ(*.bmp)|*.bmp|JPEGﾌｧｲﾙ(*.jpg)|*.jpg|GIFﾌｧｲﾙ(*.gif)|*.gif|PNGﾌｧｲﾙ(*.png)|*.png|"
-    "画像ﾌｧｲﾙ(*.bmp;*.png;*.jpg;*.gif;*.webp;*.tif)|"
-    "*.bmp;*.png;*.jpg;*.jpeg;*.gif;*.webp;*.tif;*.tiff|");
+    "画像ﾌｧｲﾙ(*.bmp;*.png;*.jpg;*.gif;*.webp;*.tif;*.pdf;*.svg)|"
+    "*.bmp;*.png;*.jpg;*.jpeg;*.gif;*.webp;*.tif;*.tiff;*.pdf;*.svg|"
+    "PDFﾌｧｲﾙ(*.pdf)|*.pdf|SVGﾌｧｲﾙ(*.svg)|*.svg|");
 
 const QString kNoBitmapText = QStringLiteral("クリップボードに画像がありません");
 const QString kNoBitmapTitle = QStringLiteral("画像なし");
@@ -301,7 +304,52 @@ void FormMain::ReportFailure(const QString& text) {
 
 void FormMain::OpenFile(const QString& path, PictureFormats formats) {
     platform_.SetCaption(WindowId::FormMain, FileNameOf(path) + kCaptionSuffix);
+    if (formats == PictureFormats::AnyReadable) {
+        if (const std::unique_ptr<picture::PageDocument> document = platform_.LoadDocument(path)) {
+            ShowDocument(*document);
+            return;
+        }
+    }
     LoadImageFile(path, formats);
+}
+
+// Every page is read; the first page that holds a symbol is shown, as the clipboard's picture
+// too, with its symbols outlined, and the text box holds every symbol of every page in page
+// order.
+void FormMain::ShowDocument(const picture::PageDocument& document) {
+    qrImage_.Hide();
+    platform_.SetText({});
+    const decoder::ReadOptions options = ReadOptionsFor(reading_);
+    readCorrected_ = options.Correct;
+    correctionFailed_ = false;
+    decoder_.SetOptions(options);
+    std::optional<QImage> page;
+    std::vector<decoder::SymbolCorners> outlines;
+    picture::DocumentReadOptions reading;
+    reading.PageRead = [&](const picture::DocumentPage& read) {
+        if (page) return;
+        page = read.Picture;
+        for (const decoder::SymbolRead& symbol : read.Symbols)
+            outlines.push_back(symbol.Corners);
+    };
+    picture::DocumentRead read;
+    try {
+        read = picture::ReadDocument(document, decoder_, reading);
+    } catch (const std::exception& error) {
+        throw AnalysisFailure(error.what());
+    }
+    if (read.Symbols.empty() || !page) throw AnalysisFailure("no symbol in the document");
+    platform_.SetClipboardBitmap(*page);
+    ShowImage(*page);
+    QStringList texts;
+    std::vector<decoder::SymbolRead> symbols;
+    for (const picture::DocumentSymbol& s : read.Symbols) {
+        texts << QString::fromStdString(s.Read.DecodedText);
+        symbols.push_back(s.Read);
+    }
+    platform_.SetText(texts.join(kSymbolSeparator));
+    qrImage_.OutlineSymbols(outlines);
+    WarnOfDamage(symbols);
 }
 
 // An opened file reaches the decoder through the clipboard, exactly as an imported bitmap
@@ -377,16 +425,16 @@ void FormMain::ShowReads(QPointF offset) {
         }
         qrImage_.OutlineSymbols(outlines);
     }
-    WarnOfDamage();
+    WarnOfDamage(reads);
 }
 
 // A symbol whose codewords disagree with its own error correction may show a wrong text; the
 // text stays, and the user is told, unless correction has mended it.
-void FormMain::WarnOfDamage() {
+void FormMain::WarnOfDamage(const std::vector<decoder::SymbolRead>& reads) {
     if (readCorrected_) return;
     bool damaged = false;
     bool correctable = false;
-    for (const decoder::SymbolRead& read : decoder_.Context().Reads) {
+    for (const decoder::SymbolRead& read : reads) {
         if (!read.Integrity.Checked || read.Integrity.Intact) continue;
         damaged = true;
         correctable = correctable || read.Integrity.Correctable;

@@ -12,6 +12,7 @@
 #include "app/ReadingSettings.h"
 #include "app/TemporaryFiles.h"
 #include "decoder/ModuleAnalyzeImage.h"
+#include "picture/PageDocument.h"
 
 namespace velmira::app {
 
@@ -67,7 +68,8 @@ private:
     void AnalyzeShownImage();
     std::int16_t AnalyzeImage(const QString& path, const decoder::ReadOptions& options);
     void ShowReads(QPointF offset);
-    void WarnOfDamage();
+    void WarnOfDamage(const std::vector<decoder::SymbolRead>& reads);
+    void ShowDocument(const picture::PageDocument& document);
     void SetReading(const ReadingSettings& reading);
     void EndProgram();
 

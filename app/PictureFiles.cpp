@@ -1,14 +1,19 @@
 #include "app/PictureFiles.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QImageReader>
 #include <array>
 
+#include "picture/DocumentSignature.h"
 #include "picture/QtPicture.h"
 
 namespace velmira::app {
 
 namespace {
+
+// As the command-line reader, the desktop reads no larger file.
+constexpr qint64 kLargestDocument = qint64{1} << 30;
 
 bool IsBmpJpegGif(const QString& path) {
     QImageReader reader(path);
@@ -22,6 +27,26 @@ bool IsBmpJpegGif(const QString& path) {
 }
 
 }  // namespace
+
+std::unique_ptr<picture::PageDocument> LoadDocumentFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw picture::PictureError("cannot open " + path.toStdString() + ": " +
+                                    file.errorString().toStdString());
+    }
+    const QByteArray head = file.peek(static_cast<qint64>(picture::kDocumentSignatureBytes));
+    const auto* first = reinterpret_cast<const std::uint8_t*>(head.constData());
+    if (picture::DocumentKindOf({first, static_cast<std::size_t>(head.size())}) ==
+        picture::DocumentKind::None) {
+        return nullptr;
+    }
+    if (file.size() > kLargestDocument) {
+        throw picture::PictureError("no document over 1 GiB is read: " + path.toStdString());
+    }
+    const QByteArray bytes = file.readAll();
+    return picture::OpenDocument({reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                  static_cast<std::size_t>(bytes.size())});
+}
 
 QImage LoadPictureFile(const QString& path, PictureFormats formats) {
     if (formats == PictureFormats::BmpJpegGif && !IsBmpJpegGif(path)) {

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QString>
+#include <memory>
 
 #include "app/Platform.h"
 
@@ -10,5 +11,9 @@ namespace velmira::app {
 // Loads a picture file, its format decided by the content rather than the name. With
 // BmpJpegGif anything but a BMP, JPEG or GIF picture is refused. Throws picture::PictureError.
 QImage LoadPictureFile(const QString& path, PictureFormats formats);
+
+// The PDF or SVG document in the file, by its first bytes; none for any other file. Throws
+// picture::PictureError when it cannot be read or opened.
+std::unique_ptr<picture::PageDocument> LoadDocumentFile(const QString& path);
 
 }  // namespace velmira::app

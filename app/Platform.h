@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QString>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "app/Twips.h"
 #include "decoder/MessageBoxPort.h"
+#include "picture/PageDocument.h"
 
 namespace velmira::app {
 
@@ -74,6 +76,9 @@ public:
     // Pictures. A picture box sizes itself to the picture it holds; lines are drawn over the
     // shown picture only, so Picture() gives back the picture as it was set.
     virtual QImage LoadPicture(const QString& path, PictureFormats formats) = 0;
+    // The PDF or SVG document in the file, told by its content; none when the file holds
+    // neither. Throws picture::PictureError for a document that cannot be opened.
+    virtual std::unique_ptr<picture::PageDocument> LoadDocument(const QString& path) = 0;
     // Writes the 24-bit BMP file that the decoder reads.
     virtual void SavePicture(const QImage& picture, const QString& path) = 0;
     virtual void SetPicture(PictureBoxId box, const QImage& picture) = 0;

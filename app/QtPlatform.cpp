@@ -215,6 +215,10 @@ QImage QtPlatform::LoadPicture(const QString& path, PictureFormats formats) {
     return LoadPictureFile(path, formats);
 }
 
+std::unique_ptr<picture::PageDocument> QtPlatform::LoadDocument(const QString& path) {
+    return LoadDocumentFile(path);
+}
+
 void QtPlatform::SavePicture(const QImage& picture, const QString& path) {
     picture::SaveBmp24(picture, path);
 }

@@ -48,6 +48,7 @@ public:
     void ResizeTextBox(int width, int height) override;
 
     QImage LoadPicture(const QString& path, PictureFormats formats) override;
+    std::unique_ptr<picture::PageDocument> LoadDocument(const QString& path) override;
     void SavePicture(const QImage& picture, const QString& path) override;
     void SetPicture(PictureBoxId box, const QImage& picture) override;
     QImage Picture(PictureBoxId box) const override;

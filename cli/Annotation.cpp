@@ -194,12 +194,12 @@ void PaintSymbol(Canvas& canvas, const ModuleGeometry& geometry, int version,
 }
 
 void Write(const Canvas& canvas, const std::string& dir, const std::string& file,
-           const InputSet* inputs) {
+           const InputSet* inputs, std::optional<int> page = std::nullopt) {
     const auto notAnInput = [&](const std::string& path, const struct stat& existing) {
         return inputs && inputs->Holds(path, existing) ? std::string("it is one of the files read")
                                                        : std::string();
     };
-    picture::WriteFileSafely(dir, AnnotationName(file),
+    picture::WriteFileSafely(dir, AnnotationName(file, page),
                              picture::EncodePngRgb(canvas.Width(), canvas.Height(), canvas.Rgb()),
                              notAnInput);
 }
@@ -265,10 +265,11 @@ ModuleGeometry PageGeometry(const decoder::SymbolRead& read, int n, int scale) {
 
 }  // namespace
 
-std::string AnnotationName(const std::string& file) {
+std::string AnnotationName(const std::string& file, std::optional<int> page) {
     namespace fs = std::filesystem;
-    constexpr const char* kSuffix = ".annotated.png";
-    if (file == "-") return std::string("stdin") + kSuffix;
+    const std::string suffix =
+        (page ? ".p" + std::to_string(*page) : std::string()) + ".annotated.png";
+    if (file == "-") return std::string("stdin") + suffix;
     // The directory the run started in; the reader never changes it.
     static const fs::path cwd = fs::current_path().lexically_normal();
     const fs::path given(file);
@@ -277,7 +278,7 @@ std::string AnnotationName(const std::string& file) {
     if (name.empty() || name == "." || *name.begin() == "..") {
         name = absolute.relative_path();
     }
-    return name.string() + kSuffix;
+    return name.string() + suffix;
 }
 
 void WriteAnnotation(const decoder::DecodeContext& context, const std::string& dir,
@@ -295,13 +296,19 @@ void WriteAnnotation(const decoder::DecodeContext& context, const std::string& d
 
 void WritePageAnnotation(const decoder::DecodeContext& context, const std::string& dir,
                          const std::string& file, const InputSet* inputs) {
-    const decoder::Grid2D<std::uint8_t>& page = context.Luminance;
+    WritePageAnnotation(context.Luminance, context.Reads, dir, file, inputs);
+}
+
+void WritePageAnnotation(const decoder::Grid2D<std::uint8_t>& page,
+                         const std::vector<decoder::SymbolRead>& reads, const std::string& dir,
+                         const std::string& file, const InputSet* inputs,
+                         std::optional<int> pageNumber) {
     const long long width = page.Width(), height = page.Height();
-    if (width < 1 || height < 1 || context.Reads.empty()) {
+    if (width < 1 || height < 1 || reads.empty()) {
         throw picture::PictureError("no page was read");
     }
     double pitch = kPageModulePixels;
-    for (const decoder::SymbolRead& r : context.Reads)
+    for (const decoder::SymbolRead& r : reads)
         pitch = std::min({pitch, r.ModulePitchX, r.ModulePitchY});
     int scale = std::clamp(static_cast<int>(std::ceil(kPageModulePixels / std::max(pitch, 1.0))), 1,
                            kMostPageScale);
@@ -317,8 +324,8 @@ void WritePageAnnotation(const decoder::DecodeContext& context, const std::strin
             canvas.Put(x, y, {level, level, level});
         }
     }
-    for (std::size_t k = 0; k < context.Reads.size(); ++k) {
-        const decoder::SymbolRead& read = context.Reads[k];
+    for (std::size_t k = 0; k < reads.size(); ++k) {
+        const decoder::SymbolRead& read = reads[k];
         const int n = 17 + 4 * read.Version;
         const ModuleGeometry geometry = PageGeometry(read, n, scale);
         PaintSymbol(canvas, geometry, read.Version, read.Integrity, read.SampledModules);
@@ -347,7 +354,7 @@ void WritePageAnnotation(const decoder::DecodeContext& context, const std::strin
         const int above = y0 - module - 5 * cell;
         PaintNumber(canvas, number, labelX, above >= 0 ? above : y1 + module, cell);
     }
-    Write(canvas, dir, file, inputs);
+    Write(canvas, dir, file, inputs, pageNumber);
 }
 
 }  // namespace velmira::cli

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/FileList.h"
 #include "decoder/DecodeContext.h"
@@ -12,8 +14,9 @@ namespace velmira::cli {
 // a walk keeps the folder it was named by and the folders below. The path is taken as written,
 // "." and ".." resolved by name; a path outside the current directory is its absolute path
 // without the leading '/'. Standard input ("-") is "stdin.annotated.png". Never leads out of
-// the directory.
-std::string AnnotationName(const std::string& file);
+// the directory. A page of a document gets ".pN" before that suffix
+// ("invoice.pdf.p3.annotated.png").
+std::string AnnotationName(const std::string& file, std::optional<int> page = std::nullopt);
 
 // The picture of a read, for a person to look at: the module grid as sampled, 8 pixels a
 // module inside a light border of 4 modules; function modules tinted by kind, dark and light
@@ -34,5 +37,11 @@ void WriteAnnotation(const decoder::DecodeContext& context, const std::string& d
 // WriteAnnotation writes.
 void WritePageAnnotation(const decoder::DecodeContext& context, const std::string& dir,
                          const std::string& file, const InputSet* inputs);
+// The same for a page drawn in grey levels, its symbols placed on it; a document's page
+// `pageNumber` is written as AnnotationName(file, pageNumber).
+void WritePageAnnotation(const decoder::Grid2D<std::uint8_t>& page,
+                         const std::vector<decoder::SymbolRead>& reads, const std::string& dir,
+                         const std::string& file, const InputSet* inputs,
+                         std::optional<int> pageNumber = std::nullopt);
 
 }  // namespace velmira::cli

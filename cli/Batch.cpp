@@ -25,6 +25,7 @@
 #include "cli/Signals.h"
 #include "cli/StandardStreams.h"
 #include "decoder/DecodeError.h"
+#include "picture/DocumentSignature.h"
 #include "picture/PictureError.h"
 #include "picture/PictureSignature.h"
 
@@ -98,7 +99,8 @@ private:
     std::optional<std::string> error_;
 };
 
-// Whether a file met in a directory is to be decoded: one whose first bytes are a picture's.
+// Whether a file met in a directory is to be decoded: one whose first bytes are a picture's,
+// a PDF's or an SVG's.
 // A file that cannot be read, or is no longer a regular file, is decoded all the same, so
 // that the reason is reported. Opened without waiting: a FIFO put in its place must not
 // block the run.
@@ -106,7 +108,7 @@ bool LooksLikePicture(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return true;
     struct stat st {};
-    std::uint8_t head[picture::kSignatureBytes];
+    std::uint8_t head[std::max(picture::kSignatureBytes, picture::kDocumentSignatureBytes)];
     ssize_t got = -1;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         do {
@@ -114,7 +116,12 @@ bool LooksLikePicture(const std::string& path) {
         } while (got < 0 && errno == EINTR);
     }
     ::close(fd);
-    return got < 0 || picture::HasPictureSignature({head, static_cast<std::size_t>(got)});
+    const std::span<const std::uint8_t> bytes(head,
+                                              static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+    return got < 0 ||
+           picture::HasPictureSignature(
+               bytes.first(std::min(bytes.size(), picture::kSignatureBytes))) ||
+           picture::DocumentKindOf(bytes) != picture::DocumentKind::None;
 }
 
 FileOutcome FileFailure(const std::string& file, std::string detail) {

@@ -13,6 +13,8 @@
 
 #include "cli/Annotation.h"
 #include "decoder/DecodeError.h"
+#include "picture/DocumentReading.h"
+#include "picture/DocumentSignature.h"
 #include "picture/PngPicture.h"
 #include "picture/QtPicture.h"
 
@@ -83,6 +85,8 @@ constexpr std::uint64_t kBmpBytesPerPixel = 3;
 // After a picture this large the decoder is made afresh, so that what it keeps between files
 // (the last PixelMask) goes back with the picture's share of the budget.
 constexpr std::uint64_t kKeptDecoderBytes = std::uint64_t{64} << 20;
+// A document's bytes are held twice while it is read: as read, and in the renderer's copy.
+constexpr std::uint64_t kDocumentCopies = 2;
 
 [[noreturn]] void FileError(const std::string& what) {
     throw picture::PictureError(what);
@@ -178,31 +182,32 @@ std::vector<std::uint8_t> ReadAll(int fd, std::uint64_t limit) {
     }
 }
 
-std::int16_t FileDecoder::Analyze(const std::string& file, const JobInput& input,
+void FileDecoder::Take(const JobInput& input, MemoryBudget::Hold& hold, std::uint64_t cost,
+                       const std::string& what) {
+    if (!input.Budget) return;
+    if (cost > input.Budget->Limit()) {
+        FileError(what + " needs about " + Grouped(cost) + " bytes to decode; " +
+                  LimitName(input.Budget->Limit()));
+    }
+    // What the file held goes back first: a page drawn after another needs only its own.
+    hold = MemoryBudget::Hold();
+    hold = input.Budget->Take(cost);
+    heldBytes_ = std::max(heldBytes_, cost);
+}
+
+std::int16_t FileDecoder::Analyze(std::span<const std::uint8_t> bytes, const JobInput& input,
                                   MemoryBudget::Hold& hold) {
-    if (!decoder_) decoder_.emplace(port_, options_.Read);
-    std::vector<std::uint8_t> read;
-    if (file != "-") read = ReadFile(file, input.Found, ReadLimit(input.Budget));
-    const std::span<const std::uint8_t> bytes = file == "-" ? input.Stdin : read;
     const std::uint64_t fileBytes = bytes.size();
     // The file's bytes stay in memory through the decoding, so they count with the picture.
-    const auto take = [&](std::uint64_t cost, const std::string& what) {
-        if (!input.Budget) return;
-        if (cost > input.Budget->Limit()) {
-            FileError(what + " needs about " + Grouped(cost) + " bytes to decode; " +
-                      LimitName(input.Budget->Limit()));
-        }
-        hold = input.Budget->Take(cost);
-        heldBytes_ = cost;
-    };
     if (options_.Direct) {
-        take(fileBytes + fileBytes / kBmpBytesPerPixel * kDecoderBytesPerPixel,
+        Take(input, hold, fileBytes + fileBytes / kBmpBytesPerPixel * kDecoderBytesPerPixel,
              "the bitmap of " + Grouped(fileBytes) + " bytes");
         return decoder_->AnalyzeBitmap(bytes);
     }
     const std::vector<std::uint8_t> bmp =
         picture::PictureBytesToBmp24(bytes, [&](const picture::PictureLoad& load) {
-            take(fileBytes +
+            Take(input, hold,
+                 fileBytes +
                      std::max(load.PeakBytes, load.BmpBytes + load.Pixels * kDecoderBytesPerPixel),
                  load.Width == 0
                      ? std::string("a picture whose header gives no size")
@@ -210,6 +215,86 @@ std::int16_t FileDecoder::Analyze(const std::string& file, const JobInput& input
                            Grouped(static_cast<std::uint64_t>(load.Height)) + " px");
         });
     return decoder_->AnalyzeBitmap(bmp);
+}
+
+void FileDecoder::DecodeDocument(FileOutcome& outcome, std::span<const std::uint8_t> bytes,
+                                 const JobInput& input, MemoryBudget::Hold& hold) {
+    // The renderer keeps its own copy of the file beside ours, and its reading of it.
+    const std::uint64_t fileBytes = kDocumentCopies * bytes.size();
+    Take(input, hold, fileBytes, "the document of " + Grouped(bytes.size()) + " bytes");
+    const std::unique_ptr<picture::PageDocument> document = picture::OpenDocument(bytes);
+    const std::vector<int> pages = ChosenPages(options_.Pages, document->PageCount());
+    if (pages.empty()) {
+        FileError("the " + std::string(document->KindName()) + " has " +
+                  Grouped(static_cast<std::uint64_t>(document->PageCount())) +
+                  (document->PageCount() == 1 ? " page" : " pages") +
+                  "; --pages chooses none of them");
+    }
+    picture::DocumentReadOptions read;
+    read.Pages = pages;
+    read.Admit = [&](const picture::PictureLoad& load) {
+        Take(input, hold,
+             fileBytes +
+                 std::max(load.PeakBytes, load.BmpBytes + load.Pixels * kDecoderBytesPerPixel),
+             "a page of " + Grouped(static_cast<std::uint64_t>(load.Width)) + " × " +
+                 Grouped(static_cast<std::uint64_t>(load.Height)) + " px");
+    };
+    if (!options_.AnnotateDir.empty()) {
+        read.PageRead = [&](const picture::DocumentPage& page) {
+            if (outcome.AnnotationError) return;
+            try {
+                const QImage grey = page.Picture.convertToFormat(QImage::Format_Grayscale8);
+                decoder::Grid2D<std::uint8_t> levels;
+                levels.ResetForOverwrite(grey.width(), grey.height());
+                for (int y = 0; y < grey.height(); ++y) {
+                    const std::uint8_t* row = grey.constScanLine(y);
+                    std::copy(row, row + grey.width(), levels.Row(y).begin());
+                }
+                WritePageAnnotation(levels, page.Symbols, options_.AnnotateDir, outcome.File,
+                                    input.Inputs, page.Page);
+            } catch (const std::exception& error) {
+                outcome.AnnotationError = error.what();
+            }
+        };
+    }
+    const picture::DocumentRead found = picture::ReadDocument(*document, *decoder_, read);
+    if (found.Symbols.empty()) {
+        if (found.PagesRead == 0 && found.PageError) FileError(*found.PageError);
+        const decoder::DecodeErrorKind kind = found.FinderFound
+                                                  ? decoder::DecodeErrorKind::Damaged
+                                                  : decoder::DecodeErrorKind::NoFinder;
+        const std::string message =
+            found.FinderFound ? "a QR Code symbol was found but it is damaged beyond correction"
+                              : "no QR Code symbol found";
+        outcome.Error = Failure{std::string(decoder::KindName(kind)),
+                                "ReadDocument: " + message + " on " +
+                                    Grouped(static_cast<std::uint64_t>(found.PagesRead)) + " of " +
+                                    Grouped(pages.size()) + " pages"};
+        outcome.Error->Message = message;
+        outcome.Error->MessageFirst =
+            options_.Chosen.Profile != decoder::ReadOptions::Profile::Designed;
+        return;
+    }
+    for (const picture::DocumentSymbol& s : found.Symbols) {
+        SymbolOutcome symbol = SymbolOutcomeOf(s.Read);
+        symbol.Page = s.Page;
+        symbol.PagePosition = s.PagePosition;
+        symbol.Dpi = s.Dpi;
+        outcome.Symbols.push_back(std::move(symbol));
+    }
+    // The file's own fields describe its first symbol, as for a picture.
+    const SymbolOutcome& first = outcome.Symbols.front();
+    const decoder::SymbolRead& firstRead = found.Symbols.front().Read;
+    outcome.Status = first.Status;
+    outcome.Result = first.Result;
+    outcome.Text = first.Text;
+    outcome.ByteEncoding = first.ByteEncoding;
+    outcome.Eci = first.Eci;
+    outcome.Symbol = first.Symbol;
+    outcome.Integrity = firstRead.Integrity;
+    outcome.Segments = firstRead.Segments;
+    outcome.Sampling = first.Sampling;
+    outcome.ModulePitch = first.ModulePitch;
 }
 
 FileOutcome FileDecoder::Decode(const std::string& file, const JobInput& input) {
@@ -227,7 +312,17 @@ FileOutcome FileDecoder::DecodeHeld(const std::string& file, const JobInput& inp
     outcome.Sampling = options_.Read.Sampler == decoder::Sampling::Scaled ? "scaled" : "exact";
     port_.Shown.clear();
     try {
-        const std::int16_t result = Analyze(file, input, hold);
+        if (!decoder_) decoder_.emplace(port_, options_.Read);
+        std::vector<std::uint8_t> fileBytes;
+        if (file != "-") fileBytes = ReadFile(file, input.Found, ReadLimit(input.Budget));
+        const std::span<const std::uint8_t> bytes = file == "-" ? input.Stdin : fileBytes;
+        const std::size_t head = std::min(bytes.size(), picture::kDocumentSignatureBytes);
+        if (!options_.Direct &&
+            picture::DocumentKindOf(bytes.first(head)) != picture::DocumentKind::None) {
+            DecodeDocument(outcome, bytes, input, hold);
+            return outcome;
+        }
+        const std::int16_t result = Analyze(bytes, input, hold);
         outcome.Result = result;
         if (result == decoder::kResultRejected) {
             outcome.Status = FileStatus::Rejected;

@@ -58,6 +58,12 @@ struct SymbolOutcome {
     bool Reversed = false;             // light modules on dark
     bool Mirrored = false;
     std::string Locator;  // "exact" or "anywhere"
+    // A document's symbol: its page from 1, its corners in the page's own units (PDF points
+    // or SVG user units, from the page's top-left corner as shown) and the resolution it was
+    // read at, at which Corners and ModulePitch are given. None for a picture.
+    std::optional<int> Page;
+    std::optional<decoder::SymbolCorners> PagePosition;
+    std::optional<double> Dpi;
 
     bool Trusted() const { return Status == FileStatus::Decoded && Integrity.Intact; }
 };
@@ -121,7 +127,15 @@ private:
     FileOutcome DecodeHeld(const std::string& file, const JobInput& input,
                            MemoryBudget::Hold& hold);
     // `hold` keeps the picture's share of the budget until the file's outcome is complete.
-    std::int16_t Analyze(const std::string& file, const JobInput& input, MemoryBudget::Hold& hold);
+    std::int16_t Analyze(std::span<const std::uint8_t> bytes, const JobInput& input,
+                         MemoryBudget::Hold& hold);
+    // Reads every chosen page of a PDF or SVG into `outcome`.
+    void DecodeDocument(FileOutcome& outcome, std::span<const std::uint8_t> bytes,
+                        const JobInput& input, MemoryBudget::Hold& hold);
+    // Takes `cost` bytes of the budget for the file in place of what it held; `what` names
+    // the picture in the error when it alone needs more than the budget.
+    void Take(const JobInput& input, MemoryBudget::Hold& hold, std::uint64_t cost,
+              const std::string& what);
     // What the read found beyond its text: integrity, segments, the annotated picture.
     void CollectRead(FileOutcome& outcome, const JobInput& input);
 

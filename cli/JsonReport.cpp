@@ -107,6 +107,13 @@ Json PitchJson(const std::pair<double, double>& pitch) {
     return Json::array({pitch.first, pitch.second});
 }
 
+Json CornersJson(const decoder::SymbolCorners& corners) {
+    Json::array_t list;
+    for (const decoder::PicturePoint& p : corners)
+        list.push_back(Json::array({p.X, p.Y}));
+    return list;
+}
+
 Json SymbolJson(const SymbolOutcome& s) {
     Json json;
     json["status"] = StatusName(s.Status);
@@ -121,10 +128,16 @@ Json SymbolJson(const SymbolOutcome& s) {
     json["modulePitch"] = PitchJson(s.ModulePitch);
     json["segments"] = SegmentsJson(s.Segments);
     json["integrity"] = IntegrityJson(s.Integrity);
-    Json::array_t corners;
-    for (const decoder::PicturePoint& p : s.Corners)
-        corners.push_back(Json::array({p.X, p.Y}));
-    json["position"] = std::move(corners);
+    // A document's symbol lies on a page: where in the page's own units, and where in the
+    // pixels of the resolution it was read at.
+    if (s.Page) json["page"] = *s.Page;
+    if (s.PagePosition) {
+        json["position"] = CornersJson(*s.PagePosition);
+        json["pixelPosition"] = CornersJson(s.Corners);
+        json["dpi"] = OrNull(s.Dpi);
+    } else {
+        json["position"] = CornersJson(s.Corners);
+    }
     json["orientation"] = s.Orientation;
     json["reflectance"] = s.Reversed ? "reversed" : "normal";
     json["mirrored"] = s.Mirrored;

@@ -137,6 +137,40 @@ Outcome SetAnnotateDir(Options& options, std::string_view dir) {
     return std::nullopt;
 }
 
+// "1-3,7", "5-" (page 5 to the end): page numbers from 1, ranges in any order.
+Outcome SetPages(Options& options, std::string_view list) {
+    const auto refuse = [&] {
+        return UsageError{
+            "--pages takes pages from 1 and ranges of them, such as 1-3,7 or 5-, not '" +
+            std::string(list) + "'"};
+    };
+    const auto number = [](std::string_view text) -> std::optional<int> {
+        int n = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+        if (error != std::errc() || end != text.data() + text.size() || n < 1) return std::nullopt;
+        return n;
+    };
+    std::vector<std::pair<int, int>> ranges;
+    std::string_view rest = list;
+    for (;;) {
+        const std::size_t comma = rest.find(',');
+        const std::string_view item = rest.substr(0, comma);
+        const std::size_t dash = item.find('-');
+        const auto first = number(item.substr(0, dash));
+        std::optional<int> last = first;
+        if (dash != std::string_view::npos) {
+            last = dash + 1 == item.size() ? std::numeric_limits<int>::max()
+                                           : number(item.substr(dash + 1));
+        }
+        if (!first || !last || *last < *first) return refuse();
+        ranges.emplace_back(*first, *last);
+        if (comma == std::string_view::npos) break;
+        rest.remove_prefix(comma + 1);
+    }
+    options.Pages = std::move(ranges);
+    return std::nullopt;
+}
+
 template <Options::ProgressLine Shown>
 Outcome SetProgress(Options& options, std::string_view) {
     options.Progress = Shown;
@@ -245,6 +279,11 @@ constexpr OptionRow kOptions[] = {
      "read, for every FILE whose codewords were read; PATH is\n"
      "the FILE's path from the current directory",
      SetAnnotateDir},
+    {"--pages", "", "LIST",
+     "read only these pages of each PDF or SVG: numbers and\n"
+     "ranges from 1, such as 1-3,7 or 5- (default: every page,\n"
+     "at most 1,000 a document)",
+     SetPages},
     {"--help", "", "", "show this text", SetHelp},
     {"-h", "", "", "", SetHelp},  // kept out of --help, which names --help alone
     {"--version", "", "", "show the version", SetVersion},
@@ -300,6 +339,19 @@ decoder::ReadOptions ReadOptionsFor(const Options::ReadChoices& chosen) {
     return read;
 }
 
+std::vector<int> ChosenPages(const std::vector<std::pair<int, int>>& ranges, int count) {
+    std::vector<bool> chosen(static_cast<std::size_t>(std::max(count, 0)), ranges.empty());
+    for (const auto& [first, last] : ranges) {
+        for (int page = first; page <= std::min(last, count); ++page)
+            chosen[static_cast<std::size_t>(page - 1)] = true;
+    }
+    std::vector<int> pages;
+    for (int page = 1; page <= count; ++page) {
+        if (chosen[static_cast<std::size_t>(page - 1)]) pages.push_back(page);
+    }
+    return pages;
+}
+
 std::span<const OptionRow> OptionTable() {
     return kOptions;
 }
@@ -350,10 +402,11 @@ std::string UsageText() {
     std::string text =
         "Usage: velmira-decode [OPTION]... FILE...\n"
         "       velmira-decode [OPTION]... --files-from LIST [FILE]...\n"
-        "Reads the QR Code symbols in each picture FILE and prints the text each carries,\n"
-        "one line a symbol, in reading order.\n"
+        "Reads the QR Code symbols in each picture, PDF or SVG FILE and prints the text\n"
+        "each carries, one line a symbol, in reading order, page by page.\n"
         "A FILE of '-' is read from standard input. A FILE that is a directory stands for\n"
-        "every picture under it, found by content and taken in sorted path order.\n"
+        "every picture, PDF and SVG under it, found by content and taken in sorted path\n"
+        "order.\n"
         "\n";
     for (const OptionRow& row : kOptions) {
         if (!row.Help.empty()) text += HelpLines(row);

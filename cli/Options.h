@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -25,6 +26,8 @@ struct Options {
     bool Escape = false;             // control characters escaped even off a terminal
     std::string AnnotateDir;         // where the annotated pictures go; empty for none
     std::vector<std::string> Files;  // "-" is standard input; a directory is walked
+    // The pages of each PDF or SVG read, from 1, as ranges [first, last]; none: every page.
+    std::vector<std::pair<int, int>> Pages;
 
     // Batches
     std::optional<std::string> FilesFrom;  // a list of files read after Files; "-": stdin
@@ -52,6 +55,10 @@ struct Options {
 
 // The decoder's options for what the command line chose.
 decoder::ReadOptions ReadOptionsFor(const Options::ReadChoices& chosen);
+
+// The pages of a document of `count` pages that `ranges` (Options::Pages) choose, from 1,
+// each once, in page order; every page when `ranges` is empty.
+std::vector<int> ChosenPages(const std::vector<std::pair<int, int>>& ranges, int count);
 
 // A command line that cannot be run; the message says why.
 struct UsageError {

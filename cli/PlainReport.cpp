@@ -41,6 +41,12 @@ std::optional<std::string> IntegrityWarning(const decoder::IntegrityReport& r) {
     return share + " damaged (correctable); the text may be wrong; --correct reads it corrected";
 }
 
+// "page 3: " for a document's symbol, nothing for a picture's. A line of text carries its
+// page in SymbolOutcome::Page for a prefix to show it.
+std::string PageOf(const SymbolOutcome& s) {
+    return s.Page ? "page " + std::to_string(*s.Page) + ": " : std::string();
+}
+
 std::optional<std::string> IntegrityWarning(const FileOutcome& outcome) {
     if (!outcome.Integrity) return std::nullopt;
     return IntegrityWarning(*outcome.Integrity);
@@ -65,14 +71,17 @@ void WritePlain(const FileOutcome& outcome, const Escaping& escaping, std::ostre
         for (std::size_t k = 0; k < outcome.Symbols.size(); ++k) {
             const SymbolOutcome& s = outcome.Symbols[k];
             if (const auto warning = IntegrityWarning(s.Integrity)) {
-                err << file << ": symbol " << k + 1 << ": warning: " << *warning << '\n';
+                err << file << ": " << PageOf(s) << "symbol " << k + 1 << ": warning: " << *warning
+                    << '\n';
             }
             out << (escaping.Out ? EscapeControls(s.Text) : s.Text) << '\n';
         }
         return;
     }
     if (const auto warning = IntegrityWarning(outcome)) {
-        err << file << ": warning: " << *warning << '\n';
+        err << file << ": "
+            << (outcome.Symbols.empty() ? std::string() : PageOf(outcome.Symbols.front()))
+            << "warning: " << *warning << '\n';
     }
     annotationError();
     if (outcome.Text) {

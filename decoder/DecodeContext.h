@@ -90,7 +90,8 @@ struct DecodeContext {
                                             // verified, or the exact locator's one read; the
                                             // fields above describe the first
     std::vector<DroppedCandidate> Dropped;  // the anywhere locator's candidates not read
-    bool FinderFound = false;  // a read was made, or three finder patterns lay as a symbol's
+    bool FinderFound = false;         // a read was made, or three finder patterns lay as a symbol's
+    std::vector<FinderSeen> Finders;  // every finder pattern the anywhere locator found
 
     // --- resources of this decoder, not results ---
     FileBuffer FileBytes;                   // the bitmap file, read in one go, page-aligned

@@ -287,6 +287,7 @@ void ModuleAnalyzeImage::BeginRead() {
     context_.Reads.clear();
     context_.Dropped.clear();
     context_.FinderFound = false;
+    context_.Finders.clear();
     luminanceRead_ = false;
 }
 
@@ -374,7 +375,11 @@ void ModuleAnalyzeImage::ReadAnywhere(std::span<const std::uint8_t> fileBytes) {
     }
     const std::vector<SymbolCandidate> candidates = Run("GroupFinders", [&] {
         const LocalThreshold threshold(std::move(blocks_));
-        return GroupFinders(FindFinderPatterns(c.Luminance, threshold), c.Luminance);
+        const std::vector<FinderPattern> finders = FindFinderPatterns(c.Luminance, threshold);
+        c.Finders.clear();
+        for (const FinderPattern& f : finders)
+            c.Finders.push_back(FinderSeen{PicturePoint{f.X, f.Y}, f.Module()});
+        return GroupFinders(finders, c.Luminance);
     });
     luminanceRead_ = false;  // the blocks are spent
     c.FinderFound = !candidates.empty();

@@ -42,6 +42,13 @@ struct SymbolRead {
     Grid2D<std::int16_t> SampledModules;
 };
 
+// A finder pattern the anywhere locator found, in a symbol or alone: its centre in picture
+// pixels and its module size there, the mean of its widths across and down.
+struct FinderSeen {
+    PicturePoint Centre;
+    double Module = 0;
+};
+
 // Three finder patterns that the anywhere locator tried as a symbol and did not read.
 struct DroppedCandidate {
     SymbolCorners Corners{};  // as a symbol of the module count it was tried at

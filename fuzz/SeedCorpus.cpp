@@ -20,6 +20,7 @@
 #include "decoder/ModuleAnalyzeImage.h"
 #include "fuzz/FuzzInputs.h"
 #include "tests/support/BmpBuilder.h"
+#include "tests/support/DocumentDrawing.h"
 #include "tests/support/DrawSymbol.h"
 #include "tests/support/SymbolFactory.h"
 
@@ -196,6 +197,33 @@ void WritePages(const fs::path& dir) {
     }
 }
 
+// Documents as QPdfWriter writes them and SVGs as written by hand: several symbols on several
+// pages, a page of text, an embedded picture, a turned page.
+void WriteDocuments(const fs::path& pdfs, const fs::path& svgs,
+                    const std::vector<NamedSymbol>& symbols) {
+    using testing::PdfPage;
+    using testing::SymbolOnPage;
+    const auto on = [&](std::size_t k, double left, double top, double side, bool raster = false) {
+        return SymbolOnPage{symbols[k % symbols.size()].Code, left, top, side, raster};
+    };
+    const std::vector<std::vector<PdfPage>> documents = {
+        {{{on(0, 30, 40, 25)}, 10}},
+        {{{on(1, 20, 60, 30), on(2, 120, 60, 12)}, 10}, {{}, 40}, {{on(3, 60, 90, 35)}, 20}},
+        {{{on(4, 40, 50, 30, true)}, 6}},
+        {{{on(5, 40, 50, 30)}, 6, true}},
+    };
+    for (std::size_t k = 0; k < documents.size(); ++k) {
+        const QByteArray pdf = testing::WritePdf(documents[k]);
+        Write(pdfs / ("document-" + std::to_string(k) + ".pdf"),
+              std::vector<std::uint8_t>(pdf.begin(), pdf.end()));
+    }
+    for (std::size_t k = 0; k < 6 && k < symbols.size(); ++k) {
+        const std::string svg =
+            testing::WriteSvg(symbols[k].Code, k % 2 ? 2.5 : 1, 0, 0, k % 3 == 0);
+        Write(svgs / (symbols[k].Name + ".svg"), std::vector<std::uint8_t>(svg.begin(), svg.end()));
+    }
+}
+
 }  // namespace
 
 }  // namespace velmira::fuzz
@@ -208,13 +236,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path root = argv[1];
-    for (const char* target : {"analyze_image", "module_grid", "segments", "page_symbols"})
+    for (const char* target : {"analyze_image", "module_grid", "segments", "page_symbols",
+                               "pdf_document", "svg_document"})
         fs::create_directories(root / target);
     const auto symbols = MakeSymbols();
     WriteBitmaps(root / "analyze_image", symbols);
     WriteGrids(root / "module_grid", symbols);
     WriteStreams(root / "segments", symbols);
     WritePages(root / "page_symbols");
+    WriteDocuments(root / "pdf_document", root / "svg_document", symbols);
     std::cout << "velmira_fuzz_seeds: " << symbols.size() << " symbols into " << root.string()
               << "\n";
     return 0;

@@ -63,10 +63,10 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 # The extended description's lines stay within 80 columns, with the space that starts each.
 string(JOIN "\n" CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Velmira reads QR Code symbols (ISO/IEC 18004, Model 2, versions 1 to 40)"
-    "from clean, computer-made pictures: velmira, a desktop program in Japanese"
-    "that reads a picture file, the clipboard or the screen, and velmira-decode,"
-    "a command-line reader for single pictures, whole directories and lists of"
-    "files, with JSON output.")
+    "from clean, computer-made pictures and PDF and SVG documents: velmira, a"
+    "desktop program in Japanese that reads a picture or document file, the"
+    "clipboard or the screen, and velmira-decode, a command-line reader for single"
+    "pictures, whole directories and lists of files, with JSON output.")
 set(CPACK_PACKAGE_CONTACT "${VELMIRA_CONTACT_ADDRESS}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VELMIRA_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)

@@ -21,7 +21,8 @@ runs=3
 # bench/ configures on its own and takes the decoder and the command-line reader from the tree.
 cmake -S bench -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" -j "$(nproc)" --target velmira_bench velmira_bench_stages \
-    velmira_bench_pages velmira_bench_pngs velmira_bench_loading velmira-decode
+    velmira_bench_pages velmira_bench_pngs velmira_bench_loading velmira_bench_documents \
+    velmira-decode
 
 echo "== velmira_bench"
 "$build/velmira_bench" "$@"
@@ -84,3 +85,7 @@ echo "== velmira_bench_stages"
 echo
 echo "== velmira_bench_pages"
 "$build/velmira_bench_pages"
+
+echo
+echo "== velmira_bench_documents"
+"$build/velmira_bench_documents"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Fuzzes the decoder: builds the four libFuzzer targets with clang under AddressSanitizer and
-# UndefinedBehaviorSanitizer, writes their seed corpora from libqrencode symbols, replays each
-# target's corpus and then fuzzes the four at once for SECONDS each (default 60).
+# Fuzzes the decoder and the PDF and SVG roads to it: builds the six libFuzzer targets with
+# clang under AddressSanitizer and UndefinedBehaviorSanitizer, writes their seed corpora from
+# libqrencode symbols, replays each target's corpus and then fuzzes the six at once for
+# SECONDS each (default 60).
 #
 #   bash scripts/fuzz-velmira.sh [SECONDS]
 #
@@ -33,9 +34,15 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 # A module grid input is at most 3,921 bytes and a bit stream of a version 40 symbol 2,958,
 # so 4 KiB covers both; a BMP of 1 MiB holds a picture of about 590 × 590 pixels. A page of
 # six symbols and eight boxes takes 89 bytes.
-declare -A max_len=([analyze_image]=1048576 [module_grid]=4096 [segments]=4096 [page_symbols]=256)
+# A document is taken up to 256 KiB; poppler and Qt allocate for themselves (a page's bitmap of
+# 150 dpi is 9 MiB), so their targets may allocate up to 64 MiB at once, the renders being
+# refused past 48 MiB as a small memory budget would refuse them.
+declare -A max_len=([analyze_image]=1048576 [module_grid]=4096 [segments]=4096 [page_symbols]=256
+    [pdf_document]=262144 [svg_document]=262144)
 declare -A extra=([analyze_image]="-dict=fuzz/bmp.dict" [module_grid]="" [segments]=""
-    [page_symbols]="")
+    [page_symbols]="" [pdf_document]="" [svg_document]="")
+declare -A malloc_limit=([analyze_image]=16 [module_grid]=16 [segments]=16 [page_symbols]=16
+    [pdf_document]=64 [svg_document]=64)
 
 fuzz_one() {
     local target="$1"
@@ -43,7 +50,7 @@ fuzz_one() {
     local corpus="$build/corpus/$target"
     local seeds="$build/seeds/$target"
     local options=(-max_len="${max_len[$target]}" -timeout=10 -rss_limit_mb=2048
-        -malloc_limit_mb=16 -artifact_prefix="$build/findings/$target-" -print_final_stats=1)
+        -malloc_limit_mb="${malloc_limit[$target]}" -artifact_prefix="$build/findings/$target-" -print_final_stats=1)
     # shellcheck disable=SC2206 # an empty extra option is no argument
     options+=(${extra[$target]})
     mkdir -p "$corpus"
@@ -51,7 +58,7 @@ fuzz_one() {
         "$binary" "${options[@]}" -max_total_time="$seconds" "$corpus" "$seeds"
 }
 
-targets=(analyze_image module_grid segments page_symbols)
+targets=(analyze_image module_grid segments page_symbols pdf_document svg_document)
 declare -A pids
 for target in "${targets[@]}"; do
     fuzz_one "$target" >"$build/logs/$target.log" 2>&1 &

@@ -9,7 +9,7 @@ set -euo pipefail
 # at run time.
 build_packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libxcb1-dev
     nlohmann-json3-dev libspng-dev fonts-ipafont-gothic qt6-translations-l10n
-    qt6-image-formats-plugins)
+    qt6-image-formats-plugins libpoppler-qt6-dev qt6-svg-dev)
 # The desktop tests run the program under openbox and read it through the accessibility bus;
 # a fake desktop portal (python3-dbus, python3-gi) answers its screenshots on a bus of their own.
 # GNU parallel runs a batch over two job slots as it would over two machines.

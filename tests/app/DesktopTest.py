@@ -58,7 +58,9 @@ IMAGE_CAPTION = "QRｺｰﾄﾞｲﾒｰｼﾞ"
 OPEN_TITLE = "ＱＲコード画像ファイルを開く"
 CAPTION_SUFFIX = " - KRV Velmira"
 FILTER_LABELS = ["BMPﾌｧｲﾙ(*.bmp)", "JPEGﾌｧｲﾙ(*.jpg)", "GIFﾌｧｲﾙ(*.gif)", "PNGﾌｧｲﾙ(*.png)",
-                 "画像ﾌｧｲﾙ(*.bmp;*.png;*.jpg;*.gif;*.webp;*.tif)"]
+                 "画像ﾌｧｲﾙ(*.bmp;*.png;*.jpg;*.gif;*.webp;*.tif;*.pdf;*.svg)", "PDFﾌｧｲﾙ(*.pdf)",
+                 "SVGﾌｧｲﾙ(*.svg)"]
+EVERY_PICTURE = FILTER_LABELS[4]  # two entries, PDF and SVG, below it
 MWM_HINTS_FUNCTIONS, MWM_FUNC_ALL, MWM_FUNC_CLOSE = 0x1, 0x1, 0x20
 DAMAGED_TITLE = "読み取り注意"
 DAMAGED_TEXT = "読み取った文字列は誤り訂正符号と一致しません。内容が正しくない可能性があります。"
@@ -773,7 +775,7 @@ def check_open_dialog(session, args):
 
     # What may stand in Latin letters: this session's directories and files, and the formats
     # named in the filter's labels.
-    allowed = {"bmp", "jpg", "jpeg", "gif", "png", "webp", "tif", "tiff"}
+    allowed = {"bmp", "jpg", "jpeg", "gif", "png", "webp", "tif", "tiff", "pdf", "svg"}
     for path in [os.path.join(s.dir, "cwd"), s.env["HOME"], not_a_picture] + [p for p, _ in files]:
         allowed.update(w.lower() for w in re.findall(r"[A-Za-z]{2,}", path))
 
@@ -805,9 +807,9 @@ def check_open_dialog(session, args):
         s.x("xdotool", "mousemove", "--sync", str(box.left + box.width // 2),
             str(box.top + box.height // 2), "click", "1", check=True)
         s.wait("the list of entries open", s.popups)
-        s.x("xdotool", "key", "End", "Return", check=True)
-        s.wait(f"the entry {FILTER_LABELS[-1]} chosen",
-               lambda: types.name == FILTER_LABELS[-1] and not s.popups())
+        s.x("xdotool", "key", "End", "Up", "Up", "Return", check=True)
+        s.wait(f"the entry {EVERY_PICTURE} chosen",
+               lambda: types.name == EVERY_PICTURE and not s.popups())
         s.pointer_away()
         field = s.child(dialog, s.pyatspi.ROLE_TEXT)
         focus(field, "the file name")

@@ -57,6 +57,10 @@ QImage FakePlatform::LoadPicture(const QString& path, PictureFormats formats) {
     return LoadPictureFile(path, formats);
 }
 
+std::unique_ptr<picture::PageDocument> FakePlatform::LoadDocument(const QString& path) {
+    return LoadDocumentFile(path);
+}
+
 void FakePlatform::SavePicture(const QImage& picture, const QString& path) {
     picture::SaveBmp24(picture, path);
 }

@@ -21,6 +21,8 @@
 #include "tests/app/TestPictures.h"
 #include "tests/app/TestPrinters.h"
 #include "tests/support/BmpBuilder.h"
+#include "tests/support/DocumentDrawing.h"
+#include "tests/support/PageDrawing.h"
 #include "tests/support/SymbolFactory.h"
 
 namespace velmira::testing {
@@ -224,7 +226,7 @@ TEST_F(FormMainTest, OpenCaptionShowsTheNameAfterTheLastSeparator) {
     }
 }
 
-TEST_F(FormMainTest, OpenListsTheThreeDesignedFormatsThenPngThenEveryPicture) {
+TEST_F(FormMainTest, OpenListsTheDesignedFormatsPngEveryPictureThenPdfAndSvg) {
     platform.DialogAnswers.push_back(std::nullopt);
     form.MnOpen();
     // In their order, but starting on every picture the program reads.
@@ -235,8 +237,10 @@ TEST_F(FormMainTest, OpenListsTheThreeDesignedFormatsThenPngThenEveryPicture) {
         {QStringLiteral("JPEGﾌｧｲﾙ(*.jpg)"), QStringLiteral("*.jpg")},
         {QStringLiteral("GIFﾌｧｲﾙ(*.gif)"), QStringLiteral("*.gif")},
         {QStringLiteral("PNGﾌｧｲﾙ(*.png)"), QStringLiteral("*.png")},
-        {QStringLiteral("画像ﾌｧｲﾙ(*.bmp;*.png;*.jpg;*.gif;*.webp;*.tif)"),
-         QStringLiteral("*.bmp;*.png;*.jpg;*.jpeg;*.gif;*.webp;*.tif;*.tiff")},
+        {QStringLiteral("画像ﾌｧｲﾙ(*.bmp;*.png;*.jpg;*.gif;*.webp;*.tif;*.pdf;*.svg)"),
+         QStringLiteral("*.bmp;*.png;*.jpg;*.jpeg;*.gif;*.webp;*.tif;*.tiff;*.pdf;*.svg")},
+        {QStringLiteral("PDFﾌｧｲﾙ(*.pdf)"), QStringLiteral("*.pdf")},
+        {QStringLiteral("SVGﾌｧｲﾙ(*.svg)"), QStringLiteral("*.svg")},
     };
     EXPECT_EQ(platform.DialogFilters, expected);
 }
@@ -467,6 +471,37 @@ TEST_F(FormMainTest, DroppedPngOpensAsAnOpenedFile) {
     EXPECT_EQ(platform.Caption(WindowId::FormMain), QStringLiteral("dropped.png - KRV Velmira"));
     EXPECT_EQ(platform.TextOrgString.toStdString(), kSymbolText);
     EXPECT_TRUE(platform.ClipboardPicture);
+}
+
+TEST_F(FormMainTest, PdfShowsItsFirstPageWithASymbolAndEverySymbolInPageOrder) {
+    const QByteArray pdf = testing::WritePdf({
+        {{}, 20},
+        {{{testing::Encode("second page, right", 3, 'M'), 120, 60, 30},
+          {testing::Encode("second page, left", 3, 'M'), 20, 60, 30}},
+         10},
+        {{{testing::Encode("third page", 3, 'M'), 60, 90, 30}}, 10},
+    });
+    Open(WriteScratch("invoice.pdf", pdf));
+    EXPECT_EQ(platform.Caption(WindowId::FormMain), QStringLiteral("invoice.pdf - KRV Velmira"));
+    EXPECT_EQ(platform.TextOrgString,
+              QStringLiteral("second page, left\r\n\r\nsecond page, right\r\n\r\nthird page"));
+    EXPECT_TRUE(platform.Messages.empty());
+    EXPECT_TRUE(platform.Of(WindowId::FormQRImage).Visible);
+    // The second page at 150 dpi (A4, 1,240 × 1,754 px), its two symbols outlined where they
+    // were drawn.
+    const QImage shown = qrImage.Picture();
+    EXPECT_NEAR(shown.width(), 1240, 2);
+    EXPECT_NEAR(shown.height(), 1754, 2);
+    const auto pixels = [](double mm) { return static_cast<int>(std::lround(mm / 25.4 * 150)); };
+    for (const double left : {20.0, 120.0})
+        ExpectOutlined(OutlineLines(), QRect(pixels(left), pixels(60), pixels(30), pixels(30)),
+                       qrImage.ShownScale(), 2);
+
+    // An SVG dropped on the window reads as well.
+    const std::string svg = WriteScratch("symbol.svg", QByteArray::fromStdString(testing::WriteSvg(
+                                                           testing::Encode("svg", 2, 'M'), 1)));
+    form.OpenDroppedFile(QString::fromStdString(svg));
+    EXPECT_EQ(platform.TextOrgString, QStringLiteral("svg"));
 }
 
 TEST_F(FormMainTest, VersionInformationNamesProgramVersionMakerAndContact) {

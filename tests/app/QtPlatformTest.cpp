@@ -328,7 +328,7 @@ TEST_F(QtProgramTest, OpenDialogShowsTheEntriesAsWrittenAmidJapanese) {
                 shown << types->itemText(i);
             initial = types->currentText();
         }
-        dialog->selectNameFilter(dialog->nameFilters().constLast());
+        dialog->selectNameFilter(dialog->nameFilters().at(4));
         if (const auto* model = dialog->findChild<QFileSystemModel*>())
             everyPicture = model->nameFilters();
         for (const QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
@@ -349,13 +349,18 @@ TEST_F(QtProgramTest, OpenDialogShowsTheEntriesAsWrittenAmidJapanese) {
 
     form.MnOpen();
 
-    const QStringList labels = {QStringLiteral("BMPﾌｧｲﾙ(*.bmp)"), QStringLiteral("JPEGﾌｧｲﾙ(*.jpg)"),
-                                QStringLiteral("GIFﾌｧｲﾙ(*.gif)"), QStringLiteral("PNGﾌｧｲﾙ(*.png)"),
-                                QStringLiteral("画像ﾌｧｲﾙ(*.bmp;*.png;*.jpg;*.gif;*.webp;*.tif)")};
+    const QStringList labels = {
+        QStringLiteral("BMPﾌｧｲﾙ(*.bmp)"),
+        QStringLiteral("JPEGﾌｧｲﾙ(*.jpg)"),
+        QStringLiteral("GIFﾌｧｲﾙ(*.gif)"),
+        QStringLiteral("PNGﾌｧｲﾙ(*.png)"),
+        QStringLiteral("画像ﾌｧｲﾙ(*.bmp;*.png;*.jpg;*.gif;*.webp;*.tif;*.pdf;*.svg)"),
+        QStringLiteral("PDFﾌｧｲﾙ(*.pdf)"),
+        QStringLiteral("SVGﾌｧｲﾙ(*.svg)")};
     EXPECT_EQ(shown, labels);
-    EXPECT_EQ(initial, labels.constLast());
-    const QStringList patterns = {"*.bmp", "*.png",  "*.jpg", "*.jpeg",
-                                  "*.gif", "*.webp", "*.tif", "*.tiff"};
+    EXPECT_EQ(initial, labels.at(4));
+    const QStringList patterns = {"*.bmp",  "*.png", "*.jpg",  "*.jpeg", "*.gif",
+                                  "*.webp", "*.tif", "*.tiff", "*.pdf",  "*.svg"};
     EXPECT_EQ(everyPicture, patterns);
     EXPECT_TRUE(english.isEmpty()) << english.join(u" / ").toStdString();
     // Cancelled: nothing changed.

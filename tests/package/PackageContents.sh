@@ -43,7 +43,7 @@ done
 
 # What dpkg-shlibdeps found, and what the programs load without the linker knowing.
 depends="$(dpkg-deb -f "$deb" Depends)"
-for package in libqt6core6 libqt6gui6 libqt6widgets6 libspng0 libstdc++6 \
+for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libpoppler-qt6-3 libspng0 libstdc++6 \
     fonts-ipafont-gothic qt6-translations-l10n qt6-image-formats-plugins; do
     grep -qE "(^|, )${package//+/\\+}( |,|$)" <<<"$depends" ||
         fail "Depends lacks $package: $depends"

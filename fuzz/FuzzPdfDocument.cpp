@@ -1,0 +1,9 @@
+// libFuzzer target: any bytes as a PDF, opened by poppler and read page by page as
+// velmira-decode reads a PDF (FuzzDocuments.h). Poppler itself is not instrumented; what is
+// fuzzed is the road from its pages to the decoder, under the fuzz run's memory budget.
+
+#include "fuzz/FuzzDocuments.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    return velmira::fuzz::ReadDocumentInput(data, size, velmira::fuzz::DocumentRoad::Pdf);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <memory>
+#include <span>
+
+#include "picture/PageDocument.h"
+
+namespace Poppler {
+class Document;
+}
+
+namespace velmira::picture {
+
+// A PDF read through Debian's poppler. Its pages are drawn at any resolution up to 1,200 dpi;
+// the positions it gives are in points from the top-left corner of the page as shown.
+class PdfDocument final : public PageDocument {
+public:
+    // Throws PictureError when poppler cannot open the file, when it needs a password, or when
+    // it holds no page.
+    explicit PdfDocument(std::span<const std::uint8_t> bytes);
+    ~PdfDocument() override;
+
+    const char* KindName() const override { return "PDF"; }
+    int PageCount() const override;
+    PageArea AreaOf(int page) const override;
+    double UnitsPerInch() const override { return kPointsPerInch; }
+    double FirstScale(int) const override { return kFirstDpi / kPointsPerInch; }
+    double MostScale() const override { return kMostDpi / kPointsPerInch; }
+    bool FractionalOrigin() const override { return false; }
+    QImage Render(int page, double scale, QPointF origin, QSize size) const override;
+
+    static constexpr double kPointsPerInch = 72;
+    static constexpr double kFirstDpi = 150;
+    static constexpr double kMostDpi = 1200;
+
+private:
+    QByteArray bytes_;  // poppler reads the file from these bytes for as long as it is open
+    std::unique_ptr<Poppler::Document> document_;
+};
+
+}  // namespace velmira::picture

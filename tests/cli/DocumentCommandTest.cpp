@@ -1,0 +1,345 @@
+// PDF and SVG documents through the command line: PDFs written by Qt's QPdfWriter and SVGs
+// written by hand from libqrencode's modules, each symbol's text, page and place checked
+// against where it was drawn.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tests/cli/CommandRunner.h"
+#include "tests/support/BmpBuilder.h"
+#include "tests/support/DocumentDrawing.h"
+#include "tests/support/PageDrawing.h"
+
+namespace velmira::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using testing::PdfPage;
+using testing::RunDecode;
+using testing::ScratchDir;
+using testing::SymbolOnPage;
+
+constexpr double kPointsPerMm = 72 / 25.4;
+
+std::vector<std::uint8_t> Bytes(const QByteArray& data) {
+    return {data.begin(), data.end()};
+}
+std::vector<std::uint8_t> Bytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+SymbolOnPage At(const std::string& text, int version, double left, double top, double side,
+                bool raster = false) {
+    return {testing::Encode(text, version, 'M'), left, top, side, raster};
+}
+
+json ReadJson(const std::vector<std::string>& args) {
+    const testing::RunResult run = RunDecode(args);
+    EXPECT_EQ(run.Exit, 0) << run.Err;
+    return json::parse(run.Out);
+}
+
+// The symbol's own top-left corner, in points, where it was drawn on the page.
+void ExpectCorner(const json& symbol, double xMm, double yMm) {
+    EXPECT_NEAR(symbol["position"][0][0].get<double>(), xMm * kPointsPerMm, 1.0) << symbol.dump();
+    EXPECT_NEAR(symbol["position"][0][1].get<double>(), yMm * kPointsPerMm, 1.0) << symbol.dump();
+}
+
+TEST(DocumentCommandTest, VectorSymbolsFrom10To60MillimetresReadWithTheirPlace) {
+    struct Case {
+        int Version;
+        double SideMm;
+    };
+    // 10 mm of version 4 is under 2 px a module at 150 dpi, and is read drawn again.
+    const Case cases[] = {{1, 10}, {2, 10}, {4, 10}, {6, 10}, {3, 15}, {7, 25}, {10, 40}, {25, 60}};
+    ScratchDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Version);
+        SCOPED_TRACE(c.SideMm);
+        const std::string text = "v" + std::to_string(c.Version) + " at " +
+                                 std::to_string(static_cast<int>(c.SideMm)) + " mm";
+        const std::string pdf = dir.Write(
+            "symbol.pdf", Bytes(testing::WritePdf({{{At(text, c.Version, 30, 40, c.SideMm)}}})));
+        const json line = ReadJson({"--json", pdf});
+        ASSERT_EQ(line["symbolCount"], 1) << line.dump();
+        const json& s = line["symbols"][0];
+        EXPECT_EQ(s["text"], text);
+        EXPECT_EQ(s["page"], 1);
+        EXPECT_EQ(s["integrity"]["intact"], true);
+        ExpectCorner(s, 30, 40);
+        ExpectCorner(s, 30, 40);
+        // The pixels are those of the resolution read, at 4 px a module or more.
+        const double dpi = s["dpi"];
+        EXPECT_NEAR(s["pixelPosition"][0][0].get<double>(), 30 / 25.4 * dpi, dpi / 25.4);
+        EXPECT_GE(s["modulePitch"][0].get<double>(), 2.9);
+    }
+}
+
+TEST(DocumentCommandTest, EverySymbolOfEveryPageInPageOrder) {
+    ScratchDir dir;
+    const std::string pdf = dir.Write(
+        "pages.pdf",
+        Bytes(testing::WritePdf({
+            {{At("first page, right", 3, 120, 60, 30), At("first page, left", 3, 20, 60, 30)}, 10},
+            {{}, 40},  // text only
+            {{At("third page", 5, 60, 90, 35)}, 20},
+        })));
+    const testing::RunResult plain = RunDecode({pdf});
+    EXPECT_EQ(plain.Exit, 0) << plain.Err;
+    EXPECT_EQ(plain.Out, "first page, left\nfirst page, right\nthird page\n");
+    const json line = ReadJson({"--json", pdf});
+    ASSERT_EQ(line["symbolCount"], 3);
+    EXPECT_EQ(line["text"], "first page, left");
+    EXPECT_EQ(line["symbols"][0]["page"], 1);
+    EXPECT_EQ(line["symbols"][1]["page"], 1);
+    EXPECT_EQ(line["symbols"][2]["page"], 3);
+    ExpectCorner(line["symbols"][1], 120, 60);
+    ExpectCorner(line["symbols"][2], 60, 90);
+
+    // --pages chooses; a page past the end is no page of it.
+    const json chosen = ReadJson({"--json", "--pages", "2-3,9", pdf});
+    ASSERT_EQ(chosen["symbolCount"], 1);
+    EXPECT_EQ(chosen["symbols"][0]["page"], 3);
+    const testing::RunResult none = RunDecode({"--pages", "2", pdf});
+    EXPECT_EQ(none.Exit, 1);
+    EXPECT_NE(none.Err.find(pdf + ": no QR Code symbol found"), std::string::npos) << none.Err;
+    const testing::RunResult past = RunDecode({"--pages", "7-", pdf});
+    EXPECT_EQ(past.Exit, 1);
+    EXPECT_NE(past.Err.find("the PDF has 3 pages; --pages chooses none of them"), std::string::npos)
+        << past.Err;
+    for (const char* bad : {"0", "3-1", "1,,2", "a", "-2", ""}) {
+        EXPECT_EQ(RunDecode({"--pages", bad, pdf}).Exit, 2) << bad;
+    }
+
+    // One annotated picture a page that holds a symbol.
+    const std::string out = dir.Path() + "/out";
+    const testing::RunResult annotated = RunDecode({"--annotate", out, pdf});
+    EXPECT_EQ(annotated.Exit, 0) << annotated.Err;
+    // A file outside the current directory keeps its absolute path below DIR.
+    const std::string base = out + pdf;
+    EXPECT_TRUE(fs::exists(base + ".p1.annotated.png"));
+    EXPECT_FALSE(fs::exists(base + ".p2.annotated.png"));
+    EXPECT_TRUE(fs::exists(base + ".p3.annotated.png"));
+}
+
+TEST(DocumentCommandTest, SymbolsAmongTextEmbeddedOrOnATurnedPage) {
+    ScratchDir dir;
+    struct Case {
+        const char* Name;
+        const char* Text;
+        PdfPage Page;
+        int Orientation;
+        double X, Y;  // where its top-left corner lies on the page as shown, in mm
+    };
+    const Case cases[] = {
+        {"in a page of text",
+         "among the text",
+         {{At("among the text", 4, 80, 110, 25)}, 60},
+         0,
+         80,
+         110},
+        {"a raster picture",
+         "embedded picture",
+         {{At("embedded picture", 3, 40, 50, 30, true)}, 10},
+         0,
+         40,
+         50},
+        // Portrait (x, y) lies at (297 - y, x) on the landscape page turned a quarter.
+        {"a turned page",
+         "turned page",
+         {{At("turned page", 3, 40, 50, 30)}, 10, true},
+         90,
+         297 - 50,
+         40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string pdf = dir.Write("page.pdf", Bytes(testing::WritePdf({c.Page})));
+        const json line = ReadJson({"--json", pdf});
+        ASSERT_EQ(line["symbolCount"], 1) << line.dump();
+        EXPECT_EQ(line["symbols"][0]["text"], c.Text);
+        EXPECT_EQ(line["symbols"][0]["orientation"], c.Orientation);
+        ExpectCorner(line["symbols"][0], c.X, c.Y);
+    }
+}
+
+// A PDF with the standard security handler whose user password is not empty: its /U entry
+// matches no password poppler can try without being told one.
+std::string EncryptedPdf() {
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    const auto object = [&](const std::string& body) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    const std::string key32(64, 'A');
+    object("<< /Type /Catalog /Pages 2 0 R >>");
+    object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>");
+    object("<< /Filter /Standard /V 1 /R 2 /O <" + key32 + "> /U <" + std::string(64, '5') +
+           "> /P -4 >>");
+    const std::size_t xref = pdf.size();
+    pdf += "xref\n0 5\n0000000000 65535 f \n";
+    for (const std::size_t at : offsets) {
+        char entry[21];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", at);
+        pdf += entry;
+    }
+    pdf +=
+        "trailer\n<< /Size 5 /Root 1 0 R /Encrypt 4 0 R /ID [<0123456789ABCDEF0123456789ABCDEF> "
+        "<0123456789ABCDEF0123456789ABCDEF>] >>\nstartxref\n" +
+        std::to_string(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+TEST(DocumentCommandTest, EncryptedAndDamagedPdfsAreErrorsOfTheirFile) {
+    ScratchDir dir;
+    const std::string encrypted = dir.Write("locked.pdf", Bytes(EncryptedPdf()));
+    testing::RunResult run = RunDecode({encrypted});
+    EXPECT_EQ(run.Exit, 1);
+    EXPECT_EQ(
+        run.Err,
+        encrypted + ": error: file: cannot read the PDF: it is encrypted and needs a password\n");
+
+    const QByteArray whole = testing::WritePdf({{{At("cut short", 3, 40, 50, 30)}, 10}});
+    // Cut anywhere, a PDF is read as far as poppler can mend it, or is an error of its file.
+    for (const double part : {0.9, 0.5, 0.1}) {
+        SCOPED_TRACE(part);
+        const std::string cut = dir.Write(
+            "cut.pdf",
+            Bytes(whole.left(static_cast<qsizetype>(static_cast<double>(whole.size()) * part))));
+        run = RunDecode({cut});
+        if (run.Exit == 0) {
+            EXPECT_EQ(run.Out, "cut short\n");
+        } else {
+            EXPECT_EQ(run.Exit, 1);
+            EXPECT_EQ(run.Err.rfind(cut + ": ", 0), 0u) << run.Err;
+        }
+    }
+    for (const std::string& bad :
+         {std::string("%PDF-1.7\n"), std::string("%PDF-\0\xff trailer", 14)}) {
+        const std::string file = dir.Write("bad.pdf", Bytes(bad));
+        run = RunDecode({file});
+        EXPECT_EQ(run.Exit, 1);
+        EXPECT_EQ(run.Err.rfind(file + ": error: file: cannot read the PDF", 0), 0u) << run.Err;
+    }
+}
+
+TEST(DocumentCommandTest, SvgSymbolsReadAtWholePixelsAModule) {
+    struct Case {
+        double Module, Left, Top;  // user units
+        bool Transparent;
+    };
+    const Case cases[] = {
+        {1, 0, 0, false}, {10, -50, 20, true}, {0.5, 3, 7, false}, {2.5, 0, 0, true}};
+    ScratchDir dir;
+    const testing::Symbol symbol = testing::Encode("svg symbol", 4, 'Q');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Module);
+        const std::string svg = dir.Write(
+            "symbol.svg", Bytes(testing::WriteSvg(symbol, c.Module, c.Left, c.Top, c.Transparent)));
+        const json line = ReadJson({"--json", svg});
+        ASSERT_EQ(line["symbolCount"], 1) << line.dump();
+        const json& s = line["symbols"][0];
+        EXPECT_EQ(s["text"], "svg symbol");
+        EXPECT_EQ(s["page"], 1);
+        EXPECT_NEAR(s["position"][0][0].get<double>(), c.Left + 4 * c.Module, c.Module / 10);
+        EXPECT_NEAR(s["position"][0][1].get<double>(), c.Top + 4 * c.Module, c.Module / 10);
+        // Each module a whole number of pixels: 4 of them at the dpi read.
+        EXPECT_DOUBLE_EQ(s["dpi"].get<double>() / 96 * c.Module, 4.0);
+        EXPECT_DOUBLE_EQ(s["modulePitch"][0].get<double>(), 4.0);
+    }
+}
+
+// A loopback listener that counts the connections made to it.
+class Listener {
+public:
+    Listener() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            ::listen(fd_, 8) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+            throw std::runtime_error("cannot listen on the loopback address");
+        }
+        port_ = ntohs(address.sin_port);
+    }
+    ~Listener() { ::close(fd_); }
+    Listener(const Listener&) = delete;
+    Listener& operator=(const Listener&) = delete;
+
+    int Port() const { return port_; }
+    // The connections waiting, after at most `wait` for the first.
+    int Connections(std::chrono::milliseconds wait) {
+        int count = 0;
+        pollfd p{fd_, POLLIN, 0};
+        while (::poll(&p, 1, count == 0 ? static_cast<int>(wait.count()) : 0) > 0) {
+            const int client = ::accept(fd_, nullptr, nullptr);
+            if (client < 0) break;
+            ::close(client);
+            ++count;
+        }
+        return count;
+    }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+TEST(DocumentCommandTest, AnSvgsExternalReferencesAreNeverFollowed) {
+    ScratchDir dir;
+    Listener listener;
+    // A picture that would cover the symbol, were it loaded.
+    QImage cover(8, 8, QImage::Format_RGB32);
+    cover.fill(Qt::black);
+    const std::string coverPath = dir.Path() + "/cover.png";
+    ASSERT_TRUE(cover.save(QString::fromStdString(coverPath)));
+    const std::string url = "http://127.0.0.1:" + std::to_string(listener.Port()) + "/cover.png";
+    const std::string extra =
+        "<image x=\"0\" y=\"0\" width=\"37\" height=\"37\" xlink:href=\"" + url + "\"/>\n" +
+        "<image x=\"0\" y=\"0\" width=\"37\" height=\"37\" href=\"" + url + "\"/>\n" +
+        "<image x=\"0\" y=\"0\" width=\"37\" height=\"37\" xlink:href=\"" + coverPath + "\"/>\n" +
+        "<image x=\"0\" y=\"0\" width=\"37\" height=\"37\" xlink:href=\"file://" + coverPath +
+        "\"/>\n" + "<use xlink:href=\"" + url + "#x\"/>\n";
+    const std::string svg =
+        dir.Write("linked.svg", Bytes(testing::WriteSvg(testing::Encode("nothing fetched", 2, 'M'),
+                                                        1, 0, 0, false, extra)));
+    const testing::RunResult run = RunDecode({svg});
+    EXPECT_EQ(run.Exit, 0) << run.Err;
+    EXPECT_EQ(run.Out, "nothing fetched\n");
+    EXPECT_EQ(listener.Connections(std::chrono::milliseconds(500)), 0);
+}
+
+TEST(DocumentCommandTest, DirectoryWalksTakeDocumentsByContent) {
+    ScratchDir dir;
+    fs::create_directories(dir.Path() + "/docs");
+    dir.Write("docs/a.dat", Bytes(testing::WritePdf({{{At("walked pdf", 2, 30, 30, 30)}}})));
+    dir.Write("docs/b.dat",
+              Bytes("<!-- made by hand -->\n" +
+                    testing::WriteSvg(testing::Encode("walked svg", 2, 'M'), 1).substr(39)));
+    dir.Write("docs/c.txt", Bytes(std::string("%PDF is how a PDF begins\n")));
+    const testing::RunResult run = RunDecode({dir.Path() + "/docs"});
+    EXPECT_EQ(run.Exit, 0) << run.Err;
+    EXPECT_EQ(run.Out, "walked pdf\nwalked svg\n");
+}
+
+}  // namespace
+}  // namespace velmira::cli
