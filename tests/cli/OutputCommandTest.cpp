@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -252,18 +252,26 @@ TEST(OutputCommandTest, RawWritesTheStoredBytes) {
 std::set<std::string> ManualJsonWords() {
     std::ifstream in(VELMIRA_DECODE_MANUAL);
     std::set<std::string> words;
-    bool inJson = false;
-    const std::regex inlineBold(R"(\\fB([^\\]*)\\f[RP])");
-    const std::regex word(R"([A-Za-z]+)");
     const auto add = [&](const std::string& text) {
-        for (std::sregex_iterator w(text.begin(), text.end(), word), end; w != end; ++w)
-            words.insert(w->str());
+        std::string word;
+        for (const char c : text + ' ') {
+            if (std::isalpha(static_cast<unsigned char>(c))) {
+                word += c;
+            } else if (!word.empty()) {
+                words.insert(word);
+                word.clear();
+            }
+        }
     };
+    bool inJson = false;
     for (std::string line; std::getline(in, line);) {
         if (line.starts_with(".SH")) inJson = line == ".SH JSON";
         if (!inJson) continue;
-        for (std::sregex_iterator b(line.begin(), line.end(), inlineBold), end; b != end; ++b)
-            add((*b)[1]);
+        // \fB...\fR within a line.
+        for (std::size_t bold = line.find("\\fB"); bold != std::string::npos;
+             bold = line.find("\\fB", bold + 3)) {
+            add(line.substr(bold + 3, line.find("\\f", bold + 3) - bold - 3));
+        }
         if (line.starts_with(".B ")) add(line.substr(3));
         // .BR and .RB alternate bold and roman arguments, quoted or not.
         const bool boldFirst = line.starts_with(".BR ");
