@@ -104,6 +104,7 @@ int main(int argc, char** argv) {
     // Every picture that fails is reported once, in our own words, with Qt's warning about it
     // as its detail; on stderr of their own they would only be noise between the report's lines.
     velmira::picture::CaptureQtMessages();
+    velmira::picture::LoadQtPicturePlugins();
     const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
     return velmira::cli::FinishOutput(velmira::cli::Run(args));
 }

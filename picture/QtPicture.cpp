@@ -270,6 +270,13 @@ std::vector<std::uint8_t> PictureBytesToBmp24(std::span<const std::uint8_t> file
     }));
 }
 
+void LoadQtPicturePlugins() {
+    for (const QByteArray& format : QImageReader::supportedImageFormats()) {
+        QBuffer nothing;
+        (void)QImageReader(&nothing, format).canRead();
+    }
+}
+
 void CaptureQtMessages() {
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
         lastQtMessage = message.toStdString();

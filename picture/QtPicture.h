@@ -37,4 +37,10 @@ std::vector<std::uint8_t> PictureBytesToBmp24(std::span<const std::uint8_t> file
 // rest are dropped. For a program that reports each picture's failure in its own words.
 void CaptureQtMessages();
 
+// Makes Qt load every picture format plugin now, on the calling thread. A plugin is an
+// object of the thread that first loads it: loaded on a worker thread that has ended, its
+// deletion at exit reads that thread's freed data and can corrupt the heap. A program that
+// reads pictures on worker threads calls this on its main thread before they start.
+void LoadQtPicturePlugins();
+
 }  // namespace velmira::picture
