@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "cli/FileList.h"
+#include "cli/Messages.h"
 #include "cli/Progress.h"
 #include "cli/Report.h"
 #include "cli/Signals.h"
@@ -63,7 +64,8 @@ std::variant<FileHandle, UsageError> OpenList(const Options& options) {
     if (!options.FilesFrom) return FileHandle(nullptr, &KeepOpen);
     if (*options.FilesFrom == "-") {
         if (StandardInputWasClosed()) {
-            return UsageError{"cannot read the list of files '-': standard input is closed"};
+            return UsageError{
+                Tr("Batch", "cannot read the list of files '-': standard input is closed")};
         }
         return FileHandle(stdin, &KeepOpen);
     }
@@ -71,8 +73,8 @@ std::variant<FileHandle, UsageError> OpenList(const Options& options) {
     struct stat st {};
     const bool opened = list && ::fstat(::fileno(list.get()), &st) == 0;
     if (!opened || S_ISDIR(st.st_mode)) {
-        return UsageError{"cannot read the list of files '" + *options.FilesFrom +
-                          "': " + std::strerror(opened ? EISDIR : errno)};
+        return UsageError{Tr("Batch", "cannot read the list of files '%1': %2",
+                             {*options.FilesFrom, std::strerror(opened ? EISDIR : errno)})};
     }
     return list;
 }
@@ -137,7 +139,7 @@ FileOutcome FileFailure(const std::string& file, std::string detail) {
 struct Finished {
     BatchEntry Entry;
     bool Skipped = false;  // a file found in a directory that is no picture
-    bool Succeeded = false;
+    BatchOutcome Verdict = BatchOutcome::Failed;
     std::string Out, Err;
 };
 
@@ -156,7 +158,7 @@ public:
     }
 
     // `counter`: the same batch again, to count ahead of the workers for the progress line.
-    bool Run(std::optional<FileList> counter) {
+    BatchOutcome Run(std::optional<FileList> counter) {
         std::jthread counting;
         if (counter) {
             counter->SetOutputDirectory(options_.AnnotateDir, nullptr);
@@ -181,7 +183,10 @@ public:
         }
         counting.request_stop();
         progress_.Finish();
-        return allDecoded_;
+        if (failed_ || reportedFiles_ == 0) return BatchOutcome::Failed;
+        if (nothingFound_ == reportedFiles_) return BatchOutcome::NothingFound;
+        // A picture with nothing in it, beside others read: not every FILE was decoded.
+        return nothingFound_ == 0 ? BatchOutcome::Decoded : BatchOutcome::Failed;
     }
 
 private:
@@ -240,15 +245,21 @@ private:
             return finished;
         }
         const FileOutcome outcome = Decode(e.Path, e.Found, decoder);
-        // An annotated picture asked for and not written is output lost.
-        finished.Succeeded =
-            (options_.Strict ? outcome.Trusted() : outcome.Succeeded()) && !outcome.AnnotationError;
+        finished.Verdict = VerdictOn(outcome);
         out.str({});
         err.str({});
         report_(outcome, out, err);
         finished.Out = out.view();
         finished.Err = err.view();
         return finished;
+    }
+
+    BatchOutcome VerdictOn(const FileOutcome& outcome) const {
+        // An annotated picture asked for and not written is output lost.
+        if (outcome.AnnotationError) return BatchOutcome::Failed;
+        if (outcome.NothingFound) return BatchOutcome::NothingFound;
+        return (options_.Strict ? outcome.Trusted() : outcome.Intact()) ? BatchOutcome::Decoded
+                                                                        : BatchOutcome::Failed;
     }
 
     FileOutcome Decode(const std::string& file, bool found, FileDecoder& decoder) {
@@ -279,12 +290,15 @@ private:
                     return;
                 }
                 if (e.Found) ++picturesInDirectory_;
-                allDecoded_ = allDecoded_ && finished.Succeeded;
+                ++reportedFiles_;
+                failed_ = failed_ || finished.Verdict == BatchOutcome::Failed;
+                if (finished.Verdict == BatchOutcome::NothingFound) ++nothingFound_;
                 progress_.Write(finished.Out, finished.Err);
                 progress_.Reported();
                 return;
             case BatchEntry::Kind::DirectoryEnd:
-                if (picturesInDirectory_ == 0) Problem(e.Path, "no picture in the directory");
+                if (picturesInDirectory_ == 0)
+                    Problem(e.Path, Tr("Batch", "no picture in the directory"));
                 picturesInDirectory_ = 0;
                 return;
             case BatchEntry::Kind::Problem:
@@ -294,7 +308,7 @@ private:
     }
 
     void Problem(const std::string& path, const std::string& message) {
-        allDecoded_ = false;
+        failed_ = true;
         const std::string where =
             path.empty() ? "" : (escapeErr_ ? EscapeControls(path) : path) + ": ";
         progress_.Write("", "velmira-decode: " + where + message + "\n");
@@ -319,21 +333,25 @@ private:
     std::vector<std::optional<Finished>> window_;  // entry `sequence` at sequence mod its size
     std::atomic<std::size_t> reported_{0};         // also read, without the lock, by the taker
     std::size_t picturesInDirectory_ = 0;
-    bool allDecoded_ = true;
+    std::size_t reportedFiles_ = 0;
+    bool failed_ = false;           // a file failed, or a directory, the list or the output did
+    std::size_t nothingFound_ = 0;  // files that held nothing that could be taken for a symbol
     ProgressLine progress_;
 };
 
 }  // namespace
 
-std::variant<bool, UsageError> RunBatch(const Options& options, const ReportWriter& report) {
+std::variant<BatchOutcome, UsageError> RunBatch(const Options& options,
+                                                const ReportWriter& report) {
     auto opened = OpenList(options);
     if (auto* usage = std::get_if<UsageError>(&opened)) return *usage;
     const FileHandle list = std::move(std::get<FileHandle>(opened));
     const char separator = options.NullSeparated ? '\0' : '\n';
     FileList files(options.Files, list.get(), separator);
     const bool showProgress =
-        options.Progress == Options::ProgressLine::On ||
-        (options.Progress == Options::ProgressLine::Auto && ::isatty(STDERR_FILENO) == 1);
+        !options.Quiet &&
+        (options.Progress == Options::ProgressLine::On ||
+         (options.Progress == Options::ProgressLine::Auto && ::isatty(STDERR_FILENO) == 1));
     SetProgressShown(showProgress);
 
     Batch batch(options, files, report, showProgress);

@@ -25,7 +25,7 @@ namespace {
 Failure FailureOf(const decoder::DecodeError& error) {
     std::string detail = error.Detail();
     if (!error.Stage().empty()) detail = error.Stage() + ": " + detail;
-    return {std::string(decoder::KindName(error.Kind())), std::move(detail)};
+    return {std::string(decoder::KindName(error.Kind())), std::move(detail), error.Stage()};
 }
 
 // The stages that look for the symbol, before any of its modules is read as such.
@@ -36,17 +36,26 @@ bool LooksForSymbol(const std::string& stage) {
     return std::ranges::find(kLocating, stage) != std::end(kLocating);
 }
 
-// What a person is told when a picture was read but no symbol in it was. The exact locator
-// alone found a symbol when it sampled one; the anywhere locator, when three finder
-// patterns lay as a symbol's.
+// Whether the picture was read at all: a failure before the first stage or in the bitmap
+// reader leaves nothing to look into.
+bool PictureRead(const decoder::DecodeError& error) {
+    return !error.Stage().empty() && error.Stage() != "ReadBitmap";
+}
+
+// Whether a read that failed found a symbol. The exact locator alone found one when it
+// sampled one; the anywhere locator, when three finder patterns lay as a symbol's.
+bool SymbolFound(const decoder::DecodeError& error, const decoder::DecodeContext& context,
+                 const decoder::ReadOptions& read) {
+    return read.Locator == decoder::ReadOptions::Locate::Exact ? !LooksForSymbol(error.Stage())
+                                                               : context.FinderFound;
+}
+
+// What a person is told when a picture was read but no symbol in it was.
 std::optional<std::string> MessageOf(const decoder::DecodeError& error,
                                      const decoder::DecodeContext& context,
                                      const decoder::ReadOptions& read) {
-    const std::string& stage = error.Stage();
-    if (stage.empty() || stage == "ReadBitmap") return std::nullopt;
-    const bool found = read.Locator == decoder::ReadOptions::Locate::Exact ? !LooksForSymbol(stage)
-                                                                           : context.FinderFound;
-    if (!found) return "no QR Code symbol found";
+    if (!PictureRead(error)) return std::nullopt;
+    if (!SymbolFound(error, context, read)) return std::string(kNoSymbolFound);
     const decoder::IntegrityReport& r = context.Integrity;
     if (r.Checked && r.Intact) return "a QR Code symbol was found but its data cannot be decoded";
     // Read as it stands, a symbol within its correction may stop anywhere after its check.
@@ -273,6 +282,8 @@ void FileDecoder::DecodeDocument(FileOutcome& outcome, std::span<const std::uint
         outcome.Error->Message = message;
         outcome.Error->MessageFirst =
             options_.Chosen.Profile != decoder::ReadOptions::Profile::Designed;
+        // Nothing there: every chosen page was drawn and none held finders lying as a symbol's.
+        outcome.NothingFound = !found.FinderFound && !found.PageError;
         return;
     }
     for (const picture::DocumentSymbol& s : found.Symbols) {
@@ -328,6 +339,9 @@ FileOutcome FileDecoder::DecodeHeld(const std::string& file, const JobInput& inp
             outcome.Status = FileStatus::Rejected;
             // The decoder warns once for the read it rejects.
             outcome.Rejected = port_.Shown.empty() ? decoder::SizeRejection{} : port_.Shown.back();
+            // The box of the dark pixels is no symbol's; where the anywhere locator looked
+            // too, it found no finder patterns lying as a symbol's either.
+            outcome.NothingFound = !decoder_->Context().FinderFound;
             return outcome;
         }
         const decoder::DecodeContext& context = decoder_->Context();
@@ -347,6 +361,8 @@ FileOutcome FileDecoder::DecodeHeld(const std::string& file, const JobInput& inp
         outcome.Error = FailureOf(error);
         if (decoder_) {
             outcome.Error->Message = MessageOf(error, decoder_->Context(), options_.Read);
+            outcome.NothingFound =
+                PictureRead(error) && !SymbolFound(error, decoder_->Context(), options_.Read);
             outcome.Error->MessageFirst =
                 options_.Chosen.Profile != decoder::ReadOptions::Profile::Designed;
             outcome.Dropped = decoder_->Context().Dropped;

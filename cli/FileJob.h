@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,9 @@ namespace velmira::cli {
 
 enum class FileStatus { Decoded, UnsupportedMode, Rejected, Error };
 
+// The message of a read whose picture holds nothing that could be taken for a symbol.
+inline constexpr std::string_view kNoSymbolFound = "no QR Code symbol found";
+
 // What the symbol's format information said; known only when decoding gave a result.
 struct SymbolFacts {
     int Version = 0;
@@ -27,11 +31,18 @@ struct SymbolFacts {
 };
 
 struct Failure {
-    Failure(std::string kind, std::string detail)
-        : Kind(std::move(kind)), Detail(std::move(detail)) {}
+    Failure(std::string kind, std::string detail, std::string stage = {})
+        : Kind(std::move(kind)), Detail(std::move(detail)), Stage(std::move(stage)) {}
 
     std::string Kind;    // the decoder's kind name, "file" for an unreadable picture
     std::string Detail;  // led by the decoder stage when there is one
+    std::string Stage;   // the decoder stage that failed ("LocateSymbol"), or empty
+
+    // The detail without the stage that leads it, for a person.
+    std::string_view Reason() const {
+        return Stage.empty() ? std::string_view(Detail)
+                             : std::string_view(Detail).substr(Stage.size() + 2);
+    }
     // What a person is told when the picture was read and no symbol in it was: "no QR Code
     // symbol found" or "a QR Code symbol was found but it is damaged beyond correction".
     // None for a picture that could not be read at all, whose detail says why.
@@ -89,13 +100,23 @@ struct FileOutcome {
     // above describe the first. Empty when nothing was read.
     std::vector<SymbolOutcome> Symbols;
     std::vector<decoder::DroppedCandidate> Dropped;  // the anywhere locator's, with the reason
+    // The picture was read and held nothing that could be taken for a symbol: no box of dark
+    // pixels of a symbol's size where the exact locator looks, no three finder patterns
+    // lying as a symbol's where the anywhere locator does.
+    bool NothingFound = false;
 
     bool Succeeded() const {
         return Status == FileStatus::Decoded || Status == FileStatus::UnsupportedMode;
     }
-    // Succeeded, and every symbol intact and read to its end, for --strict.
+    // Succeeded, and every symbol's codewords and format information as the symbol holds them.
+    bool Intact() const {
+        return Succeeded() && Integrity && Integrity->Intact &&
+               std::ranges::all_of(Symbols,
+                                   [](const SymbolOutcome& s) { return s.Integrity.Intact; });
+    }
+    // Intact, and every symbol read to its end, for --strict.
     bool Trusted() const {
-        return Status == FileStatus::Decoded && Integrity && Integrity->Intact &&
+        return Intact() && Status == FileStatus::Decoded &&
                std::ranges::all_of(Symbols, [](const SymbolOutcome& s) { return s.Trusted(); });
     }
 };

@@ -10,6 +10,8 @@
 #include <memory>
 #include <system_error>
 
+#include "cli/Messages.h"
+
 namespace velmira::cli {
 
 namespace {
@@ -173,7 +175,8 @@ std::optional<BatchEntry> FileList::Enter(const std::string& directory) {
         if (role == EntryRole::Directory) level.Names.back().push_back('/');
     }
     if (error) {
-        return ProblemEntry(directory, "cannot read the directory: " + error.message());
+        return ProblemEntry(directory,
+                            Tr("Batch", "cannot read the directory: %1", {error.message()}));
     }
     std::ranges::sort(level.Names);
     if (inputs_) {
@@ -199,11 +202,12 @@ std::optional<BatchEntry> FileList::NextListed() {
             list_ = nullptr;
             if (failed) {
                 return ProblemEntry(
-                    "", std::string("cannot read the list of files: ") + std::strerror(cause));
+                    "", Tr("Batch", "cannot read the list of files: %1", {std::strerror(cause)}));
             }
             // An empty list, like a directory without a picture, is more likely a mistake
             // upstream (a find that matched nothing) than a batch of nothing.
-            if (line_.empty() && listed_ == 0) return ProblemEntry("", "no FILE in the list");
+            if (line_.empty() && listed_ == 0)
+                return ProblemEntry("", Tr("Batch", "no FILE in the list"));
         }
         if (!line_.empty()) {
             ++listed_;

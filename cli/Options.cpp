@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "cli/Messages.h"
 #include "decoder/ByteEncoding.h"
 
 namespace velmira::cli {
@@ -69,6 +70,8 @@ std::string_view FormatOption(OutputFormat format) {
             return "--json";
         case OutputFormat::Explain:
             return "--explain";
+        case OutputFormat::Raw:
+            return "--raw";
         case OutputFormat::Plain:
             break;
     }
@@ -79,15 +82,15 @@ std::string_view FormatOption(OutputFormat format) {
 template <OutputFormat Format>
 Outcome Choose(Options& options, std::string_view) {
     if (options.Format != OutputFormat::Plain && options.Format != Format) {
-        return UsageError{std::string(FormatOption(options.Format)) + " and " +
-                          std::string(FormatOption(Format)) + " cannot be given together"};
+        return UsageError{Tr("Options", "%1 and %2 cannot be given together",
+                             {FormatOption(options.Format), FormatOption(Format)})};
     }
     options.Format = Format;
     return std::nullopt;
 }
 
 Outcome SetFilesFrom(Options& options, std::string_view list) {
-    if (options.FilesFrom) return UsageError{"--files-from may be given only once"};
+    if (options.FilesFrom) return UsageError{Tr("Options", "--files-from may be given only once")};
     options.FilesFrom = std::string(list);
     return std::nullopt;
 }
@@ -95,23 +98,25 @@ Outcome SetFilesFrom(Options& options, std::string_view list) {
 Outcome SetJobs(Options& options, std::string_view count) {
     options.Jobs = JobCount(count);
     if (options.Jobs) return std::nullopt;
-    return UsageError{"--jobs takes a number of workers from 1 to " + std::to_string(kMostJobs) +
-                      ", not '" + std::string(count) + "'"};
+    return UsageError{Tr("Options", "--jobs takes a number of workers from 1 to %1, not '%2'",
+                         {std::to_string(kMostJobs), count})};
 }
 
 Outcome SetMemoryLimit(Options& options, std::string_view bytes) {
     options.MemoryLimit = ByteCount(bytes);
     if (options.MemoryLimit) return std::nullopt;
     return UsageError{
-        "--memory-limit takes a number of bytes, with K, M or G for KiB, MiB or GiB, not '" +
-        std::string(bytes) + "'"};
+        Tr("Options",
+           "--memory-limit takes a number of bytes, with K, M or G for KiB, MiB or GiB, not '%1'",
+           {bytes})};
 }
 
 Outcome SetByteEncoding(Options& options, std::string_view name) {
     const auto encoding = EncodingNamed(name);
     if (!encoding) {
-        return UsageError{"unknown byte encoding '" + std::string(name) +
-                          "' (shift-jis, utf-8, iso-8859-1 or auto)"};
+        return UsageError{Tr("Options",
+                             "unknown byte encoding '%1' (shift-jis, utf-8, iso-8859-1 or auto)",
+                             {name})};
     }
     options.Chosen.Bytes = *encoding;
     return std::nullopt;
@@ -126,13 +131,13 @@ Outcome SetLocate(Options& options, std::string_view name) {
     } else if (name == "auto") {
         options.Chosen.Locator = Locate::Auto;
     } else {
-        return UsageError{"unknown locator '" + std::string(name) + "' (exact, anywhere or auto)"};
+        return UsageError{Tr("Options", "unknown locator '%1' (exact, anywhere or auto)", {name})};
     }
     return std::nullopt;
 }
 
 Outcome SetAnnotateDir(Options& options, std::string_view dir) {
-    if (dir.empty()) return UsageError{"--annotate needs a DIR"};
+    if (dir.empty()) return UsageError{Tr("Options", "--annotate needs a DIR")};
     options.AnnotateDir = std::string(dir);
     return std::nullopt;
 }
@@ -199,7 +204,9 @@ constexpr OptionRow kOptions[] = {
      "read the FILEs after those named from LIST, one per line;\n"
      "a LIST of '-' is standard input",
      SetFilesFrom},
-    {"--null", "-0", "", "the names in LIST end in a NUL byte, not a newline",
+    {"--null", "-0", "",
+     "the names in LIST end in a NUL byte, not a newline;\n"
+     "with --raw, each symbol's data end in one",
      SetFlag<&Options::NullSeparated>},
     {"--jobs", "", "N", "decode with N workers (default: one per usable core)", SetJobs},
     {"--memory-limit", "", "BYTES",
@@ -208,6 +215,18 @@ constexpr OptionRow kOptions[] = {
      "physical memory, at most 4G); a worker waits while it is\n"
      "spent, and a picture that alone needs more is an error",
      SetMemoryLimit},
+    {"--quiet", "-q", "",
+     "no warnings and no progress line on standard error;\n"
+     "errors are still told",
+     SetFlag<&Options::Quiet>},
+    {"--with-filename", "-H", "", "start each line of text with the FILE's name and ': '",
+     SetFlag<&Options::WithFilename>},
+    {"--raw", "", "",
+     "write each symbol's data bytes as the symbol stores them\n"
+     "(byte data as they are, Kanji as Shift-JIS, numeric and\n"
+     "alphanumeric as ASCII), with no character set and no\n"
+     "newline; with several symbols or FILEs, only with --null",
+     Choose<OutputFormat::Raw>},
     {"--progress", "", "", "show the progress line on standard error",
      SetProgress<Options::ProgressLine::On>},
     {"--no-progress", "", "",
@@ -261,9 +280,7 @@ constexpr OptionRow kOptions[] = {
          options.Chosen.Scaled = true;
          return std::nullopt;
      }},
-    {"--strict", "", "",
-     "exit 1 also when a read is not intact or stops at an\n"
-     "unsupported mode",
+    {"--strict", "", "", "exit 1 also when a read stops at an unsupported mode",
      SetFlag<&Options::Strict>},
     {"--explain", "", "",
      "print a short report per FILE (format, blocks, segments)\n"
@@ -284,8 +301,7 @@ constexpr OptionRow kOptions[] = {
      "ranges from 1, such as 1-3,7 or 5- (default: every page,\n"
      "at most 1,000 a document)",
      SetPages},
-    {"--help", "", "", "show this text", SetHelp},
-    {"-h", "", "", "", SetHelp},  // kept out of --help, which names --help alone
+    {"--help", "-h", "", "show this text", SetHelp},
     {"--version", "", "", "show the version", SetVersion},
 };
 
@@ -317,7 +333,8 @@ std::string HelpLines(const OptionRow& row) {
     lines.append(row.Name);
     if (!row.Value.empty()) lines.append(" ").append(row.Value);
     lines.append(kHelpColumn - lines.size(), ' ');
-    std::string_view help = row.Help;
+    const std::string translated = Tr("Options", std::string(row.Help).c_str());
+    std::string_view help = translated;
     for (;;) {
         const std::size_t end = help.find('\n');
         lines.append(help.substr(0, end)).append("\n");
@@ -376,14 +393,14 @@ std::variant<Options, UsageError> ParseOptions(const std::vector<std::string_vie
         const std::string_view name = arg.substr(0, equals);
         const OptionRow* row = RowNamed(name);
         if (!row || (row->Value.empty() && equals != std::string_view::npos)) {
-            return UsageError{"unknown option '" + std::string(arg) + "'"};
+            return UsageError{Tr("Options", "unknown option '%1'", {arg})};
         }
         std::string_view value;
         if (equals != std::string_view::npos) {
             value = arg.substr(equals + 1);
         } else if (!row->Value.empty()) {
             if (i + 1 == args.size()) {
-                return UsageError{"option '" + std::string(name) + "' needs a value"};
+                return UsageError{Tr("Options", "option '%1' needs a value", {name})};
             }
             value = args[++i];
         }
@@ -391,34 +408,52 @@ std::variant<Options, UsageError> ParseOptions(const std::vector<std::string_vie
     }
     options.Read = ReadOptionsFor(options.Chosen);
     if (options.Requested != Options::Action::Decode) return options;
-    if (options.Files.empty() && !options.FilesFrom) return UsageError{"no FILE given"};
+    if (options.Files.empty() && !options.FilesFrom)
+        return UsageError{Tr("Options", "no FILE given")};
     if (options.FilesFrom == "-" && std::ranges::find(options.Files, "-") != options.Files.end()) {
-        return UsageError{"standard input cannot be both the list of files and a FILE"};
+        return UsageError{
+            Tr("Options", "standard input cannot be both the list of files and a FILE")};
+    }
+    if (options.Format == OutputFormat::Raw && options.WithFilename) {
+        return UsageError{
+            Tr("Options", "%1 and %2 cannot be given together", {"--raw", "--with-filename"})};
+    }
+    if (options.Format == OutputFormat::Raw && !options.NullSeparated &&
+        (options.Files.size() > 1 || options.FilesFrom)) {
+        return UsageError{RawNeedsNull()};
     }
     return options;
 }
 
+std::string RawNeedsNull() {
+    return Tr("Options", "--raw with several symbols or FILEs needs --null");
+}
+
 std::string UsageText() {
-    std::string text =
-        "Usage: velmira-decode [OPTION]... FILE...\n"
-        "       velmira-decode [OPTION]... --files-from LIST [FILE]...\n"
-        "Reads the QR Code symbols in each picture, PDF or SVG FILE and prints the text\n"
-        "each carries, one line a symbol, in reading order, page by page.\n"
-        "A FILE of '-' is read from standard input. A FILE that is a directory stands for\n"
-        "every picture, PDF and SVG under it, found by content and taken in sorted path\n"
-        "order.\n"
-        "\n";
+    std::string text = Tr("Options",
+                          "Usage: velmira-decode [OPTION]... FILE...\n"
+                          "       velmira-decode [OPTION]... --files-from LIST [FILE]...\n"
+                          "Reads the QR Code symbols in each picture, PDF or SVG FILE and prints\n"
+                          "the text each carries, one line a symbol, in reading order, page by\n"
+                          "page. A FILE of '-' is read from standard input. A FILE that is a\n"
+                          "directory stands for every picture, PDF and SVG under it, found by\n"
+                          "content and taken in sorted path order.\n") +
+                       "\n";
     for (const OptionRow& row : kOptions) {
         if (!row.Help.empty()) text += HelpLines(row);
     }
-    return text +
-           "\n"
-           "Every read is checked against the symbol's own error correction; a read that is\n"
-           "not intact gets a warning on standard error. No picture file over 1 GiB is read.\n"
-           "\n"
-           "Exit status: 0 when every FILE was decoded, 1 when any was rejected or failed, a\n"
-           "directory or LIST held no picture, or output could not be written, 2 for a usage\n"
-           "error.\n";
+    return text + "\n" +
+           Tr("Options",
+              "Every read is checked against the symbol's own error correction; a read that\n"
+              "is not intact gets a warning on standard error. It corrects nothing unless\n"
+              "asked (--correct). No picture file over 1 GiB is read.\n") +
+           "\n" +
+           Tr("Options",
+              "Exit status: 0 when every FILE was decoded and every read is intact; 1 when a\n"
+              "read is not intact (with --strict, also when one stops at an unsupported\n"
+              "mode), a FILE was rejected or failed, a directory or LIST held no picture, or\n"
+              "output could not be written; 2 for a usage error; 3 when no FILE held a\n"
+              "symbol that could be found and nothing else went wrong.\n");
 }
 
 }  // namespace velmira::cli

@@ -14,16 +14,19 @@
 
 namespace velmira::cli {
 
-// What is printed for each FILE: its text, one JSON object, or a short report for a person.
-enum class OutputFormat { Plain, Json, Explain };
+// What is printed for each FILE: its text, one JSON object, a short report for a person, or
+// the data bytes of its symbols as stored.
+enum class OutputFormat { Plain, Json, Explain, Raw };
 
 struct Options {
     enum class Action { Decode, Help, Version };
     Action Requested = Action::Decode;
     OutputFormat Format = OutputFormat::Plain;
     bool Direct = false;             // hand each file to the decoder as a BMP, without Qt
-    bool Strict = false;             // exit 1 also for a read that is not intact
+    bool Strict = false;             // exit 1 also for a read that stops at an unsupported mode
     bool Escape = false;             // control characters escaped even off a terminal
+    bool Quiet = false;              // no warnings and no progress line on stderr
+    bool WithFilename = false;       // each line of text led by "FILE: "
     std::string AnnotateDir;         // where the annotated pictures go; empty for none
     std::vector<std::string> Files;  // "-" is standard input; a directory is walked
     // The pages of each PDF or SVG read, from 1, as ranges [first, last]; none: every page.
@@ -31,8 +34,9 @@ struct Options {
 
     // Batches
     std::optional<std::string> FilesFrom;  // a list of files read after Files; "-": stdin
-    bool NullSeparated = false;            // the list's names end in NUL, not in newline
-    std::optional<unsigned> Jobs;          // workers; none: one per usable core
+    bool NullSeparated = false;    // the list's names end in NUL, not in newline; with --raw,
+                                   // each symbol's data end in NUL
+    std::optional<unsigned> Jobs;  // workers; none: one per usable core
     enum class ProgressLine { Auto, On, Off };
     ProgressLine Progress = ProgressLine::Auto;  // Auto: when stderr is a terminal
     std::optional<std::uint64_t> MemoryLimit;    // bytes for pictures in flight; none: default
@@ -82,7 +86,11 @@ std::span<const OptionRow> OptionTable();
 // Parses the arguments after the program name. "--" ends the options.
 std::variant<Options, UsageError> ParseOptions(const std::vector<std::string_view>& args);
 
-// The text of --help.
+// Why --raw cannot write the symbols of a batch without --null: nothing would tell one
+// symbol's bytes from the next.
+std::string RawNeedsNull();
+
+// The text of --help, in the language of the messages.
 std::string UsageText();
 
 }  // namespace velmira::cli

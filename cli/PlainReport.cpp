@@ -2,6 +2,9 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include "cli/Messages.h"
 
 namespace velmira::cli {
 
@@ -10,92 +13,175 @@ namespace {
 // The warning for a read that is not intact, or none.
 std::optional<std::string> IntegrityWarning(const decoder::IntegrityReport& r) {
     if (r.Intact) return std::nullopt;
-    const std::string share = r.DamagedCodewords ? std::to_string(*r.DamagedCodewords) + " of " +
-                                                       std::to_string(r.Codewords) + " codewords"
-                                                 : std::string();
+    const std::string damaged = r.DamagedCodewords ? std::to_string(*r.DamagedCodewords) : "";
+    const std::string all = std::to_string(r.Codewords);
     // The first format copy misread: the blocks were checked under the format correction
     // takes, so what they say holds for a read with --correct.
     if (r.FormatCorrectable) {
         if (!r.DamagedCodewords) {
-            return std::string(
-                "the format information is damaged, and the symbol is damaged beyond "
-                "correction");
+            return Tr("Report",
+                      "the format information is damaged, and the symbol is damaged beyond "
+                      "correction");
         }
         if (r.FormatCorrected) {
             return r.Corrected > 0
-                       ? "the format information and " + share + " damaged and corrected"
-                       : std::string("the format information is damaged and corrected");
+                       ? Tr("Report",
+                            "the format information and %1 of %2 codewords damaged and corrected",
+                            {damaged, all})
+                       : Tr("Report", "the format information is damaged and corrected");
         }
         if (*r.DamagedCodewords == 0) {
-            return std::string(
-                "the format information is damaged; the text may be wrong; --correct reads it");
+            return Tr("Report",
+                      "the format information is damaged; the text may be wrong; --correct "
+                      "reads it");
         }
-        return "the format information and " + share +
-               " damaged (correctable); the text may be wrong; --correct reads it corrected";
+        return Tr("Report",
+                  "the format information and %1 of %2 codewords damaged (correctable); the "
+                  "text may be wrong; --correct reads it corrected",
+                  {damaged, all});
     }
-    if (!r.DamagedCodewords) return "damaged beyond correction";
-    if (r.Corrected > 0) return share + " damaged and corrected";
+    if (!r.DamagedCodewords) return Tr("Report", "damaged beyond correction");
+    if (r.Corrected > 0) {
+        return Tr("Report", "%1 of %2 codewords damaged and corrected", {damaged, all});
+    }
     if (*r.DamagedCodewords == 0) {
-        return "the format information is damaged; the text may be wrong";
+        return Tr("Report", "the format information is damaged; the text may be wrong");
     }
-    return share + " damaged (correctable); the text may be wrong; --correct reads it corrected";
+    return Tr("Report",
+              "%1 of %2 codewords damaged (correctable); the text may be wrong; --correct reads "
+              "it corrected",
+              {damaged, all});
 }
 
-// "page 3: " for a document's symbol, nothing for a picture's. A line of text carries its
-// page in SymbolOutcome::Page for a prefix to show it.
-std::string PageOf(const SymbolOutcome& s) {
-    return s.Page ? "page " + std::to_string(*s.Page) + ": " : std::string();
+// The decoder's size rejections in English words, which the translation turns back into the
+// designed Japanese.
+struct RejectionWords {
+    std::string_view Designed;
+    const char* English;
+};
+constexpr RejectionWords kRejectionWords[] = {
+    {"形状異常", "abnormal shape"},
+    {"縦横のサイズが異なります", "the width and the height differ"},
+    {"サイズ異常", "abnormal size"},
+    {"モジュール数が異常です", "the number of modules is abnormal"},
+    {"サイズが大きすぎます", "the size is too large"},
+};
+
+std::string RejectionText(const std::string& designed) {
+    for (const RejectionWords& words : kRejectionWords) {
+        if (words.Designed == designed) return Tr("Rejection", words.English);
+    }
+    return designed;
 }
 
-std::optional<std::string> IntegrityWarning(const FileOutcome& outcome) {
-    if (!outcome.Integrity) return std::nullopt;
-    return IntegrityWarning(*outcome.Integrity);
+// The person's words a failure is told in, in the language of the messages.
+std::string PersonMessage(const std::string& message) {
+    static constexpr const char* kMessages[] = {
+        "no QR Code symbol found",
+        "a QR Code symbol was found but its data cannot be decoded",
+        "a QR Code symbol was found but it is damaged; --correct may read it",
+        "a QR Code symbol was found but it is damaged beyond correction",
+    };
+    for (const char* english : kMessages) {
+        if (message == english) return Tr("Report", english);
+    }
+    return message;
+}
+
+// What a person is told of a failure: in their words when there are some (not under
+// --classic, which reports the decoder's error as it is), else the kind and the reason; the
+// stage only for --explain.
+std::string FailureText(const Failure& error, bool explain, const Escaping& escaping) {
+    const auto shown = [&](std::string_view text) {
+        return escaping.Err ? EscapeControls(text) : std::string(text);
+    };
+    const std::string kindAndDetail =
+        error.Kind + ": " + shown(explain ? std::string_view(error.Detail) : error.Reason());
+    if (error.Message && error.MessageFirst) {
+        const std::string said = PersonMessage(*error.Message);
+        return explain ? said + " (" + kindAndDetail + ")" : said;
+    }
+    // A file that cannot be read says so in its reason; its kind adds nothing.
+    if (error.Kind == "file" && !explain) return shown(error.Reason());
+    return kindAndDetail;
 }
 
 }  // namespace
 
-void WritePlain(const FileOutcome& outcome, const Escaping& escaping, std::ostream& out,
-                std::ostream& err) {
+void WriteProblems(const ReportStyle& style, const FileOutcome& outcome, std::ostream& err) {
+    // A document's warning names the page of its symbol; its failure, the file.
+    const auto leadOf = [&](std::optional<int> page) {
+        return "velmira-decode: " + PlaceOf(outcome, style.Escaped.Err, page) + ": ";
+    };
+    const std::string lead = leadOf(std::nullopt);
     const auto forErr = [&](const std::string& text) {
-        return escaping.Err ? EscapeControls(text) : text;
+        return style.Escaped.Err ? EscapeControls(text) : text;
     };
-    const std::string file = forErr(outcome.File);
-    const auto annotationError = [&] {
-        if (outcome.AnnotationError) {
-            err << file << ": error: annotate: " << forErr(*outcome.AnnotationError) << '\n';
-        }
-    };
-    // Several symbols: one line each, in reading order, each warned of on its own.
-    if (outcome.Symbols.size() > 1) {
-        annotationError();
-        for (std::size_t k = 0; k < outcome.Symbols.size(); ++k) {
-            const SymbolOutcome& s = outcome.Symbols[k];
-            if (const auto warning = IntegrityWarning(s.Integrity)) {
-                err << file << ": " << PageOf(s) << "symbol " << k + 1 << ": warning: " << *warning
-                    << '\n';
+    const bool explain = style.Format == OutputFormat::Explain;
+    if (!style.Quiet) {
+        if (outcome.Symbols.size() > 1) {
+            for (std::size_t k = 0; k < outcome.Symbols.size(); ++k) {
+                if (const auto warning = IntegrityWarning(outcome.Symbols[k].Integrity)) {
+                    err << leadOf(outcome.Symbols[k].Page)
+                        << Tr("Report", "symbol %1: warning: %2", {std::to_string(k + 1), *warning})
+                        << '\n';
+                }
             }
-            out << (escaping.Out ? EscapeControls(s.Text) : s.Text) << '\n';
+        } else if (outcome.Integrity) {
+            if (const auto warning = IntegrityWarning(*outcome.Integrity)) {
+                err << leadOf(outcome.Symbols.empty() ? std::nullopt : outcome.Symbols.front().Page)
+                    << Tr("Report", "warning: %1", {*warning}) << '\n';
+            }
         }
-        return;
     }
-    if (const auto warning = IntegrityWarning(outcome)) {
-        err << file << ": "
-            << (outcome.Symbols.empty() ? std::string() : PageOf(outcome.Symbols.front()))
-            << "warning: " << *warning << '\n';
-    }
-    annotationError();
-    if (outcome.Text) {
-        // The newline after the text is the report's own, and stays one.
-        out << (escaping.Out ? EscapeControls(*outcome.Text) : *outcome.Text) << '\n';
-    } else if (outcome.Rejected) {
-        err << file << ": " << forErr(outcome.Rejected->Title) << ": "
-            << forErr(outcome.Rejected->Text) << '\n';
-    } else if (outcome.Error && outcome.Error->Message && outcome.Error->MessageFirst) {
-        err << file << ": " << *outcome.Error->Message << " (" << outcome.Error->Kind << ": "
-            << forErr(outcome.Error->Detail) << ")\n";
-    } else if (outcome.Error) {
-        err << file << ": error: " << outcome.Error->Kind << ": " << forErr(outcome.Error->Detail)
+    if (outcome.AnnotationError) {
+        err << lead
+            << Tr("Report", "cannot write the annotated picture: %1",
+                  {forErr(*outcome.AnnotationError)})
             << '\n';
+    }
+    if (!outcome.Symbols.empty() || outcome.Text) return;
+    if (outcome.Rejected) {
+        err << lead << forErr(RejectionText(outcome.Rejected->Title)) << ": "
+            << forErr(RejectionText(outcome.Rejected->Text)) << '\n';
+    } else if (outcome.Error) {
+        err << lead << FailureText(*outcome.Error, explain, style.Escaped) << '\n';
+    }
+}
+
+void WritePlain(const ReportStyle& style, const FileOutcome& outcome, std::ostream& out,
+                std::ostream& err) {
+    WriteProblems(style, outcome, err);
+    // With -H each line is led by its file, and a document's by "FILE:PAGE".
+    const auto lead = [&](std::optional<int> page) {
+        return style.WithFilename ? PlaceOf(outcome, style.Escaped.Out, page) + ": "
+                                  : std::string();
+    };
+    // The newline after each text is the report's own, and stays one.
+    const auto line = [&](const std::string& text, std::optional<int> page) {
+        out << lead(page) << (style.Escaped.Out ? EscapeControls(text) : text) << '\n';
+    };
+    if (outcome.Symbols.size() > 1) {
+        for (const SymbolOutcome& s : outcome.Symbols)
+            line(s.Text, s.Page);
+    } else if (outcome.Text) {
+        line(*outcome.Text, outcome.Symbols.empty() ? std::nullopt : outcome.Symbols.front().Page);
+    }
+}
+
+void WriteRaw(const ReportStyle& style, const FileOutcome& outcome, std::ostream& out,
+              std::ostream& err) {
+    WriteProblems(style, outcome, err);
+    const auto write = [&](const std::vector<decoder::SegmentRecord>& segments) {
+        for (const decoder::SegmentRecord& s : segments)
+            out << s.Bytes;
+        if (style.NullEnded) out << '\0';
+    };
+    if (!outcome.Symbols.empty()) {
+        for (const SymbolOutcome& s : outcome.Symbols)
+            write(s.Segments);
+    } else if (outcome.Text) {
+        write(outcome.Segments);
     }
 }
 

@@ -7,10 +7,21 @@
 
 namespace velmira::cli {
 
-// Plain report: the decoded text and a newline on `out`; a rejection as "FILE: TITLE: MESSAGE"
-// and a failure as "FILE: error: KIND: DETAIL" on `err`.
-// A read that is not intact adds "FILE: warning: ..." on `err`.
-void WritePlain(const FileOutcome& outcome, const Escaping& escaping, std::ostream& out,
+// Every problem with one file, on `err`, in the one form GNU tools use:
+// "velmira-decode: FILE: MESSAGE", in the language of the messages. A read that is not
+// intact gives "velmira-decode: FILE: warning: ..." (unless quiet), a size rejection the
+// decoder's title and message, a failure what a person is told; under --explain the kind
+// and the decoder's stage follow in parentheses.
+void WriteProblems(const ReportStyle& style, const FileOutcome& outcome, std::ostream& err);
+
+// Plain report: the decoded text of each symbol and a newline on `out`, led by "FILE: " with
+// -H; its problems on `err`.
+void WritePlain(const ReportStyle& style, const FileOutcome& outcome, std::ostream& out,
                 std::ostream& err);
+
+// --raw: each symbol's data bytes as stored on `out`, each followed by NUL with --null, and
+// nothing else; its problems on `err`.
+void WriteRaw(const ReportStyle& style, const FileOutcome& outcome, std::ostream& out,
+              std::ostream& err);
 
 }  // namespace velmira::cli

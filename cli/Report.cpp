@@ -64,17 +64,37 @@ Escaping EscapingFor(bool forced) {
     return {forced || ::isatty(STDOUT_FILENO) == 1, forced || ::isatty(STDERR_FILENO) == 1};
 }
 
-void WriteReport(OutputFormat format, const FileOutcome& outcome, const Escaping& escaping,
-                 std::ostream& out, std::ostream& err) {
-    switch (format) {
+ReportStyle ReportStyleFor(const Options& options) {
+    ReportStyle style;
+    style.Format = options.Format;
+    style.Escaped = EscapingFor(options.Escape);
+    style.Quiet = options.Quiet;
+    style.WithFilename = options.WithFilename;
+    style.NullEnded = options.NullSeparated;
+    return style;
+}
+
+std::string PlaceOf(const FileOutcome& outcome, bool escaped, std::optional<int> page) {
+    std::string place = escaped ? EscapeControls(outcome.File) : outcome.File;
+    if (page) place += ":" + std::to_string(*page);
+    return place;
+}
+
+void WriteReport(const ReportStyle& style, const FileOutcome& outcome, std::ostream& out,
+                 std::ostream& err) {
+    switch (style.Format) {
         case OutputFormat::Plain:
-            WritePlain(outcome, escaping, out, err);
+            WritePlain(style, outcome, out, err);
             return;
         case OutputFormat::Json:
             out << FormatJson(outcome) << '\n';
             return;
         case OutputFormat::Explain:
-            WriteExplained(outcome, escaping, out);
+            WriteExplained(outcome, style.Escaped, out);
+            WriteProblems(style, outcome, err);
+            return;
+        case OutputFormat::Raw:
+            WriteRaw(style, outcome, out, err);
             return;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -26,8 +27,24 @@ Escaping EscapingFor(bool forced);
 // "error".
 std::string_view StatusName(FileStatus status);
 
-// Writes the report of one file in `format`: PlainReport, JsonReport or ExplainReport.
-void WriteReport(OutputFormat format, const FileOutcome& outcome, const Escaping& escaping,
-                 std::ostream& out, std::ostream& err);
+// How each file's report is written, as the command line and the terminals chose.
+struct ReportStyle {
+    OutputFormat Format = OutputFormat::Plain;
+    Escaping Escaped;
+    bool Quiet = false;         // -q: no warnings
+    bool WithFilename = false;  // -H: each line of text led by "FILE: "
+    bool NullEnded = false;     // --raw with --null: each symbol's bytes followed by NUL
+};
+ReportStyle ReportStyleFor(const Options& options);
+
+// Where a report's lines come from: the FILE as named or found, then ":PAGE" for a page of a
+// document; its control characters escaped when `escaped`.
+std::string PlaceOf(const FileOutcome& outcome, bool escaped,
+                    std::optional<int> page = std::nullopt);
+
+// Writes the report of one file in the style's format: PlainReport, JsonReport,
+// ExplainReport (its problems on `err` besides), or the raw bytes of PlainReport.
+void WriteReport(const ReportStyle& style, const FileOutcome& outcome, std::ostream& out,
+                 std::ostream& err);
 
 }  // namespace velmira::cli

@@ -9,6 +9,8 @@
 #include <csignal>
 #include <cstring>
 
+#include "cli/Messages.h"
+
 namespace velmira::cli {
 
 namespace {
@@ -78,7 +80,8 @@ OutputState Output() {
 }
 
 std::string FailureText() {
-    return std::string("velmira-decode: standard output: ") + std::strerror(outputError) + "\n";
+    return "velmira-decode: " + Tr("Output", "standard output") + ": " +
+           std::strerror(outputError) + "\n";
 }
 
 bool WriteErr(std::string_view text) {

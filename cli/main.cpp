@@ -1,11 +1,15 @@
 // velmira-decode: reads the QR Code symbol in each picture named on the command line, found
 // in a directory named there, or listed in a file.
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "cli/Batch.h"
 #include "cli/FileJob.h"
+#include "cli/Messages.h"
 #include "cli/Options.h"
 #include "cli/Report.h"
 #include "cli/Signals.h"
@@ -19,12 +23,26 @@ namespace {
 constexpr int kExitDecoded = 0;
 constexpr int kExitNotAllDecoded = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitNothingFound = 3;
 
-int UsageFailure(const UsageError& usage, bool forceEscape) {
+std::string UsageMessage(const UsageError& usage, bool forceEscape) {
     const std::string message =
         EscapingFor(forceEscape).Err ? EscapeControls(usage.Message) : usage.Message;
-    WriteErr("velmira-decode: " + message + "\nTry 'velmira-decode --help'.\n");
+    return "velmira-decode: " + message + "\n" + Tr("Usage", "Try 'velmira-decode --help'.") + "\n";
+}
+
+int UsageFailure(const UsageError& usage, bool forceEscape) {
+    WriteErr(UsageMessage(usage, forceEscape));
     return kExitUsage;
+}
+
+// --raw without --null writes one symbol's bytes alone: a FILE that is a directory may
+// stand for several.
+bool NamesADirectory(const Options& options) {
+    return std::ranges::any_of(options.Files, [](const std::string& file) {
+        struct stat st {};
+        return file != "-" && ::stat(file.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    });
 }
 
 int Run(const std::vector<std::string_view>& args) {
@@ -44,15 +62,34 @@ int Run(const std::vector<std::string_view>& args) {
             break;
     }
 
-    const Escaping escaping = EscapingFor(options.Escape);
+    const bool rawAlone = options.Format == OutputFormat::Raw && !options.NullSeparated;
+    if (rawAlone && NamesADirectory(options)) return UsageFailure({RawNeedsNull()}, options.Escape);
+    const ReportStyle style = ReportStyleFor(options);
+    // A symbol's bytes alone cannot be told from the next one's: a file of several symbols
+    // under --raw without --null is a usage error, found only once it is read.
+    std::atomic<bool> rawOfSeveral = false;
     const auto batch =
         RunBatch(options, [&](const FileOutcome& outcome, std::ostream& out, std::ostream& err) {
-            WriteReport(options.Format, outcome, escaping, out, err);
+            if (rawAlone && outcome.Symbols.size() > 1) {
+                rawOfSeveral = true;
+                err << UsageMessage(UsageError{RawNeedsNull()}, options.Escape);
+                return;
+            }
+            WriteReport(style, outcome, out, err);
         });
     if (const auto* usage = std::get_if<UsageError>(&batch)) {
         return UsageFailure(*usage, options.Escape);
     }
-    return std::get<bool>(batch) ? kExitDecoded : kExitNotAllDecoded;
+    if (rawOfSeveral) return kExitUsage;
+    switch (std::get<BatchOutcome>(batch)) {
+        case BatchOutcome::Decoded:
+            return kExitDecoded;
+        case BatchOutcome::NothingFound:
+            return kExitNothingFound;
+        case BatchOutcome::Failed:
+            break;
+    }
+    return kExitNotAllDecoded;
 }
 
 }  // namespace
@@ -61,6 +98,7 @@ int Run(const std::vector<std::string_view>& args) {
 
 int main(int argc, char** argv) {
     velmira::cli::PrepareStandardStreams();
+    velmira::cli::ChooseMessageLanguage();
     // Before any thread starts, so that only the watcher takes SIGINT and SIGTERM.
     velmira::cli::WatchInterrupts();
     // Every picture that fails is reported once, in our own words, with Qt's warning about it

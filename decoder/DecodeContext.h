@@ -79,7 +79,7 @@ struct DecodeContext {
                                           // unsupported when decoding stopped there
 
     // --- byte encodings of the segments ---
-    std::string SegmentBytes;        // the bytes of the byte segment being decoded
+    std::string SegmentBytes;        // the data bytes of the segment being decoded, as stored
     ByteEncoding BytesIn{};          // encoding of the next byte segment: Text.Bytes or an ECI's
     EncodingsRead BytesReadIn;       // the encodings the symbol's byte segments were read in
     std::optional<long> UnknownEci;  // with Text.FollowEci: the designator decoding stopped at

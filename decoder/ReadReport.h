@@ -55,6 +55,10 @@ struct SegmentRecord {
     long long Bits = 0;       // indicators, count field and data
     std::string Text;         // UTF-8
     std::string Indicator;    // the mode indicator, for an unsupported one
+    // The data as the symbol stores them, before any character set: the digits and
+    // characters of numeric and alphanumeric data in ASCII, byte data as they are, Kanji as
+    // Shift-JIS and Hanzi as GB 2312 (EUC-CN) byte pairs.
+    std::string Bytes;
 };
 
 }  // namespace velmira::decoder

@@ -101,7 +101,6 @@ void DecodeAlphanumeric(DecodeContext& c) {
 // Byte data: the segment's bytes, read in the encoding that the settings or the last ECI
 // header chose.
 void DecodeByte(DecodeContext& c) {
-    c.SegmentBytes.clear();
     for (long long k = 0; k < c.CharacterCount.Value(); ++k) {
         c.SegmentBytes.push_back(static_cast<char>(Field(c, 8 * k, 8).Value()));
     }
@@ -109,6 +108,12 @@ void DecodeByte(DecodeContext& c) {
     const ByteEncoding encoding = ResolveEncoding(c.BytesIn, c.SegmentBytes);
     c.BytesReadIn.Add(encoding);
     AppendBytesAsText(c.SegmentText, c.SegmentBytes, encoding, c.ShiftJis);
+}
+
+// A double-byte character code as its two bytes, the lead byte first.
+void AppendPair(std::string& bytes, int code) {
+    bytes += static_cast<char>(code >> 8 & 0xFF);
+    bytes += static_cast<char>(code & 0xFF);
 }
 
 // Kanji data: 13 bits a character, value = high × 192 + low, for the Shift-JIS code
@@ -119,6 +124,7 @@ void DecodeKanji(DecodeContext& c) {
         const Int16 low = Mod(v, Int16(192));
         const Int16 high = Div(v - low, Int16(192));
         const int code = high.Value() * 256 + low.Value() + (v < 5952 ? 0x8140 : 0xC140);
+        AppendPair(c.SegmentBytes, code);
         c.ShiftJis.AppendDoubleByte(c.SegmentText, static_cast<std::uint16_t>(code & 0xFFFF));
     }
 }
@@ -134,6 +140,7 @@ void DecodeHanzi(DecodeContext& c) {
         const Int16 high = Div(v - low, Int16(96));
         const int packed = high.Value() * 256 + low.Value();
         const int code = packed + (packed < 0x0A00 ? 0xA1A1 : 0xA6A1);
+        AppendPair(c.SegmentBytes, code);
         if (!c.Gb2312->AppendDoubleByte(c.SegmentText, static_cast<std::uint16_t>(code))) {
             char hex[8];
             std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(code));
@@ -162,6 +169,7 @@ void DecodeSegment(DecodeContext& c, Mode mode, long long offset) {
         NotEnoughBits(d, c.BitStream.Size(), "the segment's data");
     }
     c.SegmentText.clear();
+    c.SegmentBytes.clear();
     switch (mode) {
         case Mode::Numeric:
             DecodeNumeric(c);
@@ -179,6 +187,8 @@ void DecodeSegment(DecodeContext& c, Mode mode, long long offset) {
             DecodeHanzi(c);
             break;
     }
+    // Numeric and alphanumeric data hold no bytes of their own: their characters in ASCII.
+    if (mode == Mode::Numeric || mode == Mode::Alphanumeric) c.SegmentBytes = c.SegmentText;
     c.DecodedText += c.SegmentText;
     c.BitStream.Drop(static_cast<std::size_t>(d));
     c.Segments.push_back({kModeNames[static_cast<int>(mode)],
@@ -186,7 +196,8 @@ void DecodeSegment(DecodeContext& c, Mode mode, long long offset) {
                           offset,
                           static_cast<long long>(head) + d,
                           c.SegmentText,
-                          {}});
+                          {},
+                          c.SegmentBytes});
 }
 
 // An ECI header (ISO/IEC 18004, 7.4.2): the designator follows the mode indicator in 8, 16
@@ -261,7 +272,7 @@ Int16 DecodeSegments(DecodeContext& context) {
         // Three bits or fewer cannot hold a mode indicator: the data have run out.
         if (c.BitStream.Size() <= 3) return kResultDecoded;
         if (result == kResultUnsupportedMode) {
-            c.Segments.push_back({"unsupported", 0, offset, 0, {}, std::string(indicator)});
+            c.Segments.push_back({"unsupported", 0, offset, 0, {}, std::string(indicator), {}});
         }
         if (result) return *result;
     }

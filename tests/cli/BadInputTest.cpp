@@ -84,7 +84,13 @@ struct BadFile {
     std::string Path;  // relative to the scratch directory, or absolute
     bool Direct;
     const char* Kind;  // the error kind reported
+    int Exit = 1;      // 3: a picture read, with nothing in it that could be a symbol
 };
+
+// "velmira-decode: FILE: " and the message, as every problem with one file is told.
+std::string Told(const std::string& file, const std::string& message) {
+    return "velmira-decode: " + file + ": " + message;
+}
 
 TEST(BadInputTest, EveryBadFileGetsItsOwnErrorAndExitStatusOne) {
     const ScratchDir dir;
@@ -120,7 +126,7 @@ TEST(BadInputTest, EveryBadFileGetsItsOwnErrorAndExitStatusOne) {
         {"a picture 10924 pixels wide", "wide.png", false, "overflow"},
         {"a picture of 30000 x 30000 pixels, refused from its header", "huge.png", false,
          "overflow"},
-        {"a 1 x 1 picture", "one-pixel.png", false, "index"},
+        {"a 1 x 1 picture", "one-pixel.png", false, "index", 3},
         {"an empty file, read directly", "empty.png", true, "file"},
     };
     for (const BadFile& c : cases) {
@@ -130,10 +136,12 @@ TEST(BadInputTest, EveryBadFileGetsItsOwnErrorAndExitStatusOne) {
         if (c.Direct) args.push_back("--direct");
         args.push_back(path);
         const testing::RunResult run = RunDecode(args);
-        EXPECT_EQ(run.Exit, 1) << run.Err;
+        EXPECT_EQ(run.Exit, c.Exit) << run.Err;
         EXPECT_EQ(run.Out, "");
-        // One line of our own, "FILE: error: KIND: DETAIL", and none of Qt's about it.
-        const std::string expected = path + ": error: " + c.Kind + ": ";
+        // One line of our own, "velmira-decode: FILE: KIND: DETAIL" (a file error's detail
+        // alone), and none of Qt's about it.
+        const std::string kind = c.Kind;
+        const std::string expected = Told(path, kind == "file" ? "" : kind + ": ");
         EXPECT_EQ(run.Err.rfind(expected, 0), 0u) << run.Err;
         EXPECT_EQ(run.Err.find("qt."), std::string::npos) << run.Err;
         EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
@@ -179,7 +187,7 @@ TEST(BadInputTest, ATruncatedPictureNeverTakesTheTextOfThePictureBefore) {
         const testing::RunResult run = RunDecode(args, c.FromStdin ? cut : Bytes{});
         EXPECT_EQ(run.Exit, 1);
         EXPECT_EQ(run.Out, "first picture\n");
-        EXPECT_EQ(run.Err.rfind(args.back() + ": error: file: ", 0), 0u) << run.Err;
+        EXPECT_EQ(run.Err.rfind(Told(args.back(), ""), 0), 0u) << run.Err;
     }
 }
 
@@ -204,8 +212,7 @@ TEST(BadInputTest, APictureOverTheMemoryLimitIsRefusedWithItsSize) {
         SCOPED_TRACE(path);
         const testing::RunResult run = RunDecode({"--memory-limit", "100M", path});
         EXPECT_EQ(run.Exit, 1);
-        EXPECT_EQ(run.Err.rfind(path + ": error: file: the picture of 10,000 × 10,000 px needs", 0),
-                  0u)
+        EXPECT_EQ(run.Err.rfind(Told(path, "the picture of 10,000 × 10,000 px needs"), 0), 0u)
             << run.Err;
         EXPECT_NE(run.Err.find("the memory limit is 104,857,600 bytes"), std::string::npos)
             << run.Err;
@@ -225,7 +232,7 @@ TEST(BadInputTest, FilesAndStreamsAreReadOnlyUpToTheLimit) {
         const char* Name;
         std::vector<std::string> Args;
         Bytes Stdin;
-        std::string Detail;  // how the error message begins after "FILE: error: file: "
+        std::string Detail;  // how the error message begins after "velmira-decode: FILE: "
     };
     const Case cases[] = {
         {"a sparse file of 1 GiB and a byte",
@@ -249,7 +256,7 @@ TEST(BadInputTest, FilesAndStreamsAreReadOnlyUpToTheLimit) {
         SCOPED_TRACE(c.Name);
         const testing::RunResult run = RunDecode(c.Args, c.Stdin);
         EXPECT_EQ(run.Exit, 1);
-        EXPECT_EQ(run.Err.rfind(c.Args.back() + ": error: file: " + c.Detail, 0), 0u) << run.Err;
+        EXPECT_EQ(run.Err.rfind(Told(c.Args.back(), c.Detail), 0), 0u) << run.Err;
     }
 }
 
@@ -318,7 +325,7 @@ TEST(BadInputTest, AnUnreadableFileIsAFileError) {
     ASSERT_EQ(chmod(path.c_str(), 0), 0);
     const testing::RunResult run = RunDecode({path});
     EXPECT_EQ(run.Exit, 1);
-    EXPECT_EQ(run.Err.rfind(path + ": error: file: ", 0), 0u) << run.Err;
+    EXPECT_EQ(run.Err.rfind(Told(path, "cannot open the file: "), 0), 0u) << run.Err;
 }
 
 }  // namespace

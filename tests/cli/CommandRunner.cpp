@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <string_view>
 #include <utility>
 
 #include "tests/support/BmpBuilder.h"
@@ -126,16 +127,39 @@ private:
     std::string text_;
 };
 
+// The test's environment without its locale variables, and `locale` in their place.
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& locale) {
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string_view e = *entry;
+        if (e.starts_with("LC_ALL=") || e.starts_with("LC_MESSAGES=") || e.starts_with("LANG=")) {
+            continue;
+        }
+        environment.emplace_back(e);
+    }
+    environment.insert(environment.end(), locale.begin(), locale.end());
+    return environment;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (std::string& s : strings)
+        pointers.push_back(s.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 // The program started with `args` under these actions and attributes; posix_spawn's result.
 int Spawn(pid_t& pid, const std::vector<std::string>& args,
-          const posix_spawn_file_actions_t& actions, const posix_spawnattr_t& attributes) {
-    std::string program = VELMIRA_DECODE_PROGRAM;
-    std::vector<std::string> argStore = args;
-    std::vector<char*> argv{program.data()};
-    for (std::string& arg : argStore)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    return posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+          const posix_spawn_file_actions_t& actions, const posix_spawnattr_t& attributes,
+          const std::vector<std::string>& locale = {"LANG=C"}) {
+    std::vector<std::string> argStore{VELMIRA_DECODE_PROGRAM};
+    argStore.insert(argStore.end(), args.begin(), args.end());
+    std::vector<char*> argv = Pointers(argStore);
+    std::vector<std::string> environment = EnvironmentWith(locale);
+    std::vector<char*> envp = Pointers(environment);
+    return posix_spawn(&pid, VELMIRA_DECODE_PROGRAM, &actions, &attributes, argv.data(),
+                       envp.data());
 }
 
 }  // namespace
@@ -182,7 +206,7 @@ RunResult RunDecodeWith(const std::vector<std::string>& args, const Streams& str
     }
     pid_t pid = 0;
     const auto inherited = std::signal(SIGPIPE, streams.IgnoreSigpipe ? SIG_IGN : SIG_DFL);
-    const int spawned = Spawn(pid, args, actions, attributes);
+    const int spawned = Spawn(pid, args, actions, attributes, streams.Locale);
     std::signal(SIGPIPE, inherited);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);

@@ -42,6 +42,9 @@ struct Streams {
     bool StdinClosed = false;      // as after `<&-`; the input is not given then
     bool IgnoreSigpipe = false;    // as after `trap '' PIPE` in the shell; else SIGPIPE's default
     std::string WorkingDirectory;  // where the program runs; empty: the test's own
+    // The locale variables the program gets, "NAME=value"; those of the test's own
+    // environment (LC_ALL, LC_MESSAGES, LANG) never reach it, so it speaks English by default.
+    std::vector<std::string> Locale = {"LANG=C"};
 };
 
 // Runs the program as RunDecode does, its streams set up as `streams` say. A program ended by

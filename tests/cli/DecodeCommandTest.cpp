@@ -248,9 +248,9 @@ TEST(DecodeCommandTest, PlainModePrintsTextsOnStdoutAndProblemsOnStderr) {
               "HELLO VELMIRA\n漢字テスト\nAB\nvelmira decode\nHELLO VELMIRA\n漢字テスト\n");
     const std::vector<std::string> errors = Lines(run.Err);
     ASSERT_EQ(errors.size(), 2u) << run.Err;
-    EXPECT_EQ(errors[0],
-              corpus.Files[corpus.Rejected].Path + ": 形状異常: 縦横のサイズが異なります");
-    const std::string failurePrefix = corpus.Files[corpus.Failed].Path + ": error: file: ";
+    EXPECT_EQ(errors[0], "velmira-decode: " + corpus.Files[corpus.Rejected].Path +
+                             ": abnormal shape: the width and the height differ");
+    const std::string failurePrefix = "velmira-decode: " + corpus.Files[corpus.Failed].Path + ": ";
     EXPECT_TRUE(errors[1].starts_with(failurePrefix)) << errors[1];
     EXPECT_GT(errors[1].size(), failurePrefix.size());
 }
@@ -278,9 +278,14 @@ TEST(DecodeCommandTest, ExitStatusTellsWhetherEveryFileWasDecoded) {
         {{decoded, kanji}, 0, "HELLO VELMIRA\n", true},
         {{"--", decoded}, 0, "HELLO VELMIRA\n", true},
         {{decoded, rejected}, 1, "HELLO VELMIRA\n", false},
+        // A box that is no symbol, and no finder patterns anywhere: nothing there.
+        {{rejected}, 3, "", false},
+        {{rejected, "--classic", rejected}, 3, "", false},
+        {{rejected, failed}, 1, "", false},
         // A symbol that stops at an unsupported mode still prints its text: a success.
         {{"--classic", unsupported}, 0, "AB\n", true},
         {{"--classic", unsupported, rejected}, 1, "AB\n", false},
+        {{"--classic", "--strict", unsupported}, 1, "AB\n", true},
         // "-" reads standard input wherever it stands among the files.
         {{decoded, "-"}, 0, "HELLO VELMIRA\n漢字テスト\n", true, corpus.KanjiPng},
         {{"-", decoded}, 0, "漢字テスト\nHELLO VELMIRA\n", true, corpus.KanjiPng},
@@ -422,7 +427,9 @@ TEST(DecodeCommandTest, OutputThatCannotBeWrittenExitsOne) {
     const RunResult run = RunDecode({"--annotate", notADirectory, hello});
     EXPECT_EQ(run.Exit, 1);
     EXPECT_EQ(run.Out, "HELLO VELMIRA\n");
-    EXPECT_TRUE(run.Err.starts_with(hello + ": error: annotate: ")) << run.Err;
+    EXPECT_TRUE(
+        run.Err.starts_with("velmira-decode: " + hello + ": cannot write the annotated picture: "))
+        << run.Err;
     const RunResult inJson = RunDecode({"--json", "--annotate", notADirectory, hello});
     EXPECT_EQ(inJson.Exit, 1);
     EXPECT_TRUE(json::parse(inJson.Out)["annotationError"].is_string()) << inJson.Out;

@@ -101,6 +101,10 @@ TEST(DocumentCommandTest, EverySymbolOfEveryPageInPageOrder) {
     const testing::RunResult plain = RunDecode({pdf});
     EXPECT_EQ(plain.Exit, 0) << plain.Err;
     EXPECT_EQ(plain.Out, "first page, left\nfirst page, right\nthird page\n");
+    // With -H each line names its file and page.
+    const testing::RunResult named = RunDecode({"-H", pdf});
+    EXPECT_EQ(named.Out, pdf + ":1: first page, left\n" + pdf + ":1: first page, right\n" + pdf +
+                             ":3: third page\n");
     const json line = ReadJson({"--json", pdf});
     ASSERT_EQ(line["symbolCount"], 3);
     EXPECT_EQ(line["text"], "first page, left");
@@ -114,8 +118,9 @@ TEST(DocumentCommandTest, EverySymbolOfEveryPageInPageOrder) {
     const json chosen = ReadJson({"--json", "--pages", "2-3,9", pdf});
     ASSERT_EQ(chosen["symbolCount"], 1);
     EXPECT_EQ(chosen["symbols"][0]["page"], 3);
+    // A page of text alone holds nothing: "nothing there".
     const testing::RunResult none = RunDecode({"--pages", "2", pdf});
-    EXPECT_EQ(none.Exit, 1);
+    EXPECT_EQ(none.Exit, 3);
     EXPECT_NE(none.Err.find(pdf + ": no QR Code symbol found"), std::string::npos) << none.Err;
     const testing::RunResult past = RunDecode({"--pages", "7-", pdf});
     EXPECT_EQ(past.Exit, 1);
@@ -211,9 +216,8 @@ TEST(DocumentCommandTest, EncryptedAndDamagedPdfsAreErrorsOfTheirFile) {
     const std::string encrypted = dir.Write("locked.pdf", Bytes(EncryptedPdf()));
     testing::RunResult run = RunDecode({encrypted});
     EXPECT_EQ(run.Exit, 1);
-    EXPECT_EQ(
-        run.Err,
-        encrypted + ": error: file: cannot read the PDF: it is encrypted and needs a password\n");
+    EXPECT_EQ(run.Err, "velmira-decode: " + encrypted +
+                           ": cannot read the PDF: it is encrypted and needs a password\n");
 
     const QByteArray whole = testing::WritePdf({{{At("cut short", 3, 40, 50, 30)}, 10}});
     // Cut anywhere, a PDF is read as far as poppler can mend it, or is an error of its file.
@@ -227,7 +231,7 @@ TEST(DocumentCommandTest, EncryptedAndDamagedPdfsAreErrorsOfTheirFile) {
             EXPECT_EQ(run.Out, "cut short\n");
         } else {
             EXPECT_EQ(run.Exit, 1);
-            EXPECT_EQ(run.Err.rfind(cut + ": ", 0), 0u) << run.Err;
+            EXPECT_EQ(run.Err.rfind("velmira-decode: " + cut + ": ", 0), 0u) << run.Err;
         }
     }
     for (const std::string& bad :
@@ -235,7 +239,8 @@ TEST(DocumentCommandTest, EncryptedAndDamagedPdfsAreErrorsOfTheirFile) {
         const std::string file = dir.Write("bad.pdf", Bytes(bad));
         run = RunDecode({file});
         EXPECT_EQ(run.Exit, 1);
-        EXPECT_EQ(run.Err.rfind(file + ": error: file: cannot read the PDF", 0), 0u) << run.Err;
+        EXPECT_EQ(run.Err.rfind("velmira-decode: " + file + ": cannot read the PDF", 0), 0u)
+            << run.Err;
     }
 }
 

@@ -164,8 +164,8 @@ TEST(EncodingCommandTest, ControlCharactersAreEscapedForATerminal) {
 TEST(EncodingCommandTest, FileNamesInMessagesAreEscapedForATerminal) {
     const testing::ScratchDir dir;
     const std::string name = dir.Write("clear\x1b[2J\x9b.txt", {'n', 'o', '\n'});
-    const std::string escaped = dir.Path() + "/clear\\x1b[2J\\x9b.txt: error: file: ";
-    const std::string raw = name + ": error: file: ";
+    const std::string escaped = "velmira-decode: " + dir.Path() + "/clear\\x1b[2J\\x9b.txt: ";
+    const std::string raw = "velmira-decode: " + name + ": ";
     EXPECT_TRUE(RunDecode({name}).Err.starts_with(raw));
     EXPECT_TRUE(RunDecode({"--escape", name}).Err.starts_with(escaped));
     testing::Streams terminal;

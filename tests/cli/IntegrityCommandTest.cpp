@@ -289,8 +289,10 @@ TEST(IntegrityCommandTest, AMisreadFirstFormatCopyIsReportedAsReadableWithCorrec
         const std::string path =
             dir.Write("misread.bmp", testing::DrawSymbol(row.Picture, testing::Framed(3, 2)));
         const auto plain = RunDecode({path});
-        EXPECT_NE(plain.Err.find(path + ": warning: " + row.Warning + "\n"), std::string::npos)
+        EXPECT_NE(plain.Err.find("velmira-decode: " + path + ": warning: " + row.Warning + "\n"),
+                  std::string::npos)
             << plain.Err;
+        EXPECT_EQ(plain.Exit, 1) << "a read that is not intact is no success";
         EXPECT_EQ(plain.Err.find("beyond correction"), std::string::npos) << plain.Err;
         EXPECT_NE(plain.Out, text + "\n") << "the read itself is the first copy's";
 
@@ -306,10 +308,12 @@ TEST(IntegrityCommandTest, AMisreadFirstFormatCopyIsReportedAsReadableWithCorrec
         EXPECT_EQ(integrity["format"]["firstValid"], false);
         EXPECT_EQ(integrity["format"]["secondValid"], true);
 
+        // Corrected, the read is right, and the symbol as sampled still not intact.
         const auto corrected = RunDecode({"--correct", path});
-        EXPECT_EQ(corrected.Exit, 0);
+        EXPECT_EQ(corrected.Exit, 1);
         EXPECT_EQ(corrected.Out, text + "\n");
-        EXPECT_EQ(corrected.Err, path + ": warning: " + row.CorrectedWarning + "\n");
+        EXPECT_EQ(corrected.Err,
+                  "velmira-decode: " + path + ": warning: " + row.CorrectedWarning + "\n");
         const auto correctedExplained = RunDecode({"--correct", "--explain", path});
         EXPECT_NE(correctedExplained.Out.find("  version 1, level L, mask 7\n"), std::string::npos)
             << correctedExplained.Out;
@@ -320,7 +324,7 @@ TEST(IntegrityCommandTest, AMisreadFirstFormatCopyIsReportedAsReadableWithCorrec
     // correction under the format --correct reads as well.
     const std::string beyond = dir.Write(
         "beyond.bmp", testing::DrawSymbol(Damaged(misread, {0, 1, 2, 3}), testing::Framed(3, 2)));
-    EXPECT_NE(RunDecode({beyond}).Err.find(beyond +
+    EXPECT_NE(RunDecode({beyond}).Err.find("velmira-decode: " + beyond +
                                            ": warning: the format information is damaged, and the "
                                            "symbol is damaged beyond correction\n"),
               std::string::npos);
@@ -339,17 +343,23 @@ TEST(IntegrityCommandTest, PlainWarningsStrictExitAndAnnotatedPictures) {
         dir.Write("damaged.bmp", testing::DrawSymbol(Damaged(clean, {3}), testing::Framed(3, 2)));
 
     const auto run = RunDecode({cleanPath, damagedPath});
-    EXPECT_EQ(run.Exit, 0);
-    EXPECT_EQ(run.Err, damagedPath +
+    EXPECT_EQ(run.Exit, 1);
+    EXPECT_EQ(run.Err, "velmira-decode: " + damagedPath +
                            ": warning: 1 of 44 codewords damaged (correctable); the "
                            "text may be wrong; --correct reads it corrected\n");
+    EXPECT_EQ(RunDecode({cleanPath}).Exit, 0);
     EXPECT_EQ(RunDecode({"--strict", cleanPath}).Exit, 0);
     EXPECT_EQ(RunDecode({"--strict", cleanPath, damagedPath}).Exit, 1);
+    // -q keeps the warning off standard error, and the status still tells of it.
+    const auto quiet = RunDecode({"-q", cleanPath, damagedPath});
+    EXPECT_EQ(quiet.Exit, 1);
+    EXPECT_EQ(quiet.Err, "");
+    EXPECT_EQ(quiet.Out, run.Out);
 
     // The annotated picture of a clean symbol is a clean symbol at 8 pixels a module. An
     // absolute path outside the current directory is mirrored without its leading '/'.
     const std::string out = dir.Path() + "/annotated/nested";
-    ASSERT_EQ(RunDecode({"--annotate", out, cleanPath, damagedPath}).Exit, 0);
+    ASSERT_EQ(RunDecode({"--annotate", out, cleanPath, damagedPath}).Exit, 1);
     const auto back = RunDecode({"--json", out + cleanPath + ".annotated.png"});
     EXPECT_EQ(back.Exit, 0);
     EXPECT_EQ(json::parse(back.Out)["text"], text);

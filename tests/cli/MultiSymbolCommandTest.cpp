@@ -197,12 +197,14 @@ TEST(MultiSymbolCommandTest, ClassicAndTheExactLocatorReadThePageAsTheDesignedRe
     decoder::ModuleAnalyzeImage designed(messages, decoder::ReadOptions::Designed());
     std::string kind;
     std::string detail;
+    std::string reason;  // the detail without the stage, as a person is told it
     std::int16_t result = 0;
     try {
         result = designed.AnalyzeBitmap(bmp);
     } catch (const decoder::DecodeError& e) {
         kind = decoder::KindName(e.Kind());
         detail = e.Stage() + ": " + e.Detail();
+        reason = e.Detail();
     }
     ASSERT_NE(result, decoder::kResultDecoded) << "the page is read by the exact locator";
     for (const std::vector<std::string>& chosen :
@@ -228,10 +230,11 @@ TEST(MultiSymbolCommandTest, ClassicAndTheExactLocatorReadThePageAsTheDesignedRe
             EXPECT_EQ(s["locator"], "exact");
     }
     // Under --classic the plain report is the designed reader's too: no person's words first.
+    // Its box of every dark pixel is no symbol's: nothing there, for that locator.
     const RunResult plain = RunDecode({"--classic", "--direct", path});
-    EXPECT_EQ(plain.Exit, 1);
+    EXPECT_EQ(plain.Exit, 3) << plain.Err;
     if (!kind.empty()) {
-        EXPECT_EQ(plain.Err, path + ": error: " + kind + ": " + detail + "\n");
+        EXPECT_EQ(plain.Err, "velmira-decode: " + path + ": " + kind + ": " + reason + "\n");
     }
 }
 
@@ -355,14 +358,15 @@ TEST(MultiSymbolCommandTest, NothingReadIsSaidInAPersonsWords) {
         std::vector<std::uint8_t> Bmp;
         std::vector<std::string> Args;
         std::string Message;
+        int Exit;  // 3: nothing there that could be a symbol
     };
     const std::string notFound = "no QR Code symbol found";
     const std::string damaged = "a QR Code symbol was found but it is damaged beyond correction";
     const Case cases[] = {
-        {"blank", Canvas(100, 100).Bmp24(), {}, notFound},
-        {"blank, anywhere", Canvas(100, 100).Bmp24(), {"--locate", "anywhere"}, notFound},
-        {"blank, exact", Canvas(100, 100).Bmp24(), {"--locate", "exact"}, notFound},
-        {"three finders alone", FindersAlone(), {"--locate", "anywhere"}, damaged},
+        {"blank", Canvas(100, 100).Bmp24(), {}, notFound, 3},
+        {"blank, anywhere", Canvas(100, 100).Bmp24(), {"--locate", "anywhere"}, notFound, 3},
+        {"blank, exact", Canvas(100, 100).Bmp24(), {"--locate", "exact"}, notFound, 3},
+        {"three finders alone", FindersAlone(), {"--locate", "anywhere"}, damaged, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -372,10 +376,11 @@ TEST(MultiSymbolCommandTest, NothingReadIsSaidInAPersonsWords) {
             args.push_back(path);
             return args;
         };
+        // In plain words alone; the kind and the stage only for --explain.
         const RunResult plain = RunDecode(with({}));
-        EXPECT_EQ(plain.Exit, 1);
+        EXPECT_EQ(plain.Exit, c.Exit);
         EXPECT_EQ(plain.Out, "");
-        EXPECT_TRUE(plain.Err.starts_with(path + ": " + c.Message + " (")) << plain.Err;
+        EXPECT_EQ(plain.Err, "velmira-decode: " + path + ": " + c.Message + "\n");
         const json line = JsonOf(with({"--json"}));
         EXPECT_EQ(line["status"], "error");
         EXPECT_EQ(line["symbols"], json::array());
@@ -387,6 +392,10 @@ TEST(MultiSymbolCommandTest, NothingReadIsSaidInAPersonsWords) {
         const RunResult explained = RunDecode(with({"--explain"}));
         EXPECT_NE(explained.Out.find("  result: " + c.Message + " ("), std::string::npos)
             << explained.Out;
+        EXPECT_TRUE(explained.Err.starts_with("velmira-decode: " + path + ": " + c.Message + " (" +
+                                              line["error"]["kind"].get<std::string>() + ": " +
+                                              line["error"]["detail"].get<std::string>() + ")\n"))
+            << explained.Err;
     }
     // The finders' candidate is listed as dropped, with why; under auto the exact locator's
     // read of them stands, as the designed reader's.

@@ -41,6 +41,8 @@ check() {
 }
 
 check --json --js
+check --with-filename --wi
+check --pages --pa
 check --correct --co
 check --eci,--escape,--explain --e
 check --no-progress,--null --n

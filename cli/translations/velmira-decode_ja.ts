@@ -1,0 +1,398 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ja_JP" sourcelanguage="en">
+<context>
+    <name>Options</name>
+    <message>
+        <source>one JSON object per FILE and line, in the order given</source>
+        <translation>FILE ごとに JSON オブジェクトを 1 行ずつ、
+指定の順に出力する</translation>
+    </message>
+    <message>
+        <source>read each FILE as a 24-bit BMP as it stands, without
+converting it</source>
+        <translation>各 FILE を変換せず、そのまま 24 ビット BMP として読む</translation>
+    </message>
+    <message>
+        <source>read the FILEs after those named from LIST, one per line;
+a LIST of '-' is standard input</source>
+        <translation>指定した FILE に続けて、LIST から 1 行に 1 つずつ
+FILE を読む。LIST が '-' なら標準入力</translation>
+    </message>
+    <message>
+        <source>the names in LIST end in a NUL byte, not a newline;
+with --raw, each symbol's data end in one</source>
+        <translation>LIST の名前は改行ではなく NUL バイトで終わる。
+--raw では各シンボルのデータの後に NUL を書く</translation>
+    </message>
+    <message>
+        <source>decode with N workers (default: one per usable core)</source>
+        <translation>N 個のワーカーで読み取る
+（既定: 使えるコアごとに 1 つ）</translation>
+    </message>
+    <message>
+        <source>the memory the workers' pictures may take together;
+K, M, G for KiB, MiB, GiB (default: a quarter of the
+physical memory, at most 4G); a worker waits while it is
+spent, and a picture that alone needs more is an error</source>
+        <translation>ワーカーの画像が合わせて使えるメモリ。K、M、G で
+KiB、MiB、GiB（既定: 物理メモリの 4 分の 1、
+最大 4G）。使い切るとワーカーは待ち、1 枚でこれを
+超える画像はエラーになる</translation>
+    </message>
+    <message>
+        <source>no warnings and no progress line on standard error;
+errors are still told</source>
+        <translation>標準エラー出力に警告も進行状況も出さない。
+エラーは出す</translation>
+    </message>
+    <message>
+        <source>start each line of text with the FILE's name and ': '</source>
+        <translation>テキストの各行の先頭に FILE の名前と ': ' を付ける</translation>
+    </message>
+    <message>
+        <source>write each symbol's data bytes as the symbol stores them
+(byte data as they are, Kanji as Shift-JIS, numeric and
+alphanumeric as ASCII), with no character set and no
+newline; with several symbols or FILEs, only with --null</source>
+        <translation>各シンボルのデータを、シンボルに格納されたとおりの
+バイトで書く（バイトデータはそのまま、漢字は
+Shift-JIS、数字と英数字は ASCII）。文字コードの
+変換も改行もしない。複数のシンボルや FILE には
+--null が必要</translation>
+    </message>
+    <message>
+        <source>show the progress line on standard error</source>
+        <translation>標準エラー出力に進行状況の行を表示する</translation>
+    </message>
+    <message>
+        <source>never show it (default: shown when standard error is a
+terminal and more than one FILE is read)</source>
+        <translation>進行状況を表示しない（既定: 標準エラー出力が端末で、
+2 つ以上の FILE を読むときに表示）</translation>
+    </message>
+    <message>
+        <source>read as the designed reader does: the exact locator,
+byte data as shift-jis, ECI, FNC1, structured append
+and Hanzi giving result -1 (default: the full profile:
+--locate auto, --byte-encoding auto, --eci, Hanzi read);
+the options below override either profile</source>
+        <translation>設計どおりに読む: exact の位置検出、バイトデータは
+shift-jis、ECI・FNC1・構造的連接・Hanzi は結果 -1
+（既定は full プロファイル: --locate auto、
+--byte-encoding auto、--eci、Hanzi も読む）。
+以下のオプションはどちらのプロファイルより優先する</translation>
+    </message>
+    <message>
+        <source>exact: the symbol alone in the picture; anywhere: every
+symbol whose finder patterns lie upright or turned by
+quarter turns, light on dark too, each read verified;
+auto (the default): exact, and anywhere when that gives
+no intact read</source>
+        <translation>exact: 画像中にシンボルが 1 つだけある。anywhere:
+ファインダパターンが正立または 90 度単位で回転した
+すべてのシンボル（明暗反転も）を、読み取りを検証して
+読む。auto（既定）: exact で読み、誤り訂正符号と
+一致しなければ anywhere</translation>
+    </message>
+    <message>
+        <source>read byte-mode data as shift-jis (the designed profile's),
+utf-8, iso-8859-1, or auto (the full profile's): utf-8
+when a segment is valid UTF-8 beyond ASCII, else shift-jis</source>
+        <translation>バイトモードのデータを読む文字コード: shift-jis
+（designed プロファイルの既定）、utf-8、iso-8859-1、
+auto（full プロファイルの既定: ASCII 以外を含む
+正しい UTF-8 なら utf-8、それ以外は shift-jis）</translation>
+    </message>
+    <message>
+        <source>follow ECI headers (as the full profile does): 3
+(ISO-8859-1), 20 (Shift-JIS), 26 (UTF-8) and 27 (US-ASCII)
+set the byte encoding of the segments after them; without
+it under --classic, or at any other designator, decoding
+stops there with result -1</source>
+        <translation>ECI ヘッダに従う（full プロファイルと同じ）: 3
+（ISO-8859-1）、20（Shift-JIS）、26（UTF-8）、
+27（US-ASCII）がその後のセグメントのバイトの文字
+コードを決める。--classic でこれがないとき、または
+ほかの指定子では、そこで結果 -1 として読み取りを止める</translation>
+    </message>
+    <message>
+        <source>correct the symbol with its own error correction before
+decoding; a symbol damaged beyond correction is an error</source>
+        <translation>読み取る前に、シンボル自身の誤り訂正符号で訂正する。
+訂正しきれないほど損傷したシンボルはエラーになる</translation>
+    </message>
+    <message>
+        <source>let the exact locator read symbols whose modules are not
+a whole number of pixels (zoomed or resized pictures),
+from about 1.2 px</source>
+        <translation>モジュールが整数ピクセルでないシンボル（拡大縮小した
+画像）も exact の位置検出で読む。約 1.2 px から</translation>
+    </message>
+    <message>
+        <source>exit 1 also when a read stops at an unsupported mode</source>
+        <translation>未対応のモードで止まった読み取りでも、終了
+ステータスを 1 にする</translation>
+    </message>
+    <message>
+        <source>print a short report per FILE (format, blocks, segments)
+instead of its text</source>
+        <translation>FILE ごとに、文字列の代わりに短い報告（形式情報、
+ブロック、セグメント）を出力する</translation>
+    </message>
+    <message>
+        <source>show control characters in texts and names as escapes
+(\n, \t, \x1b, \u009b, \\), as is done when the
+output is a terminal</source>
+        <translation>テキストと名前の制御文字をエスケープで表示する
+（\n、\t、\x1b、\u009b、\\）。出力が端末の
+ときは常にそうする</translation>
+    </message>
+    <message>
+        <source>write DIR/PATH.annotated.png, a picture of the modules as
+read, for every FILE whose codewords were read; PATH is
+the FILE's path from the current directory</source>
+        <translation>コードワードを読めた FILE ごとに、読み取ったとおりの
+モジュールの画像 DIR/PATH.annotated.png を書く。
+PATH はカレントディレクトリから見た FILE のパス</translation>
+    </message>
+    <message>
+        <source>read only these pages of each PDF or SVG: numbers and
+ranges from 1, such as 1-3,7 or 5- (default: every page,
+at most 1,000 a document)</source>
+        <translation>PDF や SVG のうち、これらのページだけを読む。1 から
+数えた番号と範囲で、1-3,7 や 5- のように書く（既定:
+すべてのページ、1 文書につき 1,000 ページまで）</translation>
+    </message>
+    <message>
+        <source>show this text</source>
+        <translation>この説明を表示する</translation>
+    </message>
+    <message>
+        <source>show the version</source>
+        <translation>バージョンを表示する</translation>
+    </message>
+    <message>
+        <source>Usage: velmira-decode [OPTION]... FILE...
+       velmira-decode [OPTION]... --files-from LIST [FILE]...
+Reads the QR Code symbols in each picture, PDF or SVG FILE and prints
+the text each carries, one line a symbol, in reading order, page by
+page. A FILE of '-' is read from standard input. A FILE that is a
+directory stands for every picture, PDF and SVG under it, found by
+content and taken in sorted path order.
+</source>
+        <translation>使い方: velmira-decode [オプション]... FILE...
+        velmira-decode [オプション]... --files-from LIST [FILE]...
+画像・PDF・SVG の FILE ごとに QR コードのシンボルを読み取り、各シンボルの
+文字列をページ順・読み取り順に、1 シンボル 1 行で出力します。
+FILE が '-' のときは標準入力から読みます。FILE がディレクトリのときは、
+その下のすべての画像・PDF・SVG（内容で判別し、パスの順に並べたもの）を読みます。
+</translation>
+    </message>
+    <message>
+        <source>Every read is checked against the symbol's own error correction; a read that
+is not intact gets a warning on standard error. It corrects nothing unless
+asked (--correct). No picture file over 1 GiB is read.
+</source>
+        <translation>読み取りはすべてシンボル自身の誤り訂正符号と照合し、一致しない読み取りには
+標準エラー出力に警告を出します。指定しない限り（--correct）訂正はしません。
+1 GiB を超える画像ファイルは読みません。
+</translation>
+    </message>
+    <message>
+        <source>Exit status: 0 when every FILE was decoded and every read is intact; 1 when a
+read is not intact (with --strict, also when one stops at an unsupported
+mode), a FILE was rejected or failed, a directory or LIST held no picture, or
+output could not be written; 2 for a usage error; 3 when no FILE held a
+symbol that could be found and nothing else went wrong.
+</source>
+        <translation>終了ステータス:
+  0  すべての FILE を読み取り、どの読み取りも誤り訂正符号と一致した
+  1  一致しない読み取りがあった（--strict では、未対応のモードで止まった
+     読み取りも）、FILE が拒否されたか失敗した、ディレクトリや LIST に
+     画像がなかった、または出力を書き込めなかった
+  2  使い方の誤り
+  3  どの FILE にも見つかるシンボルがなく、ほかに問題もなかった
+</translation>
+    </message>
+    <message>
+        <source>%1 and %2 cannot be given together</source>
+        <translation>%1 と %2 は同時に指定できません</translation>
+    </message>
+    <message>
+        <source>--files-from may be given only once</source>
+        <translation>--files-from は 1 回しか指定できません</translation>
+    </message>
+    <message>
+        <source>--jobs takes a number of workers from 1 to %1, not '%2'</source>
+        <translation>--jobs にはワーカー数を 1 から %1 で指定してください（'%2' は使えません）</translation>
+    </message>
+    <message>
+        <source>--memory-limit takes a number of bytes, with K, M or G for KiB, MiB or GiB, not '%1'</source>
+        <translation>--memory-limit にはバイト数を指定してください（KiB、MiB、GiB は K、M、G。'%1' は使えません）</translation>
+    </message>
+    <message>
+        <source>unknown byte encoding '%1' (shift-jis, utf-8, iso-8859-1 or auto)</source>
+        <translation>不明なバイト文字コード '%1' です（shift-jis、utf-8、iso-8859-1、auto のいずれか）</translation>
+    </message>
+    <message>
+        <source>unknown locator '%1' (exact, anywhere or auto)</source>
+        <translation>不明な位置検出 '%1' です（exact、anywhere、auto のいずれか）</translation>
+    </message>
+    <message>
+        <source>--annotate needs a DIR</source>
+        <translation>--annotate には DIR が必要です</translation>
+    </message>
+    <message>
+        <source>unknown option '%1'</source>
+        <translation>不明なオプション '%1' です</translation>
+    </message>
+    <message>
+        <source>option '%1' needs a value</source>
+        <translation>オプション '%1' には値が必要です</translation>
+    </message>
+    <message>
+        <source>no FILE given</source>
+        <translation>FILE が指定されていません</translation>
+    </message>
+    <message>
+        <source>standard input cannot be both the list of files and a FILE</source>
+        <translation>標準入力をファイルの一覧と FILE の両方にはできません</translation>
+    </message>
+    <message>
+        <source>--raw with several symbols or FILEs needs --null</source>
+        <translation>複数のシンボルや FILE に --raw を使うには --null が必要です</translation>
+    </message>
+</context>
+<context>
+    <name>Usage</name>
+    <message>
+        <source>Try 'velmira-decode --help'.</source>
+        <translation>詳しくは 'velmira-decode --help' を実行してください。</translation>
+    </message>
+</context>
+<context>
+    <name>Batch</name>
+    <message>
+        <source>no picture in the directory</source>
+        <translation>ディレクトリに画像がありません</translation>
+    </message>
+    <message>
+        <source>cannot read the list of files '-': standard input is closed</source>
+        <translation>ファイルの一覧 '-' を読めません: 標準入力が閉じています</translation>
+    </message>
+    <message>
+        <source>cannot read the list of files '%1': %2</source>
+        <translation>ファイルの一覧 '%1' を読めません: %2</translation>
+    </message>
+    <message>
+        <source>cannot read the directory: %1</source>
+        <translation>ディレクトリを読めません: %1</translation>
+    </message>
+    <message>
+        <source>cannot read the list of files: %1</source>
+        <translation>ファイルの一覧を読めません: %1</translation>
+    </message>
+    <message>
+        <source>no FILE in the list</source>
+        <translation>一覧に FILE がありません</translation>
+    </message>
+</context>
+<context>
+    <name>Output</name>
+    <message>
+        <source>standard output</source>
+        <translation>標準出力</translation>
+    </message>
+</context>
+<context>
+    <name>Report</name>
+    <message>
+        <source>warning: %1</source>
+        <translation>警告: %1</translation>
+    </message>
+    <message>
+        <source>symbol %1: warning: %2</source>
+        <translation>シンボル %1: 警告: %2</translation>
+    </message>
+    <message>
+        <source>cannot write the annotated picture: %1</source>
+        <translation>注釈付きの画像を書き込めません: %1</translation>
+    </message>
+    <message>
+        <source>the format information is damaged, and the symbol is damaged beyond correction</source>
+        <translation>形式情報が損傷し、シンボルは訂正できないほど損傷しています</translation>
+    </message>
+    <message>
+        <source>the format information and %1 of %2 codewords damaged and corrected</source>
+        <translation>形式情報と %2 個中 %1 個のコードワードが損傷していたので訂正しました</translation>
+    </message>
+    <message>
+        <source>the format information is damaged and corrected</source>
+        <translation>形式情報が損傷していたので訂正しました</translation>
+    </message>
+    <message>
+        <source>the format information is damaged; the text may be wrong; --correct reads it</source>
+        <translation>形式情報が損傷しています。文字列が誤っている可能性があります。--correct で読めます</translation>
+    </message>
+    <message>
+        <source>the format information and %1 of %2 codewords damaged (correctable); the text may be wrong; --correct reads it corrected</source>
+        <translation>形式情報と %2 個中 %1 個のコードワードが損傷しています（訂正可能）。文字列が誤っている可能性があります。--correct で訂正して読めます</translation>
+    </message>
+    <message>
+        <source>damaged beyond correction</source>
+        <translation>訂正できないほど損傷しています</translation>
+    </message>
+    <message>
+        <source>%1 of %2 codewords damaged and corrected</source>
+        <translation>%2 個中 %1 個のコードワードが損傷していたので訂正しました</translation>
+    </message>
+    <message>
+        <source>the format information is damaged; the text may be wrong</source>
+        <translation>形式情報が損傷しています。文字列が誤っている可能性があります</translation>
+    </message>
+    <message>
+        <source>%1 of %2 codewords damaged (correctable); the text may be wrong; --correct reads it corrected</source>
+        <translation>%2 個中 %1 個のコードワードが損傷しています（訂正可能）。文字列が誤っている可能性があります。--correct で訂正して読めます</translation>
+    </message>
+    <message>
+        <source>no QR Code symbol found</source>
+        <translation>QR コードのシンボルが見つかりません</translation>
+    </message>
+    <message>
+        <source>a QR Code symbol was found but its data cannot be decoded</source>
+        <translation>QR コードのシンボルは見つかりましたが、データを復号できません</translation>
+    </message>
+    <message>
+        <source>a QR Code symbol was found but it is damaged; --correct may read it</source>
+        <translation>QR コードのシンボルは見つかりましたが、損傷しています。--correct で読める可能性があります</translation>
+    </message>
+    <message>
+        <source>a QR Code symbol was found but it is damaged beyond correction</source>
+        <translation>QR コードのシンボルは見つかりましたが、訂正できないほど損傷しています</translation>
+    </message>
+</context>
+<context>
+    <name>Rejection</name>
+    <message>
+        <source>abnormal shape</source>
+        <translation>形状異常</translation>
+    </message>
+    <message>
+        <source>the width and the height differ</source>
+        <translation>縦横のサイズが異なります</translation>
+    </message>
+    <message>
+        <source>abnormal size</source>
+        <translation>サイズ異常</translation>
+    </message>
+    <message>
+        <source>the number of modules is abnormal</source>
+        <translation>モジュール数が異常です</translation>
+    </message>
+    <message>
+        <source>the size is too large</source>
+        <translation>サイズが大きすぎます</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,335 @@
+// What velmira-decode tells a person and a script beyond the texts themselves: the language
+// of its messages, the lines of -H and -q, the bytes of --raw, and the JSON keys its manual
+// names.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/cli/CommandRunner.h"
+#include "tests/support/BmpBuilder.h"
+#include "tests/support/DrawSymbol.h"
+#include "tests/support/PageDrawing.h"
+#include "tests/support/SymbolFactory.h"
+
+namespace velmira::cli {
+namespace {
+
+using nlohmann::json;
+using testing::DrawSymbol;
+using testing::EncodeSegments;
+using testing::Framed;
+using testing::RunDecode;
+using testing::RunDecodeWith;
+using testing::RunResult;
+using testing::ScratchDir;
+using testing::Symbol;
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::string Told(const std::string& file, const std::string& message) {
+    return "velmira-decode: " + file + ": " + message + "\n";
+}
+
+Bytes Drawn(const std::optional<Symbol>& symbol) {
+    if (!symbol) throw std::runtime_error("libqrencode cannot make the symbol");
+    return DrawSymbol(*symbol, Framed(3, 4));
+}
+
+// A box taller than wide: the designed reader's "形状異常", and no finder pattern anywhere.
+Bytes TallBox() {
+    testing::Canvas canvas(100, 100);
+    for (int y = 10; y < 90; ++y) {
+        for (int x = 40; x < 60; ++x)
+            canvas.Set(x, y, testing::kInk);
+    }
+    return canvas.Bmp24();
+}
+
+// A version 1-M symbol with its bottom-right module flipped: the first data codeword's first
+// bit, so one codeword of 26 is damaged and the finders that bound the symbol are untouched.
+Bytes OneCodewordDamaged(const std::string& text) {
+    Symbol s = testing::Encode(text, 1, 'M');
+    s.Dark.back() ^= 1;
+    return DrawSymbol(s, Framed(3, 4));
+}
+
+// Two symbols side by side on a page, the left one first in reading order.
+Bytes TwoSymbolPage(const std::string& left, const std::string& right) {
+    testing::Page page(400, 200, testing::kPaper);
+    page.Draw(testing::Encode(left, 1, 'M'), testing::OnPage(30, 40, 4));
+    page.Draw(testing::Encode(right, 1, 'M'), testing::OnPage(230, 40, 4));
+    return page.Bmp();
+}
+
+RunResult RunIn(const std::vector<std::string>& locale, const std::vector<std::string>& args) {
+    testing::Streams streams;
+    streams.Locale = locale;
+    return RunDecodeWith(args, streams);
+}
+
+// Each kind of message in English, and in Japanese under a Japanese locale; the designed
+// Japanese of a size rejection exactly as the decoder words it.
+TEST(OutputCommandTest, MessagesSpeakTheLanguageOfTheLocale) {
+    const ScratchDir dir;
+    const std::string tall = dir.Write("tall.bmp", TallBox());
+    const std::string blank = dir.Write("blank.bmp", testing::Canvas(60, 60).Bmp24());
+    const std::string damaged = dir.Write("damaged.bmp", OneCodewordDamaged("warned"));
+    const std::string empty = dir.Path() + "/empty";
+    std::filesystem::create_directory(empty);
+    struct Case {
+        const char* Name;
+        std::vector<std::string> Args;
+        std::string English;
+        std::string Japanese;
+    };
+    const Case cases[] = {
+        {"a size rejection",
+         {tall},
+         Told(tall, "abnormal shape: the width and the height differ"),
+         Told(tall, "形状異常: 縦横のサイズが異なります")},
+        {"nothing found",
+         {blank},
+         Told(blank, "no QR Code symbol found"),
+         Told(blank, "QR コードのシンボルが見つかりません")},
+        {"a warning",
+         {damaged},
+         Told(damaged,
+              "warning: 1 of 26 codewords damaged (correctable); the text may be wrong; "
+              "--correct reads it corrected"),
+         Told(damaged,
+              "警告: 26 個中 1 個のコードワードが損傷しています（訂正可能）。文字列が誤っている"
+              "可能性があります。--correct で訂正して読めます")},
+        {"a directory without pictures",
+         {empty},
+         Told(empty, "no picture in the directory"),
+         Told(empty, "ディレクトリに画像がありません")},
+        {"a usage error",
+         {"--frobnicate", blank},
+         "velmira-decode: unknown option '--frobnicate'\nTry 'velmira-decode --help'.\n",
+         "velmira-decode: 不明なオプション '--frobnicate' です\n"
+         "詳しくは 'velmira-decode --help' を実行してください。\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(RunIn({"LANG=C"}, c.Args).Err, c.English);
+        EXPECT_EQ(RunIn({"LANG=ja_JP.UTF-8"}, c.Args).Err, c.Japanese);
+    }
+
+    // --help, -h among its lines.
+    const RunResult english = RunIn({"LANG=C"}, {"--help"});
+    EXPECT_NE(english.Out.find("\n  -h, --help              show this text\n"), std::string::npos)
+        << english.Out;
+    const RunResult japanese = RunIn({"LANG=ja_JP.UTF-8"}, {"-h"});
+    EXPECT_TRUE(japanese.Out.starts_with("使い方: velmira-decode [オプション]... FILE...\n"))
+        << japanese.Out;
+    EXPECT_NE(japanese.Out.find("\n  -h, --help              この説明を表示する\n"),
+              std::string::npos)
+        << japanese.Out;
+
+    // The first of LC_ALL, LC_MESSAGES and LANG that is set and not empty decides.
+    const std::string inJapanese = Told(tall, "形状異常: 縦横のサイズが異なります");
+    const std::vector<std::vector<std::string>> japaneseLocales = {
+        {"LC_ALL=ja_JP.UTF-8", "LANG=C"},
+        {"LC_ALL=", "LC_MESSAGES=ja_JP.UTF-8", "LANG=C"},
+        {"LC_MESSAGES=ja_JP.eucJP"},
+    };
+    const std::vector<std::vector<std::string>> englishLocales = {
+        {"LC_ALL=C", "LANG=ja_JP.UTF-8"},
+        {"LC_MESSAGES=C", "LANG=ja_JP.UTF-8"},
+        {"LANG=de_DE.UTF-8"},
+        {},
+    };
+    for (const auto& locale : japaneseLocales) {
+        SCOPED_TRACE(::testing::PrintToString(locale));
+        EXPECT_EQ(RunIn(locale, {tall}).Err, inJapanese);
+    }
+    for (const auto& locale : englishLocales) {
+        SCOPED_TRACE(::testing::PrintToString(locale));
+        EXPECT_NE(RunIn(locale, {tall}).Err, inJapanese);
+    }
+
+    // JSON is for scripts: the same in every locale, the designed title and message kept.
+    const RunResult jsonInJapanese = RunIn({"LANG=ja_JP.UTF-8"}, {"--json", tall, blank});
+    EXPECT_EQ(jsonInJapanese.Out, RunIn({"LANG=C"}, {"--json", tall, blank}).Out);
+    const std::vector<std::string> lines = testing::Lines(jsonInJapanese.Out);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(json::parse(lines[0])["title"], "形状異常");
+    EXPECT_EQ(json::parse(lines[0])["message"], "縦横のサイズが異なります");
+    EXPECT_EQ(json::parse(lines[1])["error"]["message"], "no QR Code symbol found");
+}
+
+// -H leads each line of text with its file, a symbol of a page each under the page's name;
+// -q leaves errors alone on standard error, no warning and no progress line.
+TEST(OutputCommandTest, WithFilenameAndQuiet) {
+    const ScratchDir dir;
+    const std::string one = dir.Write("one.bmp", Drawn(testing::EncodeString("ONE", 1, 'M')));
+    const std::string blank = dir.Write("blank.bmp", testing::Canvas(60, 60).Bmp24());
+    const std::string page = dir.Write("page.bmp", TwoSymbolPage("LEFT", "RIGHT"));
+    const std::string damaged = dir.Write("damaged.bmp", OneCodewordDamaged("warned"));
+
+    const RunResult named = RunDecode({"-H", one, blank, page});
+    EXPECT_EQ(named.Exit, 1);
+    EXPECT_EQ(named.Out, one + ": ONE\n" + page + ": LEFT\n" + page + ": RIGHT\n");
+    EXPECT_EQ(named.Err, Told(blank, "no QR Code symbol found"));
+    EXPECT_EQ(RunDecode({one, page}).Out, "ONE\nLEFT\nRIGHT\n");
+
+    const RunResult quiet = RunDecode({"-q", "--progress", damaged, blank, one});
+    const RunResult loud = RunDecode({"--progress", damaged, blank, one});
+    EXPECT_EQ(quiet.Exit, 1);
+    EXPECT_EQ(quiet.Out, loud.Out);
+    EXPECT_TRUE(quiet.Out.ends_with("\nONE\n")) << quiet.Out;
+    EXPECT_EQ(quiet.Err, Told(blank, "no QR Code symbol found"));
+    EXPECT_NE(loud.Err.find("warning: "), std::string::npos) << loud.Err;
+    EXPECT_NE(loud.Err.find("pictures"), std::string::npos) << loud.Err;
+}
+
+// --raw writes the bytes the symbol stores, whatever they are, and nothing else; where
+// symbols would run together without --null, it refuses the command line.
+TEST(OutputCommandTest, RawWritesTheStoredBytes) {
+    const ScratchDir dir;
+    const std::string binary("\x00\xff\x01\x80 raw \xfe\x00\x0a\xc3", 12);
+    const std::string shiftJis = testing::Utf8ToShiftJis("漢字");
+    ASSERT_EQ(shiftJis, "\x8a\xbf\x8e\x9a");
+    struct Case {
+        const char* Name;
+        std::vector<testing::Segment> Segments;
+        std::string Bytes;
+    };
+    const Case cases[] = {
+        {"bytes with NUL and 0xFF", {{QR_MODE_8, binary}}, binary},
+        {"Kanji as Shift-JIS, numeric and alphanumeric as ASCII",
+         {{QR_MODE_KANJI, shiftJis}, {QR_MODE_NUM, "0123"}, {QR_MODE_AN, "AB:"}},
+         shiftJis + "0123AB:"},
+        // Stored as UTF-8 under ECI 26, written as stored: not read as text at all.
+        {"bytes an ECI header declares",
+         {testing::EciHeader(26), {QR_MODE_8, "\xc3\xa9"}},
+         "\xc3\xa9"},
+    };
+    std::vector<std::string> paths;
+    std::string allEnded;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string path = dir.Write("raw" + std::to_string(paths.size()) + ".bmp",
+                                           Drawn(EncodeSegments(c.Segments, 2, 'M')));
+        const RunResult run = RunDecode({"--raw", path});
+        EXPECT_EQ(run.Exit, 0) << run.Err;
+        EXPECT_EQ(run.Out, c.Bytes);
+        EXPECT_EQ(run.Err, "");
+        paths.push_back(path);
+        allEnded += c.Bytes + '\0';
+    }
+    std::vector<std::string> all{"--raw", "-0"};
+    all.insert(all.end(), paths.begin(), paths.end());
+    EXPECT_EQ(RunDecode(all).Out, allEnded);
+    const std::string page = dir.Write("page.bmp", TwoSymbolPage("LEFT", "RIGHT"));
+    EXPECT_EQ(RunDecode({"--raw", "--null", page}).Out, std::string("LEFT\0RIGHT\0", 11));
+
+    const std::string needsNull =
+        "velmira-decode: --raw with several symbols or FILEs needs "
+        "--null\nTry 'velmira-decode --help'.\n";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--raw", paths[0], paths[1]},
+          std::vector<std::string>{"--raw", dir.Path()}, std::vector<std::string>{"--raw", page}}) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const RunResult run = RunDecode(args);
+        EXPECT_EQ(run.Exit, 2);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(run.Err, needsNull);
+    }
+    EXPECT_EQ(RunDecode({"--raw", "--json", paths[0]}).Exit, 2);
+}
+
+// Every word the manual prints in bold in its JSON section: the key names it describes.
+std::set<std::string> ManualJsonWords() {
+    std::ifstream in(VELMIRA_DECODE_MANUAL);
+    std::set<std::string> words;
+    const auto add = [&](const std::string& text) {
+        std::string word;
+        for (const char c : text + ' ') {
+            if (std::isalpha(static_cast<unsigned char>(c))) {
+                word += c;
+            } else if (!word.empty()) {
+                words.insert(word);
+                word.clear();
+            }
+        }
+    };
+    bool inJson = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with(".SH")) inJson = line == ".SH JSON";
+        if (!inJson) continue;
+        // \fB...\fR within a line.
+        for (std::size_t bold = line.find("\\fB"); bold != std::string::npos;
+             bold = line.find("\\fB", bold + 3)) {
+            add(line.substr(bold + 3, line.find("\\f", bold + 3) - bold - 3));
+        }
+        if (line.starts_with(".B ")) add(line.substr(3));
+        // .BR and .RB alternate bold and roman arguments, quoted or not.
+        const bool boldFirst = line.starts_with(".BR ");
+        if (!boldFirst && !line.starts_with(".RB ")) continue;
+        std::istringstream args(line.substr(4));
+        std::string arg;
+        for (int k = 0; args >> std::quoted(arg); ++k) {
+            if ((k % 2 == 0) == boldFirst) add(arg);
+        }
+    }
+    return words;
+}
+
+void CollectKeys(const json& value, std::set<std::string>& keys) {
+    if (value.is_object()) {
+        for (const auto& [key, inner] : value.items()) {
+            keys.insert(key);
+            CollectKeys(inner, keys);
+        }
+    } else if (value.is_array()) {
+        for (const json& inner : value)
+            CollectKeys(inner, keys);
+    }
+}
+
+// A JSON line of each kind, and every key in them named in the manual's list of keys.
+TEST(OutputCommandTest, TheManualNamesEveryJsonKey) {
+    const ScratchDir dir;
+    const std::string notADirectory = dir.Write("not-a-directory", {'x'});
+    const std::vector<std::vector<std::string>> runs = {
+        {dir.Write("intact.bmp", Drawn(testing::EncodeString("intact", 7, 'M')))},
+        {dir.Write("warned.bmp", OneCodewordDamaged("warned"))},
+        {dir.Write("blank.bmp", testing::Canvas(60, 60).Bmp24())},
+        {dir.Write("tall.bmp", TallBox())},
+        {dir.Write("page.bmp", TwoSymbolPage("LEFT", "RIGHT"))},
+        {"--classic",
+         dir.Write("eci.bmp",
+                   Drawn(EncodeSegments(
+                       {{QR_MODE_8, "AB"}, testing::EciHeader(26), {QR_MODE_8, "CD"}}, 1, 'M')))},
+        {"--annotate", notADirectory, dir.Path() + "/intact.bmp"},
+        {"--scaled", dir.Write("caf\xe9.bmp", Drawn(testing::EncodeString("name", 1, 'M')))},
+    };
+    std::set<std::string> keys;
+    for (std::vector<std::string> args : runs) {
+        args.insert(args.begin(), "--json");
+        const RunResult run = RunDecode(args);
+        ASSERT_EQ(testing::Lines(run.Out).size(), 1u) << run.Out << run.Err;
+        CollectKeys(json::parse(run.Out), keys);
+    }
+    // Each kind was met: a version information, several symbols, an unsupported mode, a failed
+    // annotation, a file name that is not UTF-8.
+    for (const char* met : {"agree", "symbols", "indicator", "annotationError", "fileBytes"})
+        EXPECT_EQ(keys.count(met), 1u) << met;
+    const std::set<std::string> named = ManualJsonWords();
+    ASSERT_FALSE(named.empty()) << "no JSON section in " << VELMIRA_DECODE_MANUAL;
+    for (const std::string& key : keys)
+        EXPECT_EQ(named.count(key), 1u) << "the manual does not name the key " << key;
+}
+
+}  // namespace
+}  // namespace velmira::cli
