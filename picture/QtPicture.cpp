@@ -204,6 +204,15 @@ std::uint64_t BytesPerPixel(QImage::Format format) {
     return std::max<std::uint64_t>(4, (QImage::toPixelFormat(format).bitsPerPixel() + 7) / 8);
 }
 
+void CopyRgb32Row(const QRgb* source, std::uint8_t* row, int width) {
+    for (int x = 0; x < width; ++x) {
+        const QRgb pixel = source[x];
+        row[3 * x] = static_cast<std::uint8_t>(qBlue(pixel));
+        row[3 * x + 1] = static_cast<std::uint8_t>(qGreen(pixel));
+        row[3 * x + 2] = static_cast<std::uint8_t>(qRed(pixel));
+    }
+}
+
 }  // namespace
 
 QImage LoadPicture(const QString& path) {
@@ -217,12 +226,21 @@ QImage LoadPicture(std::span<const std::uint8_t> fileBytes) {
 
 std::vector<std::uint8_t> EncodeBmp24(const QImage& picture) {
     if (picture.isNull()) throw PictureError("cannot write an empty picture as BMP");
+    const int width = picture.width();
+    const int height = picture.height();
+    // An opaque picture (a rendered page) needs no compositing: its blue, green and red are
+    // the first three bytes of each 32-bit pixel.
+    if (picture.format() == QImage::Format_RGB32) {
+        std::vector<std::uint8_t> bmp = NewBmp24(width, height);
+        for (int y = 0; y < height; ++y)
+            CopyRgb32Row(reinterpret_cast<const QRgb*>(picture.constScanLine(y)),
+                         Bmp24Row(bmp, height, y), width);
+        return bmp;
+    }
     // Straight (non-premultiplied) alpha, so each channel is composited exactly once.
     const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
     if (argb.isNull()) throw PictureError("not enough memory to convert the picture");
 
-    const int width = argb.width();
-    const int height = argb.height();
     std::vector<std::uint8_t> bmp = NewBmp24(width, height);
     for (int y = 0; y < height; ++y) {
         const auto* source = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
