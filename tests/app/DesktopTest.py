@@ -320,6 +320,10 @@ class Session:
         self.main = self.wait("the main window", lambda: self.window_named("^Velmira$"))
         self.allowed_windows = {self.main}
         self.allowed_windows |= self.visible_windows()  # nothing but the main window yet
+        if args:  # a FILE to read at start may already show in the image window
+            self.allowed_windows -= {w for w in self.allowed_windows
+                                     if self.caption(w) == IMAGE_CAPTION}
+            self.allowed_windows.add(self.main)
         if len(self.allowed_windows) != 1:
             raise Failure("windows besides the main window at start: " + "; ".join(
                 self.describe_window(w) for w in self.allowed_windows - {self.main}))
@@ -1033,6 +1037,22 @@ def check_utf8_symbol(session, args):
         s.allowed_windows = None  # the next start's main window is not known until it shows
 
 
+def check_pdf_document(session, args):
+    """A PDF named at start: the first page that holds a symbol in the image window, shown
+    whole as a page, and every symbol of every page in the text box, in page order."""
+    s = session
+    path, texts = test_picture(s, args, "pdf", "pages.pdf")
+    s.expected_captions.add(IMAGE_CAPTION)
+    s.start_velmira(reading=None, args=(path,))
+    s.wait_for_text("\n\n".join(texts), f"the PDF's texts {texts!r}")
+    image = s.wait("the image window", lambda: s.window_named(f"^{IMAGE_CAPTION}$"))
+    rect = s.client_rect(image)
+    # An A4 page, scaled to the screen: 297 / 210 tall for its width.
+    if abs(rect.height / rect.width - 297 / 210) > 0.05:
+        raise Failure(f"the image window {rect} does not show a portrait A4 page")
+    print(f"a PDF of three pages: {texts!r}, a page shown in {rect}")
+
+
 def check_read_screen(session, args):
     """画面から読み取る reads the symbol that another program shows, never the one in the
     program's own image window."""
@@ -1138,6 +1158,7 @@ CHECKS = {
     "larger-than-screen": check_larger_than_screen,
     "utf8-symbol": check_utf8_symbol,
     "read-screen": check_read_screen,
+    "pdf-document": check_pdf_document,
     "read-screen-portal": check_read_screen_portal,
 }
 

@@ -3,10 +3,11 @@
 // .bmp, .gif, .jpg, .webp, .tif), with modules of MODULE_PIXELS (4 unless given) in the
 // smallest version from VERSION on that holds the text.
 //
-// velmira_symbol_picture --page|--screenshot|--damaged|--utf8|--beyond-correction FILE: writes one
-// of the test pictures instead (a page of three symbols and text, a 125 % screenshot, a damaged
-// symbol within correction, one beyond it) and prints the texts encoded in it, in reading
-// order, as a JSON list of strings.
+// velmira_symbol_picture --page|--screenshot|--damaged|--utf8|--beyond-correction|--pdf FILE:
+// writes one of the test pictures instead (a page of three symbols and text, a 125 %
+// screenshot, a damaged symbol within correction, one beyond it, a PDF of three pages with a
+// symbol on the second and the third) and prints the texts encoded in it, in reading order,
+// as a JSON list of strings.
 #include <QByteArray>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -18,6 +19,8 @@
 #include <string>
 
 #include "tests/app/TestPictures.h"
+#include "tests/support/DocumentDrawing.h"
+#include "tests/support/PageDrawing.h"
 
 namespace {
 
@@ -34,9 +37,23 @@ void Write(const QImage& picture, const char* path) {
     WriteFile(path, bytes);
 }
 
+// A PDF of three A4 pages: text alone, then one symbol among text on each of the next two.
+SymbolPage WriteTestPdf(const char* path) {
+    const std::vector<std::string> texts = {"https://example.org/velmira?pdf=page-2",
+                                            "https://example.org/velmira?pdf=page-3"};
+    WriteFile(path, WritePdf({{{}, 30},
+                              {{{Encode(texts[0], 3, 'M'), 40, 60, 30}}, 20},
+                              {{{Encode(texts[1], 4, 'M'), 120, 150, 35}}, 20}}));
+    SymbolPage page;
+    page.Texts = texts;
+    return page;
+}
+
 int WriteTestPicture(const char* kind, const char* path) {
     SymbolPage page;
-    if (std::strcmp(kind, "--page") == 0) {
+    if (std::strcmp(kind, "--pdf") == 0) {
+        page = WriteTestPdf(path);
+    } else if (std::strcmp(kind, "--page") == 0) {
         page = ThreeSymbolPage();
     } else if (std::strcmp(kind, "--screenshot") == 0) {
         page = ZoomedScreenshot();
@@ -53,7 +70,7 @@ int WriteTestPicture(const char* kind, const char* path) {
         std::fprintf(stderr, "velmira_symbol_picture: unknown picture %s\n", kind);
         return 2;
     }
-    Write(page.Picture, path);
+    if (!page.Picture.isNull()) Write(page.Picture, path);
     QJsonArray texts;
     for (const std::string& text : page.Texts)
         texts.append(QString::fromStdString(text));
