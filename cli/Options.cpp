@@ -145,9 +145,10 @@ Outcome SetAnnotateDir(Options& options, std::string_view dir) {
 // "1-3,7", "5-" (page 5 to the end): page numbers from 1, ranges in any order.
 Outcome SetPages(Options& options, std::string_view list) {
     const auto refuse = [&] {
-        return UsageError{
-            "--pages takes pages from 1 and ranges of them, such as 1-3,7 or 5-, not '" +
-            std::string(list) + "'"};
+        return UsageError{Tr("Options",
+                             "--pages takes pages from 1 and ranges of them, such as 1-3,7 or "
+                             "5-, not '%1'",
+                             {std::string(list)})};
     };
     const auto number = [](std::string_view text) -> std::optional<int> {
         int n = 0;

@@ -240,6 +240,10 @@ symbol that could be found and nothing else went wrong.
         <translation>不明な位置検出 '%1' です（exact、anywhere、auto のいずれか）</translation>
     </message>
     <message>
+        <source>--pages takes pages from 1 and ranges of them, such as 1-3,7 or 5-, not '%1'</source>
+        <translation>--pages には 1 から数えたページ番号とその範囲を 1-3,7 や 5- のように指定してください（'%1' は使えません）</translation>
+    </message>
+    <message>
         <source>--annotate needs a DIR</source>
         <translation>--annotate には DIR が必要です</translation>
     </message>
