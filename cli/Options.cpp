@@ -454,7 +454,11 @@ std::string UsageText() {
               "read is not intact (with --strict, also when one stops at an unsupported\n"
               "mode), a FILE was rejected or failed, a directory or LIST held no picture, or\n"
               "output could not be written; 2 for a usage error; 3 when no FILE held a\n"
-              "symbol that could be found and nothing else went wrong.\n");
+              "symbol that could be found and nothing else went wrong.\n") +
+           "\n" +
+           Tr("Options",
+              "Bash completes the options and their files once the package is installed\n"
+              "(/usr/share/bash-completion/completions/velmira-decode).\n");
 }
 
 }  // namespace velmira::cli

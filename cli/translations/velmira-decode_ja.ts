@@ -216,6 +216,14 @@ symbol that could be found and nothing else went wrong.
 </translation>
     </message>
     <message>
+        <source>Bash completes the options and their files once the package is installed
+(/usr/share/bash-completion/completions/velmira-decode).
+</source>
+        <translation>パッケージを入れると、bash がオプションとそのファイル名を補完します
+（/usr/share/bash-completion/completions/velmira-decode）。
+</translation>
+    </message>
+    <message>
         <source>%1 and %2 cannot be given together</source>
         <translation>%1 と %2 は同時に指定できません</translation>
     </message>
