@@ -5,6 +5,7 @@
 # SECONDS each (default 60).
 #
 #   bash scripts/fuzz-velmira.sh [SECONDS]
+#   bash scripts/fuzz-velmira.sh build      (only builds the targets)
 #
 # Any finding fails the run: a crash, a sanitizer report, a leak, an input that takes more
 # than 10 seconds, an allocation of 16 MiB or more (each target also checks its allocations
@@ -16,8 +17,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds="${1:-60}"
-if ! [[ "$seconds" =~ ^[0-9]+$ ]] || ((seconds < 1)); then
-    echo "usage: $0 [SECONDS]" >&2
+if [[ "$seconds" != build ]] && { ! [[ "$seconds" =~ ^[0-9]+$ ]] || ((seconds < 1)); }; then
+    echo "usage: $0 [SECONDS | build]" >&2
     exit 2
 fi
 build="${VELMIRA_FUZZ_BUILD:-build/fuzz}"
@@ -25,6 +26,7 @@ build="${VELMIRA_FUZZ_BUILD:-build/fuzz}"
 cmake -S fuzz -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG"
 cmake --build "$build" -j "$(nproc)"
+[[ "$seconds" == build ]] && exit 0
 rm -rf "$build/seeds"
 "$build/velmira_fuzz_seeds" "$build/seeds"
 mkdir -p "$build/corpus" "$build/findings" "$build/logs"
