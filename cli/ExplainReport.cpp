@@ -1,5 +1,6 @@
 #include "cli/ExplainReport.h"
 
+#include <cstdio>
 #include <functional>
 #include <iomanip>
 #include <sstream>
@@ -28,8 +29,12 @@ std::string Corners(const decoder::SymbolCorners& corners) {
 }
 
 // Where a symbol lies and how it was found, for the line under its version.
+// A document's symbol names its page, and the resolution its pixels were read at.
 std::string Placement(const SymbolOutcome& s) {
-    return "at " + Corners(s.Corners) + ", orientation " + std::to_string(s.Orientation) +
+    char dpi[32] = "";
+    if (s.Dpi) std::snprintf(dpi, sizeof dpi, " at %.0f dpi", *s.Dpi);
+    return (s.Page ? "page " + std::to_string(*s.Page) + ", " : std::string()) + "at " +
+           Corners(s.Corners) + dpi + ", orientation " + std::to_string(s.Orientation) +
            (s.Mirrored ? ", mirrored" : "") + (s.Reversed ? ", reversed" : ", normal") + ", " +
            s.Locator + " locator";
 }

@@ -118,6 +118,13 @@ TEST(DocumentCommandTest, EverySymbolOfEveryPageInPageOrder) {
     const json chosen = ReadJson({"--json", "--pages", "2-3,9", pdf});
     ASSERT_EQ(chosen["symbolCount"], 1);
     EXPECT_EQ(chosen["symbols"][0]["page"], 3);
+    // --explain places each symbol on its page.
+    const testing::RunResult explained = RunDecode({"--explain", pdf});
+    EXPECT_NE(explained.Out.find("  symbol 3 of 3: version 5"), std::string::npos) << explained.Out;
+    EXPECT_NE(explained.Out.find("    page 3, at ("), std::string::npos) << explained.Out;
+    EXPECT_NE(explained.Out.find("    page 1, at ("), std::string::npos) << explained.Out;
+    EXPECT_EQ(explained.Out.find("    page 2,"), std::string::npos) << explained.Out;
+
     // A page of text alone holds nothing: "nothing there".
     const testing::RunResult none = RunDecode({"--pages", "2", pdf});
     EXPECT_EQ(none.Exit, 3);
