@@ -228,6 +228,8 @@ std::int16_t FileDecoder::Analyze(std::span<const std::uint8_t> bytes, const Job
 
 void FileDecoder::DecodeDocument(FileOutcome& outcome, std::span<const std::uint8_t> bytes,
                                  const JobInput& input, MemoryBudget::Hold& hold) {
+    // A document's pages are searched by the anywhere locator alone.
+    outcome.Sampling = "anywhere";
     // The renderer keeps its own copy of the file beside ours, and its reading of it.
     const std::uint64_t fileBytes = kDocumentCopies * bytes.size();
     Take(input, hold, fileBytes, "the document of " + Grouped(bytes.size()) + " bytes");

@@ -115,6 +115,9 @@ TEST(DocumentCommandTest, EverySymbolOfEveryPageInPageOrder) {
     ExpectCorner(line["symbols"][2], 60, 90);
 
     // --pages chooses; a page past the end is no page of it.
+    // A document read is the anywhere locator's, whether or not it finds a symbol.
+    const testing::RunResult textOnly = RunDecode({"--json", "--pages", "2", pdf});
+    EXPECT_EQ(json::parse(textOnly.Out)["sampling"], "anywhere") << textOnly.Out;
     const json chosen = ReadJson({"--json", "--pages", "2-3,9", pdf});
     ASSERT_EQ(chosen["symbolCount"], 1);
     EXPECT_EQ(chosen["symbols"][0]["page"], 3);
