@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -12,6 +13,20 @@
 #include "bench/TimeReporter.h"
 
 namespace velmira::bench {
+
+// The table cell of top / bottom, two rows' times in `micros`: "-" when either is missing,
+// and marked "!" when either row did not read what it should (`read` says so of a row).
+template <typename RowRead>
+std::string RatioCell(const std::map<std::string, double>& micros, const std::string& top,
+                      const std::string& bottom, RowRead read) {
+    const auto a = micros.find(top);
+    const auto b = micros.find(bottom);
+    if (a == micros.end() || b == micros.end() || b->second <= 0) return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f%s", a->second / b->second,
+                  read(top) && read(bottom) ? "" : "!");
+    return text;
+}
 
 // The life of every bench binary: Google Benchmark takes its own flags, and exactly
 // `operands` arguments must remain (else exit 2: with none expected, each other argument is

@@ -172,13 +172,7 @@ std::string Cell(const std::map<std::string, double>& micros, const std::string&
 
 std::string Ratio(const std::map<std::string, double>& micros, const std::string& top,
                   const std::string& bottom) {
-    const auto a = micros.find(top);
-    const auto b = micros.find(bottom);
-    if (a == micros.end() || b == micros.end() || b->second <= 0) return "-";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f%s", a->second / b->second,
-                  readsAll[top] && readsAll[bottom] ? "" : "!");
-    return text;
+    return RatioCell(micros, top, bottom, [](const std::string& row) { return readsAll[row]; });
 }
 
 void PrintTable(const std::vector<PagePicture>& pages,

@@ -154,13 +154,7 @@ std::string Cell(const std::map<std::string, double>& micros, const std::string&
 
 std::string Ratio(const std::map<std::string, double>& micros, const std::string& top,
                   const std::string& bottom) {
-    const auto a = micros.find(top);
-    const auto b = micros.find(bottom);
-    if (a == micros.end() || b == micros.end() || b->second <= 0) return "-";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f%s", a->second / b->second,
-                  readsText[top] && readsText[bottom] ? "" : "!");
-    return text;
+    return RatioCell(micros, top, bottom, [](const std::string& row) { return readsText[row]; });
 }
 
 void PrintTable(const std::vector<BenchPicture>& pictures, const std::vector<PeerReader>& peers,
