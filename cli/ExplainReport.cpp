@@ -112,6 +112,13 @@ void WriteExplained(const FileOutcome& outcome, const Escaping& escaping, std::o
         if (outcome.Integrity) WriteIntegrity(*outcome.Integrity, "  ", out);
         WriteSegments(outcome.Segments, "  ", shown, out);
     }
+    // Where nothing was read, what each locator made of the picture.
+    if (outcome.Symbols.empty()) {
+        for (const decoder::LocatorTried& t : outcome.Tried) {
+            out << "  tried: " << (t.Locator == decoder::LocatorKind::Exact ? "exact" : "anywhere")
+                << " locator: " << t.Outcome << '\n';
+        }
+    }
     for (const decoder::DroppedCandidate& d : outcome.Dropped)
         out << "  dropped: candidate at " << Corners(d.Corners) << ": " << d.Reason << '\n';
     if (outcome.Symbols.size() > 1) return;

@@ -359,6 +359,7 @@ FileOutcome FileDecoder::DecodeHeld(const std::string& file, const JobInput& inp
             outcome.Symbols.push_back(SymbolOutcomeOf(read));
         if (!outcome.Symbols.empty()) outcome.Sampling = outcome.Symbols.front().Sampling;
         outcome.Dropped = context.Dropped;
+        outcome.Tried = context.Tried;
     } catch (const decoder::DecodeError& error) {
         outcome.Error = FailureOf(error);
         if (decoder_) {
@@ -368,6 +369,7 @@ FileOutcome FileDecoder::DecodeHeld(const std::string& file, const JobInput& inp
             outcome.Error->MessageFirst =
                 options_.Chosen.Profile != decoder::ReadOptions::Profile::Designed;
             outcome.Dropped = decoder_->Context().Dropped;
+            outcome.Tried = decoder_->Context().Tried;
         }
         // A read may fail after its codewords were checked (a damaged symbol under --correct,
         // a segment short of bits): the check still tells what the symbol holds.

@@ -100,6 +100,7 @@ struct FileOutcome {
     // above describe the first. Empty when nothing was read.
     std::vector<SymbolOutcome> Symbols;
     std::vector<decoder::DroppedCandidate> Dropped;  // the anywhere locator's, with the reason
+    std::vector<decoder::LocatorTried> Tried;        // each locator that read nothing, and why
     // The picture was read and held nothing that could be taken for a symbol: no box of dark
     // pixels of a symbol's size where the exact locator looks, no three finder patterns
     // lying as a symbol's where the anywhere locator does.

@@ -90,6 +90,7 @@ struct DecodeContext {
                                             // verified, or the exact locator's one read; the
                                             // fields above describe the first
     std::vector<DroppedCandidate> Dropped;  // the anywhere locator's candidates not read
+    std::vector<LocatorTried> Tried;        // each locator that looked and verified nothing
     bool FinderFound = false;         // a read was made, or three finder patterns lay as a symbol's
     std::vector<FinderSeen> Finders;  // every finder pattern the anywhere locator found
 

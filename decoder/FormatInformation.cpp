@@ -66,19 +66,24 @@ int MaskOfFormatData(std::uint32_t formatData) {
     return static_cast<int>(formatData & 7);
 }
 
-void CorrectFormatInformation(DecodeContext& context) {
-    DecodeContext& c = context;
-    const std::optional<BchMatch> chosen = CorrectedFormat(c);
+BchMatch TrustedFormat(const DecodeContext& context) {
+    const std::optional<BchMatch> chosen = CorrectedFormat(context);
     if (!chosen) {
         throw DecodeError(DecodeErrorKind::Damaged,
                           "both copies of the format information lie more than 3 bits from a "
                           "codeword");
     }
-    if (chosen->Codeword == (FirstFormatWord(c) ^ kFormatInformationMask)) return;
+    return *chosen;
+}
+
+void CorrectFormatInformation(DecodeContext& context) {
+    DecodeContext& c = context;
+    const BchMatch chosen = TrustedFormat(c);
+    if (chosen.Codeword == (FirstFormatWord(c) ^ kFormatInformationMask)) return;
     for (int k = 0; k < 15; ++k)
-        c.FormatBits[static_cast<std::size_t>(k)] = (chosen->Codeword >> (14 - k)) & 1;
-    c.EcLevel = LevelOfFormatData(chosen->Data);
-    c.MaskPattern = MaskOfFormatData(chosen->Data);
+        c.FormatBits[static_cast<std::size_t>(k)] = (chosen.Codeword >> (14 - k)) & 1;
+    c.EcLevel = LevelOfFormatData(chosen.Data);
+    c.MaskPattern = MaskOfFormatData(chosen.Data);
 }
 
 }  // namespace velmira::decoder

@@ -54,6 +54,9 @@ std::uint32_t SecondFormatWord(const Grid2D<std::int16_t>& modules);
 std::optional<BchMatch> CorrectedFormat(std::uint32_t firstWord, std::uint32_t secondWord);
 std::optional<BchMatch> CorrectedFormat(const DecodeContext& context);
 
+// CorrectedFormat, or, when both copies lie more than 3 bits from a codeword, a Damaged error.
+BchMatch TrustedFormat(const DecodeContext& context);
+
 // The level and mask of the 5 data bits of a format codeword.
 std::string LevelOfFormatData(std::uint32_t formatData);
 int MaskOfFormatData(std::uint32_t formatData);

@@ -68,11 +68,17 @@ std::optional<SizeRejection> LocateExactly(DecodeContext& c, ModuleAnalyzeImage:
     return std::nullopt;
 }
 
-// The designed stages after sampling, whichever locator sampled ModuleMatrix.
-std::int16_t DecodeSampled(DecodeContext& c, bool correct) {
+// The designed stages after sampling, whichever locator sampled ModuleMatrix. With
+// `trustedFormat` a symbol whose format copies both lie beyond correction stops there, as it
+// does under correction.
+std::int16_t DecodeSampled(DecodeContext& c, bool correct, bool trustedFormat = false) {
     Run("ReadFormatInformation", [&] { ReadFormatInformation(c); });
     Run("KeepSampledModules", [&] { KeepSampledModules(c); });
-    if (correct) Run("CorrectFormatInformation", [&] { CorrectFormatInformation(c); });
+    if (correct) {
+        Run("CorrectFormatInformation", [&] { CorrectFormatInformation(c); });
+    } else if (trustedFormat) {
+        Run("CheckFormatInformation", [&] { (void)TrustedFormat(c); });
+    }
     Run("MarkFunctionPatterns", [&] { MarkFunctionPatterns(c, c.Version); });
     Run("BuildBlockLayout", [&] { BuildBlockLayout(c, c.Version, c.EcLevel); });
     Run("ReadCodewords", [&] { ReadCodewords(c); });
@@ -141,6 +147,41 @@ std::string DamageOf(const IntegrityReport& r) {
     return text;
 }
 
+std::string SymbolName(const DecodeContext& c) {
+    return "version " + std::to_string(c.Version.Value()) +
+           (c.EcLevel.empty() ? "" : "-" + c.EcLevel);
+}
+
+// Why a sampled symbol whose decoding stopped at `error` is not read.
+std::string StoppedReason(const DecodeContext& c, bool correct, const DecodeError& error) {
+    if (c.Integrity.Checked && !correct && !c.Integrity.Intact) {
+        return SymbolName(c) + ": " + DamageOf(c.Integrity);
+    }
+    return SymbolName(c) + ": " + error.Detail();
+}
+
+// Why a sampled symbol that decoded is not read: the check it failed.
+std::string UnverifiedReason(const DecodeContext& c) {
+    return SymbolName(c) + ", mask " + std::to_string(c.MaskPattern.Value()) + ": " +
+           DamageOf(c.Integrity);
+}
+
+std::string RejectedOutcome(const SizeRejection& rejection) {
+    return "the box of the dark pixels rejected: " + rejection.Title + ": " + rejection.Text;
+}
+
+std::string Counted(std::size_t n, const std::string& thing) {
+    return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
+}
+
+// What the anywhere locator made of a picture where it read nothing.
+std::string NothingFoundAnywhere(std::size_t finders, std::size_t candidates) {
+    if (finders == 0) return "no finder pattern";
+    const std::string seen = Counted(finders, "finder pattern");
+    if (candidates == 0) return seen + ", no three lying as a symbol's";
+    return seen + ", " + Counted(candidates, "candidate") + ", none read";
+}
+
 // One candidate tried as a symbol: read when its checks pass, else why not and how far it
 // came (0 no module count, 1 decoded no further than its check, for the reason to keep).
 struct Attempt {
@@ -175,19 +216,14 @@ Attempt TryCandidate(DecodeContext& c, const SymbolCandidate& candidate, bool co
                      between;
     c.Integrity = IntegrityReport{};
     c.Segments.clear();
-    const std::string symbol = "version " + std::to_string(c.Version.Value());
     try {
         a.Result = DecodeSampled(c, correct);
     } catch (const DecodeError& e) {
-        a.Reason = symbol + (c.EcLevel.empty() ? "" : "-" + c.EcLevel) + ": " + e.Detail();
-        if (c.Integrity.Checked && !correct && !c.Integrity.Intact) {
-            a.Reason = symbol + "-" + c.EcLevel + ": " + DamageOf(c.Integrity);
-        }
+        a.Reason = StoppedReason(c, correct, e);
         return a;
     }
     if (!Verified(c, correct)) {
-        a.Reason = symbol + "-" + c.EcLevel + ", mask " + std::to_string(c.MaskPattern.Value()) +
-                   ": " + DamageOf(c.Integrity);
+        a.Reason = UnverifiedReason(c);
         return a;
     }
     a.Read = true;
@@ -286,6 +322,7 @@ void ModuleAnalyzeImage::BeginRead() {
     ForgetSymbol();
     context_.Reads.clear();
     context_.Dropped.clear();
+    context_.Tried.clear();
     context_.FinderFound = false;
     context_.Finders.clear();
     luminanceRead_ = false;
@@ -314,13 +351,22 @@ std::int16_t ModuleAnalyzeImage::AnalyzeLoaded(std::span<const std::uint8_t> fil
 
 std::int16_t ModuleAnalyzeImage::AnalyzeBinarized() {
     DecodeContext& c = context_;
+    const bool full = options_.Outcomes == ReadOptions::Profile::Full;
     SymbolCorners corners{};
     if (const std::optional<SizeRejection> rejection =
             LocateExactly(c, options_.Sampler, corners)) {
+        // The full profile warns of nothing: a box of no symbol's size is no symbol.
+        if (full) {
+            if (options_.Locator == ReadOptions::Locate::Exact) {
+                c.Tried.push_back({LocatorKind::Exact, RejectedOutcome(*rejection)});
+            }
+            Run(options_.Sampler == Sampling::Exact ? "LocateSymbol" : "LocateScaledSymbol",
+                [&] { NothingRead(c); });
+        }
         messages_.ShowWarning(rejection->Text, rejection->Title);
         return kResultRejected;
     }
-    const std::int16_t result = DecodeSampled(c, options_.Correct);
+    const std::int16_t result = DecodeSampled(c, options_.Correct, full);
     c.Reads.push_back(ExactRead(c, result, corners, options_.Sampler));
     c.FinderFound = true;
     return result;
@@ -328,34 +374,48 @@ std::int16_t ModuleAnalyzeImage::AnalyzeBinarized() {
 
 std::int16_t ModuleAnalyzeImage::AnalyzeAuto(std::span<const std::uint8_t> fileBytes) {
     DecodeContext& c = context_;
+    const bool full = options_.Outcomes == ReadOptions::Profile::Full;
     // A symbol alone in the picture reads as the designed reader reads it, at its cost.
+    LocatorTried exact{LocatorKind::Exact, {}};
+    bool sampled = false;
     try {
         SymbolCorners corners{};
         // A page whose dark pixels the designed locator would reject as a symbol's box goes
         // straight to the anywhere locator, without walking the mask's columns.
-        const bool rejected = options_.Sampler == Sampling::Exact &&
-                              Run("LocateSymbol", [&] { return RejectionFromRows(c).has_value(); });
-        if (!rejected && !LocateExactly(c, options_.Sampler, corners)) {
-            const std::int16_t result = DecodeSampled(c, options_.Correct);
+        std::optional<SizeRejection> rejection;
+        if (options_.Sampler == Sampling::Exact) {
+            rejection = Run("LocateSymbol", [&] { return RejectionFromRows(c); });
+        }
+        if (!rejection) rejection = LocateExactly(c, options_.Sampler, corners);
+        if (rejection) {
+            exact.Outcome = RejectedOutcome(*rejection);
+        } else {
+            sampled = true;
+            const std::int16_t result = DecodeSampled(c, options_.Correct, full);
             if (Verified(c, options_.Correct)) {
                 c.Reads.push_back(ExactRead(c, result, corners, options_.Sampler));
                 c.FinderFound = true;
                 return result;
             }
+            exact.Outcome = UnverifiedReason(c);
         }
-    } catch (const DecodeError&) {
+    } catch (const DecodeError& e) {
         // Reported below as the designed reader reports it, unless a symbol is verified.
+        exact.Outcome = sampled ? StoppedReason(c, options_.Correct, e) : e.Detail();
     }
+    c.Tried.push_back(std::move(exact));
     try {
         ReadAnywhere(fileBytes);
-    } catch (const DecodeError&) {
+    } catch (const DecodeError& e) {
         // The picture passed the bitmap reader; whatever stops the anywhere locator leaves
         // the exact locator's outcome to report.
         c.Reads.clear();
+        c.Tried.push_back({LocatorKind::Anywhere, e.Detail()});
     }
     if (!c.Reads.empty()) return c.Reads.front().Result;
-    // Nothing verified: the exact locator's outcome, its warning shown, its error raised or
-    // its unverified read given, as the designed reader gives them. The mask is unchanged.
+    // Nothing verified: the exact locator's outcome, its error raised or its unverified read
+    // given, as the designed reader gives them; its size rejection warned of in the designed
+    // profile, and in the full one no symbol found. The mask is unchanged.
     ForgetSymbol();
     return AnalyzeBinarized();
 }
@@ -423,7 +483,11 @@ void ModuleAnalyzeImage::ReadAnywhere(std::span<const std::uint8_t> fileBytes) {
             dropProgress = -1;
         }
     }
-    if (c.Reads.empty()) return;
+    if (c.Reads.empty()) {
+        c.Tried.push_back(
+            {LocatorKind::Anywhere, NothingFoundAnywhere(c.Finders.size(), c.Dropped.size())});
+        return;
+    }
     const std::vector<std::size_t> order = ReadingOrder(c.Reads);
     std::vector<SymbolRead> sorted;
     sorted.reserve(order.size());

@@ -42,6 +42,12 @@ struct ReadOptions {
     TextSettings Text;
     Locate Locator = Locate::Exact;
     Sampling Sampler = Sampling::Exact;
+    // How a read that finds nothing to trust ends. Designed: a size rejection is warned of
+    // and gives kResultRejected, and the first format copy is read as it stands. Full: a size
+    // rejection is a NoFinder error (Damaged where finder patterns lay as a symbol's), never
+    // warned of, and the exact locator's symbol whose two format copies both lie beyond
+    // correction is a Damaged error.
+    Profile Outcomes = Profile::Designed;
 
     static ReadOptions Designed() { return {}; }
     static ReadOptions Full() {
@@ -50,6 +56,7 @@ struct ReadOptions {
         options.Text.Bytes = ByteEncoding::Auto;
         options.Text.FollowEci = true;
         options.Text.ReadHanzi = true;
+        options.Outcomes = Profile::Full;
         return options;
     }
     static ReadOptions ForProfile(Profile profile) {

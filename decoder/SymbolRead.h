@@ -55,4 +55,13 @@ struct DroppedCandidate {
     std::string Reason;       // in a person's words: "version 3-M, mask 5: block 2 of 2 ..."
 };
 
+// The two ways a symbol is looked for: the box of the dark pixels, or finder patterns.
+enum class LocatorKind { Exact, Anywhere };
+
+// A locator that looked at the picture and gave no symbol that verified.
+struct LocatorTried {
+    LocatorKind Locator = LocatorKind::Exact;
+    std::string Outcome;  // in a person's words: "12 finder patterns, 1 candidate, none read"
+};
+
 }  // namespace velmira::decoder
