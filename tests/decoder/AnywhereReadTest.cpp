@@ -1,6 +1,6 @@
 // The decoder driver with the reading profiles: Auto and Anywhere on drawn pages, each read
 // checked against the text libqrencode encoded and the place the symbol was drawn, and the
-// pictures nothing verifies reported as the designed reader reports them.
+// pictures nothing verifies: no symbol or a damaged one, without the designed warning.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -55,6 +55,7 @@ struct PageRead {
     IntegrityReport Integrity;
     std::vector<SymbolRead> Reads;
     std::vector<DroppedCandidate> Dropped;
+    std::vector<LocatorTried> Tried;
     bool FinderFound = false;
     bool LuminanceRead = false;  // the anywhere locator ran
 };
@@ -76,6 +77,7 @@ PageRead ReadPage(const std::vector<std::uint8_t>& bmp, const ReadOptions& optio
     out.Integrity = c.Integrity;
     out.Reads = c.Reads;
     out.Dropped = c.Dropped;
+    out.Tried = c.Tried;
     out.FinderFound = c.FinderFound;
     out.LuminanceRead = c.Luminance.Width() > 0;
     return out;
@@ -87,8 +89,9 @@ ReadOptions FullCorrecting() {
     return options;
 }
 
-// The outcome a front end reports when nothing is verified: the designed reader's, warning,
-// error and unverified read alike.
+// The outcome a front end reports when nothing is verified and the designed reader neither
+// warns nor trusts a format copy beyond correction: the designed reader's, error and
+// unverified read alike.
 void ExpectSameOutcome(const PageRead& full, const PageRead& designed) {
     EXPECT_EQ(full.Result, designed.Result);
     EXPECT_EQ(full.Kind, designed.Kind);
@@ -455,12 +458,21 @@ Symbol Damaged(const Symbol& s, int columns) {
     return d;
 }
 
-TEST(AnywhereReadTest, WhatNothingVerifiesIsReportedAsTheDesignedReaderReportsIt) {
+// What the full profile makes of a picture where nothing verifies.
+enum class FullOutcome {
+    AsDesigned,  // the designed reader's error or unverified read
+    NoSymbol,    // no symbol found: nothing there to warn of
+    Damaged,     // a symbol found but damaged beyond correction
+};
+
+TEST(AnywhereReadTest, WhatNothingVerifiesIsNoSymbolOrADamagedSymbolInTheFullProfile) {
     const Symbol v3 = Encode("https://example.org/velmira/anywhere", 3, 'M');
     struct Case {
         std::string Name;
         std::vector<std::uint8_t> Bmp;
         std::string Dropped;  // in the reason of the one candidate dropped
+        FullOutcome Full;
+        bool DesignedWarns;  // the designed reader rejects the box of the dark pixels
     };
     const auto onPage = [](const Symbol& s) {
         Page page = TextPage(600, 500);
@@ -469,13 +481,17 @@ TEST(AnywhereReadTest, WhatNothingVerifiesIsReportedAsTheDesignedReaderReportsIt
         page.Draw(s, p);
         return page.Bmp();
     };
+    // Three finders alone leave the format modules light: both copies lie 5 bits or more
+    // from every codeword once unmasked, so the full profile trusts neither.
     const Case cases[] = {
-        {"three lone finders", LoneFinders(false), ""},
-        {"three lone finders under text", LoneFinders(true), ""},
-        {"damaged beyond correction, alone", FramedBmp(Damaged(v3, 11), 4, 4), "not codewords"},
-        {"damaged beyond correction, on a page", onPage(Damaged(v3, 11)), "not codewords"},
-        {"a blank page", Page(300, 200, kPaper).Bmp(), ""},
-        {"a page of text", TextPage(600, 500).Bmp(), ""},
+        {"three lone finders", LoneFinders(false), "", FullOutcome::Damaged, false},
+        {"three lone finders under text", LoneFinders(true), "", FullOutcome::Damaged, true},
+        {"damaged beyond correction, alone", FramedBmp(Damaged(v3, 11), 4, 4), "not codewords",
+         FullOutcome::AsDesigned, false},
+        {"damaged beyond correction, on a page", onPage(Damaged(v3, 11)), "not codewords",
+         FullOutcome::Damaged, true},
+        {"a blank page", Page(300, 200, kPaper).Bmp(), "", FullOutcome::AsDesigned, false},
+        {"a page of text", TextPage(600, 500).Bmp(), "", FullOutcome::NoSymbol, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -485,8 +501,39 @@ TEST(AnywhereReadTest, WhatNothingVerifiesIsReportedAsTheDesignedReaderReportsIt
             designedOptions.Correct = correct;
             const PageRead designed = ReadPage(c.Bmp, designedOptions);
             const PageRead full = ReadPage(c.Bmp, correct ? FullCorrecting() : ReadOptions::Full());
-            ExpectSameOutcome(full, designed);
+            // The designed reader is as it was: its warning for the box it rejects.
+            EXPECT_EQ(designed.Shown.size(), c.DesignedWarns ? 1u : 0u);
+            EXPECT_EQ(designed.Result.has_value() && *designed.Result == kResultRejected,
+                      c.DesignedWarns);
+            switch (c.Full) {
+                case FullOutcome::AsDesigned:
+                    ExpectSameOutcome(full, designed);
+                    break;
+                case FullOutcome::NoSymbol:
+                case FullOutcome::Damaged: {
+                    const bool damaged = c.Full == FullOutcome::Damaged;
+                    EXPECT_FALSE(full.Result);
+                    EXPECT_EQ(full.Kind,
+                              damaged ? DecodeErrorKind::Damaged : DecodeErrorKind::NoFinder);
+                    EXPECT_TRUE(full.Shown.empty());
+                    EXPECT_TRUE(full.Reads.empty());
+                    EXPECT_FALSE(full.Integrity.Checked);
+                    EXPECT_EQ(full.FinderFound, damaged);
+                    break;
+                }
+            }
             EXPECT_TRUE(full.LuminanceRead);
+            // Each locator says what it made of the picture; the exact one names the
+            // designed warning it held back.
+            ASSERT_EQ(full.Tried.size(), 2u);
+            EXPECT_EQ(full.Tried[0].Locator, LocatorKind::Exact);
+            EXPECT_EQ(full.Tried[1].Locator, LocatorKind::Anywhere);
+            if (c.DesignedWarns) {
+                EXPECT_NE(full.Tried[0].Outcome.find(designed.Shown[0].Title + ": " +
+                                                     designed.Shown[0].Text),
+                          std::string::npos)
+                    << full.Tried[0].Outcome;
+            }
             if (!c.Dropped.empty()) {
                 ASSERT_EQ(full.Dropped.size(), 1u);
                 if (!correct) {
@@ -494,6 +541,8 @@ TEST(AnywhereReadTest, WhatNothingVerifiesIsReportedAsTheDesignedReaderReportsIt
                         << full.Dropped[0].Reason;
                 }
                 EXPECT_TRUE(full.FinderFound);
+                EXPECT_NE(full.Tried[1].Outcome.find("1 candidate, none read"), std::string::npos)
+                    << full.Tried[1].Outcome;
             }
             // The anywhere locator alone says in words whether anything was found.
             ReadOptions anywhere = correct ? FullCorrecting() : ReadOptions::Full();
@@ -508,6 +557,86 @@ TEST(AnywhereReadTest, WhatNothingVerifiesIsReportedAsTheDesignedReaderReportsIt
                                         : "no QR Code symbol found");
             EXPECT_TRUE(alone.Reads.empty());
             EXPECT_FALSE(alone.Integrity.Checked);
+        }
+    }
+}
+
+// Both format copies 4 bits or more from every codeword of Table C.1, their five data bits
+// still the symbol's own level and mask: the designed reader reads the first copy as it
+// stands, and so the text; the full profile trusts neither copy and reads nothing. One copy
+// within correction is enough for the full profile to read the symbol as it stands.
+TEST(AnywhereReadTest, FormatInformationBeyondCorrectionInBothCopiesIsNoReadInTheFullProfile) {
+    const std::string text = "format information beyond correction";
+    const Symbol clean = Encode(text, 21, 'L');
+    const int n = clean.Width;
+    std::uint32_t own = 0;
+    for (const auto& row : FormatInformationTable()) {
+        if (row.Level == clean.FormatLevel && row.MaskPattern == clean.FormatMask) own = row.Masked;
+    }
+    ASSERT_NE(own, 0u);
+    // The ten BCH bits changed, the five data bits kept.
+    std::optional<std::uint32_t> beyond;
+    for (std::uint32_t ec = 1; ec < (1u << 10) && !beyond; ++ec) {
+        const std::uint32_t word = own ^ ec;
+        bool farFromAll = true;
+        for (const auto& row : FormatInformationTable())
+            farFromAll = farFromAll && std::popcount(word ^ row.Masked) >= 4;
+        if (farFromAll) beyond = word;
+    }
+    ASSERT_TRUE(beyond);
+    // ISO/IEC 18004 Figure 25: bit 14 first; the second copy up column 8 from the bottom,
+    // then along row 8 to the right edge.
+    const auto withFormat = [&](Symbol s, std::optional<std::uint32_t> first,
+                                std::optional<std::uint32_t> second) {
+        for (int k = 0; k < 15; ++k) {
+            const auto set = [&](int col, int row, std::uint32_t word) {
+                s.Dark[static_cast<std::size_t>(row) * n + col] = word >> (14 - k) & 1;
+            };
+            if (first)
+                set(testing::kFirstFormatCopy[k][0], testing::kFirstFormatCopy[k][1], *first);
+            if (second) {
+                if (k < 7) {
+                    set(8, n - 1 - k, *second);
+                } else {
+                    set(n - 8 + (k - 7), 8, *second);
+                }
+            }
+        }
+        return s;
+    };
+    const auto bothBeyond = FramedBmp(withFormat(clean, beyond, beyond), 3, 4);
+    const auto firstBeyond = FramedBmp(withFormat(clean, beyond, std::nullopt), 3, 4);
+
+    const PageRead designed = ReadPage(bothBeyond, ReadOptions::Designed());
+    ASSERT_EQ(designed.Result, kResultDecoded) << designed.Detail;
+    EXPECT_EQ(designed.Text, text);
+    EXPECT_FALSE(designed.Integrity.Intact);
+    EXPECT_FALSE(designed.Integrity.Format.FirstValid);
+    EXPECT_FALSE(designed.Integrity.Format.SecondValid);
+
+    for (const auto locator : {ReadOptions::Locate::Auto, ReadOptions::Locate::Exact}) {
+        for (const auto sampling :
+             {ModuleAnalyzeImage::Sampling::Exact, ModuleAnalyzeImage::Sampling::Scaled}) {
+            SCOPED_TRACE(::testing::Message()
+                         << (locator == ReadOptions::Locate::Auto ? "auto" : "exact") << ", "
+                         << (sampling == ModuleAnalyzeImage::Sampling::Exact ? "exact" : "scaled")
+                         << " sampling");
+            ReadOptions options = ReadOptions::Full();
+            options.Locator = locator;
+            options.Sampler = sampling;
+            const PageRead full = ReadPage(bothBeyond, options);
+            EXPECT_FALSE(full.Result);
+            EXPECT_EQ(full.Kind, DecodeErrorKind::Damaged);
+            EXPECT_EQ(full.Stage, "CheckFormatInformation");
+            EXPECT_TRUE(full.Reads.empty());
+            EXPECT_TRUE(full.Shown.empty());
+
+            const PageRead oneCopy = ReadPage(firstBeyond, options);
+            ASSERT_EQ(oneCopy.Result, kResultDecoded) << oneCopy.Detail;
+            EXPECT_EQ(oneCopy.Text, text);
+            EXPECT_FALSE(oneCopy.Integrity.Intact);
+            ASSERT_EQ(oneCopy.Reads.size(), 1u);
+            EXPECT_EQ(oneCopy.Reads[0].Locator, "exact");
         }
     }
 }
