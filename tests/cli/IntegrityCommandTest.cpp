@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <QImage>
+#include <bitset>
 #include <string>
 #include <vector>
 
@@ -330,6 +331,53 @@ TEST(IntegrityCommandTest, AMisreadFirstFormatCopyIsReportedAsReadableWithCorrec
               std::string::npos);
     const json corrected = json::parse(RunDecode({"--json", "--correct", beyond}).Out);
     EXPECT_EQ(corrected["error"]["kind"], "damaged") << corrected;
+}
+
+// Both format copies beyond correction, their data bits the symbol's own level and mask: the
+// designed reader reads the first copy as it stands and decodes the text; the full profile,
+// whichever locator finds the symbol, trusts neither copy and finds it damaged beyond
+// correction, as --correct does.
+TEST(IntegrityCommandTest, FormatInformationBeyondCorrectionIsADamagedSymbolInTheFullProfile) {
+    const std::string text = "both copies of its format information beyond correction";
+    const Symbol clean = testing::EncodeString(text, 21, 'L').value();
+    const std::string beyond =
+        std::bitset<15>(testing::FormatWordBeyondCorrection(clean)).to_string();
+    const Symbol damaged = WithFormatBits(WithFormatBits(clean, FirstFormatCopy(), beyond),
+                                          SecondFormatCopy(clean.Width), beyond);
+    const ScratchDir dir;
+    const std::string path =
+        dir.Write("format.bmp", testing::DrawSymbol(damaged, testing::Framed(3, 4)));
+    const std::string found = "a QR Code symbol was found but it is damaged beyond correction";
+    const std::vector<std::vector<std::string>> fullReads = {
+        {}, {"--locate", "exact"}, {"--locate", "exact", "--scaled"}, {"--correct"}};
+    for (const std::vector<std::string>& chosen : fullReads) {
+        SCOPED_TRACE(::testing::PrintToString(chosen));
+        const auto with = [&](std::vector<std::string> args) {
+            args.insert(args.end(), chosen.begin(), chosen.end());
+            args.push_back(path);
+            return args;
+        };
+        const auto plain = RunDecode(with({}));
+        EXPECT_EQ(plain.Exit, 1);
+        EXPECT_EQ(plain.Out, "");
+        EXPECT_EQ(plain.Err, "velmira-decode: " + path + ": " + found + "\n");
+        const json line = json::parse(RunDecode(with({"--json"})).Out);
+        EXPECT_EQ(line["status"], "error");
+        EXPECT_EQ(line["text"], nullptr);
+        EXPECT_EQ(line["error"]["kind"], "damaged");
+        EXPECT_EQ(line["error"]["message"], found);
+        EXPECT_EQ(line["symbols"], json::array());
+    }
+    const auto classic = RunDecode({"--classic", "--json", path});
+    EXPECT_EQ(classic.Exit, 1);
+    const json line = json::parse(classic.Out);
+    EXPECT_EQ(line["status"], "decoded");
+    EXPECT_EQ(line["text"], text);
+    EXPECT_EQ(line["version"], 21);
+    EXPECT_EQ(line["ecLevel"], "L");
+    EXPECT_EQ(line["integrity"]["intact"], false);
+    EXPECT_EQ(line["integrity"]["format"]["firstValid"], false);
+    EXPECT_EQ(line["integrity"]["format"]["secondValid"], false);
 }
 
 TEST(IntegrityCommandTest, PlainWarningsStrictExitAndAnnotatedPictures) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -14,7 +15,9 @@
 #include "tests/cli/CommandRunner.h"
 #include "tests/support/BmpBuilder.h"
 #include "tests/support/DrawSymbol.h"
+#include "tests/support/PageDrawing.h"
 #include "tests/support/SymbolFactory.h"
+#include "tests/support/UnreadPictures.h"
 
 namespace velmira::cli {
 namespace {
@@ -188,7 +191,8 @@ TEST(MultiSymbolCommandTest, JsonDescribesEverySymbolOfThePage) {
 }
 
 // The designed profile reads the page as the designed reader does, whatever that gives; the
-// exact locator alone, in the full profile, reads none of its symbols either.
+// exact locator alone, in the full profile, reads none of its symbols either, and where the
+// designed reader rejects the page's box it finds no symbol there.
 TEST(MultiSymbolCommandTest, ClassicAndTheExactLocatorReadThePageAsTheDesignedReader) {
     const ScratchDir dir;
     const std::vector<std::uint8_t>& bmp = ThreeSymbolPage().Bmp;
@@ -216,7 +220,13 @@ TEST(MultiSymbolCommandTest, ClassicAndTheExactLocatorReadThePageAsTheDesignedRe
         args.push_back(path);
         const json line = JsonOf(args);
         EXPECT_EQ(line["symbolCount"], kind.empty() && result != decoder::kResultRejected ? 1 : 0);
-        if (kind.empty()) {
+        const bool full = std::ranges::find(chosen, "--classic") == chosen.end();
+        if (full && kind.empty() && result == decoder::kResultRejected) {
+            EXPECT_EQ(line["status"], "error");
+            EXPECT_EQ(line["title"], nullptr);
+            EXPECT_EQ(line["message"], nullptr);
+            EXPECT_EQ(line["error"]["message"], "no QR Code symbol found");
+        } else if (kind.empty()) {
             EXPECT_EQ(line["result"], result);
             EXPECT_EQ(line["error"], nullptr);
             if (!messages.Shown.empty()) {
@@ -349,8 +359,9 @@ std::vector<std::uint8_t> FindersAlone() {
 }
 
 // When nothing is read the report says so in a person's words, the machine's fields beside.
-// Three finders alone are read only by the anywhere locator as what they are: under auto the
-// exact locator's read of them, not intact, is the outcome, as the designed reader gives it.
+// Three finders alone leave both format copies light, beyond correction: under auto the
+// exact locator's symbol is damaged, where the designed reader reads the first copy as it
+// stands.
 TEST(MultiSymbolCommandTest, NothingReadIsSaidInAPersonsWords) {
     const ScratchDir dir;
     struct Case {
@@ -367,6 +378,7 @@ TEST(MultiSymbolCommandTest, NothingReadIsSaidInAPersonsWords) {
         {"blank, anywhere", Canvas(100, 100).Bmp24(), {"--locate", "anywhere"}, notFound, 3},
         {"blank, exact", Canvas(100, 100).Bmp24(), {"--locate", "exact"}, notFound, 3},
         {"three finders alone", FindersAlone(), {"--locate", "anywhere"}, damaged, 1},
+        {"three finders alone, auto", FindersAlone(), {}, damaged, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -397,17 +409,81 @@ TEST(MultiSymbolCommandTest, NothingReadIsSaidInAPersonsWords) {
                                               line["error"]["detail"].get<std::string>() + ")\n"))
             << explained.Err;
     }
-    // The finders' candidate is listed as dropped, with why; under auto the exact locator's
-    // read of them stands, as the designed reader's.
+    // The finders' candidate is listed as dropped, with why, after what each locator made of
+    // the picture.
     const std::string finders = dir.Path() + "/three finders alone.bmp";
     const RunResult explained = RunDecode({"--explain", "--locate", "anywhere", finders});
     EXPECT_NE(explained.Out.find("  dropped: candidate at (40.0, 40.0)"), std::string::npos)
         << explained.Out;
-    const json autoLine = JsonOf({"--json", finders});
+    // Finders 18 modules apart bound version 2; light format modules, unmasked, lead with the
+    // level indicator 10, H (ISO/IEC 18004 Table 12).
+    const RunResult autoExplained = RunDecode({"--explain", finders});
+    EXPECT_NE(autoExplained.Out.find("\n  tried: exact locator: version 2-H: both copies of the "
+                                     "format information lie more than 3 bits from a codeword\n"
+                                     "  tried: anywhere locator: 3 finder patterns, 1 candidate, "
+                                     "none read\n  dropped: candidate at (40.0, 40.0)"),
+              std::string::npos)
+        << autoExplained.Out;
     const json classicLine = JsonOf({"--json", "--classic", finders});
-    EXPECT_EQ(autoLine["result"], classicLine["result"]);
-    EXPECT_EQ(autoLine["integrity"], classicLine["integrity"]);
-    EXPECT_EQ(autoLine["integrity"]["intact"], false);
+    EXPECT_NE(classicLine["result"], nullptr);
+    EXPECT_EQ(classicLine["integrity"]["intact"], false);
+    EXPECT_EQ(classicLine["integrity"]["format"]["firstValid"], false);
+    EXPECT_EQ(classicLine["integrity"]["format"]["secondValid"], false);
+}
+
+// Pictures in which a person may see a symbol, or none, and nothing verifies: the full
+// profile finds no symbol there and says so, with nothing of the designed warning; --classic
+// keeps the designed rejection of their box of dark pixels.
+TEST(MultiSymbolCommandTest, APictureWithoutASymbolIsNoSymbolFoundInTheFullProfile) {
+    const Symbol s = testing::Encode("https://example.org/velmira/unread", 3, 'M');
+    struct Case {
+        const char* Name;
+        std::vector<std::uint8_t> Picture;
+    };
+    const Case cases[] = {
+        {"text only", testing::TextOnlyPicture()},
+        {"turned by 7 degrees", testing::TurnedSymbolPicture(s, 7, 4)},
+        {"blurred", testing::BlurredSymbolPicture(s, 4, 2)},
+    };
+    const ScratchDir dir;
+    const std::string notFound = "no QR Code symbol found";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string path = dir.Write(std::string(c.Name) + ".bmp", c.Picture);
+        const RunResult plain = RunDecode({path});
+        EXPECT_EQ(plain.Exit, 3);
+        EXPECT_EQ(plain.Out, "");
+        EXPECT_EQ(plain.Err, "velmira-decode: " + path + ": " + notFound + "\n");
+        const json line = JsonOf({"--json", path});
+        EXPECT_EQ(line["status"], "error");
+        EXPECT_EQ(line["result"], nullptr);
+        EXPECT_EQ(line["title"], nullptr);
+        EXPECT_EQ(line["message"], nullptr);
+        ASSERT_TRUE(line["error"].is_object()) << line;
+        EXPECT_EQ(line["error"]["kind"], "no-finder");
+        EXPECT_EQ(line["error"]["message"], notFound);
+        // What each locator made of it, the designed rejection among it.
+        const RunResult explained = RunDecode({"--explain", path});
+        EXPECT_EQ(explained.Exit, 3);
+        EXPECT_NE(explained.Out.find("\n  tried: exact locator: the box of the dark pixels "
+                                     "rejected: 形状異常: 縦横のサイズが異なります\n  tried: "
+                                     "anywhere locator: "),
+                  std::string::npos)
+            << explained.Out;
+        EXPECT_NE(explained.Out.find("  result: " + notFound + " ("), std::string::npos)
+            << explained.Out;
+
+        const RunResult classic = RunDecode({"--classic", path});
+        EXPECT_EQ(classic.Exit, 3);
+        EXPECT_EQ(classic.Err, "velmira-decode: " + path +
+                                   ": abnormal shape: the width and the height differ\n");
+        const json designed = JsonOf({"--json", "--classic", path});
+        EXPECT_EQ(designed["status"], "rejected");
+        EXPECT_EQ(designed["result"], 0);
+        EXPECT_EQ(designed["title"], "形状異常");
+        EXPECT_EQ(designed["message"], "縦横のサイズが異なります");
+        EXPECT_EQ(designed["error"], nullptr);
+    }
 }
 
 // --explain lists each symbol where it lies, and a damaged one beside them as dropped with

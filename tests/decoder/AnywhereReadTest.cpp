@@ -569,21 +569,7 @@ TEST(AnywhereReadTest, FormatInformationBeyondCorrectionInBothCopiesIsNoReadInTh
     const std::string text = "format information beyond correction";
     const Symbol clean = Encode(text, 21, 'L');
     const int n = clean.Width;
-    std::uint32_t own = 0;
-    for (const auto& row : FormatInformationTable()) {
-        if (row.Level == clean.FormatLevel && row.MaskPattern == clean.FormatMask) own = row.Masked;
-    }
-    ASSERT_NE(own, 0u);
-    // The ten BCH bits changed, the five data bits kept.
-    std::optional<std::uint32_t> beyond;
-    for (std::uint32_t ec = 1; ec < (1u << 10) && !beyond; ++ec) {
-        const std::uint32_t word = own ^ ec;
-        bool farFromAll = true;
-        for (const auto& row : FormatInformationTable())
-            farFromAll = farFromAll && std::popcount(word ^ row.Masked) >= 4;
-        if (farFromAll) beyond = word;
-    }
-    ASSERT_TRUE(beyond);
+    const std::uint32_t beyond = testing::FormatWordBeyondCorrection(clean);
     // ISO/IEC 18004 Figure 25: bit 14 first; the second copy up column 8 from the bottom,
     // then along row 8 to the right edge.
     const auto withFormat = [&](Symbol s, std::optional<std::uint32_t> first,

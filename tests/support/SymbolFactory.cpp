@@ -3,8 +3,10 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <bit>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 
 namespace velmira::testing {
 
@@ -68,6 +70,20 @@ Segment EciHeader(std::uint32_t designator) {
     for (int k = 0; k < 4; ++k)
         bytes.push_back(static_cast<char>((designator >> (8 * k)) & 0xFF));
     return {QR_MODE_ECI, bytes};
+}
+
+std::uint32_t FormatWordBeyondCorrection(const Symbol& symbol) {
+    // The level indicators of ISO/IEC 18004 Table 12: L 01, M 00, Q 11, H 10.
+    const auto indicator = static_cast<int>(std::string_view("MLHQ").find(symbol.FormatLevel));
+    const int own = FormatBch(indicator << 3 | symbol.FormatMask);
+    for (int ec = 1; ec < (1 << 10); ++ec) {
+        const int word = own ^ ec;
+        bool far = true;
+        for (int data = 0; data < 32 && far; ++data)
+            far = std::popcount(static_cast<unsigned>(word ^ FormatBch(data))) >= 4;
+        if (far) return static_cast<std::uint32_t>(word ^ 0x5412);
+    }
+    throw std::runtime_error("no format word beyond correction");
 }
 
 std::optional<Symbol> EncodeString(const std::string& text, int version, char level,

@@ -39,6 +39,11 @@ std::optional<Symbol> EncodeString(const std::string& text, int version, char le
 // Encodes the given segments as they are. None when they do not fit `version` exactly.
 std::optional<Symbol> EncodeSegments(const std::vector<Segment>& segments, int version, char level);
 
+// A format information word as a symbol shows it (masked, bit 14 first) whose five data bits
+// give the symbol's own level and mask, and which lies 4 bits or more from every format
+// codeword: beyond the 3 bits that correction reaches.
+std::uint32_t FormatWordBeyondCorrection(const Symbol& symbol);
+
 // UTF-8 to Shift-JIS (CP932) through iconv, for building Kanji and byte-mode test data.
 std::string Utf8ToShiftJis(const std::string& utf8);
 // And back, for checking that a test's Shift-JIS text says what it should.
