@@ -77,7 +77,7 @@ RunResult RunIn(const std::vector<std::string>& locale, const std::vector<std::s
 }
 
 // Each kind of message in English, and in Japanese under a Japanese locale; the designed
-// Japanese of a size rejection exactly as the decoder words it.
+// Japanese of a size rejection, under --classic, exactly as the decoder words it.
 TEST(OutputCommandTest, MessagesSpeakTheLanguageOfTheLocale) {
     const ScratchDir dir;
     const std::string tall = dir.Write("tall.bmp", TallBox());
@@ -93,9 +93,13 @@ TEST(OutputCommandTest, MessagesSpeakTheLanguageOfTheLocale) {
     };
     const Case cases[] = {
         {"a size rejection",
-         {tall},
+         {"--classic", tall},
          Told(tall, "abnormal shape: the width and the height differ"),
          Told(tall, "形状異常: 縦横のサイズが異なります")},
+        {"the same box in the full profile",
+         {tall},
+         Told(tall, "no QR Code symbol found"),
+         Told(tall, "QR コードのシンボルが見つかりません")},
         {"nothing found",
          {blank},
          Told(blank, "no QR Code symbol found"),
@@ -150,16 +154,17 @@ TEST(OutputCommandTest, MessagesSpeakTheLanguageOfTheLocale) {
     };
     for (const auto& locale : japaneseLocales) {
         SCOPED_TRACE(::testing::PrintToString(locale));
-        EXPECT_EQ(RunIn(locale, {tall}).Err, inJapanese);
+        EXPECT_EQ(RunIn(locale, {"--classic", tall}).Err, inJapanese);
     }
     for (const auto& locale : englishLocales) {
         SCOPED_TRACE(::testing::PrintToString(locale));
-        EXPECT_NE(RunIn(locale, {tall}).Err, inJapanese);
+        EXPECT_NE(RunIn(locale, {"--classic", tall}).Err, inJapanese);
     }
 
     // JSON is for scripts: the same in every locale, the designed title and message kept.
-    const RunResult jsonInJapanese = RunIn({"LANG=ja_JP.UTF-8"}, {"--json", tall, blank});
-    EXPECT_EQ(jsonInJapanese.Out, RunIn({"LANG=C"}, {"--json", tall, blank}).Out);
+    const RunResult jsonInJapanese =
+        RunIn({"LANG=ja_JP.UTF-8"}, {"--json", "--classic", tall, blank});
+    EXPECT_EQ(jsonInJapanese.Out, RunIn({"LANG=C"}, {"--json", "--classic", tall, blank}).Out);
     const std::vector<std::string> lines = testing::Lines(jsonInJapanese.Out);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(json::parse(lines[0])["title"], "形状異常");
