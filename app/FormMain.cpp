@@ -392,7 +392,8 @@ void FormMain::AnalyzeShownImage() {
     const QString shown = files_.ShownPicture();
     platform_.SavePicture(qrImage_.Picture(), shown);
     const std::int16_t result = AnalyzeImage(shown, ReadOptionsFor(reading_));
-    // 0 follows a size rejection, which the decoder has already reported.
+    // 0 follows a size rejection, which the decoder has already reported; read as designed
+    // only, for the whole picture searched finds no symbol in such a box and raises it.
     if (result == decoder::kResultRejected) {
         platform_.SetText({});
     } else {

@@ -24,6 +24,7 @@
 #include "tests/support/DocumentDrawing.h"
 #include "tests/support/PageDrawing.h"
 #include "tests/support/SymbolFactory.h"
+#include "tests/support/UnreadPictures.h"
 
 namespace velmira::testing {
 namespace {
@@ -462,6 +463,42 @@ TEST_F(FormMainTest, SizeRejectionShowsOnlyTheDecodersOwnWarning) {
     const Message rejection{QStringLiteral("縦横のサイズが異なります"), QStringLiteral("形状異常"),
                             MessageIcon::Warning};
     EXPECT_EQ(platform.Messages, std::vector<Message>{rejection});
+}
+
+// Pictures that hold no symbol the reader verifies: with the whole picture searched the box
+// of every dark pixel is no symbol to warn of, and the one box is that of a picture without
+// a symbol, as for a picture without a dark pixel; read as designed, the designed warning.
+TEST_F(FormMainTest, PictureWithoutASymbolWarnsOfItsShapeOnlyWhenReadAsDesigned) {
+    const testing::Symbol s = testing::Encode("https://example.org/velmira/unread", 3, 'M');
+    struct Case {
+        const char* Name;
+        std::vector<std::uint8_t> Bmp;
+    };
+    const Case cases[] = {
+        {"text only", TextOnlyPicture()},
+        {"turned by 7 degrees", TurnedSymbolPicture(s, 7, 4)},
+        {"blurred", BlurredSymbolPicture(s, 4, 2)},
+    };
+    const Message noSymbol{QStringLiteral("QRコードを解析できませんでした"),
+                           QStringLiteral("エラー"), MessageIcon::Warning};
+    const Message shape{QStringLiteral("縦横のサイズが異なります"), QStringLiteral("形状異常"),
+                        MessageIcon::Warning};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QImage picture = picture::LoadPicture(c.Bmp);
+        form.MnWholePicture(true);
+        DecodeOneSymbol();
+        Import(picture);
+        EXPECT_EQ(platform.TextOrgString, QString());
+        EXPECT_FALSE(platform.Of(WindowId::FormQRImage).Visible);
+        EXPECT_EQ(platform.Messages, std::vector<Message>{noSymbol});
+
+        ReadAsDesigned();
+        DecodeOneSymbol();
+        Import(picture);
+        EXPECT_EQ(platform.TextOrgString, QString());
+        EXPECT_EQ(platform.Messages, std::vector<Message>{shape});
+    }
 }
 
 TEST_F(FormMainTest, DroppedPngOpensAsAnOpenedFile) {
