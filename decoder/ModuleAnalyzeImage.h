@@ -26,12 +26,12 @@ struct ReadOptions {
     //   mirrored, light on dark; every symbol whose integrity check passes is read, the rest
     //   are dropped. Nothing read is a NoFinder or Damaged error.
     // - Auto: Exact, and when that gives no read that passes the check, Anywhere; when neither
-    //   does, Exact's outcome, its rejection and error included.
+    //   does, Exact's outcome, its error and (as Outcomes has it) its rejection included.
     enum class Locate { Exact, Anywhere, Auto };
     // The two ways of reading that the front ends offer. Designed: the exact locator,
     // Shift-JIS, and ECI, FNC1, structured append or Hanzi giving kResultUnsupportedMode.
-    // Full: Auto, byte data read as Auto, ECI headers followed and Hanzi read. Neither
-    // corrects unless asked.
+    // Full: Auto, byte data read as Auto, ECI headers followed, Hanzi read and its own
+    // Outcomes. Neither corrects unless asked.
     enum class Profile { Designed, Full };
 
     // Correct before decoding: the format information from the nearer of its two copies and
@@ -65,8 +65,8 @@ struct ReadOptions {
 };
 
 // The decoder: one DecodeContext and the stages that run over it. Two decoders share
-// nothing, so each thread may own one. Any failure other than a size rejection is raised as
-// a DecodeError whose Stage() names where it happened.
+// nothing, so each thread may own one. Any failure other than the designed profile's size
+// rejection is raised as a DecodeError whose Stage() names where it happened.
 class ModuleAnalyzeImage {
 public:
     using Sampling = decoder::Sampling;
