@@ -1,5 +1,7 @@
 #include "cli/ExplainReport.h"
 
+#include "cli/PlainReport.h"
+
 #include <cstdio>
 #include <functional>
 #include <iomanip>
@@ -122,10 +124,13 @@ void WriteExplained(const FileOutcome& outcome, const Escaping& escaping, std::o
         out << "rejected: " << shown(outcome.Rejected->Title) << ": "
             << shown(outcome.Rejected->Text) << '\n';
     } else if (outcome.Error && outcome.Error->Message && outcome.Error->MessageFirst) {
-        out << *outcome.Error->Message << " (" << outcome.Error->Kind << ": "
+        out << PersonMessage(*outcome.Error->Message) << " (" << outcome.Error->Kind << ": "
             << shown(outcome.Error->Detail) << ")\n";
     } else if (outcome.Error) {
-        out << "error: " << outcome.Error->Kind << ": " << shown(outcome.Error->Detail) << '\n';
+        // A file that could not be read is told in the language of the messages.
+        const Failure& error = *outcome.Error;
+        out << "error: " << error.Kind << ": " << shown(error.Shown ? *error.Shown : error.Detail)
+            << '\n';
     }
 }
 
