@@ -279,7 +279,7 @@ private:
                 // Standard input leads its reason, in either language.
                 static constexpr const char* kOnStdin = "standard input: %1";
                 FileOutcome outcome = FailedFile(file, error);
-                outcome.Error->Detail = picture::FillIn(
+                outcome.Error->Detail = decoder::FillIn(
                     kOnStdin, std::array<std::string_view, 1>{outcome.Error->Detail});
                 outcome.Error->Shown = Tr("File", kOnStdin, {*outcome.Error->Shown});
                 return outcome;

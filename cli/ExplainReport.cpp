@@ -125,11 +125,9 @@ void WriteExplained(const FileOutcome& outcome, const Escaping& escaping, std::o
             << shown(outcome.Rejected->Text) << '\n';
     } else if (outcome.Error && outcome.Error->Message && outcome.Error->MessageFirst) {
         out << PersonMessage(*outcome.Error->Message) << " (" << outcome.Error->Kind << ": "
-            << shown(outcome.Error->Detail) << ")\n";
+            << shown(outcome.Error->ShownDetail()) << ")\n";
     } else if (outcome.Error) {
-        // A file that could not be read is told in the language of the messages.
-        const Failure& error = *outcome.Error;
-        out << "error: " << error.Kind << ": " << shown(error.Shown ? *error.Shown : error.Detail)
+        out << "error: " << outcome.Error->Kind << ": " << shown(outcome.Error->ShownDetail())
             << '\n';
     }
 }

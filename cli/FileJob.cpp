@@ -26,7 +26,9 @@ namespace {
 Failure FailureOf(const decoder::DecodeError& error) {
     std::string detail = error.Detail();
     if (!error.Stage().empty()) detail = error.Stage() + ": " + detail;
-    return {std::string(decoder::KindName(error.Kind())), std::move(detail), error.Stage()};
+    Failure failure(std::string(decoder::KindName(error.Kind())), std::move(detail), error.Stage());
+    failure.Shown = Told(error);
+    return failure;
 }
 
 // The stages that look for the symbol, before any of its modules is read as such.
@@ -296,7 +298,7 @@ void FileDecoder::DecodeDocument(FileOutcome& outcome, std::span<const std::uint
             static constexpr const char* kOnPage = "page %1: %2";
             const std::string page = std::to_string(found.PageError->Page);
             outcome.Error = FileFailure(found.PageError->Error);
-            outcome.Error->Detail = picture::FillIn(
+            outcome.Error->Detail = decoder::FillIn(
                 kOnPage, std::array<std::string_view, 2>{page, outcome.Error->Detail});
             outcome.Error->Shown = Tr("File", kOnPage, {page, *outcome.Error->Shown});
             return;

@@ -39,8 +39,8 @@ struct Failure {
     std::string Detail;  // led by the decoder stage when there is one
     std::string Stage;   // the decoder stage that failed ("LocateSymbol"), or empty
 
-    // The reason of a file that could not be read in the language of the messages; none
-    // for the decoder's own failures, whose detail is told as it is.
+    // The detail without the stage in the language of the messages, for a person; none for
+    // a failure that is told only in English.
     std::optional<std::string> Shown;
 
     // The detail without the stage that leads it, for a person.
@@ -48,6 +48,10 @@ struct Failure {
         if (Shown) return *Shown;
         return Stage.empty() ? std::string_view(Detail)
                              : std::string_view(Detail).substr(Stage.size() + 2);
+    }
+    // The detail for a person, led by the stage when there is one (for --explain).
+    std::string ShownDetail() const {
+        return Stage.empty() ? std::string(Reason()) : Stage + ": " + std::string(Reason());
     }
     // What a person is told when the picture was read and no symbol in it was: "no QR Code
     // symbol found" or "a QR Code symbol was found but it is damaged beyond correction".

@@ -79,9 +79,9 @@ void ChooseMessageLanguage() {
 std::string Tr(const char* context, const char* english, std::span<const std::string_view> args) {
     if (const auto& translation = Translation()) {
         const QString translated = translation->translate(context, english);
-        if (!translated.isEmpty()) return picture::FillIn(translated.toStdString(), args);
+        if (!translated.isEmpty()) return decoder::FillIn(translated.toStdString(), args);
     }
-    return picture::FillIn(english, args);
+    return decoder::FillIn(english, args);
 }
 
 std::string Tr(const char* context, const char* english,
@@ -107,6 +107,11 @@ std::string Told(const picture::PictureError& error) {
     const std::string system = error.SystemError() ? SystemErrorText(error.SystemError()) : "";
     if (error.SystemError()) args.push_back(system);
     return Tr("File", error.Text().c_str(), args);
+}
+
+std::string Told(const decoder::DecodeError& error) {
+    const std::vector<std::string_view> args(error.Args().begin(), error.Args().end());
+    return Tr("Decoder", error.Text().c_str(), args);
 }
 
 }  // namespace velmira::cli

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "decoder/DecodeError.h"
 #include "picture/PictureError.h"
 
 namespace velmira::cli {
@@ -32,5 +33,8 @@ std::string SystemErrorText(int error);
 
 // Why a picture could not be read or written, in the language chosen.
 std::string Told(const picture::PictureError& error);
+// The decoder's detail, without its stage, in the language chosen: translated where the
+// translation holds its text, else in English.
+std::string Told(const decoder::DecodeError& error);
 
 }  // namespace velmira::cli

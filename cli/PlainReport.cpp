@@ -98,9 +98,8 @@ std::string FailureText(const Failure& error, bool explain, const Escaping& esca
     const auto shown = [&](std::string_view text) {
         return escaping.Err ? EscapeControls(text) : std::string(text);
     };
-    const std::string_view detail =
-        explain && !error.Shown ? std::string_view(error.Detail) : error.Reason();
-    const std::string kindAndDetail = error.Kind + ": " + shown(detail);
+    const std::string kindAndDetail =
+        error.Kind + ": " + shown(explain ? error.ShownDetail() : std::string(error.Reason()));
     if (error.Message && error.MessageFirst) {
         const std::string said = PersonMessage(*error.Message);
         return explain ? said + " (" + kindAndDetail + ")" : said;

@@ -1,16 +1,10 @@
 #pragma once
 
-#include <span>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace velmira::picture {
-
-// `text` with %1 to %9 replaced by `args` in one pass, so that an argument holding "%2" stays
-// as it is; a placeholder without its argument stays too.
-std::string FillIn(std::string_view text, std::span<const std::string_view> args);
 
 // The system's English words for an errno value; unlike strerror, safe on any thread.
 std::string SystemErrorWords(int error);

@@ -653,4 +653,31 @@ symbol that could be found and nothing else went wrong.
         <translation>'%1' を書き込めません: %2</translation>
     </message>
 </context>
+<context>
+    <name>Decoder</name>
+    <message>
+        <source>the bitmap holds %1 bytes, its header needs %2</source>
+        <translation>ビットマップは %1 バイトですが、ヘッダによれば %2 バイト必要です</translation>
+    </message>
+    <message>
+        <source>%1 holds %2 bytes, its header needs %3</source>
+        <translation>%1 は %2 バイトですが、ヘッダによれば %3 バイト必要です</translation>
+    </message>
+    <message>
+        <source>the picture is %1 px wide; the decoder reads pictures up to %2 px wide (%3)</source>
+        <translation>画像の幅は %1 px です。読み取れる画像の幅は %2 px までです（%3）</translation>
+    </message>
+    <message>
+        <source>the picture is %1 px tall; the decoder reads pictures up to %2 px tall (%3)</source>
+        <translation>画像の高さは %1 px です。読み取れる画像の高さは %2 px までです（%3）</translation>
+    </message>
+    <message>
+        <source>the picture's width is negative, as in a top-down bitmap, or 2^31 px or more; the decoder reads bottom-up bitmaps only (%1)</source>
+        <translation>画像の幅が負（トップダウンのビットマップ）か 2^31 px 以上です。読み取れるのはボトムアップのビットマップだけです（%1）</translation>
+    </message>
+    <message>
+        <source>the picture's height is negative, as in a top-down bitmap, or 2^31 px or more; the decoder reads bottom-up bitmaps only (%1)</source>
+        <translation>画像の高さが負（トップダウンのビットマップ）か 2^31 px 以上です。読み取れるのはボトムアップのビットマップだけです（%1）</translation>
+    </message>
+</context>
 </TS>

@@ -175,7 +175,8 @@ bool BeyondAscii(std::string_view text) {
 
 // A file that cannot be read, and the system's reason why, in Japanese: the C library's own
 // words under an installed Japanese locale, the same words from the reader's own table under
-// one that is not installed ("ja"). JSON keeps the English, for scripts.
+// one that is not installed ("ja"); the decoder's reason for a bitmap too. JSON keeps the
+// English, for scripts.
 TEST(OutputCommandTest, FileErrorsAndTheSystemsReasonsSpeakJapanese) {
     const ScratchDir dir;
     const std::string missing = dir.Path() + "/missing.png";
@@ -183,6 +184,11 @@ TEST(OutputCommandTest, FileErrorsAndTheSystemsReasonsSpeakJapanese) {
     const std::string folder = dir.Path() + "/folder";
     std::filesystem::create_directory(folder);
     const std::string list = dir.Write("list", Bytes(folder.begin(), folder.end()));
+    // A 16 × 16 BMP cut after its 54-byte header: its rows need 48 bytes each, the last
+    // without padding, so 54 + 15 × 48 + 48 = 822 bytes in all.
+    Bytes header = testing::Canvas(16, 16).Bmp24();
+    header.resize(54);
+    const std::string cut = dir.Write("cut.bmp", header);
     struct Case {
         const char* Name;
         std::vector<std::string> Args;
@@ -202,6 +208,10 @@ TEST(OutputCommandTest, FileErrorsAndTheSystemsReasonsSpeakJapanese) {
          {"--files-from", list},
          Told(folder, "ファイルを読めません: ディレクトリです"),
          "cannot read the file: Is a directory"},
+        {"the decoder's own bitmap reader",
+         {"--direct", cut},
+         Told(cut, "ビットマップは 54 バイトですが、ヘッダによれば 822 バイト必要です"),
+         "ReadBitmap: the bitmap holds 54 bytes, its header needs 822"},
         {"a list that is missing",
          {"--files-from", missing},
          "velmira-decode: ファイルの一覧 '" + missing +
