@@ -189,6 +189,10 @@ TEST(OutputCommandTest, FileErrorsAndTheSystemsReasonsSpeakJapanese) {
     Bytes header = testing::Canvas(16, 16).Bmp24();
     header.resize(54);
     const std::string cut = dir.Write("cut.bmp", header);
+    const std::string underAFile = text + "/symbol.png";
+    const std::string longName = dir.Path() + "/" + std::string(300, 'n') + ".png";
+    const std::string loop = dir.Path() + "/loop.png";
+    std::filesystem::create_symlink("loop.png", loop);
     struct Case {
         const char* Name;
         std::vector<std::string> Args;
@@ -208,6 +212,18 @@ TEST(OutputCommandTest, FileErrorsAndTheSystemsReasonsSpeakJapanese) {
          {"--files-from", list},
          Told(folder, "ファイルを読めません: ディレクトリです"),
          "cannot read the file: Is a directory"},
+        {"a path through a file",
+         {underAFile},
+         Told(underAFile, "ファイルを開けません: ディレクトリではありません"),
+         "cannot open the file: Not a directory"},
+        {"a name too long",
+         {longName},
+         Told(longName, "ファイルを開けません: ファイル名が長すぎます"),
+         "cannot open the file: File name too long"},
+        {"a link to itself",
+         {loop},
+         Told(loop, "ファイルを開けません: シンボリックリンクの階層が多すぎます"),
+         "cannot open the file: Too many levels of symbolic links"},
         {"the decoder's own bitmap reader",
          {"--direct", cut},
          Told(cut, "ビットマップは 54 バイトですが、ヘッダによれば 822 バイト必要です"),
