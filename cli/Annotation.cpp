@@ -195,9 +195,11 @@ void PaintSymbol(Canvas& canvas, const ModuleGeometry& geometry, int version,
 
 void Write(const Canvas& canvas, const std::string& dir, const std::string& file,
            const InputSet* inputs, std::optional<int> page = std::nullopt) {
-    const auto notAnInput = [&](const std::string& path, const struct stat& existing) {
-        return inputs && inputs->Holds(path, existing) ? std::string("it is one of the files read")
-                                                       : std::string();
+    const auto notAnInput =
+        [&](const std::string& path,
+            const struct stat& existing) -> std::optional<picture::PictureError> {
+        if (!inputs || !inputs->Holds(path, existing)) return std::nullopt;
+        return picture::PictureError("will not replace '%1': it is one of the files read", {path});
     };
     picture::WriteFileSafely(dir, AnnotationName(file, page),
                              picture::EncodePngRgb(canvas.Width(), canvas.Height(), canvas.Rgb()),

@@ -6,11 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -74,7 +74,7 @@ std::variant<FileHandle, UsageError> OpenList(const Options& options) {
     const bool opened = list && ::fstat(::fileno(list.get()), &st) == 0;
     if (!opened || S_ISDIR(st.st_mode)) {
         return UsageError{Tr("Batch", "cannot read the list of files '%1': %2",
-                             {*options.FilesFrom, std::strerror(opened ? EISDIR : errno)})};
+                             {*options.FilesFrom, SystemErrorText(opened ? EISDIR : errno)})};
     }
     return list;
 }
@@ -87,18 +87,20 @@ public:
         std::call_once(read_, [&] {
             try {
                 bytes_ = ReadAll(STDIN_FILENO, limit);
+            } catch (const picture::PictureError& e) {
+                error_ = e;
             } catch (const std::exception& e) {
-                error_ = e.what();
+                error_ = picture::PictureError("%1", {e.what()});
             }
         });
-        if (error_) throw picture::PictureError(*error_);
+        if (error_) throw *error_;
         return bytes_;
     }
 
 private:
     std::once_flag read_;
     std::vector<std::uint8_t> bytes_;
-    std::optional<std::string> error_;
+    std::optional<picture::PictureError> error_;
 };
 
 // Whether a file met in a directory is to be decoded: one whose first bytes are a picture's,
@@ -126,11 +128,10 @@ bool LooksLikePicture(const std::string& path) {
            picture::DocumentKindOf(bytes) != picture::DocumentKind::None;
 }
 
-FileOutcome FileFailure(const std::string& file, std::string detail) {
+FileOutcome FailedFile(const std::string& file, const picture::PictureError& error) {
     FileOutcome outcome;
     outcome.File = file;
-    outcome.Error =
-        Failure{std::string(decoder::KindName(decoder::DecodeErrorKind::File)), std::move(detail)};
+    outcome.Error = FileFailure(error);
     return outcome;
 }
 
@@ -269,12 +270,19 @@ private:
         input.Inputs = &inputs_;
         if (file == "-") {
             if (options_.FilesFrom == "-") {
-                return FileFailure(file, "standard input is the list of files");
+                return FailedFile(file,
+                                  picture::PictureError("standard input is the list of files"));
             }
             try {
                 input.Stdin = stdin_.Bytes(ReadLimit(&budget_));
-            } catch (const std::exception& error) {
-                return FileFailure(file, std::string("standard input: ") + error.what());
+            } catch (const picture::PictureError& error) {
+                // Standard input leads its reason, in either language.
+                static constexpr const char* kOnStdin = "standard input: %1";
+                FileOutcome outcome = FailedFile(file, error);
+                outcome.Error->Detail = decoder::FillIn(
+                    kOnStdin, std::array<std::string_view, 1>{outcome.Error->Detail});
+                outcome.Error->Shown = Tr("File", kOnStdin, {*outcome.Error->Shown});
+                return outcome;
             }
         }
         return decoder.Decode(file, input);

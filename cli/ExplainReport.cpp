@@ -1,5 +1,7 @@
 #include "cli/ExplainReport.h"
 
+#include "cli/PlainReport.h"
+
 #include <cstdio>
 #include <functional>
 #include <iomanip>
@@ -129,10 +131,11 @@ void WriteExplained(const FileOutcome& outcome, const Escaping& escaping, std::o
         out << "rejected: " << shown(outcome.Rejected->Title) << ": "
             << shown(outcome.Rejected->Text) << '\n';
     } else if (outcome.Error && outcome.Error->Message && outcome.Error->MessageFirst) {
-        out << *outcome.Error->Message << " (" << outcome.Error->Kind << ": "
-            << shown(outcome.Error->Detail) << ")\n";
+        out << PersonMessage(*outcome.Error->Message) << " (" << outcome.Error->Kind << ": "
+            << shown(outcome.Error->ShownDetail()) << ")\n";
     } else if (outcome.Error) {
-        out << "error: " << outcome.Error->Kind << ": " << shown(outcome.Error->Detail) << '\n';
+        out << "error: " << outcome.Error->Kind << ": " << shown(outcome.Error->ShownDetail())
+            << '\n';
     }
 }
 

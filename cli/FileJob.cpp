@@ -6,12 +6,13 @@
 
 #include <QImage>
 #include <algorithm>
+#include <array>
 #include <cerrno>
-#include <cstring>
 #include <string_view>
 #include <vector>
 
 #include "cli/Annotation.h"
+#include "cli/Messages.h"
 #include "decoder/DecodeError.h"
 #include "picture/DocumentReading.h"
 #include "picture/DocumentSignature.h"
@@ -25,7 +26,9 @@ namespace {
 Failure FailureOf(const decoder::DecodeError& error) {
     std::string detail = error.Detail();
     if (!error.Stage().empty()) detail = error.Stage() + ": " + detail;
-    return {std::string(decoder::KindName(error.Kind())), std::move(detail), error.Stage()};
+    Failure failure(std::string(decoder::KindName(error.Kind())), std::move(detail), error.Stage());
+    failure.Shown = Told(error);
+    return failure;
 }
 
 // The stages that look for the symbol, before any of its modules is read as such.
@@ -97,13 +100,27 @@ constexpr std::uint64_t kKeptDecoderBytes = std::uint64_t{64} << 20;
 // A document's bytes are held twice while it is read: as read, and in the renderer's copy.
 constexpr std::uint64_t kDocumentCopies = 2;
 
-[[noreturn]] void FileError(const std::string& what) {
-    throw picture::PictureError(what);
+[[noreturn]] void FileError(std::string text, std::vector<std::string> args = {},
+                            int systemError = 0) {
+    throw picture::PictureError(std::move(text), std::move(args), systemError);
 }
 
-std::string LimitName(std::uint64_t limit) {
-    return limit == kLargestPictureFile ? "no picture file over 1 GiB is read"
-                                        : "the memory limit is " + Grouped(limit) + " bytes";
+// A file's error that ends by naming the limit it went past.
+[[noreturn]] void OverLimit(std::string text, std::vector<std::string> args, std::uint64_t limit) {
+    if (limit == kLargestPictureFile) {
+        text += "; no picture file over 1 GiB is read";
+    } else {
+        text += "; the memory limit is %" + std::to_string(args.size() + 1) + " bytes";
+        args.push_back(Grouped(limit));
+    }
+    FileError(std::move(text), std::move(args));
+}
+
+// Why the annotated picture was not written, in English and in the language of the messages.
+void AnnotationFailed(FileOutcome& outcome, const std::exception& error) {
+    outcome.AnnotationError = error.what();
+    const auto* reason = dynamic_cast<const picture::PictureError*>(&error);
+    outcome.AnnotationErrorShown = reason ? Told(*reason) : error.what();
 }
 
 class Descriptor {
@@ -126,16 +143,14 @@ private:
 // regular file; one named by the user may be a FIFO or a device, read like standard input.
 std::vector<std::uint8_t> ReadFile(const std::string& path, bool found, std::uint64_t limit) {
     const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | (found ? O_NONBLOCK : 0)));
-    if (file.Get() < 0) FileError(std::string("cannot open the file: ") + std::strerror(errno));
+    if (file.Get() < 0) FileError("cannot open the file: %1", {}, errno);
     struct stat st {};
-    if (::fstat(file.Get(), &st) != 0)
-        FileError(std::string("cannot examine the file: ") + std::strerror(errno));
-    if (S_ISDIR(st.st_mode))
-        FileError(std::string("cannot read the file: ") + std::strerror(EISDIR));
+    if (::fstat(file.Get(), &st) != 0) FileError("cannot examine the file: %1", {}, errno);
+    if (S_ISDIR(st.st_mode)) FileError("cannot read the file: %1", {}, EISDIR);
     if (found && !S_ISREG(st.st_mode)) FileError("no longer a regular file");
     if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > limit) {
-        FileError("the file holds " + Grouped(static_cast<std::uint64_t>(st.st_size)) + " bytes; " +
-                  LimitName(limit));
+        OverLimit("the file holds %1 bytes", {Grouped(static_cast<std::uint64_t>(st.st_size))},
+                  limit);
     }
     return ReadAll(file.Get(), limit);
 }
@@ -162,9 +177,15 @@ void FileDecoder::CollectRead(FileOutcome& outcome, const JobInput& input) {
                 WriteAnnotation(context, options_.AnnotateDir, outcome.File, input.Inputs);
             }
         } catch (const std::exception& error) {
-            outcome.AnnotationError = error.what();
+            AnnotationFailed(outcome, error);
         }
     }
+}
+
+Failure FileFailure(const picture::PictureError& error) {
+    Failure failure(std::string(decoder::KindName(decoder::DecodeErrorKind::File)), error.what());
+    failure.Shown = Told(error);
+    return failure;
 }
 
 std::uint64_t ReadLimit(const MemoryBudget* budget) {
@@ -182,21 +203,22 @@ std::vector<std::uint8_t> ReadAll(int fd, std::uint64_t limit) {
     for (;;) {
         const ssize_t got = ::read(fd, chunk, sizeof chunk);
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) FileError(std::string("cannot read the file: ") + std::strerror(errno));
+        if (got < 0) FileError("cannot read the file: %1", {}, errno);
         if (got == 0) return bytes;
         if (bytes.size() + static_cast<std::size_t>(got) > limit) {
-            FileError("the data goes on past " + Grouped(limit) + " bytes; " + LimitName(limit));
+            OverLimit("the data goes on past %1 bytes", {Grouped(limit)}, limit);
         }
         bytes.insert(bytes.end(), chunk, chunk + got);
     }
 }
 
 void FileDecoder::Take(const JobInput& input, MemoryBudget::Hold& hold, std::uint64_t cost,
-                       const std::string& what) {
+                       PictureName what) {
     if (!input.Budget) return;
     if (cost > input.Budget->Limit()) {
-        FileError(what + " needs about " + Grouped(cost) + " bytes to decode; " +
-                  LimitName(input.Budget->Limit()));
+        what.Text += " needs about %" + std::to_string(what.Args.size() + 1) + " bytes to decode";
+        what.Args.push_back(Grouped(cost));
+        OverLimit(std::move(what.Text), std::move(what.Args), input.Budget->Limit());
     }
     // What the file held goes back first: a page drawn after another needs only its own.
     hold = MemoryBudget::Hold();
@@ -210,7 +232,7 @@ std::int16_t FileDecoder::Analyze(std::span<const std::uint8_t> bytes, const Job
     // The file's bytes stay in memory through the decoding, so they count with the picture.
     if (options_.Direct) {
         Take(input, hold, fileBytes + fileBytes / kBmpBytesPerPixel * kDecoderBytesPerPixel,
-             "the bitmap of " + Grouped(fileBytes) + " bytes");
+             {"the bitmap of %1 bytes", {Grouped(fileBytes)}});
         return decoder_->AnalyzeBitmap(bytes);
     }
     const std::vector<std::uint8_t> bmp =
@@ -218,10 +240,10 @@ std::int16_t FileDecoder::Analyze(std::span<const std::uint8_t> bytes, const Job
             Take(input, hold,
                  fileBytes +
                      std::max(load.PeakBytes, load.BmpBytes + load.Pixels * kDecoderBytesPerPixel),
-                 load.Width == 0
-                     ? std::string("a picture whose header gives no size")
-                     : "the picture of " + Grouped(static_cast<std::uint64_t>(load.Width)) + " × " +
-                           Grouped(static_cast<std::uint64_t>(load.Height)) + " px");
+                 load.Width == 0 ? PictureName{"a picture whose header gives no size", {}}
+                                 : PictureName{"the picture of %1 × %2 px",
+                                               {Grouped(static_cast<std::uint64_t>(load.Width)),
+                                                Grouped(static_cast<std::uint64_t>(load.Height))}});
         });
     return decoder_->AnalyzeBitmap(bmp);
 }
@@ -232,14 +254,14 @@ void FileDecoder::DecodeDocument(FileOutcome& outcome, std::span<const std::uint
     outcome.Sampling = "anywhere";
     // The renderer keeps its own copy of the file beside ours, and its reading of it.
     const std::uint64_t fileBytes = kDocumentCopies * bytes.size();
-    Take(input, hold, fileBytes, "the document of " + Grouped(bytes.size()) + " bytes");
+    Take(input, hold, fileBytes, {"the document of %1 bytes", {Grouped(bytes.size())}});
     const std::unique_ptr<picture::PageDocument> document = picture::OpenDocument(bytes);
     const std::vector<int> pages = ChosenPages(options_.Pages, document->PageCount());
     if (pages.empty()) {
-        FileError("the " + std::string(document->KindName()) + " has " +
-                  Grouped(static_cast<std::uint64_t>(document->PageCount())) +
-                  (document->PageCount() == 1 ? " page" : " pages") +
-                  "; --pages chooses none of them");
+        FileError(document->PageCount() == 1 ? "the %1 has %2 page; --pages chooses none of them"
+                                             : "the %1 has %2 pages; --pages chooses none of them",
+                  {std::string(document->KindName()),
+                   Grouped(static_cast<std::uint64_t>(document->PageCount()))});
     }
     picture::DocumentReadOptions read;
     read.Pages = pages;
@@ -247,8 +269,9 @@ void FileDecoder::DecodeDocument(FileOutcome& outcome, std::span<const std::uint
         Take(input, hold,
              fileBytes +
                  std::max(load.PeakBytes, load.BmpBytes + load.Pixels * kDecoderBytesPerPixel),
-             "a page of " + Grouped(static_cast<std::uint64_t>(load.Width)) + " × " +
-                 Grouped(static_cast<std::uint64_t>(load.Height)) + " px");
+             {"a page of %1 × %2 px",
+              {Grouped(static_cast<std::uint64_t>(load.Width)),
+               Grouped(static_cast<std::uint64_t>(load.Height))}});
     };
     if (!options_.AnnotateDir.empty()) {
         read.PageRead = [&](const picture::DocumentPage& page) {
@@ -264,13 +287,22 @@ void FileDecoder::DecodeDocument(FileOutcome& outcome, std::span<const std::uint
                 WritePageAnnotation(levels, page.Symbols, options_.AnnotateDir, outcome.File,
                                     input.Inputs, page.Page);
             } catch (const std::exception& error) {
-                outcome.AnnotationError = error.what();
+                AnnotationFailed(outcome, error);
             }
         };
     }
     const picture::DocumentRead found = picture::ReadDocument(*document, *decoder_, read);
     if (found.Symbols.empty()) {
-        if (found.PagesRead == 0 && found.PageError) FileError(*found.PageError);
+        if (found.PagesRead == 0 && found.PageError) {
+            // The page leads its reason, in either language.
+            static constexpr const char* kOnPage = "page %1: %2";
+            const std::string page = std::to_string(found.PageError->Page);
+            outcome.Error = FileFailure(found.PageError->Error);
+            outcome.Error->Detail = decoder::FillIn(
+                kOnPage, std::array<std::string_view, 2>{page, outcome.Error->Detail});
+            outcome.Error->Shown = Tr("File", kOnPage, {page, *outcome.Error->Shown});
+            return;
+        }
         const decoder::DecodeErrorKind kind = found.FinderFound
                                                   ? decoder::DecodeErrorKind::Damaged
                                                   : decoder::DecodeErrorKind::NoFinder;
@@ -375,8 +407,7 @@ FileOutcome FileDecoder::DecodeHeld(const std::string& file, const JobInput& inp
         // a segment short of bits): the check still tells what the symbol holds.
         if (decoder_) CollectRead(outcome, input);
     } catch (const picture::PictureError& error) {
-        outcome.Error =
-            Failure{std::string(decoder::KindName(decoder::DecodeErrorKind::File)), error.what()};
+        outcome.Error = FileFailure(error);
     } catch (const std::exception& error) {
         // Not the decoder's own failure (memory, the system's iconv): still this file's alone.
         outcome.Error = Failure{"internal", error.what()};

@@ -15,6 +15,7 @@
 #include "cli/Options.h"
 #include "decoder/MessageBoxPort.h"
 #include "decoder/ModuleAnalyzeImage.h"
+#include "picture/PictureError.h"
 
 namespace velmira::cli {
 
@@ -38,10 +39,19 @@ struct Failure {
     std::string Detail;  // led by the decoder stage when there is one
     std::string Stage;   // the decoder stage that failed ("LocateSymbol"), or empty
 
+    // The detail without the stage in the language of the messages, for a person; none for
+    // a failure that is told only in English.
+    std::optional<std::string> Shown;
+
     // The detail without the stage that leads it, for a person.
     std::string_view Reason() const {
+        if (Shown) return *Shown;
         return Stage.empty() ? std::string_view(Detail)
                              : std::string_view(Detail).substr(Stage.size() + 2);
+    }
+    // The detail for a person, led by the stage when there is one (for --explain).
+    std::string ShownDetail() const {
+        return Stage.empty() ? std::string(Reason()) : Stage + ": " + std::string(Reason());
     }
     // What a person is told when the picture was read and no symbol in it was: "no QR Code
     // symbol found" or "a QR Code symbol was found but it is damaged beyond correction".
@@ -93,8 +103,11 @@ struct FileOutcome {
     // The integrity check, when the codewords were read; the segments decoded.
     std::optional<decoder::IntegrityReport> Integrity;
     std::vector<decoder::SegmentRecord> Segments;
-    std::optional<std::string> AnnotationError;  // why the annotated picture was not written
-    std::string Sampling = "exact";              // "exact" or "scaled"
+    // Why the annotated picture was not written: in English, and in the language of the
+    // messages.
+    std::optional<std::string> AnnotationError;
+    std::string AnnotationErrorShown;
+    std::string Sampling = "exact";                        // "exact" or "scaled"
     std::optional<std::pair<double, double>> ModulePitch;  // x and y, for a read that found a grid
     // Every symbol read, in reading order (top to bottom, then left to right); the fields
     // above describe the first. Empty when nothing was read.
@@ -133,6 +146,9 @@ struct JobInput {
 // The most bytes of one file or stream that are read under `budget` (none: no budget).
 std::uint64_t ReadLimit(const MemoryBudget* budget);
 
+// A FILE that could not be read: its reason in English and in the language of the messages.
+Failure FileFailure(const picture::PictureError& error);
+
 // Every byte of the stream `fd` up to `limit`; throws picture::PictureError when reading
 // fails or the stream goes on past the limit.
 std::vector<std::uint8_t> ReadAll(int fd, std::uint64_t limit);
@@ -154,10 +170,15 @@ private:
     // Reads every chosen page of a PDF or SVG into `outcome`.
     void DecodeDocument(FileOutcome& outcome, std::span<const std::uint8_t> bytes,
                         const JobInput& input, MemoryBudget::Hold& hold);
+    // A picture as an error names it: English with %1, %2, ... and the numbers that fill them.
+    struct PictureName {
+        std::string Text;
+        std::vector<std::string> Args;
+    };
     // Takes `cost` bytes of the budget for the file in place of what it held; `what` names
     // the picture in the error when it alone needs more than the budget.
     void Take(const JobInput& input, MemoryBudget::Hold& hold, std::uint64_t cost,
-              const std::string& what);
+              PictureName what);
     // What the read found beyond its text: integrity, segments, the annotated picture.
     void CollectRead(FileOutcome& outcome, const JobInput& input);
 

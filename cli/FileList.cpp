@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -175,8 +174,8 @@ std::optional<BatchEntry> FileList::Enter(const std::string& directory) {
         if (role == EntryRole::Directory) level.Names.back().push_back('/');
     }
     if (error) {
-        return ProblemEntry(directory,
-                            Tr("Batch", "cannot read the directory: %1", {error.message()}));
+        return ProblemEntry(directory, Tr("Batch", "cannot read the directory: %1",
+                                          {SystemErrorText(error.value())}));
     }
     std::ranges::sort(level.Names);
     if (inputs_) {
@@ -202,7 +201,7 @@ std::optional<BatchEntry> FileList::NextListed() {
             list_ = nullptr;
             if (failed) {
                 return ProblemEntry(
-                    "", Tr("Batch", "cannot read the list of files: %1", {std::strerror(cause)}));
+                    "", Tr("Batch", "cannot read the list of files: %1", {SystemErrorText(cause)}));
             }
             // An empty list, like a directory without a picture, is more likely a mistake
             // upstream (a find that matched nothing) than a batch of nothing.

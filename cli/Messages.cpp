@@ -1,9 +1,14 @@
 #include "cli/Messages.h"
 
+#include <locale.h>
+#include <string.h>
+
 #include <QString>
 #include <QTranslator>
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace velmira::cli {
 
@@ -16,6 +21,14 @@ std::unique_ptr<QTranslator>& Translation() {
     return translation;
 }
 
+// The locale the C library's messages are read in: the environment's LC_MESSAGES alone, its
+// text in UTF-8, so that numbers, character classes and everything else the process does stay
+// in the C locale. None when English is chosen or the locale is not installed.
+locale_t& MessagesLocale() {
+    static locale_t locale = nullptr;
+    return locale;
+}
+
 bool JapaneseLocale() {
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(variable);
@@ -24,21 +37,23 @@ bool JapaneseLocale() {
     return false;
 }
 
-// %1 to %9 replaced in one pass, so that an argument holding "%2" stays as it is.
-std::string Substitute(std::string_view text, std::initializer_list<std::string_view> args) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const std::size_t n = i + 1 < text.size() ? static_cast<std::size_t>(text[i + 1] - '1') : 9;
-        if (text[i] == '%' && n < args.size()) {
-            out.append(*(args.begin() + n));
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
+// The C library's Japanese words for the errors a file or a directory most often meets, for
+// a system without the Japanese locale; the same words as its own translation gives.
+struct JapaneseErrorText {
+    int Error;
+    const char* Japanese;
+};
+constexpr JapaneseErrorText kJapaneseSystemErrors[] = {
+    {ENOENT, "そのようなファイルやディレクトリはありません"},
+    {EACCES, "許可がありません"},
+    {EISDIR, "ディレクトリです"},
+    {ENOTDIR, "ディレクトリではありません"},
+    {ELOOP, "シンボリックリンクの階層が多すぎます"},
+    {EMFILE, "ファイルを開きすぎです"},
+    {ENOMEM, "メモリを確保できません"},
+    {EIO, "入力/出力エラーです"},
+    {ENAMETOOLONG, "ファイル名が長すぎます"},
+};
 
 }  // namespace
 
@@ -49,16 +64,54 @@ void ChooseMessageLanguage() {
     if (translation->load(QStringLiteral(":/i18n/velmira-decode_ja.qm"))) {
         Translation() = std::move(translation);
     }
+    // newlocale takes the environment's locale for the categories asked, as setlocale would,
+    // without changing the process's own.
+    if (locale_t messages = ::newlocale(LC_MESSAGES_MASK, "", nullptr)) {
+        locale_t utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", messages);
+        if (utf8) {
+            MessagesLocale() = utf8;
+        } else {
+            ::freelocale(messages);
+        }
+    }
+}
+
+std::string Tr(const char* context, const char* english, std::span<const std::string_view> args) {
+    if (const auto& translation = Translation()) {
+        const QString translated = translation->translate(context, english);
+        if (!translated.isEmpty()) return decoder::FillIn(translated.toStdString(), args);
+    }
+    return decoder::FillIn(english, args);
 }
 
 std::string Tr(const char* context, const char* english,
                std::initializer_list<std::string_view> args) {
-    std::string text = english;
-    if (const auto& translation = Translation()) {
-        const QString translated = translation->translate(context, english);
-        if (!translated.isEmpty()) text = translated.toStdString();
+    return Tr(context, english, std::span(args.begin(), args.size()));
+}
+
+std::string SystemErrorText(int error) {
+    const std::string english = picture::SystemErrorWords(error);
+    if (!Translation()) return english;
+    if (const locale_t locale = MessagesLocale()) {
+        // The same words as in English: the C library has no translation installed.
+        if (const char* said = ::strerror_l(error, locale); said && english != said) return said;
     }
-    return Substitute(text, args);
+    for (const auto& [value, japanese] : kJapaneseSystemErrors) {
+        if (value == error) return japanese;
+    }
+    return english;
+}
+
+std::string Told(const picture::PictureError& error) {
+    std::vector<std::string_view> args(error.Args().begin(), error.Args().end());
+    const std::string system = error.SystemError() ? SystemErrorText(error.SystemError()) : "";
+    if (error.SystemError()) args.push_back(system);
+    return Tr("File", error.Text().c_str(), args);
+}
+
+std::string Told(const decoder::DecodeError& error) {
+    const std::vector<std::string_view> args(error.Args().begin(), error.Args().end());
+    return Tr("Decoder", error.Text().c_str(), args);
 }
 
 }  // namespace velmira::cli

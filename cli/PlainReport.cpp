@@ -74,7 +74,8 @@ std::string RejectionText(const std::string& designed) {
     return designed;
 }
 
-// The person's words a failure is told in, in the language of the messages.
+}  // namespace
+
 std::string PersonMessage(const std::string& message) {
     static constexpr const char* kMessages[] = {
         "no QR Code symbol found",
@@ -88,6 +89,8 @@ std::string PersonMessage(const std::string& message) {
     return message;
 }
 
+namespace {
+
 // What a person is told of a failure: in their words when there are some (not under
 // --classic, which reports the decoder's error as it is), else the kind and the reason; the
 // stage only for --explain.
@@ -96,7 +99,7 @@ std::string FailureText(const Failure& error, bool explain, const Escaping& esca
         return escaping.Err ? EscapeControls(text) : std::string(text);
     };
     const std::string kindAndDetail =
-        error.Kind + ": " + shown(explain ? std::string_view(error.Detail) : error.Reason());
+        error.Kind + ": " + shown(explain ? error.ShownDetail() : std::string(error.Reason()));
     if (error.Message && error.MessageFirst) {
         const std::string said = PersonMessage(*error.Message);
         return explain ? said + " (" + kindAndDetail + ")" : said;
@@ -137,7 +140,7 @@ void WriteProblems(const ReportStyle& style, const FileOutcome& outcome, std::os
     if (outcome.AnnotationError) {
         err << lead
             << Tr("Report", "cannot write the annotated picture: %1",
-                  {forErr(*outcome.AnnotationError)})
+                  {forErr(outcome.AnnotationErrorShown)})
             << '\n';
     }
     if (!outcome.Symbols.empty() || outcome.Text) return;

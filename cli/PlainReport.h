@@ -1,11 +1,16 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 
 #include "cli/FileJob.h"
 #include "cli/Report.h"
 
 namespace velmira::cli {
+
+// The person's words a failure is told in ("no QR Code symbol found"), in the language of the
+// messages.
+std::string PersonMessage(const std::string& message);
 
 // Every problem with one file, on `err`, in the one form GNU tools use:
 // "velmira-decode: FILE: MESSAGE", in the language of the messages. A read that is not

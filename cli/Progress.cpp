@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cli/Messages.h"
 #include "cli/StandardStreams.h"
 
 namespace velmira::cli {
@@ -28,13 +29,15 @@ std::string Duration(double seconds) {
 }  // namespace
 
 std::string ProgressText(std::size_t done, std::size_t total, bool totalKnown, double seconds) {
-    std::string text = "velmira-decode: " + std::to_string(done) + "/" + std::to_string(total) +
-                       (totalKnown ? "" : "+") + " pictures";
+    std::string text = "velmira-decode: " +
+                       Tr("Progress", "%1/%2 pictures",
+                          {std::to_string(done), std::to_string(total) + (totalKnown ? "" : "+")});
     if (done == 0 || seconds <= 0) return text;
     const double rate = static_cast<double>(done) / seconds;
     text += ", " + std::to_string(std::lround(rate)) + "/s";
     if (totalKnown && total >= done) {
-        text += ", " + Duration(static_cast<double>(total - done) / rate) + " left";
+        text +=
+            ", " + Tr("Progress", "%1 left", {Duration(static_cast<double>(total - done) / rate)});
     }
     return text;
 }

@@ -7,7 +7,6 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 
 #include "cli/Messages.h"
 
@@ -81,7 +80,7 @@ OutputState Output() {
 
 std::string FailureText() {
     return "velmira-decode: " + Tr("Output", "standard output") + ": " +
-           std::strerror(outputError) + "\n";
+           SystemErrorText(outputError) + "\n";
 }
 
 bool WriteErr(std::string_view text) {

@@ -38,9 +38,9 @@ std::string Grouped(long long n) {
 [[noreturn]] void TooLarge(long long pixels, const char* extent, long long most,
                            const std::string& arithmetic) {
     throw DecodeError(DecodeErrorKind::Overflow,
-                      "the picture is " + Grouped(pixels) + " px " + extent +
-                          "; the decoder reads pictures up to " + Grouped(most) + " px " + extent +
-                          " (" + arithmetic + ")");
+                      std::string("the picture is %1 px ") + extent +
+                          "; the decoder reads pictures up to %2 px " + extent + " (%3)",
+                      {Grouped(pixels), Grouped(most), arithmetic});
 }
 
 // A side of the picture as the 16-bit value the decoder holds it in.
@@ -101,8 +101,8 @@ Int32 HeaderSize(const std::array<std::uint8_t, 54>& header, std::size_t offset,
         throw DecodeError(DecodeErrorKind::Overflow,
                           std::string("the picture's ") + name +
                               " is negative, as in a top-down bitmap, or 2^31 px or more; the "
-                              "decoder reads bottom-up bitmaps only (" +
-                              e.Detail() + ")");
+                              "decoder reads bottom-up bitmaps only (%1)",
+                          {e.Detail()});
     }
 }
 
@@ -134,11 +134,15 @@ void ParseHeader(DecodeContext& c) {
     }
 }
 
+// `source` is the path the bitmap was read from, or empty for bytes handed over.
 void RequireLength(std::size_t length, std::int64_t needed, const std::string& source) {
-    if (static_cast<std::int64_t>(length) < needed) {
-        FileError(source + " holds " + std::to_string(length) + " bytes, its header needs " +
-                  std::to_string(needed));
+    if (static_cast<std::int64_t>(length) >= needed) return;
+    if (source.empty()) {
+        throw DecodeError(DecodeErrorKind::File, "the bitmap holds %1 bytes, its header needs %2",
+                          {std::to_string(length), std::to_string(needed)});
     }
+    throw DecodeError(DecodeErrorKind::File, "%1 holds %2 bytes, its header needs %3",
+                      {source, std::to_string(length), std::to_string(needed)});
 }
 
 // One stored row into mask values: 1 where blue, the first byte of a pixel, is below 128.
@@ -221,7 +225,7 @@ void ReadBitmap(DecodeContext& context, const std::string& path, StoredRowReader
 
 void ReadBitmapBytes(DecodeContext& context, std::span<const std::uint8_t> fileBytes,
                      StoredRowReader* alsoRead) {
-    ReadFromBytes(context, fileBytes, "the bitmap", alsoRead);
+    ReadFromBytes(context, fileBytes, "", alsoRead);
 }
 
 void RequireReadableSize(long long width, long long height) {

@@ -26,10 +26,39 @@ std::string_view KindName(DecodeErrorKind kind) {
     return "unknown";
 }
 
+std::string FillIn(std::string_view text, std::span<const std::string_view> args) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::size_t n = i + 1 < text.size() ? static_cast<std::size_t>(text[i + 1] - '1') : 9;
+        if (text[i] == '%' && n < args.size()) {
+            out.append(args[n]);
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+namespace {
+
+std::string Filled(const std::string& text, const std::vector<std::string>& args) {
+    const std::vector<std::string_view> words(args.begin(), args.end());
+    return FillIn(text, words);
+}
+
+}  // namespace
+
 DecodeError::DecodeError(DecodeErrorKind kind, std::string detail)
-    : std::runtime_error(std::string(KindName(kind)) + ": " + detail),
+    : DecodeError(kind, std::move(detail), {}) {}
+
+DecodeError::DecodeError(DecodeErrorKind kind, std::string text, std::vector<std::string> args)
+    : std::runtime_error(std::string(KindName(kind)) + ": " + Filled(text, args)),
       kind_(kind),
-      detail_(std::move(detail)) {}
+      detail_(Filled(text, args)),
+      text_(std::move(text)),
+      args_(std::move(args)) {}
 
 void DecodeError::SetStage(std::string stage) {
     if (stage_.empty()) stage_ = std::move(stage);

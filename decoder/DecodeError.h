@@ -1,8 +1,10 @@
 #pragma once
 
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmira::decoder {
 
@@ -22,13 +24,22 @@ enum class DecodeErrorKind {
 // The short, stable name of a kind ("file", "overflow", ...), as scripts see it.
 std::string_view KindName(DecodeErrorKind kind);
 
+// `text` with %1 to %9 replaced by `args` in one pass, so that an argument holding "%2" stays
+// as it is; a placeholder without its argument stays too.
+std::string FillIn(std::string_view text, std::span<const std::string_view> args);
+
 // The decoder's one failure type: every stage raises it, AnalyzeImage passes it on.
 class DecodeError : public std::runtime_error {
 public:
     DecodeError(DecodeErrorKind kind, std::string detail);
+    // A detail a front end may tell in a person's language: its English text with %1, %2, ...
+    // for the numbers and names in it, and the words that fill them.
+    DecodeError(DecodeErrorKind kind, std::string text, std::vector<std::string> args);
 
     DecodeErrorKind Kind() const { return kind_; }
-    const std::string& Detail() const { return detail_; }
+    const std::string& Detail() const { return detail_; }  // the English, filled in
+    const std::string& Text() const { return text_; }
+    const std::vector<std::string>& Args() const { return args_; }
     // The stage that was running, filled in by the driver ("ReadBitmap", ...).
     const std::string& Stage() const { return stage_; }
     void SetStage(std::string stage);
@@ -36,6 +47,8 @@ public:
 private:
     DecodeErrorKind kind_;
     std::string detail_;
+    std::string text_;
+    std::vector<std::string> args_;
     std::string stage_;
 };
 

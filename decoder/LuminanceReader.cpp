@@ -74,9 +74,8 @@ void ReadRows(const DecodeContext& context, std::span<const std::uint8_t> fileBy
     const long long needed =
         static_cast<long long>(kHeaderBytes) + stride * (height - 1) + 3 * width;
     if (width < 1 || height < 1 || static_cast<long long>(fileBytes.size()) < needed) {
-        throw DecodeError(DecodeErrorKind::File,
-                          "the bitmap holds " + std::to_string(fileBytes.size()) +
-                              " bytes, its header needs " + std::to_string(needed));
+        throw DecodeError(DecodeErrorKind::File, "the bitmap holds %1 bytes, its header needs %2",
+                          {std::to_string(fileBytes.size()), std::to_string(needed)});
     }
     const BmpRows stored(fileBytes.data() + kHeaderBytes, fileBytes.size() - kHeaderBytes,
                          static_cast<std::int32_t>(stride), static_cast<std::int32_t>(height));

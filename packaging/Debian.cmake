@@ -1,7 +1,8 @@
 # The Debian package velmira_<version>-<revision>_<arch>.deb, made by CPack's DEB generator
 # from what `cmake --install` installs: both programs, the menu entry and icon, the manual
-# pages, the bash completion, the copyright and changelogs that Debian policy 12.5 and 12.7
-# ask for, and lintian's override of a tag meant for Debian's archive alone.
+# pages in English and Japanese (man/CMakeLists.txt), the bash completion, the copyright and
+# changelogs that Debian policy 12.5 and 12.7 ask for, and lintian's override of a tag meant
+# for Debian's archive alone.
 # scripts/package-velmira.sh builds it. The libraries' packages come from dpkg-shlibdeps; the
 # rest are what the programs load at run time, which no linker sees: the Japanese font of the
 # windows, Qt's Japanese translations of its dialogs, and the WebP and TIFF readers.

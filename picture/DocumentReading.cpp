@@ -421,9 +421,9 @@ DocumentRead ReadDocument(const PageDocument& document, decoder::ModuleAnalyzeIm
                              [&](int p) { return p >= 1 && p <= count; });
     }
     if (pages.size() > static_cast<std::size_t>(kMostDocumentPages)) {
-        throw PictureError("the " + std::string(document.KindName()) + " has " +
-                           std::to_string(pages.size()) + " pages to read; at most " +
-                           std::to_string(kMostDocumentPages) + " pages of a document are read");
+        throw PictureError("the %1 has %2 pages to read; at most %3 pages of a document are read",
+                           {std::string(document.KindName()), std::to_string(pages.size()),
+                            std::to_string(kMostDocumentPages)});
     }
     const AnywhereFor anywhere(decoder);
     DocumentRead read;
@@ -433,8 +433,7 @@ DocumentRead ReadDocument(const PageDocument& document, decoder::ModuleAnalyzeIm
             for (DocumentSymbol& s : reader.Read(read))
                 read.Symbols.push_back(std::move(s));
         } catch (const PictureError& error) {
-            if (!read.PageError)
-                read.PageError = "page " + std::to_string(page) + ": " + error.what();
+            if (!read.PageError) read.PageError = PageFailure{page, error};
             continue;
         }
         ++read.PagesRead;

@@ -9,6 +9,7 @@
 #include "decoder/ModuleAnalyzeImage.h"
 #include "decoder/SymbolRead.h"
 #include "picture/PageDocument.h"
+#include "picture/PictureError.h"
 #include "picture/PictureLoad.h"
 
 namespace velmira::picture {
@@ -42,11 +43,17 @@ struct DocumentReadOptions {
     std::function<void(const DocumentPage&)> PageRead;
 };
 
+// A page that could not be drawn, and why.
+struct PageFailure {
+    int Page = 0;  // from 1
+    PictureError Error;
+};
+
 struct DocumentRead {
     std::vector<DocumentSymbol> Symbols;  // in page order, each page's in reading order
     int PagesRead = 0;
     bool FinderFound = false;              // three finder patterns lay as a symbol's on some page
-    std::optional<std::string> PageError;  // why the first page that could not be read failed
+    std::optional<PageFailure> PageError;  // the first page that could not be read
 };
 
 // Reads every chosen page of `document` with `decoder`'s anywhere locator, whatever locator

@@ -50,12 +50,12 @@ int PdfDocument::PageCount() const {
 PageArea PdfDocument::AreaOf(int page) const {
     const std::unique_ptr<Poppler::Page> p = document_->page(page);
     if (!p) {
-        throw PictureError("cannot read page " + std::to_string(page + 1) + " of the PDF");
+        throw PictureError("cannot read page %1 of the PDF", {std::to_string(page + 1)});
     }
     const QSizeF size = p->pageSizeF();  // in points, turned as the page is shown
     if (!(size.width() > 0) || !(size.height() > 0) || !std::isfinite(size.width()) ||
         !std::isfinite(size.height())) {
-        throw PictureError("page " + std::to_string(page + 1) + " of the PDF has no area");
+        throw PictureError("page %1 of the PDF has no area", {std::to_string(page + 1)});
     }
     return {0, 0, size.width(), size.height()};
 }
@@ -63,7 +63,7 @@ PageArea PdfDocument::AreaOf(int page) const {
 QImage PdfDocument::Render(int page, double scale, QPointF origin, QSize size) const {
     const std::unique_ptr<Poppler::Page> p = document_->page(page);
     if (!p) {
-        throw PictureError("cannot read page " + std::to_string(page + 1) + " of the PDF");
+        throw PictureError("cannot read page %1 of the PDF", {std::to_string(page + 1)});
     }
     const double dpi = scale * kPointsPerInch;
     QImage picture =
@@ -72,7 +72,7 @@ QImage PdfDocument::Render(int page, double scale, QPointF origin, QSize size) c
                          Poppler::Page::Rotate0, nullptr, nullptr, RenderTakesTooLong,
                          QVariant(QDateTime::currentMSecsSinceEpoch()));
     if (picture.isNull() || picture.size() != size) {
-        throw PictureError("cannot draw page " + std::to_string(page + 1) + " of the PDF");
+        throw PictureError("cannot draw page %1 of the PDF", {std::to_string(page + 1)});
     }
     return picture;
 }

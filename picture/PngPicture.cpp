@@ -37,7 +37,7 @@ constexpr OneBitPixels MakeOneBitPixels() {
 constexpr OneBitPixels kOneBitPixels = MakeOneBitPixels();
 
 [[noreturn]] void Fail(int rc) {
-    throw PictureError(std::string("cannot load the picture: ") + spng_strerror(rc));
+    throw PictureError("cannot load the picture: %1", {spng_strerror(rc)});
 }
 
 // Inflates every row, pass by pass for an interlaced PNG, into one line that is thrown away.

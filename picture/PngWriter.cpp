@@ -33,7 +33,7 @@ std::vector<std::uint8_t> EncodePng(int width, int height, const PngLayout& layo
     const std::unique_ptr<void, decltype(&std::free)> png(
         rc == 0 ? spng_get_png_buffer(ctx.get(), &size, &rc) : nullptr, &std::free);
     if (rc != 0 || !png) {
-        throw PictureError(std::string("cannot encode the PNG: ") + spng_strerror(rc));
+        throw PictureError("cannot encode the PNG: %1", {spng_strerror(rc)});
     }
     const auto* bytes = static_cast<const std::uint8_t*>(png.get());
     return {bytes, bytes + size};

@@ -124,9 +124,8 @@ void RefuseShortBmp(QIODevice& device, const BmpLayout& bmp) {
     const std::int64_t needed =
         bmp.DataOffset + (rowBits + 31) / 32 * 4 * (bmp.Height - 1) + (rowBits + 7) / 8;
     if (device.size() < needed) {
-        throw PictureError("cannot load the picture: the BMP holds " +
-                           std::to_string(device.size()) + " bytes, its header needs " +
-                           std::to_string(needed));
+        throw PictureError("cannot load the picture: the BMP holds %1 bytes, its header needs %2",
+                           {std::to_string(device.size()), std::to_string(needed)});
     }
 }
 
@@ -144,6 +143,24 @@ QImage Prefilled(QSize size, QImage::Format format, std::uint32_t lightestIndex)
         picture.fill(Qt::white);
     }
     return picture;
+}
+
+// Why Qt's reader failed. Qt's own words for the errors it names itself are kept whole in
+// the text, so that they can be translated; a handler's words of its own, and the warning a
+// format plugin gave (libjpeg's, libtiff's), are its arguments, as they are.
+PictureError ReadFailure(const QImageReader& reader) {
+    static constexpr std::string_view kQtReasons[] = {"Unsupported image format",
+                                                      "Unable to read image data"};
+    const std::string said = reader.errorString().toStdString();
+    const bool known = std::ranges::find(kQtReasons, said) != std::end(kQtReasons);
+    std::string text = "cannot load the picture: " + (known ? said : "%1");
+    std::vector<std::string> args;
+    if (!known) args.push_back(said);
+    if (!lastQtMessage.empty()) {
+        text += " (%" + std::to_string(args.size() + 1) + ")";
+        args.push_back(lastQtMessage);
+    }
+    return PictureError(std::move(text), std::move(args));
 }
 
 // Reads the picture; `sizeKnown` sees its size and pixel format from the header first,
@@ -168,11 +185,7 @@ QImage Read(QImageReader& reader, SizeCheck sizeKnown) {
         if (size.isValid()) picture = Prefilled(size, format, bmp->LightestIndex);
     }
     lastQtMessage.clear();
-    if (!reader.read(&picture)) {
-        std::string reason = reader.errorString().toStdString();
-        if (!lastQtMessage.empty()) reason += " (" + lastQtMessage + ")";
-        throw PictureError("cannot load the picture: " + reason);
-    }
+    if (!reader.read(&picture)) throw ReadFailure(reader);
     return picture;
 }
 
@@ -260,8 +273,8 @@ void SaveBmp24(const QImage& picture, const QString& path) {
     const auto size = static_cast<qint64>(bmp.size());
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(reinterpret_cast<const char*>(bmp.data()), size) != size || !file.commit()) {
-        throw PictureError("cannot save the picture as " + path.toStdString() + ": " +
-                           file.errorString().toStdString());
+        throw PictureError("cannot save the picture as %1: %2",
+                           {path.toStdString(), file.errorString().toStdString()});
     }
 }
 

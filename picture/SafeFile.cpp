@@ -23,11 +23,6 @@ constexpr mode_t kFileMode = 0644;       // less the umask, as the system applie
 constexpr mode_t kDirectoryMode = 0777;  // likewise
 constexpr int kNameAttempts = 100;       // new temporary names tried before giving up
 
-// The system's words for an errno value; unlike strerror, safe on any thread.
-std::string Reason(int error) {
-    return std::error_code(error, std::generic_category()).message();
-}
-
 std::string Join(const std::string& directory, const std::string& name) {
     return directory.ends_with('/') ? directory + name : directory + "/" + name;
 }
@@ -100,11 +95,10 @@ public:
                 return;
             }
             if (errno != EEXIST) {
-                throw PictureError("cannot make a file in '" + shownDirectory +
-                                   "': " + Reason(errno));
+                throw PictureError("cannot make a file in '%1': %2", {shownDirectory}, errno);
             }
         }
-        throw PictureError("cannot make a file in '" + shownDirectory + "': " + Reason(EEXIST));
+        throw PictureError("cannot make a file in '%1': %2", {shownDirectory}, EEXIST);
     }
     ~TemporaryFile() {
         Registry& registry = TheRegistry();
@@ -131,7 +125,7 @@ void MakeDirectories(const std::string& path) {
     for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
         const std::string prefix = path.substr(0, end);
         if (::mkdir(prefix.c_str(), kDirectoryMode) != 0 && errno != EEXIST) {
-            throw PictureError("cannot create the directory '" + prefix + "': " + Reason(errno));
+            throw PictureError("cannot create the directory '%1': %2", {prefix}, errno);
         }
         if (end == std::string::npos) return;
     }
@@ -145,24 +139,25 @@ Descriptor OpenBase(const std::string& base) {
         MakeDirectories(base);
         fd = ::open(base.c_str(), kFlags);
     }
-    if (fd < 0) throw PictureError("cannot open the directory '" + base + "': " + Reason(errno));
+    if (fd < 0) throw PictureError("cannot open the directory '%1': %2", {base}, errno);
     return Descriptor(fd);
 }
 
 // `name` in `parent`, made when missing; a link or anything else in its place is refused.
 Descriptor OpenSubdirectory(int parent, const std::string& name, const std::string& shown) {
     if (::mkdirat(parent, name.c_str(), kDirectoryMode) != 0 && errno != EEXIST) {
-        throw PictureError("cannot create the directory '" + shown + "': " + Reason(errno));
+        throw PictureError("cannot create the directory '%1': %2", {shown}, errno);
     }
     const int fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0) return Descriptor(fd);
     const int error = errno;
     struct stat st {};
     if (::fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
-        throw PictureError("cannot create the directory '" + shown +
-                           "': a link is in its place, and it is not followed");
+        throw PictureError(
+            "cannot create the directory '%1': a link is in its place, and it is not followed",
+            {shown});
     }
-    throw PictureError("cannot create the directory '" + shown + "': " + Reason(error));
+    throw PictureError("cannot create the directory '%1': %2", {shown}, error);
 }
 
 std::vector<std::string> PlainNames(const std::string& relative) {
@@ -173,7 +168,7 @@ std::vector<std::string> PlainNames(const std::string& relative) {
         names.push_back(relative.substr(start, end - start));
         const std::string& name = names.back();
         if (name.empty() || name == "." || name == "..") {
-            throw PictureError("cannot write '" + relative + "': not a path of plain names");
+            throw PictureError("cannot write '%1': not a path of plain names", {relative});
         }
         if (end == std::string::npos) return names;
         start = end + 1;
@@ -210,18 +205,16 @@ void WriteFileSafely(const std::string& base, const std::string& relative,
 
     TemporaryFile temporary(directory.Get(), shown);
     if (!WriteAll(temporary.File().Get(), bytes) || temporary.File().Close() != 0) {
-        throw PictureError("cannot write '" + path + "': " + Reason(errno));
+        throw PictureError("cannot write '%1': %2", {path}, errno);
     }
     struct stat existing {};
     if (mayReplace &&
         ::fstatat(directory.Get(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (const std::string why = mayReplace(path, existing); !why.empty()) {
-            throw PictureError("will not replace '" + path + "': " + why);
-        }
+        if (auto refused = mayReplace(path, existing)) throw std::move(*refused);
     }
     // A link at the name is replaced, never followed.
     if (::renameat(directory.Get(), temporary.Name().c_str(), directory.Get(), name.c_str()) != 0) {
-        throw PictureError("cannot write '" + path + "': " + Reason(errno));
+        throw PictureError("cannot write '%1': %2", {path}, errno);
     }
     temporary.Commit();
 }

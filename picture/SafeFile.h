@@ -2,17 +2,20 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
 #include <sys/stat.h>
 
+#include "picture/PictureError.h"
+
 namespace velmira::picture {
 
-// Decides whether the file now at an output's path may be replaced: empty when it may, else
-// why not. It is asked only when something is there.
-using ReplaceCheck =
-    std::function<std::string(const std::string& path, const struct stat& existing)>;
+// Decides whether the file now at an output's path may be replaced: none when it may, else
+// the error that says why not. It is asked only when something is there.
+using ReplaceCheck = std::function<std::optional<PictureError>(const std::string& path,
+                                                               const struct stat& existing)>;
 
 // Writes `bytes` as the file `relative` under the directory `base`, never through a link
 // planted below `base` and never into a file that exists already. `base` is the directory the

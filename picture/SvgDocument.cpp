@@ -86,8 +86,9 @@ QByteArray WithoutExternalReferences(std::span<const std::uint8_t> bytes) {
         }
     }
     if (reader.hasError()) {
-        throw PictureError("cannot read the SVG: " + reader.errorString().toStdString() +
-                           " at line " + std::to_string(reader.lineNumber()));
+        throw PictureError(
+            "cannot read the SVG: %1 at line %2",
+            {reader.errorString().toStdString(), std::to_string(reader.lineNumber())});
     }
     writer.writeEndDocument();
     return out;

@@ -407,4 +407,277 @@ symbol that could be found and nothing else went wrong.
         <translation>サイズが大きすぎます</translation>
     </message>
 </context>
+<context>
+    <name>Progress</name>
+    <message>
+        <source>%1/%2 pictures</source>
+        <translation>%1/%2 枚</translation>
+    </message>
+    <message>
+        <source>%1 left</source>
+        <translation>残り %1</translation>
+    </message>
+</context>
+<context>
+    <name>File</name>
+    <message>
+        <source>cannot open the file: %1</source>
+        <translation>ファイルを開けません: %1</translation>
+    </message>
+    <message>
+        <source>cannot examine the file: %1</source>
+        <translation>ファイルを調べられません: %1</translation>
+    </message>
+    <message>
+        <source>cannot read the file: %1</source>
+        <translation>ファイルを読めません: %1</translation>
+    </message>
+    <message>
+        <source>no longer a regular file</source>
+        <translation>通常のファイルではなくなっています</translation>
+    </message>
+    <message>
+        <source>the file holds %1 bytes; no picture file over 1 GiB is read</source>
+        <translation>ファイルは %1 バイトあります。1 GiB を超える画像ファイルは読みません</translation>
+    </message>
+    <message>
+        <source>the file holds %1 bytes; the memory limit is %2 bytes</source>
+        <translation>ファイルは %1 バイトあります。メモリの上限は %2 バイトです</translation>
+    </message>
+    <message>
+        <source>the data goes on past %1 bytes; no picture file over 1 GiB is read</source>
+        <translation>データが %1 バイトを超えて続いています。1 GiB を超える画像ファイルは読みません</translation>
+    </message>
+    <message>
+        <source>the data goes on past %1 bytes; the memory limit is %2 bytes</source>
+        <translation>データが %1 バイトを超えて続いています。メモリの上限は %2 バイトです</translation>
+    </message>
+    <message>
+        <source>the bitmap of %1 bytes needs about %2 bytes to decode; no picture file over 1 GiB is read</source>
+        <translation>%1 バイトのビットマップを読み取るには約 %2 バイト必要です。1 GiB を超える画像ファイルは読みません</translation>
+    </message>
+    <message>
+        <source>the bitmap of %1 bytes needs about %2 bytes to decode; the memory limit is %3 bytes</source>
+        <translation>%1 バイトのビットマップを読み取るには約 %2 バイト必要です。メモリの上限は %3 バイトです</translation>
+    </message>
+    <message>
+        <source>a picture whose header gives no size needs about %1 bytes to decode; no picture file over 1 GiB is read</source>
+        <translation>ヘッダにサイズのない画像を読み取るには約 %1 バイト必要です。1 GiB を超える画像ファイルは読みません</translation>
+    </message>
+    <message>
+        <source>a picture whose header gives no size needs about %1 bytes to decode; the memory limit is %2 bytes</source>
+        <translation>ヘッダにサイズのない画像を読み取るには約 %1 バイト必要です。メモリの上限は %2 バイトです</translation>
+    </message>
+    <message>
+        <source>the picture of %1 × %2 px needs about %3 bytes to decode; no picture file over 1 GiB is read</source>
+        <translation>%1 × %2 px の画像を読み取るには約 %3 バイト必要です。1 GiB を超える画像ファイルは読みません</translation>
+    </message>
+    <message>
+        <source>the picture of %1 × %2 px needs about %3 bytes to decode; the memory limit is %4 bytes</source>
+        <translation>%1 × %2 px の画像を読み取るには約 %3 バイト必要です。メモリの上限は %4 バイトです</translation>
+    </message>
+    <message>
+        <source>the document of %1 bytes needs about %2 bytes to decode; no picture file over 1 GiB is read</source>
+        <translation>%1 バイトの文書を読み取るには約 %2 バイト必要です。1 GiB を超える画像ファイルは読みません</translation>
+    </message>
+    <message>
+        <source>the document of %1 bytes needs about %2 bytes to decode; the memory limit is %3 bytes</source>
+        <translation>%1 バイトの文書を読み取るには約 %2 バイト必要です。メモリの上限は %3 バイトです</translation>
+    </message>
+    <message>
+        <source>a page of %1 × %2 px needs about %3 bytes to decode; no picture file over 1 GiB is read</source>
+        <translation>%1 × %2 px のページを読み取るには約 %3 バイト必要です。1 GiB を超える画像ファイルは読みません</translation>
+    </message>
+    <message>
+        <source>a page of %1 × %2 px needs about %3 bytes to decode; the memory limit is %4 bytes</source>
+        <translation>%1 × %2 px のページを読み取るには約 %3 バイト必要です。メモリの上限は %4 バイトです</translation>
+    </message>
+    <message>
+        <source>the %1 has %2 page; --pages chooses none of them</source>
+        <translation>%1 のページは %2 ページで、--pages はそのどれも選んでいません</translation>
+    </message>
+    <message>
+        <source>the %1 has %2 pages; --pages chooses none of them</source>
+        <translation>%1 のページは %2 ページで、--pages はそのどれも選んでいません</translation>
+    </message>
+    <message>
+        <source>the %1 has %2 pages to read; at most %3 pages of a document are read</source>
+        <translation>%1 には読むページが %2 ページあります。1 文書につき %3 ページまでしか読みません</translation>
+    </message>
+    <message>
+        <source>page %1: %2</source>
+        <translation>%1 ページ目: %2</translation>
+    </message>
+    <message>
+        <source>standard input: %1</source>
+        <translation>標準入力: %1</translation>
+    </message>
+    <message>
+        <source>standard input is the list of files</source>
+        <translation>標準入力はファイルの一覧です</translation>
+    </message>
+    <message>
+        <source>will not replace '%1': it is one of the files read</source>
+        <translation>'%1' は読み取るファイルの 1 つなので置き換えません</translation>
+    </message>
+    <message>
+        <source>the module grid is not a symbol of its version</source>
+        <translation>モジュールの格子がそのバージョンのシンボルの形になっていません</translation>
+    </message>
+    <message>
+        <source>no page was read</source>
+        <translation>読めたページがありません</translation>
+    </message>
+    <message>
+        <source>cannot load the picture: %1</source>
+        <translation>画像を読み込めません: %1</translation>
+    </message>
+    <message>
+        <source>cannot load the picture: %1 (%2)</source>
+        <translation>画像を読み込めません: %1（%2）</translation>
+    </message>
+    <message>
+        <source>cannot load the picture: Unsupported image format</source>
+        <translation>画像を読み込めません: 対応していない画像形式です</translation>
+    </message>
+    <message>
+        <source>cannot load the picture: Unsupported image format (%1)</source>
+        <translation>画像を読み込めません: 対応していない画像形式です（%1）</translation>
+    </message>
+    <message>
+        <source>cannot load the picture: Unable to read image data</source>
+        <translation>画像を読み込めません: 画像データを読めません</translation>
+    </message>
+    <message>
+        <source>cannot load the picture: Unable to read image data (%1)</source>
+        <translation>画像を読み込めません: 画像データを読めません（%1）</translation>
+    </message>
+    <message>
+        <source>cannot load the picture: the BMP holds %1 bytes, its header needs %2</source>
+        <translation>画像を読み込めません: BMP は %1 バイトですが、ヘッダによれば %2 バイト必要です</translation>
+    </message>
+    <message>
+        <source>cannot load the picture: more than 2 GB of data</source>
+        <translation>画像を読み込めません: データが 2 GB を超えています</translation>
+    </message>
+    <message>
+        <source>cannot write an empty picture as BMP</source>
+        <translation>空の画像は BMP として書けません</translation>
+    </message>
+    <message>
+        <source>picture too large for a BMP file</source>
+        <translation>BMP ファイルにするには大きすぎる画像です</translation>
+    </message>
+    <message>
+        <source>not enough memory to convert the picture</source>
+        <translation>画像を変換するメモリが足りません</translation>
+    </message>
+    <message>
+        <source>cannot save the picture as %1: %2</source>
+        <translation>画像を %1 として保存できません: %2</translation>
+    </message>
+    <message>
+        <source>cannot encode the PNG: %1</source>
+        <translation>PNG を符号化できません: %1</translation>
+    </message>
+    <message>
+        <source>cannot read the PDF: more than 2 GB of data</source>
+        <translation>PDF を読めません: データが 2 GB を超えています</translation>
+    </message>
+    <message>
+        <source>cannot read the PDF: it is damaged or not a PDF</source>
+        <translation>PDF を読めません: 壊れているか、PDF ではありません</translation>
+    </message>
+    <message>
+        <source>cannot read the PDF: it is encrypted and needs a password</source>
+        <translation>PDF を読めません: 暗号化されていて、パスワードが必要です</translation>
+    </message>
+    <message>
+        <source>cannot read the PDF: it holds no page</source>
+        <translation>PDF を読めません: ページがありません</translation>
+    </message>
+    <message>
+        <source>cannot read page %1 of the PDF</source>
+        <translation>PDF の %1 ページ目を読めません</translation>
+    </message>
+    <message>
+        <source>page %1 of the PDF has no area</source>
+        <translation>PDF の %1 ページ目は面積がありません</translation>
+    </message>
+    <message>
+        <source>cannot draw page %1 of the PDF</source>
+        <translation>PDF の %1 ページ目を描画できません</translation>
+    </message>
+    <message>
+        <source>cannot read the SVG: more than 2 GB of data</source>
+        <translation>SVG を読めません: データが 2 GB を超えています</translation>
+    </message>
+    <message>
+        <source>cannot read the SVG: %1 at line %2</source>
+        <translation>SVG を読めません: %2 行目: %1</translation>
+    </message>
+    <message>
+        <source>cannot read the SVG: Qt cannot draw it</source>
+        <translation>SVG を読めません: Qt で描画できません</translation>
+    </message>
+    <message>
+        <source>cannot read the SVG: it has no area</source>
+        <translation>SVG を読めません: 面積がありません</translation>
+    </message>
+    <message>
+        <source>not enough memory to draw the SVG</source>
+        <translation>SVG を描画するメモリが足りません</translation>
+    </message>
+    <message>
+        <source>cannot make a file in '%1': %2</source>
+        <translation>'%1' にファイルを作れません: %2</translation>
+    </message>
+    <message>
+        <source>cannot create the directory '%1': %2</source>
+        <translation>ディレクトリ '%1' を作成できません: %2</translation>
+    </message>
+    <message>
+        <source>cannot create the directory '%1': a link is in its place, and it is not followed</source>
+        <translation>ディレクトリ '%1' を作成できません: その場所にリンクがあり、リンクはたどりません</translation>
+    </message>
+    <message>
+        <source>cannot open the directory '%1': %2</source>
+        <translation>ディレクトリ '%1' を開けません: %2</translation>
+    </message>
+    <message>
+        <source>cannot write '%1': not a path of plain names</source>
+        <translation>'%1' を書き込めません: 普通の名前だけからなるパスではありません</translation>
+    </message>
+    <message>
+        <source>cannot write '%1': %2</source>
+        <translation>'%1' を書き込めません: %2</translation>
+    </message>
+</context>
+<context>
+    <name>Decoder</name>
+    <message>
+        <source>the bitmap holds %1 bytes, its header needs %2</source>
+        <translation>ビットマップは %1 バイトですが、ヘッダによれば %2 バイト必要です</translation>
+    </message>
+    <message>
+        <source>%1 holds %2 bytes, its header needs %3</source>
+        <translation>%1 は %2 バイトですが、ヘッダによれば %3 バイト必要です</translation>
+    </message>
+    <message>
+        <source>the picture is %1 px wide; the decoder reads pictures up to %2 px wide (%3)</source>
+        <translation>画像の幅は %1 px です。読み取れる画像の幅は %2 px までです（%3）</translation>
+    </message>
+    <message>
+        <source>the picture is %1 px tall; the decoder reads pictures up to %2 px tall (%3)</source>
+        <translation>画像の高さは %1 px です。読み取れる画像の高さは %2 px までです（%3）</translation>
+    </message>
+    <message>
+        <source>the picture's width is negative, as in a top-down bitmap, or 2^31 px or more; the decoder reads bottom-up bitmaps only (%1)</source>
+        <translation>画像の幅が負（トップダウンのビットマップ）か 2^31 px 以上です。読み取れるのはボトムアップのビットマップだけです（%1）</translation>
+    </message>
+    <message>
+        <source>the picture's height is negative, as in a top-down bitmap, or 2^31 px or more; the decoder reads bottom-up bitmaps only (%1)</source>
+        <translation>画像の高さが負（トップダウンのビットマップ）か 2^31 px 以上です。読み取れるのはボトムアップのビットマップだけです（%1）</translation>
+    </message>
+</context>
 </TS>

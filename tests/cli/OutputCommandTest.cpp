@@ -172,6 +172,98 @@ TEST(OutputCommandTest, MessagesSpeakTheLanguageOfTheLocale) {
     EXPECT_EQ(json::parse(lines[1])["error"]["message"], "no QR Code symbol found");
 }
 
+// Whether `text` says something in words of its own: it holds a byte beyond ASCII, as a
+// Japanese sentence does and an English one does not.
+bool BeyondAscii(std::string_view text) {
+    return std::ranges::any_of(text, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// A file that cannot be read, and the system's reason why, in Japanese: the C library's own
+// words under an installed Japanese locale, the same words from the reader's own table under
+// one that is not installed ("ja"); the decoder's reason for a bitmap too. JSON keeps the
+// English, for scripts.
+TEST(OutputCommandTest, FileErrorsAndTheSystemsReasonsSpeakJapanese) {
+    const ScratchDir dir;
+    const std::string missing = dir.Path() + "/missing.png";
+    const std::string text = dir.Write("notes.png", {'n', 'o', 't', ' ', 'a', ' ', 'P', 'N', 'G'});
+    const std::string folder = dir.Path() + "/folder";
+    std::filesystem::create_directory(folder);
+    const std::string list = dir.Write("list", Bytes(folder.begin(), folder.end()));
+    // A 16 × 16 BMP cut after its 54-byte header: its rows need 48 bytes each, the last
+    // without padding, so 54 + 15 × 48 + 48 = 822 bytes in all.
+    Bytes header = testing::Canvas(16, 16).Bmp24();
+    header.resize(54);
+    const std::string cut = dir.Write("cut.bmp", header);
+    const std::string underAFile = text + "/symbol.png";
+    const std::string longName = dir.Path() + "/" + std::string(300, 'n') + ".png";
+    const std::string loop = dir.Path() + "/loop.png";
+    std::filesystem::create_symlink("loop.png", loop);
+    struct Case {
+        const char* Name;
+        std::vector<std::string> Args;
+        std::string Japanese;
+        std::string English;  // the JSON detail; none for a usage error
+    };
+    const Case cases[] = {
+        {"a missing file",
+         {missing},
+         Told(missing, "ファイルを開けません: そのようなファイルやディレクトリはありません"),
+         "cannot open the file: No such file or directory"},
+        {"an unsupported picture",
+         {text},
+         Told(text, "画像を読み込めません: 対応していない画像形式です"),
+         "cannot load the picture: Unsupported image format"},
+        {"a directory listed as a FILE",
+         {"--files-from", list},
+         Told(folder, "ファイルを読めません: ディレクトリです"),
+         "cannot read the file: Is a directory"},
+        {"a path through a file",
+         {underAFile},
+         Told(underAFile, "ファイルを開けません: ディレクトリではありません"),
+         "cannot open the file: Not a directory"},
+        {"a name too long",
+         {longName},
+         Told(longName, "ファイルを開けません: ファイル名が長すぎます"),
+         "cannot open the file: File name too long"},
+        {"a link to itself",
+         {loop},
+         Told(loop, "ファイルを開けません: シンボリックリンクの階層が多すぎます"),
+         "cannot open the file: Too many levels of symbolic links"},
+        {"the decoder's own bitmap reader",
+         {"--direct", cut},
+         Told(cut, "ビットマップは 54 バイトですが、ヘッダによれば 822 バイト必要です"),
+         "ReadBitmap: the bitmap holds 54 bytes, its header needs 822"},
+        {"a list that is missing",
+         {"--files-from", missing},
+         "velmira-decode: ファイルの一覧 '" + missing +
+             "' を読めません: そのようなファイルやディレクトリはありません\n"
+             "詳しくは 'velmira-decode --help' を実行してください。\n",
+         ""},
+        {"a usage error",
+         {"--jobs", "none", text},
+         "velmira-decode: --jobs にはワーカー数を 1 から 1024 で指定してください（'none' は使えま"
+         "せん）\n詳しくは 'velmira-decode --help' を実行してください。\n",
+         ""},
+    };
+    for (const std::string locale : {"LANG=ja_JP.UTF-8", "LANG=ja"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(locale + ": " + c.Name);
+            const RunResult run = RunIn({locale}, c.Args);
+            EXPECT_EQ(run.Err, c.Japanese);
+            for (const std::string& line : testing::Lines(run.Err)) {
+                // Past the program's name and the file's, every line says its own words.
+                EXPECT_TRUE(BeyondAscii(line.substr(line.rfind(": ") + 2))) << line;
+            }
+            if (c.English.empty()) continue;
+            std::vector<std::string> asJson = c.Args;
+            asJson.insert(asJson.begin(), "--json");
+            const std::vector<std::string> lines = testing::Lines(RunIn({locale}, asJson).Out);
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(json::parse(lines[0])["error"]["detail"], c.English);
+        }
+    }
+}
+
 // -H leads each line of text with its file, a symbol of a page each under the page's name;
 // -q leaves errors alone on standard error, no warning and no progress line.
 TEST(OutputCommandTest, WithFilenameAndQuiet) {

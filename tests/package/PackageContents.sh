@@ -3,7 +3,8 @@
 # directory, and checks it without installing it: its files (dpkg-deb -c), its dependencies,
 # the command-line reader taken out of the package reading a symbol that qrencode made, its
 # manual page naming every option in the option table (OPTION_NAMES prints them) under
-# VERSION, its copyright and changelog as Debian policy has them, and lintian finding no error
+# VERSION, the Japanese pages where man -L ja finds them, its copyright and changelog as
+# Debian policy has them, and lintian finding no error
 # and no warning. Without LINTIAN the test is skipped (status 77) once the rest has passed,
 # except in CI, where it fails.
 #
@@ -36,6 +37,7 @@ for path in ./usr/bin/velmira ./usr/bin/velmira-decode \
     ./usr/share/applications/velmira.desktop \
     ./usr/share/icons/hicolor/256x256/apps/velmira.png \
     ./usr/share/man/man1/velmira.1.gz ./usr/share/man/man1/velmira-decode.1.gz \
+    ./usr/share/man/ja/man1/velmira.1.gz ./usr/share/man/ja/man1/velmira-decode.1.gz \
     ./usr/share/bash-completion/completions/velmira-decode \
     ./usr/share/doc/velmira/copyright ./usr/share/doc/velmira/changelog.Debian.gz; do
     grep -qxF "$path" <<<"$contents" || fail "the package lacks $path"
@@ -61,6 +63,12 @@ for page in velmira velmira-decode; do
     title="$(gzip -dc "$scratch/root/usr/share/man/man1/$page.1.gz" | sed -n '/^\.TH /p')"
     [[ "$title" == *" \"Velmira $version\" "* ]] || fail "$page.1 does not say Velmira $version"
 done
+# man -L ja finds the Japanese pages where the package puts them.
+for page in velmira velmira-decode; do
+    shown="$(LC_ALL=C.UTF-8 MANPATH="$scratch/root/usr/share/man" man -L ja "$page")" ||
+        fail "man -L ja $page failed"
+    grep -qx '名前' <<<"$shown" || fail "man -L ja $page does not show the Japanese page"
+done
 options="$("$option_names")" || fail "$option_names failed"
 [[ -n "$options" ]] || fail "the option table is empty"
 for option in $options; do
@@ -81,8 +89,8 @@ logged="$(dpkg-parsechangelog -l "$scratch/changelog" -S Version)" ||
     fail "dpkg-parsechangelog cannot read changelog.Debian.gz"
 [[ "$logged" == "$package_version" && "$logged" == "$version"-* ]] ||
     fail "the changelog's last entry is $logged, the package $package_version, the build $version"
-echo "the package holds both programs, the menu entry, the icon, the manual pages, the"
-echo "completion, the copyright and the changelog"
+echo "the package holds both programs, the menu entry, the icon, the manual pages in English"
+echo "and Japanese, the completion, the copyright and the changelog"
 
 if [[ -z "$lintian" || ! -x "$lintian" ]]; then
     [[ -z "${CI:-}" ]] || fail "lintian is missing: bash scripts/install-deps.sh test"

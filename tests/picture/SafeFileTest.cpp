@@ -66,10 +66,11 @@ TEST(SafeFileTest, ARefusedReplacementKeepsTheOldFileAndLeavesNoOther) {
     ASSERT_EQ(::stat(old.c_str(), &oldStat), 0);
     std::string askedPath;
     ino_t askedInode = 0;
-    const auto refuse = [&](const std::string& path, const struct stat& existing) {
+    const auto refuse = [&](const std::string& path,
+                            const struct stat& existing) -> std::optional<PictureError> {
         askedPath = path;
         askedInode = existing.st_ino;
-        return std::string("it is wanted");
+        return PictureError("will not replace '%1': it is wanted", {path});
     };
     try {
         WriteFileSafely(dir.Path(), "out.png", kBytes, refuse);
@@ -89,7 +90,8 @@ TEST(SafeFileTest, ARefusedReplacementKeepsTheOldFileAndLeavesNoOther) {
 TEST(SafeFileTest, RemovingTheTemporaryFilesTakesTheOneInFlight) {
     const ScratchDir dir;
     std::vector<std::string> during, after;
-    const auto interrupt = [&](const std::string&, const struct stat&) {
+    const auto interrupt = [&](const std::string&,
+                               const struct stat&) -> std::optional<PictureError> {
         during = Names(dir.Path());
         const pid_t child = ::fork();
         if (child == 0) {
@@ -99,7 +101,7 @@ TEST(SafeFileTest, RemovingTheTemporaryFilesTakesTheOneInFlight) {
         int status = 0;
         ::waitpid(child, &status, 0);
         after = Names(dir.Path());
-        return std::string();
+        return std::nullopt;
     };
     const std::string old = dir.Write("out.png", {'o', 'l', 'd'});
     EXPECT_THROW(WriteFileSafely(dir.Path(), "out.png", kBytes, interrupt), PictureError);
