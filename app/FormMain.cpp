@@ -5,6 +5,7 @@
 #include <QRectF>
 #include <QStringList>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <exception>
@@ -19,6 +20,7 @@
 #include "app/WindowPlacement.h"
 #include "decoder/DecodeError.h"
 #include "picture/DocumentReading.h"
+#include "picture/PictureError.h"
 
 namespace velmira::app {
 
@@ -82,11 +84,10 @@ public:
 };
 
 // What a document read away from the windows owns. The read may outlive the command that
-// started it, cancelled while a page is being drawn, so it shares nothing with the window.
+// started it, cancelled while a page is being drawn, so it shares nothing with the window but
+// the platform, which the program keeps until every read has ended. The document is opened,
+// drawn and closed on the read's thread.
 struct DocumentJob {
-    explicit DocumentJob(std::unique_ptr<picture::PageDocument> document)
-        : Document(std::move(document)) {}
-
     std::unique_ptr<picture::PageDocument> Document;
     decoder::QuietMessageBox Messages;  // the anywhere locator rejects no size in a box
     decoder::ModuleAnalyzeImage Decoder{Messages};
@@ -336,11 +337,9 @@ void FormMain::OpenFile(const QString& path, PictureFormats formats) {
         ReportFailure(kMissingFile.arg(path));
         return;
     }
-    if (formats == PictureFormats::AnyReadable) {
-        if (std::unique_ptr<picture::PageDocument> document = platform_.LoadDocument(path)) {
-            ShowDocument(path, std::move(document));
-            return;
-        }
+    if (formats == PictureFormats::AnyReadable && platform_.HoldsDocument(path)) {
+        ShowDocument(path);
+        return;
     }
     LoadImageFile(path, formats);
 }
@@ -349,15 +348,20 @@ void FormMain::OpenFile(const QString& path, PictureFormats formats) {
 // the designed profile as the clipboard's picture too) with its symbols outlined, and the
 // text box holds every symbol of every page in page order, in the full profile each after its
 // page. A cancelled read leaves the window empty; one past the time limit says so.
-void FormMain::ShowDocument(const QString& path, std::unique_ptr<picture::PageDocument> document) {
+void FormMain::ShowDocument(const QString& path) {
     qrImage_.Hide();
     platform_.SetText({});
     const decoder::ReadOptions options = ReadOptionsFor(reading_);
     readCorrected_ = options.Correct;
     correctionFailed_ = false;
-    const auto job = std::make_shared<DocumentJob>(std::move(document));
+    const auto job = std::make_shared<DocumentJob>();
     job->Decoder.SetOptions(options);
-    const auto read = [job](std::stop_token stop) {
+    const auto read = [job, &platform = platform_, path](std::stop_token stop) {
+        // Opened here, a document that poppler takes long to open holds no window either; one
+        // that cannot be opened is a picture that cannot be loaded.
+        job->Document = platform.LoadDocument(path);
+        if (!job->Document)
+            throw picture::PictureError("no longer a document: " + path.toStdString());
         picture::DocumentReadOptions reading;
         reading.Stop = [stop] { return stop.stop_requested(); };
         reading.PageRead = [&job = *job](const picture::DocumentPage& page) {

@@ -71,7 +71,7 @@ private:
     std::int16_t AnalyzeImage(const QString& path, const decoder::ReadOptions& options);
     void ShowReads(QPointF offset);
     void WarnOfDamage(const std::vector<decoder::SymbolRead>& reads);
-    void ShowDocument(const QString& path, std::unique_ptr<picture::PageDocument> document);
+    void ShowDocument(const QString& path);
     void SetReading(const ReadingSettings& reading);
     void EndProgram();
 

@@ -86,8 +86,11 @@ public:
     // Pictures. A picture box sizes itself to the picture it holds; lines are drawn over the
     // shown picture only, so Picture() gives back the picture as it was set.
     virtual QImage LoadPicture(const QString& path, PictureFormats formats) = 0;
+    // Whether the file holds a PDF or SVG document, told by its first bytes.
+    virtual bool HoldsDocument(const QString& path) const = 0;
     // The PDF or SVG document in the file, told by its content; none when the file holds
-    // neither. Throws picture::PictureError for a document that cannot be opened.
+    // neither. Throws picture::PictureError for a document that cannot be opened. Safe on any
+    // thread, so that a document is opened where it is read.
     virtual std::unique_ptr<picture::PageDocument> LoadDocument(const QString& path) = 0;
     // Writes the 24-bit BMP file that the decoder reads.
     virtual void SavePicture(const QImage& picture, const QString& path) = 0;

@@ -242,6 +242,10 @@ QImage QtPlatform::LoadPicture(const QString& path, PictureFormats formats) {
     return LoadPictureFile(path, formats);
 }
 
+bool QtPlatform::HoldsDocument(const QString& path) const {
+    return HoldsDocumentFile(path);
+}
+
 std::unique_ptr<picture::PageDocument> QtPlatform::LoadDocument(const QString& path) {
     return LoadDocumentFile(path);
 }

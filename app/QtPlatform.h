@@ -49,6 +49,7 @@ public:
     void ResizeTextBox(int width, int height) override;
 
     QImage LoadPicture(const QString& path, PictureFormats formats) override;
+    bool HoldsDocument(const QString& path) const override;
     std::unique_ptr<picture::PageDocument> LoadDocument(const QString& path) override;
     void SavePicture(const QImage& picture, const QString& path) override;
     void SetPicture(PictureBoxId box, const QImage& picture) override;

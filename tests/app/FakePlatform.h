@@ -10,6 +10,7 @@
 #include <ostream>
 #include <vector>
 
+#include "app/PictureFiles.h"
 #include "app/Platform.h"
 
 namespace velmira::testing {
@@ -117,6 +118,7 @@ public:
     void ResizeTextBox(int width, int height) override { TextBox = {width, height}; }
 
     QImage LoadPicture(const QString& path, PictureFormats formats) override;
+    bool HoldsDocument(const QString& path) const override { return HoldsDocumentFile(path); }
     std::unique_ptr<picture::PageDocument> LoadDocument(const QString& path) override;
     void SavePicture(const QImage& picture, const QString& path) override;
     void SetPicture(PictureBoxId box, const QImage& picture) override;

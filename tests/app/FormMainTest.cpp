@@ -415,6 +415,9 @@ TEST_F(FormMainTest, FailedCommandClearsTheResultAndSaysWhy) {
          [&] { Open(WriteScratch("notes.bmp", "not a picture at all")); }, pictureFailed},
         {"opening a text file named like a picture",
          [&] { Open(WriteScratch("notes.png", "not a picture either")); }, pictureFailed},
+        {"opening a PDF that cannot be opened",
+         [&] { Open(WriteScratch("broken.pdf", "%PDF-1.4\nnothing of a document follows\n")); },
+         pictureFailed},
         {"opening a missing file", [&] { Open(scratch.Path() + "/missing.gif"); },
          QStringLiteral("ファイル「%1/missing.gif」が見つかりません。")
              .arg(QString::fromStdString(scratch.Path()))},
