@@ -88,8 +88,7 @@ public:
 // the platform, which the program keeps until every read has ended. The document is opened,
 // drawn and closed on the read's thread.
 struct DocumentJob {
-    std::unique_ptr<picture::PageDocument> Document;
-    decoder::QuietMessageBox Messages;  // the anywhere locator rejects no size in a box
+    decoder::QuietMessageBox Messages;  // no box can come from the read's thread
     decoder::ModuleAnalyzeImage Decoder{Messages};
     picture::DocumentRead Read;
     std::optional<QImage> Page;  // the first page that holds a symbol
@@ -359,9 +358,8 @@ void FormMain::ShowDocument(const QString& path) {
     const auto read = [job, &platform = platform_, path](std::stop_token stop) {
         // Opened here, a document that poppler takes long to open holds no window either; one
         // that cannot be opened is a picture that cannot be loaded.
-        job->Document = platform.LoadDocument(path);
-        if (!job->Document)
-            throw picture::PictureError("no longer a document: " + path.toStdString());
+        const std::unique_ptr<picture::PageDocument> document = platform.LoadDocument(path);
+        if (!document) throw picture::PictureError("no longer a document: " + path.toStdString());
         picture::DocumentReadOptions reading;
         reading.Stop = [stop] { return stop.stop_requested(); };
         reading.PageRead = [&job = *job](const picture::DocumentPage& page) {
@@ -371,7 +369,7 @@ void FormMain::ShowDocument(const QString& path) {
                 job.Outlines.push_back(symbol.Corners);
         };
         try {
-            job->Read = picture::ReadDocument(*job->Document, job->Decoder, reading);
+            job->Read = picture::ReadDocument(*document, job->Decoder, reading);
         } catch (const std::exception& error) {
             throw AnalysisFailure(error.what());
         }
