@@ -351,6 +351,8 @@ void FormMain::ShowDocument(const QString& path) {
     qrImage_.Hide();
     platform_.SetText({});
     const decoder::ReadOptions options = ReadOptionsFor(reading_);
+    // The menu may change while the document is read; what it said at the start holds.
+    const bool designed = IsDesignedProfile(reading_);
     readCorrected_ = options.Correct;
     correctionFailed_ = false;
     const auto job = std::make_shared<DocumentJob>();
@@ -391,13 +393,13 @@ void FormMain::ShowDocument(const QString& path) {
     }
 
     if (job->Read.Symbols.empty() || !job->Page) throw AnalysisFailure("no symbol in the document");
-    if (IsDesignedProfile(reading_)) platform_.SetClipboardBitmap(*job->Page);
+    if (designed) platform_.SetClipboardBitmap(*job->Page);
     ShowImage(*job->Page);
     QStringList texts;
     std::vector<decoder::SymbolRead> symbols;
     for (const picture::DocumentSymbol& s : job->Read.Symbols) {
         const QString text = QString::fromStdString(s.Read.DecodedText);
-        texts << (IsDesignedProfile(reading_) ? text : kPageLabel.arg(s.Page) + text);
+        texts << (designed ? text : kPageLabel.arg(s.Page) + text);
         symbols.push_back(s.Read);
     }
     platform_.SetText(texts.join(kSymbolSeparator));

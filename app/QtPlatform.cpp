@@ -56,6 +56,8 @@ bool UsesScreenshotPortal() {
 }
 
 const QString kWorkingTitle = QStringLiteral("読み取り中");
+// Work done sooner shows no box at all, rather than a flash of one.
+constexpr auto kShowWorkingAfter = std::chrono::milliseconds(300);
 const QString kCancelCaption = QStringLiteral("キャンセル");
 
 // What the window thread and one worker share. The worker tells the window thread's loop that
@@ -370,7 +372,7 @@ WorkEnd QtPlatform::RunAwayFromWindows(const QString& text, std::chrono::millise
             running->Changed.notify_all();
         });
 
-    progress.show();
+    QTimer::singleShot(kShowWorkingAfter, &progress, &QWidget::show);
     deadline.start(limit);
     // Left at once when the program ends: QCoreApplication::exit ends every loop.
     loop.exec();

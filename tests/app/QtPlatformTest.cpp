@@ -315,7 +315,8 @@ TEST_F(QtPlatformTest, WorkAwayFromTheWindowsEndsAsItOrItsBoxSays) {
                  std::runtime_error);
 
     QString title, label, button;
-    QTimer::singleShot(50, [&] {
+    QTimer press;  // presses the box's one button once the box shows
+    QObject::connect(&press, &QTimer::timeout, [&] {
         for (QWidget* window : QApplication::topLevelWidgets()) {
             auto* box = qobject_cast<QProgressDialog*>(window);
             if (box == nullptr || !box->isVisible()) continue;
@@ -324,9 +325,11 @@ TEST_F(QtPlatformTest, WorkAwayFromTheWindowsEndsAsItOrItsBoxSays) {
             const QList<QAbstractButton*> buttons = box->findChildren<QAbstractButton*>();
             if (buttons.size() != 1) continue;
             button = buttons[0]->text();
+            press.stop();
             buttons[0]->click();
         }
     });
+    press.start(20);
     std::atomic<bool> stopped = false;
     const auto untilStopped = [&](std::stop_token stop) {
         WaitForStop(stop);
