@@ -349,8 +349,10 @@ WorkEnd QtPlatform::RunAwayFromWindows(const QString& text, std::chrono::millise
         std::lock_guard lock(running_->Lock);
         ++running_->Threads;
     }
-    std::thread worker(
-        [handOver, running = running_, token = stop.get_token(), work = std::move(work)]() mutable {
+    std::thread worker;
+    try {
+        worker = std::thread([handOver, running = running_, token = stop.get_token(),
+                              work = std::move(work)]() mutable {
             std::exception_ptr failure;
             try {
                 work(token);
@@ -371,6 +373,11 @@ WorkEnd QtPlatform::RunAwayFromWindows(const QString& text, std::chrono::millise
             --running->Threads;
             running->Changed.notify_all();
         });
+    } catch (...) {  // no thread to be had
+        std::lock_guard lock(running_->Lock);
+        --running_->Threads;
+        throw;
+    }
 
     QTimer::singleShot(kShowWorkingAfter, &progress, &QWidget::show);
     deadline.start(limit);
