@@ -5,10 +5,13 @@
 #include <QRectF>
 #include <QStringList>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <stdexcept>
+#include <stop_token>
 #include <utility>
 
 #include "app/FileDialogFilter.h"
@@ -17,6 +20,7 @@
 #include "app/WindowPlacement.h"
 #include "decoder/DecodeError.h"
 #include "picture/DocumentReading.h"
+#include "picture/PictureError.h"
 
 namespace velmira::app {
 
@@ -41,6 +45,7 @@ const QString kNoBitmapText = QStringLiteral("クリップボードに画像が�
 const QString kNoBitmapTitle = QStringLiteral("画像なし");
 const QString kFailureTitle = QStringLiteral("エラー");
 const QString kPictureFailed = QStringLiteral("画像を読み込めませんでした");
+const QString kMissingFile = QStringLiteral("ファイル「%1」が見つかりません。");
 const QString kAnalysisFailed = QStringLiteral("QRコードを解析できませんでした");
 const QString kScreenName = QStringLiteral("<画面>");
 const QString kNoSymbolOnScreenText = QStringLiteral("画面にＱＲコードが見つかりませんでした。");
@@ -53,6 +58,14 @@ const QString kCorrectionHint =
     QStringLiteral("「誤り訂正を行う」にすると正しく読める可能性があります。");
 // The texts of several symbols stand apart by one empty line.
 const QString kSymbolSeparator = QStringLiteral("\r\n\r\n");
+// A document's texts in the full profile, each after its page.
+const QString kPageLabel = QStringLiteral("%1ページ: ");
+// A document is read away from the windows, for a minute at most: a page that its renderer
+// never finishes must not hold the program.
+const QString kReadingDocument = QStringLiteral("「%1」を読み取り中…");
+const QString kDocumentTimedOut =
+    QStringLiteral("「%1」の読み取りが%2秒を過ぎても終わらないため、中止しました。");
+constexpr std::chrono::seconds kDocumentTimeLimit{60};
 // The dialog starts on the entry of every picture the program reads.
 const QString kInitialFilterLabel = QStringLiteral("画像ﾌｧｲﾙ");
 // What a capture shows round its symbols: their quiet zone, and a little of what is round it.
@@ -68,6 +81,18 @@ constexpr int kImageWindowGap = 100;
 class AnalysisFailure : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// What a document read away from the windows owns. The read may outlive the command that
+// started it, cancelled while a page is being drawn, so it shares nothing with the window but
+// the platform, which the program keeps until every read has ended. The document is opened,
+// drawn and closed on the read's thread.
+struct DocumentJob {
+    decoder::QuietMessageBox Messages;  // no box can come from the read's thread
+    decoder::ModuleAnalyzeImage Decoder{Messages};
+    picture::DocumentRead Read;
+    std::optional<QImage> Page;  // the first page that holds a symbol
+    std::vector<decoder::SymbolCorners> Outlines;
 };
 
 // The name after the last directory separator: every '\' (and '/', the separator of the
@@ -116,8 +141,11 @@ FormMain::FormMain(Platform& platform, FormQRImage& qrImage, decoder::ModuleAnal
       facts_(std::move(facts)),
       settings_(settings) {}
 
+// While a document is read, the window stays live, but a command that would read waits for
+// nothing: it is refused.
 template <typename Command>
 void FormMain::RunCommand(Command command) {
+    if (readingDocument_) return;
     try {
         command();
     } catch (const AnalysisFailure&) {
@@ -304,58 +332,92 @@ void FormMain::ReportFailure(const QString& text) {
 
 void FormMain::OpenFile(const QString& path, PictureFormats formats) {
     platform_.SetCaption(WindowId::FormMain, FileNameOf(path) + kCaptionSuffix);
-    if (formats == PictureFormats::AnyReadable) {
-        if (const std::unique_ptr<picture::PageDocument> document = platform_.LoadDocument(path)) {
-            ShowDocument(*document);
-            return;
-        }
+    if (!platform_.FileExists(path)) {
+        ReportFailure(kMissingFile.arg(path));
+        return;
+    }
+    if (formats == PictureFormats::AnyReadable && platform_.HoldsDocument(path)) {
+        ShowDocument(path);
+        return;
     }
     LoadImageFile(path, formats);
 }
 
-// Every page is read; the first page that holds a symbol is shown, as the clipboard's picture
-// too, with its symbols outlined, and the text box holds every symbol of every page in page
-// order.
-void FormMain::ShowDocument(const picture::PageDocument& document) {
+// Every page is read, away from the windows; the first page that holds a symbol is shown (in
+// the designed profile as the clipboard's picture too) with its symbols outlined, and the
+// text box holds every symbol of every page in page order, in the full profile each after its
+// page. A cancelled read leaves the window empty; one past the time limit says so.
+void FormMain::ShowDocument(const QString& path) {
     qrImage_.Hide();
     platform_.SetText({});
     const decoder::ReadOptions options = ReadOptionsFor(reading_);
+    // The menu may change while the document is read; what it said at the start holds.
+    const bool designed = IsDesignedProfile(reading_);
     readCorrected_ = options.Correct;
     correctionFailed_ = false;
-    decoder_.SetOptions(options);
-    std::optional<QImage> page;
-    std::vector<decoder::SymbolCorners> outlines;
-    picture::DocumentReadOptions reading;
-    reading.PageRead = [&](const picture::DocumentPage& read) {
-        if (page) return;
-        page = read.Picture;
-        for (const decoder::SymbolRead& symbol : read.Symbols)
-            outlines.push_back(symbol.Corners);
+    const auto job = std::make_shared<DocumentJob>();
+    job->Decoder.SetOptions(options);
+    const auto read = [job, &platform = platform_, path](std::stop_token stop) {
+        // Opened here, a document that poppler takes long to open holds no window either; one
+        // that cannot be opened is a picture that cannot be loaded.
+        const std::unique_ptr<picture::PageDocument> document = platform.LoadDocument(path);
+        if (!document) throw picture::PictureError("no longer a document: " + path.toStdString());
+        picture::DocumentReadOptions reading;
+        reading.Stop = [stop] { return stop.stop_requested(); };
+        reading.PageRead = [&job = *job](const picture::DocumentPage& page) {
+            if (job.Page) return;
+            job.Page = page.Picture;
+            for (const decoder::SymbolRead& symbol : page.Symbols)
+                job.Outlines.push_back(symbol.Corners);
+        };
+        try {
+            job->Read = picture::ReadDocument(*document, job->Decoder, reading);
+        } catch (const std::exception& error) {
+            throw AnalysisFailure(error.what());
+        }
     };
-    picture::DocumentRead read;
+    readingDocument_ = true;
+    WorkEnd end = WorkEnd::Cancelled;
     try {
-        read = picture::ReadDocument(document, decoder_, reading);
-    } catch (const std::exception& error) {
-        throw AnalysisFailure(error.what());
+        end = platform_.RunAwayFromWindows(kReadingDocument.arg(FileNameOf(path)),
+                                           kDocumentTimeLimit, read);
+    } catch (...) {
+        readingDocument_ = false;
+        throw;
     }
-    if (read.Symbols.empty() || !page) throw AnalysisFailure("no symbol in the document");
-    platform_.SetClipboardBitmap(*page);
-    ShowImage(*page);
+    readingDocument_ = false;
+    if (ending_ || end == WorkEnd::Cancelled) return;
+    if (end == WorkEnd::TimedOut) {
+        ReportFailure(kDocumentTimedOut.arg(path).arg(kDocumentTimeLimit.count()));
+        return;
+    }
+
+    if (job->Read.Symbols.empty() || !job->Page) throw AnalysisFailure("no symbol in the document");
+    if (designed) platform_.SetClipboardBitmap(*job->Page);
+    ShowImage(*job->Page);
     QStringList texts;
     std::vector<decoder::SymbolRead> symbols;
-    for (const picture::DocumentSymbol& s : read.Symbols) {
-        texts << QString::fromStdString(s.Read.DecodedText);
+    for (const picture::DocumentSymbol& s : job->Read.Symbols) {
+        const QString text = QString::fromStdString(s.Read.DecodedText);
+        texts << (designed ? text : kPageLabel.arg(s.Page) + text);
         symbols.push_back(s.Read);
     }
     platform_.SetText(texts.join(kSymbolSeparator));
-    qrImage_.OutlineSymbols(outlines);
+    qrImage_.OutlineSymbols(job->Outlines);
     WarnOfDamage(symbols);
 }
 
-// An opened file reaches the decoder through the clipboard, exactly as an imported bitmap
-// does, and stays on the clipboard afterwards.
+// In the designed profile an opened file reaches the decoder through the clipboard, exactly
+// as an imported bitmap does, and stays on the clipboard afterwards; the full profile reads
+// it as it is and leaves the user's clipboard alone.
 void FormMain::LoadImageFile(const QString& path, PictureFormats formats) {
-    platform_.SetPicture(PictureBoxId::FormMainPicture1, platform_.LoadPicture(path, formats));
+    const QImage picture = platform_.LoadPicture(path, formats);
+    if (!IsDesignedProfile(reading_)) {
+        ShowImage(picture);
+        AnalyzeShownImage();
+        return;
+    }
+    platform_.SetPicture(PictureBoxId::FormMainPicture1, picture);
     const QString converted = files_.ConvertedPicture();
     platform_.SavePicture(platform_.Picture(PictureBoxId::FormMainPicture1), converted);
     platform_.SetClipboardBitmap(platform_.LoadPicture(converted, PictureFormats::BmpJpegGif));
@@ -475,6 +537,7 @@ std::int16_t FormMain::AnalyzeImage(const QString& path, const decoder::ReadOpti
 }
 
 void FormMain::EndProgram() {
+    ending_ = true;
     // Whatever a failed command left behind.
     for (const QString& path : {files_.ShownPicture(), files_.ConvertedPicture()}) {
         try {

@@ -4,6 +4,7 @@
 #include <QSettings>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "app/FormQRImage.h"
@@ -16,12 +17,13 @@
 
 namespace velmira::app {
 
-// The main window's commands. Every decode starts here: an opened file goes to the clipboard
-// as a bitmap, the clipboard's bitmap goes to FormQRImage, and FormQRImage's picture goes to
-// the decoder as "temp_Velmira.bmp"; the decoded text lands in TextOrgString.
+// The main window's commands. Every decode starts here: an opened file goes to FormQRImage
+// (in the designed profile by way of the clipboard, as a bitmap), the clipboard's bitmap goes
+// to FormQRImage, and FormQRImage's picture goes to the decoder as "temp_Velmira.bmp"; the
+// decoded text lands in TextOrgString. A PDF or SVG document is read away from the windows.
 //
-// A command that fails (a file that is not a picture, a picture that cannot be saved, a
-// bitmap the decoder cannot read) hides FormQRImage, clears the text and says so in one
+// A command that fails (a missing file, a file that is not a picture, a picture that cannot be
+// saved, a bitmap the decoder cannot read) hides FormQRImage, clears the text and says so in one
 // warning box, so that a failure never looks like a symbol whose text is empty. The
 // decoder's size rejections come with their own warning instead.
 //
@@ -69,7 +71,7 @@ private:
     std::int16_t AnalyzeImage(const QString& path, const decoder::ReadOptions& options);
     void ShowReads(QPointF offset);
     void WarnOfDamage(const std::vector<decoder::SymbolRead>& reads);
-    void ShowDocument(const picture::PageDocument& document);
+    void ShowDocument(const QString& path);
     void SetReading(const ReadingSettings& reading);
     void EndProgram();
 
@@ -85,6 +87,10 @@ private:
     // The last read asked for correction, the symbol was beyond it, and the text shown is
     // the uncorrected read.
     bool correctionFailed_ = false;
+    // A document is being read away from the windows.
+    bool readingDocument_ = false;
+    // The program is ending: a read that returns meanwhile shows nothing.
+    bool ending_ = false;
 
     // Sizes at load, in twips.
     std::int16_t initialWidth_ = 0;

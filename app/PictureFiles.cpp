@@ -26,7 +26,19 @@ bool IsBmpJpegGif(const QString& path) {
     return false;
 }
 
+bool HoldsDocument(QFile& file) {
+    const QByteArray head = file.peek(static_cast<qint64>(picture::kDocumentSignatureBytes));
+    const auto* first = reinterpret_cast<const std::uint8_t*>(head.constData());
+    return picture::DocumentKindOf({first, static_cast<std::size_t>(head.size())}) !=
+           picture::DocumentKind::None;
+}
+
 }  // namespace
+
+bool HoldsDocumentFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && HoldsDocument(file);
+}
 
 std::unique_ptr<picture::PageDocument> LoadDocumentFile(const QString& path) {
     QFile file(path);
@@ -34,12 +46,7 @@ std::unique_ptr<picture::PageDocument> LoadDocumentFile(const QString& path) {
         throw picture::PictureError("cannot open " + path.toStdString() + ": " +
                                     file.errorString().toStdString());
     }
-    const QByteArray head = file.peek(static_cast<qint64>(picture::kDocumentSignatureBytes));
-    const auto* first = reinterpret_cast<const std::uint8_t*>(head.constData());
-    if (picture::DocumentKindOf({first, static_cast<std::size_t>(head.size())}) ==
-        picture::DocumentKind::None) {
-        return nullptr;
-    }
+    if (!HoldsDocument(file)) return nullptr;
     if (file.size() > kLargestDocument) {
         throw picture::PictureError("no document over 1 GiB is read: " + path.toStdString());
     }

@@ -2,10 +2,13 @@
 
 #include <QImage>
 #include <QString>
+#include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,13 @@ struct FileFilter {
     QString Patterns;
 
     friend bool operator==(const FileFilter&, const FileFilter&) = default;
+};
+
+// How work run away from the window thread ended, as the window thread saw it.
+enum class WorkEnd {
+    Finished,   // the work returned
+    Cancelled,  // the user cancelled it, or the program is ending
+    TimedOut,   // its time limit passed first
 };
 
 // A service of the platform that could not do its work (the clipboard, a file), apart from
@@ -76,8 +86,11 @@ public:
     // Pictures. A picture box sizes itself to the picture it holds; lines are drawn over the
     // shown picture only, so Picture() gives back the picture as it was set.
     virtual QImage LoadPicture(const QString& path, PictureFormats formats) = 0;
+    // Whether the file holds a PDF or SVG document, told by its first bytes.
+    virtual bool HoldsDocument(const QString& path) const = 0;
     // The PDF or SVG document in the file, told by its content; none when the file holds
-    // neither. Throws picture::PictureError for a document that cannot be opened.
+    // neither. Throws picture::PictureError for a document that cannot be opened. Safe on any
+    // thread, so that a document is opened where it is read.
     virtual std::unique_ptr<picture::PageDocument> LoadDocument(const QString& path) = 0;
     // Writes the 24-bit BMP file that the decoder reads.
     virtual void SavePicture(const QImage& picture, const QString& path) = 0;
@@ -104,6 +117,13 @@ public:
     virtual std::optional<QString> OpenFileName(const QString& title,
                                                 const std::vector<FileFilter>& filters,
                                                 std::size_t initialFilter) = 0;
+    // Runs `work` on a thread of its own while a box shows `text` with a キャンセル button. The
+    // windows are drawn, moved and resized meanwhile, and their commands run (FormMain refuses
+    // those that would read). Returns when the work has returned, rethrowing what it threw;
+    // or as soon as the user cancels, `limit` passes or the program ends, with the work asked
+    // to stop through its token: it may then run on for a while, and so must own all it uses.
+    virtual WorkEnd RunAwayFromWindows(const QString& text, std::chrono::milliseconds limit,
+                                       std::function<void(std::stop_token)> work) = 0;
     // Modal, with a single OK button; returns when the user has dismissed it.
     virtual void ShowMessageBox(const QString& text, const QString& title, MessageIcon icon) = 0;
 

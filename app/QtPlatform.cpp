@@ -11,9 +11,14 @@
 #include <QLayout>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <variant>
 
 #include "app/FileDialogFilter.h"
@@ -50,6 +55,21 @@ bool UsesScreenshotPortal() {
            qEnvironmentVariable("VELMIRA_SCREENSHOT_PORTAL") == QStringLiteral("1");
 }
 
+const QString kWorkingTitle = QStringLiteral("読み取り中");
+// Work done sooner shows no box at all, rather than a flash of one.
+constexpr auto kShowWorkingAfter = std::chrono::milliseconds(300);
+const QString kCancelCaption = QStringLiteral("キャンセル");
+
+// What the window thread and one worker share. The worker tells the window thread's loop that
+// it has ended only while that loop still waits, under the lock, so no word of it reaches a
+// loop that has gone.
+struct WorkHandOver {
+    std::mutex Lock;
+    QEventLoop* Waiting = nullptr;
+    bool Ended = false;
+    std::exception_ptr Failure;
+};
+
 // Long enough for a window manager on a slow machine to frame a new window.
 constexpr int kShowWaitMilliseconds = 3000;
 constexpr int kShowPollMilliseconds = 10;
@@ -59,8 +79,17 @@ constexpr int kTitleBarPadding = 6;
 
 }  // namespace
 
+// The worker threads not yet ended, for the end of the program.
+struct QtPlatform::RunningWork {
+    std::mutex Lock;
+    std::condition_variable Changed;
+    int Threads = 0;
+};
+
 QtPlatform::QtPlatform()
-    : main_(std::make_unique<MainWindow>()), qrImage_(new QRImageWindow(main_.get())) {}
+    : main_(std::make_unique<MainWindow>()),
+      running_(std::make_shared<RunningWork>()),
+      qrImage_(new QRImageWindow(main_.get())) {}
 
 QtPlatform::~QtPlatform() = default;
 
@@ -215,6 +244,10 @@ QImage QtPlatform::LoadPicture(const QString& path, PictureFormats formats) {
     return LoadPictureFile(path, formats);
 }
 
+bool QtPlatform::HoldsDocument(const QString& path) const {
+    return HoldsDocumentFile(path);
+}
+
 std::unique_ptr<picture::PageDocument> QtPlatform::LoadDocument(const QString& path) {
     return LoadDocumentFile(path);
 }
@@ -287,6 +320,92 @@ std::optional<QString> QtPlatform::OpenFileName(const QString& title,
                                      QFileDialog::HideNameFilterDetails);
     if (path.isEmpty()) return std::nullopt;
     return path;
+}
+
+WorkEnd QtPlatform::RunAwayFromWindows(const QString& text, std::chrono::milliseconds limit,
+                                       std::function<void(std::stop_token)> work) {
+    auto handOver = std::make_shared<WorkHandOver>();
+    std::stop_source stop;
+    QEventLoop loop;
+    std::optional<WorkEnd> end;
+    const auto endAs = [&](WorkEnd how) {
+        if (!end) end = how;
+        loop.quit();
+    };
+
+    QProgressDialog progress(text, kCancelCaption, 0, 0, main_.get());
+    progress.setWindowTitle(kWorkingTitle);
+    progress.setWindowModality(Qt::NonModal);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    QObject::connect(&progress, &QProgressDialog::canceled, &loop,
+                     [&] { endAs(WorkEnd::Cancelled); });
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] { endAs(WorkEnd::TimedOut); });
+
+    handOver->Waiting = &loop;
+    {
+        std::lock_guard lock(running_->Lock);
+        ++running_->Threads;
+    }
+    std::thread worker;
+    try {
+        worker = std::thread([handOver, running = running_, token = stop.get_token(),
+                              work = std::move(work)]() mutable {
+            std::exception_ptr failure;
+            try {
+                work(token);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            work = nullptr;  // what the work owns goes on this thread, before the word goes out
+            {
+                std::lock_guard lock(handOver->Lock);
+                handOver->Ended = true;
+                handOver->Failure = failure;
+                if (handOver->Waiting != nullptr) {
+                    QMetaObject::invokeMethod(handOver->Waiting, "quit", Qt::QueuedConnection);
+                }
+            }
+            handOver.reset();
+            std::lock_guard lock(running->Lock);
+            --running->Threads;
+            running->Changed.notify_all();
+        });
+    } catch (...) {  // no thread to be had
+        std::lock_guard lock(running_->Lock);
+        --running_->Threads;
+        throw;
+    }
+
+    QTimer::singleShot(kShowWorkingAfter, &progress, &QWidget::show);
+    deadline.start(limit);
+    // Left at once when the program ends: QCoreApplication::exit ends every loop.
+    loop.exec();
+    bool ended = false;
+    {
+        std::lock_guard lock(handOver->Lock);
+        handOver->Waiting = nullptr;
+        ended = handOver->Ended;
+    }
+    if (ended && !end) {
+        worker.join();
+        if (handOver->Failure) std::rethrow_exception(handOver->Failure);
+        return WorkEnd::Finished;
+    }
+    stop.request_stop();
+    if (ended) {
+        worker.join();
+    } else {
+        worker.detach();  // counted in running_ until it has ended
+    }
+    return end.value_or(WorkEnd::Cancelled);
+}
+
+bool QtPlatform::WorkEnded(std::chrono::milliseconds patience) const {
+    std::unique_lock lock(running_->Lock);
+    return running_->Changed.wait_for(lock, patience, [&] { return running_->Threads == 0; });
 }
 
 void QtPlatform::ShowMessageBox(const QString& text, const QString& title, MessageIcon icon) {

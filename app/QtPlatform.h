@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 #include "app/FormMain.h"
@@ -48,6 +49,7 @@ public:
     void ResizeTextBox(int width, int height) override;
 
     QImage LoadPicture(const QString& path, PictureFormats formats) override;
+    bool HoldsDocument(const QString& path) const override;
     std::unique_ptr<picture::PageDocument> LoadDocument(const QString& path) override;
     void SavePicture(const QImage& picture, const QString& path) override;
     void SetPicture(PictureBoxId box, const QImage& picture) override;
@@ -66,6 +68,13 @@ public:
     std::optional<QString> OpenFileName(const QString& title,
                                         const std::vector<FileFilter>& filters,
                                         std::size_t initialFilter) override;
+    // The box is a progress dialog beside the windows, not modal to them, so that they can be
+    // closed meanwhile.
+    WorkEnd RunAwayFromWindows(const QString& text, std::chrono::milliseconds limit,
+                               std::function<void(std::stop_token)> work) override;
+    // Whether every work that RunAwayFromWindows left running has ended, waiting `patience`
+    // at most: the program must not tear down what such work still uses.
+    bool WorkEnded(std::chrono::milliseconds patience) const;
     void ShowMessageBox(const QString& text, const QString& title, MessageIcon icon) override;
 
     bool FileExists(const QString& path) const override;
@@ -75,7 +84,11 @@ private:
     QWidget& Window(WindowId window) const;
     PictureBox& Box(PictureBoxId box) const;
 
+    struct RunningWork;
+
     std::unique_ptr<MainWindow> main_;
+    // Shared with every worker thread, which may outlive this object.
+    std::shared_ptr<RunningWork> running_;
     QRImageWindow* qrImage_;  // owned by the main window
 };
 

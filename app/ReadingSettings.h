@@ -21,6 +21,10 @@ struct ReadingSettings {
 // Searching the whole picture is the full profile; without it the decoder reads exactly as
 // designed: the box of every dark pixel is the one symbol.
 decoder::ReadOptions ReadOptionsFor(const ReadingSettings& reading);
+// Whether the window works as designed besides: an opened file goes by way of the clipboard.
+inline bool IsDesignedProfile(const ReadingSettings& reading) {
+    return !reading.WholePicture;
+}
 
 // A missing or unknown value reads as its default, so a settings file from another version
 // never keeps the program from starting.

@@ -22,6 +22,8 @@ public:
         return directory_.filePath(QStringLiteral("temp_Velmira1.bmp"));
     }
     QString ShownPicture() const { return directory_.filePath(QStringLiteral("temp_Velmira.bmp")); }
+    // Removes the directory now, for a program that ends without its destructors.
+    void Remove() { directory_.remove(); }
 
 private:
     QTemporaryDir directory_;

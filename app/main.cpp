@@ -3,6 +3,7 @@
 #include <QSettings>
 #include <QStringList>
 #include <QTimer>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,9 @@
 #include "decoder/ModuleAnalyzeImage.h"
 
 namespace {
+
+// How long a document read that was asked to stop is waited for at the end.
+constexpr std::chrono::seconds kWorkPatience{3};
 
 bool IsSet(const char* variable) {
     const char* value = std::getenv(variable);
@@ -55,7 +59,7 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/velmira/velmira.png")));
     velmira::app::InstallQtJapanese(application);
 
-    const velmira::app::TemporaryFiles files;
+    velmira::app::TemporaryFiles files;
     if (!files.IsValid()) {
         std::fprintf(stderr, "velmira: cannot create a temporary directory: %s\n",
                      qPrintable(files.ErrorString()));
@@ -85,5 +89,13 @@ int main(int argc, char* argv[]) {
         const QString path = arguments.at(1);
         QTimer::singleShot(0, &application, [&formMain, path] { formMain.OpenStartFile(path); });
     }
-    return application.exec();
+    const int status = application.exec();
+    // A document read asked to stop may still be inside a page that the renderer draws; the
+    // program then ends without tearing down what that read still uses.
+    if (!platform.WorkEnded(kWorkPatience)) {
+        files.Remove();
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

@@ -428,6 +428,7 @@ DocumentRead ReadDocument(const PageDocument& document, decoder::ModuleAnalyzeIm
     const AnywhereFor anywhere(decoder);
     DocumentRead read;
     for (const int page : pages) {
+        if (options.Stop && options.Stop()) break;
         PageReader reader(document, decoder, options, page - 1);
         try {
             for (DocumentSymbol& s : reader.Read(read))

@@ -41,6 +41,8 @@ struct DocumentReadOptions {
     AdmitLoad Admit;
     // Called for each page read that holds a symbol, before the next page is drawn.
     std::function<void(const DocumentPage&)> PageRead;
+    std::function<bool()> Stop;  // true when the read should give up: checked between pages and
+                                 // tiles, and while poppler draws
 };
 
 // A page that could not be drawn, and why.

@@ -14,8 +14,8 @@ Usage: DesktopTest.py CHECK --velmira PROGRAM [--symbol-tool TOOL] [--picture-wi
                       [--version V] [--contact C]
 
 Checks: text-box, image-window, open-dialog, message-boxes, damaged-symbol, several-symbols,
-zoomed-screenshot, larger-than-screen, utf8-symbol, read-screen, read-screen-portal, no-display,
-no-display-wayland. The first four run with the designed reading set in the program's
+zoomed-screenshot, larger-than-screen, utf8-symbol, read-screen, read-screen-portal,
+pdf-document, clipboard-kept, hanging-pdf, no-display, no-display-wayland. The first four run with the designed reading set in the program's
 settings file (画像全体から探す off, 文字コード Shift-JIS, no correction); the others with the
 settings a new user starts with.
 Exits 77, which the test runner counts as skipped, when a tool it needs is not installed.
@@ -62,6 +62,8 @@ FILTER_LABELS = ["BMPﾌｧｲﾙ(*.bmp)", "JPEGﾌｧｲﾙ(*.jpg)", "GIFﾌｧ
                  "SVGﾌｧｲﾙ(*.svg)"]
 EVERY_PICTURE = FILTER_LABELS[4]  # two entries, PDF and SVG, below it
 MWM_HINTS_FUNCTIONS, MWM_FUNC_ALL, MWM_FUNC_CLOSE = 0x1, 0x1, 0x20
+WORKING_TITLE = "読み取り中"  # the box of a document read away from the windows
+CANCEL_CAPTION = "キャンセル"
 DAMAGED_TITLE = "読み取り注意"
 DAMAGED_TEXT = "読み取った文字列は誤り訂正符号と一致しません。内容が正しくない可能性があります。"
 CORRECTION_HINT = "「誤り訂正を行う」にすると正しく読める可能性があります。"
@@ -317,12 +319,15 @@ class Session:
         self.program = subprocess.Popen([self.velmira, *args], env=env, cwd=os.path.join(self.dir, "cwd"),
                                         stdout=log, stderr=log, stdin=subprocess.DEVNULL)
         self.processes.append(self.program)
-        self.main = self.wait("the main window", lambda: self.window_named("^Velmira$"))
+        main_caption = "^Velmira$"
+        if args:  # a FILE read at start may have named the window already
+            main_caption = "^(Velmira|%s)$" % re.escape(os.path.basename(args[0]) + CAPTION_SUFFIX)
+        self.main = self.wait("the main window", lambda: self.window_named(main_caption))
         self.allowed_windows = {self.main}
         self.allowed_windows |= self.visible_windows()  # nothing but the main window yet
-        if args:  # a FILE to read at start may already show in the image window
+        if args:  # a FILE to read at start may already show in the image window, or be read
             self.allowed_windows -= {w for w in self.allowed_windows
-                                     if self.caption(w) == IMAGE_CAPTION}
+                                     if self.caption(w) in (IMAGE_CAPTION, WORKING_TITLE)}
             self.allowed_windows.add(self.main)
         if len(self.allowed_windows) != 1:
             raise Failure("windows besides the main window at start: " + "; ".join(
@@ -762,6 +767,56 @@ def dialog_words(dialog, allowed):
     return found
 
 
+def open_file_dialog(s):
+    """Ctrl+O: the open-file dialog, its window and its accessible."""
+    s.expected_captions.add(OPEN_TITLE)
+    s.popups_allowed = True  # the completer's list of matching names
+    s.press("ctrl+o")
+    window = s.wait("the open-file dialog", lambda: s.window_named(f"^{OPEN_TITLE}$"))
+    dialog = s.wait("the open-file dialog on the accessibility bus",
+                    lambda: s.top_level(OPEN_TITLE, s.pyatspi.ROLE_DIALOG))
+    return window, dialog
+
+
+def focus(s, accessible, what):
+    accessible.queryComponent().grabFocus()
+    s.wait(f"the keyboard on {what}",
+           lambda: accessible.getState().contains(s.pyatspi.STATE_FOCUSED))
+
+
+def type_into_file_dialog(s, window, dialog, path):
+    """Chooses 画像ﾌｧｲﾙ, types the path as the file name and presses 開く, as a person does.
+    The button is pressed through the accessibility bus: Return would go to the
+    completer's list of matching names whenever that shows, and it shows as late as the
+    directory is read."""
+    s.x("xdotool", "windowactivate", "--sync", str(window))
+    types = s.wait("the dialog's list of entries", lambda: next(
+        (d for d in descendants(dialog)
+         if d.getRole() == s.pyatspi.ROLE_COMBO_BOX and d.name in FILTER_LABELS), None))
+    # Its list opens on a click and takes the keys until it closes.
+    box = extents(types)
+    s.x("xdotool", "mousemove", "--sync", str(box.left + box.width // 2),
+        str(box.top + box.height // 2), "click", "1", check=True)
+    s.wait("the list of entries open", s.popups)
+    s.x("xdotool", "key", "End", "Up", "Up", "Return", check=True)
+    s.wait(f"the entry {EVERY_PICTURE} chosen",
+           lambda: types.name == EVERY_PICTURE and not s.popups())
+    s.pointer_away()
+    field = s.child(dialog, s.pyatspi.ROLE_TEXT)
+    focus(s, field, "the file name")
+    s.x("xdotool", "type", "--delay", "10", path, check=True)
+    s.wait(f"{path} as the file name", lambda: field.queryText().getText(0, -1) == path)
+    button = next(d for d in descendants(dialog) if d.getRole() == s.pyatspi.ROLE_PUSH_BUTTON
+                  and d.name.startswith("開く"))
+    s.wait("開く enabled", lambda: button.getState().contains(s.pyatspi.STATE_ENABLED))
+    action = button.queryAction()
+    action.doAction(next(i for i in range(action.nActions) if action.getName(i) == "Press"))
+    s.wait("the dialog to close", lambda: not s.window_named(f"^{OPEN_TITLE}$"))
+    s.wait("the completer's list to close", lambda: not s.popups())
+    s.popups_allowed = False
+    s.expected_captions.discard(OPEN_TITLE)
+
+
 def check_open_dialog(session, args):
     """Ctrl+O: a dialog in Japanese; PNG, WebP and TIFF typed into it decode."""
     s = session
@@ -783,53 +838,7 @@ def check_open_dialog(session, args):
     for path in [os.path.join(s.dir, "cwd"), s.env["HOME"], not_a_picture] + [p for p, _ in files]:
         allowed.update(w.lower() for w in re.findall(r"[A-Za-z]{2,}", path))
 
-    def open_dialog():
-        s.expected_captions.add(OPEN_TITLE)
-        s.popups_allowed = True  # the completer's list of matching names
-        s.press("ctrl+o")
-        window = s.wait("the open-file dialog", lambda: s.window_named(f"^{OPEN_TITLE}$"))
-        dialog = s.wait("the open-file dialog on the accessibility bus",
-                        lambda: s.top_level(OPEN_TITLE, s.pyatspi.ROLE_DIALOG))
-        return window, dialog
-
-    def focus(accessible, what):
-        accessible.queryComponent().grabFocus()
-        s.wait(f"the keyboard on {what}",
-               lambda: accessible.getState().contains(s.pyatspi.STATE_FOCUSED))
-
-    def type_into(window, dialog, path):
-        """Chooses 画像ﾌｧｲﾙ, types the path as the file name and presses 開く, as a person does.
-        The button is pressed through the accessibility bus: Return would go to the
-        completer's list of matching names whenever that shows, and it shows as late as the
-        directory is read."""
-        s.x("xdotool", "windowactivate", "--sync", str(window))
-        types = s.wait("the dialog's list of entries", lambda: next(
-            (d for d in descendants(dialog)
-             if d.getRole() == s.pyatspi.ROLE_COMBO_BOX and d.name in FILTER_LABELS), None))
-        # Its list opens on a click and takes the keys until it closes.
-        box = extents(types)
-        s.x("xdotool", "mousemove", "--sync", str(box.left + box.width // 2),
-            str(box.top + box.height // 2), "click", "1", check=True)
-        s.wait("the list of entries open", s.popups)
-        s.x("xdotool", "key", "End", "Up", "Up", "Return", check=True)
-        s.wait(f"the entry {EVERY_PICTURE} chosen",
-               lambda: types.name == EVERY_PICTURE and not s.popups())
-        s.pointer_away()
-        field = s.child(dialog, s.pyatspi.ROLE_TEXT)
-        focus(field, "the file name")
-        s.x("xdotool", "type", "--delay", "10", path, check=True)
-        s.wait(f"{path} as the file name", lambda: field.queryText().getText(0, -1) == path)
-        button = next(d for d in descendants(dialog) if d.getRole() == s.pyatspi.ROLE_PUSH_BUTTON
-                      and d.name.startswith("開く"))
-        s.wait("開く enabled", lambda: button.getState().contains(s.pyatspi.STATE_ENABLED))
-        action = button.queryAction()
-        action.doAction(next(i for i in range(action.nActions) if action.getName(i) == "Press"))
-        s.wait("the dialog to close", lambda: not s.window_named(f"^{OPEN_TITLE}$"))
-        s.wait("the completer's list to close", lambda: not s.popups())
-        s.popups_allowed = False
-        s.expected_captions.discard(OPEN_TITLE)
-
-    window, dialog = open_dialog()
+    window, dialog = open_file_dialog(s)
     english = dialog_words(dialog, allowed)
     if english:
         raise Failure("the open-file dialog speaks English: " + ", ".join(sorted(english)))
@@ -838,8 +847,8 @@ def check_open_dialog(session, args):
     for path, text in files:
         name = os.path.basename(path)
         if window is None:
-            window, dialog = open_dialog()
-        type_into(window, dialog, path)
+            window, dialog = open_file_dialog(s)
+        type_into_file_dialog(s, window, dialog, path)
         window = None
         s.wait_for_text(text, f"decoded text of {name}")
         caption = name + CAPTION_SUFFIX
@@ -847,8 +856,8 @@ def check_open_dialog(session, args):
         print(f"{name} typed into the dialog decoded: {text}")
 
     # A file that is not a picture gets the program's warning, whatever its name says.
-    window, dialog = open_dialog()
-    expect_box(s, lambda: type_into(window, dialog, not_a_picture), "エラー",
+    window, dialog = open_file_dialog(s)
+    expect_box(s, lambda: type_into_file_dialog(s, window, dialog, not_a_picture), "エラー",
                "画像を読み込めませんでした")
     print("a file that is not a picture: エラー 画像を読み込めませんでした")
 
@@ -1042,15 +1051,133 @@ def check_pdf_document(session, args):
     whole as a page, and every symbol of every page in the text box, in page order."""
     s = session
     path, texts = test_picture(s, args, "pdf", "pages.pdf")
-    s.expected_captions.add(IMAGE_CAPTION)
+    s.expected_captions |= {IMAGE_CAPTION, WORKING_TITLE}
     s.start_velmira(reading=None, args=(path,))
-    s.wait_for_text("\n\n".join(texts), f"the PDF's texts {texts!r}")
+    # The symbols stand on the second and the third page, each text after its page.
+    labelled = [f"{page}ページ: {text}" for page, text in zip((2, 3), texts)]
+    s.wait_for_text("\n\n".join(labelled), f"the PDF's texts {labelled!r}")
     image = s.wait("the image window", lambda: s.window_named(f"^{IMAGE_CAPTION}$"))
     rect = s.client_rect(image)
     # An A4 page, scaled to the screen: 297 / 210 tall for its width.
     if abs(rect.height / rect.width - 297 / 210) > 0.05:
         raise Failure(f"the image window {rect} does not show a portrait A4 page")
     print(f"a PDF of three pages: {texts!r}, a page shown in {rect}")
+
+
+def check_clipboard_kept(session, args):
+    """A picture opened as a new user starts reads without touching the clipboard: text copied
+    elsewhere is still there to paste."""
+    s = session
+    s.start_velmira(reading=None)
+    s.expected_captions.add(IMAGE_CAPTION)
+    copied = "コピーしておいた文字 copied elsewhere"
+    copied_path = os.path.join(s.dir, "files", "copied.txt")
+    with open(copied_path, "w", encoding="utf-8") as text:
+        text.write(copied)
+    s.put_on_clipboard(copied_path, "UTF8_STRING")
+    text = "https://example.org/velmira?clipboard=kept"
+    path = symbol(s, args, "kept.png", text)
+    window, dialog = open_file_dialog(s)
+    type_into_file_dialog(s, window, dialog, path)
+    s.wait_for_text(text, "the decoded text of the opened picture")
+    on_clipboard = s.x("xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING")
+    if on_clipboard != copied:
+        raise Failure(f"the clipboard holds {on_clipboard!r} after the open, not {copied!r}")
+    print(f"a picture opened: {text!r} read, the clipboard still holds {copied!r}")
+
+
+def hanging_pdf(path):
+    """A page whose inline image claims 10^6 x 10^6 grey pixels and holds 100 bytes: poppler
+    draws it for as long as it is let (velmira-decode still drew it after 20 s)."""
+    content = (b"q 200 0 0 200 100 300 cm\nBI /W 1000000 /H 1000000 /BPC 8 /CS /G ID "
+               + bytes(range(100)) + b"\nEI\nQ\n")
+    objects = [
+        b"<< /Type /Catalog /Pages 2 0 R >>",
+        b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R >>",
+        b"<< /Length %d >>\nstream\n" % len(content) + content + b"\nendstream",
+    ]
+    pdf = bytearray(b"%PDF-1.4\n")
+    offsets = []
+    for number, body in enumerate(objects, 1):
+        offsets.append(len(pdf))
+        pdf += b"%d 0 obj\n" % number + body + b"\nendobj\n"
+    xref = len(pdf)
+    pdf += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
+    for offset in offsets:
+        pdf += b"%010d 00000 n \n" % offset
+    pdf += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (
+        len(objects) + 1, xref)
+    with open(path, "wb") as out:
+        out.write(pdf)
+
+
+def start_hanging_read(s, path):
+    """Opens the hanging PDF through the dialog; gives the 読み取り中 box and its キャンセル
+    button on the accessibility bus."""
+    s.expected_captions.add(WORKING_TITLE)
+    window, dialog = open_file_dialog(s)
+    type_into_file_dialog(s, window, dialog, path)
+    s.wait("the 読み取り中 box", lambda: s.window_named(f"^{WORKING_TITLE}$"))
+    box = s.wait("the 読み取り中 box on the accessibility bus", lambda: s.top_level(WORKING_TITLE))
+    texts = [d.name for d in descendants(box) if d.name and d != box]
+    name = os.path.basename(path)
+    if not any(name in t and "読み取り中…" in t for t in texts):
+        raise Failure(f"the 読み取り中 box says {texts}, not what it reads")
+    button = s.wait("its キャンセル button", lambda: next(
+        (d for d in descendants(box)
+         if d.getRole() == s.pyatspi.ROLE_PUSH_BUTTON and d.name == CANCEL_CAPTION), None))
+    return box, button
+
+
+def check_hanging_pdf(session, args):
+    """A PDF page that poppler never finishes drawing: the window answers meanwhile, キャンセル
+    ends the read, and the program is closed as well during another such read."""
+    s = session
+    path = os.path.join(s.dir, "files", "hanging.pdf")
+    hanging_pdf(path)
+    s.start_velmira(reading=None)
+    _, cancel = start_hanging_read(s, path)
+
+    # The window thread is free: a resize reaches the text box, which keeps its margins.
+    before = extents(s.text_box())
+    frame = s.frame_rect(s.main)
+    s.x("xdotool", "windowsize", "--sync", str(s.main), str(frame.width + 120),
+        str(frame.height + 90), check=True)
+    s.wait("the text box to follow the resize",
+           lambda: extents(s.text_box()).width > before.width
+           and extents(s.text_box()).height > before.height)
+    if not s.window_named(f"^{WORKING_TITLE}$"):
+        raise Failure("the hanging read ended by itself")
+
+    action = cancel.queryAction()
+    action.doAction(next(i for i in range(action.nActions) if action.getName(i) == "Press"))
+    s.wait("the 読み取り中 box to close", lambda: not s.window_named(f"^{WORKING_TITLE}$"))
+    if s.text():
+        raise Failure(f"the cancelled read left {s.text()!r} in the text box")
+    # The commands read again.
+    s.expected_captions.add(IMAGE_CAPTION)
+    text = "https://example.org/velmira?after=cancel"
+    s.put_on_clipboard(symbol(s, args, "after.png", text), "image/png")
+    s.press("ctrl+v")
+    s.wait_for_text(text, "the pasted symbol after the cancelled read")
+    print(f"a hanging PDF: the window followed a resize, キャンセル ended the read, {text!r} read")
+
+    s.press("ctrl+q")
+    status = s.program.wait(timeout=PATIENCE)
+    if status != 0:
+        raise Failure(f"velmira ended with status {status} after a cancelled read")
+    s.allowed_windows = None
+
+    # Closed by the window manager while the read runs, the program ends, and cleanly.
+    s.start_velmira(reading=None)
+    start_hanging_read(s, path)
+    s.press("alt+F4")
+    status = s.program.wait(timeout=PATIENCE)
+    if status != 0:
+        raise Failure(f"velmira closed during a read ended with status {status}")
+    s.program = None
+    print("a hanging PDF: the program closed during the read ended with status 0")
 
 
 def check_read_screen(session, args):
@@ -1159,6 +1286,8 @@ CHECKS = {
     "utf8-symbol": check_utf8_symbol,
     "read-screen": check_read_screen,
     "pdf-document": check_pdf_document,
+    "clipboard-kept": check_clipboard_kept,
+    "hanging-pdf": check_hanging_pdf,
     "read-screen-portal": check_read_screen_portal,
 }
 

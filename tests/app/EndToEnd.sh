@@ -104,12 +104,13 @@ mkdir -p "$work/pictures"
 "$make_symbol" "$opened" "$work/pictures/opened.bmp"
 
 # --- the program, in a directory of its own and with a temporary directory we can watch
-mkdir -p "$work/cwd" "$work/tmp" "$work/runtime"
+# and the settings a new user starts with.
+mkdir -p "$work/cwd" "$work/tmp" "$work/runtime" "$work/config"
 chmod 700 "$work/runtime"
 (
     cd "$work/cwd"
-    TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME='' \
-        exec "$velmira"
+    TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" \
+        QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME='' exec "$velmira"
 ) >"$work/velmira.log" 2>&1 &
 velmira_pid=$!
 background+=("$velmira_pid")
@@ -202,8 +203,9 @@ find_window '^opened\.bmp - KRV Velmira$' >/dev/null || fail "the caption does n
 clipboard_has_picture() {
     timeout 5 xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -q '^image/'
 }
-wait_for 20 clipboard_has_picture || fail "the opened picture is not on the clipboard"
 wait_for 20 text_is "$opened" || fail "the opened file's text is not shown: $(copied_text)"
+# Read as it is: the user's clipboard keeps the text copied out of the box before.
+! clipboard_has_picture || fail "the opened picture took the clipboard"
 echo "ok: the file opened through the dialog decoded: $opened"
 
 # --- Ctrl+Q ends the program and removes its temporary directory

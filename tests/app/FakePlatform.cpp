@@ -111,6 +111,16 @@ std::optional<QString> FakePlatform::OpenFileName(const QString& title,
     return answer;
 }
 
+WorkEnd FakePlatform::RunAwayFromWindows(const QString& text, std::chrono::milliseconds limit,
+                                         std::function<void(std::stop_token)> work) {
+    WorksRun.push_back({text, limit});
+    std::stop_source stop;
+    if (WorkEndsAs != WorkEnd::Finished) stop.request_stop();
+    if (DuringWork) DuringWork();
+    work(stop.get_token());
+    return WorkEndsAs;
+}
+
 std::optional<QImage> FakePlatform::CaptureScreen(QString& failure) {
     ++Captures;
     if (Of(WindowId::FormMain).Visible || Of(WindowId::FormQRImage).Visible) {

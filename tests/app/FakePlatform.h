@@ -2,12 +2,15 @@
 
 #include <QImage>
 #include <QString>
+#include <chrono>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <ostream>
 #include <vector>
 
+#include "app/PictureFiles.h"
 #include "app/Platform.h"
 
 namespace velmira::testing {
@@ -67,12 +70,22 @@ public:
     // of the program are hidden at the capture, or it is recorded in CaptureSawWindows.
     std::optional<QImage> ScreenPicture;
     QString CaptureFailure = QStringLiteral("画面の取り込みが拒否されました。");
+    // How work run away from the windows ends. It runs on the caller's thread, to its end, or
+    // with its stop asked for from the start when the user cancels or the time runs out;
+    // DuringWork runs meanwhile, as the windows' events would.
+    WorkEnd WorkEndsAs = WorkEnd::Finished;
+    std::function<void()> DuringWork;
 
     // Recorded for the tests.
     QString DialogTitle;
     std::vector<FileFilter> DialogFilters;
     std::size_t DialogInitialFilter = 0;
     int Captures = 0;
+    struct Work {
+        QString Text;
+        std::chrono::milliseconds Limit;
+    };
+    std::vector<Work> WorksRun;
     bool CaptureSawWindows = false;
     std::vector<Message> Messages;
     std::vector<Line> Lines;
@@ -105,6 +118,7 @@ public:
     void ResizeTextBox(int width, int height) override { TextBox = {width, height}; }
 
     QImage LoadPicture(const QString& path, PictureFormats formats) override;
+    bool HoldsDocument(const QString& path) const override { return HoldsDocumentFile(path); }
     std::unique_ptr<picture::PageDocument> LoadDocument(const QString& path) override;
     void SavePicture(const QImage& picture, const QString& path) override;
     void SetPicture(PictureBoxId box, const QImage& picture) override;
@@ -121,6 +135,8 @@ public:
     std::optional<QString> OpenFileName(const QString& title,
                                         const std::vector<FileFilter>& filters,
                                         std::size_t initialFilter) override;
+    WorkEnd RunAwayFromWindows(const QString& text, std::chrono::milliseconds limit,
+                               std::function<void(std::stop_token)> work) override;
     void ShowMessageBox(const QString& text, const QString& title, MessageIcon icon) override {
         Messages.push_back({text, title, icon});
     }

@@ -9,9 +9,11 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "app/FormQRImage.h"
 #include "app/TemporaryFiles.h"
@@ -262,6 +264,7 @@ TEST_F(FormMainTest, CancelledOpenChangesNothing) {
 }
 
 TEST_F(FormMainTest, OpenedBmpIsDecodedThroughTheClipboardAndShownBesideTheWindow) {
+    ReadAsDesigned();
     const QImage symbol = SymbolPicture(kSymbolText);
     const std::string path = WriteScratch("code.bmp", EncodePicture(symbol, "BMP"));
 
@@ -303,7 +306,7 @@ TEST_F(FormMainTest, OpenTakesEveryPictureFormatWhateverTheName) {
                   QString::fromUtf8(c.Name) + QStringLiteral(" - KRV Velmira"));
         EXPECT_EQ(platform.TextOrgString.toStdString(), kSymbolText);
         EXPECT_TRUE(platform.Messages.empty());
-        EXPECT_TRUE(SamePixels(*platform.ClipboardPicture, symbol));
+        EXPECT_TRUE(SamePixels(qrImage.Picture(), symbol));
     }
 }
 
@@ -341,6 +344,7 @@ TEST_F(FormMainTest, ImageWindowStaysOnTheScreenAndOffTheMainWindowWhereItCan) {
 }
 
 TEST_F(FormMainTest, JpegAndGifDecodeAsTheSamePictureTakenFromTheClipboard) {
+    ReadAsDesigned();
     const QImage symbol = SymbolPicture(kSymbolText);
     struct Case {
         const char* Name;
@@ -412,12 +416,19 @@ TEST_F(FormMainTest, FailedCommandClearsTheResultAndSaysWhy) {
          [&] { Open(WriteScratch("notes.bmp", "not a picture at all")); }, pictureFailed},
         {"opening a text file named like a picture",
          [&] { Open(WriteScratch("notes.png", "not a picture either")); }, pictureFailed},
-        {"opening a missing file", [&] { Open(scratch.Path() + "/missing.gif"); }, pictureFailed},
-        {"opening while the clipboard cannot be set",
+        {"opening a PDF that cannot be opened",
+         [&] { Open(WriteScratch("broken.pdf", "%PDF-1.4\nnothing of a document follows\n")); },
+         pictureFailed},
+        {"opening a missing file", [&] { Open(scratch.Path() + "/missing.gif"); },
+         QStringLiteral("ファイル「%1/missing.gif」が見つかりません。")
+             .arg(QString::fromStdString(scratch.Path()))},
+        {"opening, as designed, while the clipboard cannot be set",
          [&] {
+             ReadAsDesigned();
              platform.ClipboardSetFails = true;
              Open(WriteScratch("code.bmp", EncodePicture(symbol, "BMP")));
              platform.ClipboardSetFails = false;
+             form.MnWholePicture(true);
          },
          pictureFailed},
         {"importing a picture without a dark pixel", [&] { Import(white); }, analysisFailed},
@@ -507,7 +518,7 @@ TEST_F(FormMainTest, DroppedPngOpensAsAnOpenedFile) {
     form.OpenDroppedFile(QString::fromStdString(path));
     EXPECT_EQ(platform.Caption(WindowId::FormMain), QStringLiteral("dropped.png - KRV Velmira"));
     EXPECT_EQ(platform.TextOrgString.toStdString(), kSymbolText);
-    EXPECT_TRUE(platform.ClipboardPicture);
+    EXPECT_TRUE(platform.Of(WindowId::FormQRImage).Visible);
 }
 
 TEST_F(FormMainTest, PdfShowsItsFirstPageWithASymbolAndEverySymbolInPageOrder) {
@@ -521,7 +532,8 @@ TEST_F(FormMainTest, PdfShowsItsFirstPageWithASymbolAndEverySymbolInPageOrder) {
     Open(WriteScratch("invoice.pdf", pdf));
     EXPECT_EQ(platform.Caption(WindowId::FormMain), QStringLiteral("invoice.pdf - KRV Velmira"));
     EXPECT_EQ(platform.TextOrgString,
-              QStringLiteral("second page, left\r\n\r\nsecond page, right\r\n\r\nthird page"));
+              QStringLiteral("2ページ: second page, left\r\n\r\n2ページ: second page, right\r\n\r\n"
+                             "3ページ: third page"));
     EXPECT_TRUE(platform.Messages.empty());
     EXPECT_TRUE(platform.Of(WindowId::FormQRImage).Visible);
     // The second page at 150 dpi (A4, 1,240 × 1,754 px), its two symbols outlined where they
@@ -538,7 +550,147 @@ TEST_F(FormMainTest, PdfShowsItsFirstPageWithASymbolAndEverySymbolInPageOrder) {
     const std::string svg = WriteScratch("symbol.svg", QByteArray::fromStdString(testing::WriteSvg(
                                                            testing::Encode("svg", 2, 'M'), 1)));
     form.OpenDroppedFile(QString::fromStdString(svg));
-    EXPECT_EQ(platform.TextOrgString, QStringLiteral("svg"));
+    EXPECT_EQ(platform.TextOrgString, QStringLiteral("1ページ: svg"));
+}
+
+// Text copied elsewhere stays on the clipboard in the full profile, whatever is opened; the
+// designed profile puts the opened picture, or the document's page shown, in its place.
+TEST_F(FormMainTest, OpenedFileTakesTheClipboardOnlyAsDesigned) {
+    const QImage symbol = SymbolPicture(kSymbolText);
+    const std::string bmp = WriteScratch("code.bmp", EncodePicture(symbol, "BMP"));
+    const std::string pdf = WriteScratch(
+        "pages.pdf", testing::WritePdf({{{}, 10},
+                                        {{{testing::Encode("on page two", 2, 'M'), 20, 20, 30},
+                                          {testing::Encode("also page two", 2, 'M'), 120, 20, 30}},
+                                         10}}));
+    const QString copied = QStringLiteral("text copied elsewhere");
+    struct Case {
+        const char* What;
+        bool Designed;
+        std::function<void()> Command;
+        QString Text;
+    };
+    const Case cases[] = {
+        {"a picture opened", false, [&] { Open(bmp); }, QString::fromStdString(kSymbolText)},
+        {"a picture dropped", false, [&] { form.OpenDroppedFile(QString::fromStdString(bmp)); },
+         QString::fromStdString(kSymbolText)},
+        {"a picture named at start", false,
+         [&] { form.OpenStartFile(QString::fromStdString(bmp)); },
+         QString::fromStdString(kSymbolText)},
+        {"a PDF opened", false, [&] { Open(pdf); },
+         QStringLiteral("2ページ: on page two\r\n\r\n2ページ: also page two")},
+        {"a picture opened as designed", true, [&] { Open(bmp); },
+         QString::fromStdString(kSymbolText)},
+        {"a PDF opened as designed", true, [&] { Open(pdf); },
+         QStringLiteral("on page two\r\n\r\nalso page two")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        form.MnWholePicture(!c.Designed);
+        platform.ClipboardPicture.reset();
+        platform.ClipboardText = copied;
+
+        c.Command();
+
+        EXPECT_EQ(platform.TextOrgString, c.Text);
+        EXPECT_TRUE(platform.Messages.empty());
+        ASSERT_TRUE(platform.Of(WindowId::FormQRImage).Visible);
+        if (c.Designed) {
+            ASSERT_TRUE(platform.ClipboardPicture);
+            EXPECT_TRUE(SamePixels(*platform.ClipboardPicture, qrImage.Picture()));
+            EXPECT_EQ(platform.ClipboardText, QString());
+        } else {
+            EXPECT_FALSE(platform.ClipboardPicture);
+            EXPECT_EQ(platform.ClipboardText, copied);
+        }
+    }
+}
+
+// However a missing file was named, and in either profile, the error says which file.
+TEST_F(FormMainTest, MissingFileIsNamedInItsError) {
+    const QString path = QString::fromStdString(scratch.Path() + "/gone/レシート.png");
+    const Message missing{
+        QStringLiteral("ファイル「") + path + QStringLiteral("」が見つかりません。"),
+        QStringLiteral("エラー"), MessageIcon::Warning};
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"opened", [&] { Open(path.toStdString()); }},
+        {"dropped", [&] { form.OpenDroppedFile(path); }},
+        {"named at start", [&] { form.OpenStartFile(path); }},
+    };
+    for (const bool designed : {false, true}) {
+        form.MnWholePicture(!designed);
+        for (const auto& [what, command] : commands) {
+            SCOPED_TRACE(std::string(what) + (designed ? ", as designed" : ""));
+            DecodeOneSymbol();
+            command();
+            EXPECT_EQ(platform.Messages, std::vector<Message>{missing});
+            EXPECT_EQ(platform.TextOrgString, QString());
+            EXPECT_FALSE(platform.Of(WindowId::FormQRImage).Visible);
+            EXPECT_EQ(platform.Caption(WindowId::FormMain),
+                      QStringLiteral("レシート.png - KRV Velmira"));
+        }
+    }
+}
+
+// A document is read away from the windows, for a minute at most. A cancelled read shows
+// nothing and says nothing; one past its time says so, naming the file; while it runs, the
+// commands that read are refused, and the end of the program leaves nothing to show.
+TEST_F(FormMainTest, DocumentIsReadAwayFromTheWindowsAndCanBeStopped) {
+    const std::string pdf =
+        WriteScratch("invoice.pdf",
+                     testing::WritePdf({{{{testing::Encode("invoice", 2, 'M'), 20, 20, 30}}, 10}}));
+    const QString path = QString::fromStdString(pdf);
+    Open(pdf);
+    ASSERT_EQ(platform.WorksRun.size(), 1u);
+    EXPECT_EQ(platform.WorksRun[0].Text, QStringLiteral("「invoice.pdf」を読み取り中…"));
+    EXPECT_EQ(platform.WorksRun[0].Limit, std::chrono::seconds(60));
+    EXPECT_EQ(platform.TextOrgString, QStringLiteral("1ページ: invoice"));
+
+    struct Case {
+        const char* What;
+        WorkEnd End;
+        std::vector<Message> Messages;
+    };
+    const Case cases[] = {
+        {"cancelled", WorkEnd::Cancelled, {}},
+        {"past its time",
+         WorkEnd::TimedOut,
+         {{QStringLiteral("「") + path +
+               QStringLiteral("」の読み取りが60秒を過ぎても終わらないため、中止しました。"),
+           QStringLiteral("エラー"), MessageIcon::Warning}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        DecodeOneSymbol();
+        platform.WorkEndsAs = c.End;
+        Open(pdf);
+        EXPECT_EQ(platform.Messages, c.Messages);
+        EXPECT_EQ(platform.TextOrgString, QString());
+        EXPECT_FALSE(platform.Of(WindowId::FormQRImage).Visible);
+    }
+
+    platform.WorkEndsAs = WorkEnd::Finished;
+    DecodeOneSymbol();
+    platform.DuringWork = [&] {
+        Import(SymbolPicture("pasted while the document is read"));
+        platform.DialogAnswers.push_back(QString::fromStdString(pdf));
+        form.MnOpen();
+        form.MnReadScreen();
+    };
+    Open(pdf);
+    EXPECT_EQ(platform.WorksRun.size(), 4u);
+    EXPECT_EQ(platform.DialogAnswers.size(), 1u);  // the dialog never asked
+    EXPECT_EQ(platform.Captures, 0);
+    EXPECT_EQ(platform.TextOrgString, QStringLiteral("1ページ: invoice"));
+    EXPECT_EQ(platform.Caption(WindowId::FormMain), QStringLiteral("invoice.pdf - KRV Velmira"));
+    platform.DialogAnswers.clear();
+
+    platform.DuringWork = [&] { form.Form_Unload(); };
+    Open(pdf);
+    EXPECT_TRUE(platform.Ended);
+    EXPECT_FALSE(platform.Of(WindowId::FormQRImage).Visible);
+    EXPECT_EQ(platform.TextOrgString, QString());
+    EXPECT_TRUE(platform.Messages.empty());
 }
 
 TEST_F(FormMainTest, VersionInformationNamesProgramVersionMakerAndContact) {
@@ -883,6 +1035,7 @@ TEST(ProgramFactsTest, ComeFromTheBuild) {
 // The end removes what failed commands left in the program's directory, and nothing of the
 // user's: files of the same names in the current directory stay as they are.
 TEST_F(FormMainTest, EndRemovesLeftoversButNeverTheUsersFiles) {
+    ReadAsDesigned();  // where an opened file goes by way of "temp_Velmira1.bmp"
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(scratch.Path())));
     WriteFile("temp_Velmira.bmp", "the user's own");

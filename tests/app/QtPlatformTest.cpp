@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QRawFont>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -25,8 +26,13 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
+#include <stop_token>
+#include <thread>
 
 #include "app/FormMain.h"
 #include "app/FormQRImage.h"
@@ -284,6 +290,64 @@ TEST_F(QtPlatformTest, ClipboardBitmapIsReplacedByTextAndBack) {
     QGuiApplication::clipboard()->setText(QStringLiteral("only text"));
     EXPECT_FALSE(platform.ClipboardHasBitmap());
     EXPECT_THROW(platform.ClipboardBitmap(), PlatformError);
+}
+
+// Work waiting for its stop, a minute at most, so that no test hangs on it.
+void WaitForStop(const std::stop_token& stop) {
+    for (int waited = 0; !stop.stop_requested() && waited < 60'000; waited += 5)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+// Work runs on a thread of its own behind a 読み取り中 box; it ends as the work ends (what it
+// throws thrown again on the window thread), when キャンセル is pressed, or at its limit, and
+// in the last two the work is asked to stop.
+TEST_F(QtPlatformTest, WorkAwayFromTheWindowsEndsAsItOrItsBoxSays) {
+    using namespace std::chrono_literals;
+    const std::thread::id windowThread = std::this_thread::get_id();
+    std::atomic<bool> elsewhere = false;
+    EXPECT_EQ(platform.RunAwayFromWindows(
+                  QStringLiteral("「a.pdf」を読み取り中…"), 60s,
+                  [&](std::stop_token) { elsewhere = std::this_thread::get_id() != windowThread; }),
+              WorkEnd::Finished);
+    EXPECT_TRUE(elsewhere);
+    EXPECT_THROW(platform.RunAwayFromWindows(
+                     {}, 60s, [](std::stop_token) { throw std::runtime_error("the work failed"); }),
+                 std::runtime_error);
+
+    QString title, label, button;
+    QTimer press;  // presses the box's one button once the box shows
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QProgressDialog*>(window);
+            if (box == nullptr || !box->isVisible()) continue;
+            title = box->windowTitle();
+            label = box->labelText();
+            const QList<QAbstractButton*> buttons = box->findChildren<QAbstractButton*>();
+            if (buttons.size() != 1) continue;
+            button = buttons[0]->text();
+            press.stop();
+            buttons[0]->click();
+        }
+    });
+    press.start(20);
+    std::atomic<bool> stopped = false;
+    const auto untilStopped = [&](std::stop_token stop) {
+        WaitForStop(stop);
+        stopped = stop.stop_requested();
+    };
+    EXPECT_EQ(
+        platform.RunAwayFromWindows(QStringLiteral("「b.pdf」を読み取り中…"), 60s, untilStopped),
+        WorkEnd::Cancelled);
+    EXPECT_EQ(title, QStringLiteral("読み取り中"));
+    EXPECT_EQ(label, QStringLiteral("「b.pdf」を読み取り中…"));
+    EXPECT_EQ(button, QStringLiteral("キャンセル"));
+    EXPECT_TRUE(platform.WorkEnded(10s));
+    EXPECT_TRUE(stopped);
+
+    stopped = false;
+    EXPECT_EQ(platform.RunAwayFromWindows({}, 50ms, untilStopped), WorkEnd::TimedOut);
+    EXPECT_TRUE(platform.WorkEnded(10s));
+    EXPECT_TRUE(stopped);
 }
 
 TEST_F(QtPlatformTest, LinesChangeTheShownPictureOnly) {
