@@ -4,6 +4,11 @@
 
 #include "fuzz/FuzzDocuments.h"
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    velmira::fuzz::SetUpAsTheReader();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     return velmira::fuzz::ReadDocumentInput(data, size, velmira::fuzz::DocumentRoad::Pdf);
 }
