@@ -124,7 +124,8 @@ ReadingFile::~ReadingFile() {
 }
 
 void WriteFatalQtMessage(std::string_view message) {
-    const std::string_view program = programName.empty() ? "velmira" : programName;
+    const std::string_view program =
+        programName.empty() ? std::string_view("velmira") : std::string_view(programName);
     WriteAll(program);
     WriteAll(": ");
     if (readingFile) {
