@@ -10,9 +10,9 @@
 # Any finding fails the run: a crash, a sanitizer report, a leak, an input that takes more
 # than 10 seconds (5 for a document), an allocation of 16 MiB or more (each target also checks
 # its allocations against the size of its input), or an outcome other than a result or the
-# decoder's typed failure. The input behind a finding is kept in build/fuzz/findings/, each target's log in
-# build/fuzz/logs/; replay one with build/fuzz/velmira_fuzz_TARGET FILE. The corpus that each
-# target grows stays in build/fuzz/corpus/ and is replayed by the next run.
+# decoder's typed failure. The input behind a finding is kept in build/fuzz/findings/, each
+# target's log in build/fuzz/logs/; replay one with build/fuzz/velmira_fuzz_TARGET FILE. The
+# corpus that each target grows stays in build/fuzz/corpus/ and is replayed by the next run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -57,8 +57,8 @@ fuzz_one() {
     local binary="$build/velmira_fuzz_$target"
     local corpus="$build/corpus/$target"
     local seeds="$build/seeds/$target"
-    local options=(-max_len="${max_len[$target]}" -timeout="${timeout[$target]}" -rss_limit_mb=2048
-        -malloc_limit_mb="${malloc_limit[$target]}" -artifact_prefix="$build/findings/$target-" -print_final_stats=1)
+    local options=(-max_len="${max_len[$target]}" -timeout="${timeout[$target]}"
+        -rss_limit_mb=2048 -malloc_limit_mb="${malloc_limit[$target]}" -artifact_prefix="$build/findings/$target-" -print_final_stats=1)
     # shellcheck disable=SC2206 # an empty extra option is no argument
     options+=(${extra[$target]})
     mkdir -p "$corpus"
