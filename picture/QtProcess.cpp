@@ -58,6 +58,8 @@ QtReadingProcess::QtReadingProcess(std::string program) {
 }
 
 QtReadingProcess::~QtReadingProcess() {
+    application_.reset();
+    guiStarted = false;
     process = nullptr;
 }
 
