@@ -29,6 +29,7 @@
 #include "picture/DocumentSignature.h"
 #include "picture/PictureError.h"
 #include "picture/PictureSignature.h"
+#include "picture/QtProcess.h"
 
 namespace velmira::cli {
 
@@ -285,6 +286,9 @@ private:
                 return outcome;
             }
         }
+        // Named as its report names it, should Qt end the process while it is read.
+        const std::string shown = escapeErr_ ? EscapeControls(file) : file;
+        const picture::ReadingFile reading(shown);
         return decoder.Decode(file, input);
     }
 

@@ -14,7 +14,7 @@
 #include "cli/Report.h"
 #include "cli/Signals.h"
 #include "cli/StandardStreams.h"
-#include "picture/QtPicture.h"
+#include "picture/QtProcess.h"
 
 namespace velmira::cli {
 
@@ -103,8 +103,9 @@ int main(int argc, char** argv) {
     velmira::cli::WatchInterrupts();
     // Every picture that fails is reported once, in our own words, with Qt's warning about it
     // as its detail; on stderr of their own they would only be noise between the report's lines.
-    velmira::picture::CaptureQtMessages();
-    velmira::picture::AdoptQtMainThread();
+    // Before any worker starts; this thread stays Qt's main one, to start Qt's offscreen
+    // platform for the first document met, on which the workers draw an SVG's text.
+    velmira::picture::QtReadingProcess qt("velmira-decode");
     const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
-    return velmira::cli::FinishOutput(velmira::cli::Run(args));
+    return velmira::cli::FinishOutput(qt.Serve([&] { return velmira::cli::Run(args); }));
 }

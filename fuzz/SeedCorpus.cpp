@@ -198,7 +198,8 @@ void WritePages(const fs::path& dir) {
 }
 
 // Documents as QPdfWriter writes them and SVGs as written by hand: several symbols on several
-// pages, a page of text, an embedded picture, a turned page.
+// pages, a page of text, an embedded picture, a turned page. The pages are small (6 × 8 cm),
+// so that an input is read in a fraction of a second under the sanitizers.
 void WriteDocuments(const fs::path& pdfs, const fs::path& svgs,
                     const std::vector<NamedSymbol>& symbols) {
     using testing::PdfPage;
@@ -207,13 +208,13 @@ void WriteDocuments(const fs::path& pdfs, const fs::path& svgs,
         return SymbolOnPage{symbols[k % symbols.size()].Code, left, top, side, raster};
     };
     const std::vector<std::vector<PdfPage>> documents = {
-        {{{on(0, 30, 40, 25)}, 10}},
-        {{{on(1, 20, 60, 30), on(2, 120, 60, 12)}, 10}, {{}, 40}, {{on(3, 60, 90, 35)}, 20}},
-        {{{on(4, 40, 50, 30, true)}, 6}},
-        {{{on(5, 40, 50, 30)}, 6, true}},
+        {{{on(0, 10, 40, 25)}, 10}},
+        {{{on(1, 8, 4, 20), on(2, 38, 60, 12)}, 10}, {{}, 40}, {{on(3, 12, 30, 35)}, 20}},
+        {{{on(4, 10, 20, 30, true)}, 6}},
+        {{{on(5, 10, 40, 30)}, 6, true}},
     };
     for (std::size_t k = 0; k < documents.size(); ++k) {
-        const QByteArray pdf = testing::WritePdf(documents[k]);
+        const QByteArray pdf = testing::WritePdf(documents[k], {60, 80});
         Write(pdfs / ("document-" + std::to_string(k) + ".pdf"),
               std::vector<std::uint8_t>(pdf.begin(), pdf.end()));
     }
@@ -222,6 +223,12 @@ void WriteDocuments(const fs::path& pdfs, const fs::path& svgs,
             testing::WriteSvg(symbols[k].Code, k % 2 ? 2.5 : 1, 0, 0, k % 3 == 0);
         Write(svgs / (symbols[k].Name + ".svg"), std::vector<std::uint8_t>(svg.begin(), svg.end()));
     }
+    // A label: text beside the symbol, drawn through Qt's font database.
+    const std::string label =
+        testing::WriteSvg(symbols[0].Code, 1, 0, 0, false,
+                          "<text x=\"1\" y=\"3\" font-family=\"sans-serif\" font-size=\"3\">label "
+                          "<tspan font-weight=\"bold\">4711</tspan></text>\n");
+    Write(svgs / "label.svg", std::vector<std::uint8_t>(label.begin(), label.end()));
 }
 
 }  // namespace

@@ -4,12 +4,17 @@
 
 #include "picture/DocumentSignature.h"
 #include "picture/PdfDocument.h"
+#include "picture/QtProcess.h"
 #include "picture/SvgDocument.h"
 
 namespace velmira::picture {
 
 std::unique_ptr<PageDocument> OpenDocument(std::span<const std::uint8_t> bytes) {
-    switch (DocumentKindOf(bytes.first(std::min(bytes.size(), kDocumentSignatureBytes)))) {
+    const DocumentKind kind =
+        DocumentKindOf(bytes.first(std::min(bytes.size(), kDocumentSignatureBytes)));
+    // A page's text is drawn through Qt's font database, which needs a QGuiApplication.
+    if (kind != DocumentKind::None) StartQtForDocuments();
+    switch (kind) {
         case DocumentKind::Pdf:
             return std::make_unique<PdfDocument>(bytes);
         case DocumentKind::Svg:

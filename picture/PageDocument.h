@@ -45,6 +45,7 @@ public:
 };
 
 // The PDF or SVG document in `bytes`, told by content; none when the bytes are neither.
+// Starts Qt's offscreen platform first, in a program with a QtReadingProcess (QtProcess.h).
 // Throws PictureError for a document that cannot be opened: damaged beyond repair, holding
 // no page, or encrypted with a password.
 std::unique_ptr<PageDocument> OpenDocument(std::span<const std::uint8_t> bytes);

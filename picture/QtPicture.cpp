@@ -14,6 +14,7 @@
 #include "decoder/ModuleAnalyzeImage.h"
 #include "picture/Bmp24.h"
 #include "picture/PngPicture.h"
+#include "picture/QtProcess.h"
 
 namespace velmira::picture {
 
@@ -307,7 +308,9 @@ void AdoptQtMainThread() {
 }
 
 void CaptureQtMessages() {
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        // Qt ends the process when a fatal message's handler returns: it is written at once.
+        if (type == QtFatalMsg) WriteFatalQtMessage(message.toStdString());
         lastQtMessage = message.toStdString();
     });
 }

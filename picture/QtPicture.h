@@ -34,7 +34,8 @@ std::vector<std::uint8_t> PictureBytesToBmp24(std::span<const std::uint8_t> file
 
 // Keeps Qt's warnings (a reader's complaint about a damaged picture) from standard error:
 // the last one on each thread becomes the detail of that thread's next failed load, and the
-// rest are dropped. For a program that reports each picture's failure in its own words.
+// rest are dropped, but for a fatal one, written with WriteFatalQtMessage (QtProcess.h). For a
+// program that reports each picture's failure in its own words.
 void CaptureQtMessages();
 
 // Makes the calling thread Qt's main thread. Qt takes the first thread that touches its

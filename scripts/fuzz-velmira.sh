@@ -8,11 +8,11 @@
 #   bash scripts/fuzz-velmira.sh build      (only builds the targets)
 #
 # Any finding fails the run: a crash, a sanitizer report, a leak, an input that takes more
-# than 10 seconds, an allocation of 16 MiB or more (each target also checks its allocations
-# against the size of its input), or an outcome other than a result or the decoder's typed
-# failure. The input behind a finding is kept in build/fuzz/findings/, each target's log in
-# build/fuzz/logs/; replay one with build/fuzz/velmira_fuzz_TARGET FILE. The corpus that each
-# target grows stays in build/fuzz/corpus/ and is replayed by the next run.
+# than 10 seconds (5 for a document), an allocation of 16 MiB or more (each target also checks
+# its allocations against the size of its input), or an outcome other than a result or the
+# decoder's typed failure. The input behind a finding is kept in build/fuzz/findings/, each
+# target's log in build/fuzz/logs/; replay one with build/fuzz/velmira_fuzz_TARGET FILE. The
+# corpus that each target grows stays in build/fuzz/corpus/ and is replayed by the next run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -33,27 +33,32 @@ mkdir -p "$build/corpus" "$build/findings" "$build/logs"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
+# Fontconfig's own blocks, kept once a process when an SVG's text is first drawn.
+export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp:${LSAN_OPTIONS:-}"
 
 # A module grid input is at most 3,921 bytes and a bit stream of a version 40 symbol 2,958,
 # so 4 KiB covers both; a BMP of 1 MiB holds a picture of about 590 × 590 pixels. A page of
 # six symbols and eight boxes takes 89 bytes.
-# A document is taken up to 256 KiB; poppler and Qt allocate for themselves (a page's bitmap of
-# 150 dpi is 9 MiB), so their targets may allocate up to 64 MiB at once, the renders being
-# refused past 48 MiB as a small memory budget would refuse them.
+# A document is taken up to 256 KiB; poppler and Qt allocate for themselves (an SVG's first
+# render of 2,048 px square is 16 MiB), so their targets may allocate up to 64 MiB at once.
+# Each is read under velmira-decode's --memory-limit (16 MiB for a PDF, 64 MiB for an SVG),
+# which bounds every render and so the time of an input: one that takes 5 s is a finding.
 declare -A max_len=([analyze_image]=1048576 [module_grid]=4096 [segments]=4096 [page_symbols]=256
     [pdf_document]=262144 [svg_document]=262144)
 declare -A extra=([analyze_image]="-dict=fuzz/bmp.dict" [module_grid]="" [segments]=""
     [page_symbols]="" [pdf_document]="" [svg_document]="")
 declare -A malloc_limit=([analyze_image]=16 [module_grid]=16 [segments]=16 [page_symbols]=16
     [pdf_document]=64 [svg_document]=64)
+declare -A timeout=([analyze_image]=10 [module_grid]=10 [segments]=10 [page_symbols]=10
+    [pdf_document]=5 [svg_document]=5)
 
 fuzz_one() {
     local target="$1"
     local binary="$build/velmira_fuzz_$target"
     local corpus="$build/corpus/$target"
     local seeds="$build/seeds/$target"
-    local options=(-max_len="${max_len[$target]}" -timeout=10 -rss_limit_mb=2048
-        -malloc_limit_mb="${malloc_limit[$target]}" -artifact_prefix="$build/findings/$target-" -print_final_stats=1)
+    local options=(-max_len="${max_len[$target]}" -timeout="${timeout[$target]}"
+        -rss_limit_mb=2048 -malloc_limit_mb="${malloc_limit[$target]}" -artifact_prefix="$build/findings/$target-" -print_final_stats=1)
     # shellcheck disable=SC2206 # an empty extra option is no argument
     options+=(${extra[$target]})
     mkdir -p "$corpus"

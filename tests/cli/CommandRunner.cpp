@@ -11,6 +11,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <iterator>
@@ -127,7 +128,8 @@ private:
     std::string text_;
 };
 
-// The test's environment without its locale variables, and `locale` in their place.
+// The test's environment without its locale variables, and `locale` in their place; a
+// variable of `locale` that is no locale variable replaces the test's own too.
 std::vector<std::string> EnvironmentWith(const std::vector<std::string>& locale) {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry) {
@@ -135,6 +137,9 @@ std::vector<std::string> EnvironmentWith(const std::vector<std::string>& locale)
         if (e.starts_with("LC_ALL=") || e.starts_with("LC_MESSAGES=") || e.starts_with("LANG=")) {
             continue;
         }
+        const std::string_view name = e.substr(0, e.find('=') + 1);
+        if (std::ranges::any_of(locale, [&](const std::string& v) { return v.starts_with(name); }))
+            continue;
         environment.emplace_back(e);
     }
     environment.insert(environment.end(), locale.begin(), locale.end());
@@ -206,7 +211,9 @@ RunResult RunDecodeWith(const std::vector<std::string>& args, const Streams& str
     }
     pid_t pid = 0;
     const auto inherited = std::signal(SIGPIPE, streams.IgnoreSigpipe ? SIG_IGN : SIG_DFL);
-    const int spawned = Spawn(pid, args, actions, attributes, streams.Locale);
+    std::vector<std::string> variables = streams.Locale;
+    variables.insert(variables.end(), streams.Environment.begin(), streams.Environment.end());
+    const int spawned = Spawn(pid, args, actions, attributes, variables);
     std::signal(SIGPIPE, inherited);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);

@@ -45,6 +45,8 @@ struct Streams {
     // The locale variables the program gets, "NAME=value"; those of the test's own
     // environment (LC_ALL, LC_MESSAGES, LANG) never reach it, so it speaks English by default.
     std::vector<std::string> Locale = {"LANG=C"};
+    // Other variables, "NAME=value", in place of the test's own of that name.
+    std::vector<std::string> Environment;
 };
 
 // Runs the program as RunDecode does, its streams set up as `streams` say. A program ended by

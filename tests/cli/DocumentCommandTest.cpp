@@ -21,6 +21,7 @@
 #include "tests/cli/CommandRunner.h"
 #include "tests/support/BmpBuilder.h"
 #include "tests/support/DocumentDrawing.h"
+#include "tests/support/DrawSymbol.h"
 #include "tests/support/PageDrawing.h"
 
 namespace velmira::cli {
@@ -277,6 +278,58 @@ TEST(DocumentCommandTest, SvgSymbolsReadAtWholePixelsAModule) {
         // Each module a whole number of pixels: 4 of them at the dpi read.
         EXPECT_DOUBLE_EQ(s["dpi"].get<double>() / 96 * c.Module, 4.0);
         EXPECT_DOUBLE_EQ(s["modulePitch"][0].get<double>(), 4.0);
+    }
+}
+
+// A label: the symbol (one user unit a module), and beside it lines of text in a font, which Qt
+// draws through its font database.
+std::string LabelSvg(const testing::Symbol& symbol) {
+    const std::string drawn = testing::WriteSvg(symbol, 1);
+    // The symbol's modules, without the XML declaration and the root element round them.
+    const std::size_t begin = drawn.find(">\n", drawn.find("<svg")) + 2;
+    const std::string modules = drawn.substr(begin, drawn.rfind("</svg>") - begin);
+    const std::string side = std::to_string(symbol.Width + 8);
+    const std::string wide = std::to_string(3 * (symbol.Width + 8));
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " +
+           wide + " " + side + "\">\n<rect width=\"" + wide + "\" height=\"" + side +
+           "\" fill=\"#fff\"/>\n" + modules + "<text x=\"" + side +
+           "\" y=\"12\" font-family=\"sans-serif\" font-size=\"8\">Velmira parts</text>\n" +
+           "<text x=\"" + side +
+           "\" y=\"24\" font-size=\"6\"><tspan font-weight=\"bold\">No.</tspan> 4711 "
+           "ラベル</text>\n</svg>\n";
+}
+
+TEST(DocumentCommandTest, AnSvgLabelsTextIsDrawnAndTheBatchGoesOn) {
+    ScratchDir dir;
+    const std::string good =
+        dir.Write("good.png", testing::BmpToPng(testing::DrawSymbol(
+                                  testing::Encode("good png", 2, 'M'), testing::Framed(4, 4))));
+    const std::string label =
+        dir.Write("label.svg", Bytes(LabelSvg(testing::Encode("label 4711", 3, 'M'))));
+    // No display, or one named that nobody serves: the reader's platform is its own choice.
+    const std::vector<std::vector<std::string>> environments = {
+        {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="},
+        {"DISPLAY=:97", "QT_QPA_PLATFORM=xcb", "QT_QPA_PLATFORMTHEME=gtk3"},
+        {"WAYLAND_DISPLAY=wayland-97", "QT_QPA_PLATFORM=wayland"},
+    };
+    for (const auto& environment : environments) {
+        SCOPED_TRACE(environment[0]);
+        for (const std::string jobs : {"1", "4"}) {
+            SCOPED_TRACE(jobs);
+            testing::Streams streams;
+            streams.Environment = environment;
+            const testing::RunResult run =
+                testing::RunDecodeWith({"--json", "--jobs", jobs, good, label, good}, streams);
+            EXPECT_EQ(run.Exit, 0) << run.Err;
+            EXPECT_EQ(run.Err, "");
+            const std::vector<std::string> lines = testing::Lines(run.Out);
+            ASSERT_EQ(lines.size(), 3u) << run.Out;
+            const std::string texts[] = {"good png", "label 4711", "good png"};
+            for (std::size_t k = 0; k < 3; ++k)
+                EXPECT_EQ(json::parse(lines[k])["text"], texts[k]) << lines[k];
+            EXPECT_EQ(json::parse(lines[1])["file"], label);
+        }
     }
 }
 

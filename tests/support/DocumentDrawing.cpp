@@ -83,13 +83,15 @@ void DrawSymbol(QPainter& painter, const SymbolOnPage& s) {
 
 }  // namespace
 
-QByteArray WritePdf(const std::vector<PdfPage>& pages) {
+QByteArray WritePdf(const std::vector<PdfPage>& pages, QSizeF pageMm) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
     writer.setResolution(7200);
-    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageSize(pageMm == QSizeF(210, 297)
+                           ? QPageSize(QPageSize::A4)
+                           : QPageSize(pageMm, QPageSize::Millimeter, {}, QPageSize::ExactMatch));
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     writer.setCreator("Velmira tests");
     const auto orient = [&](const PdfPage& page) {
@@ -107,7 +109,7 @@ QByteArray WritePdf(const std::vector<PdfPage>& pages) {
         painter.save();
         if (page.Turned) {
             // The portrait page turned a quarter clockwise onto the landscape one.
-            painter.translate(297 * kUnitsPerMm, 0);
+            painter.translate(pageMm.height() * kUnitsPerMm, 0);
             painter.rotate(90);
         }
         DrawText(painter, 12, page.TextLines / 2, page.Symbols);

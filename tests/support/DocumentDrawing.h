@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSizeF>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,9 @@ struct PdfPage {
     bool Turned = false;
 };
 
-// A4 pages written by Qt's QPdfWriter, each symbol's dark modules one filled vector path.
-QByteArray WritePdf(const std::vector<PdfPage>& pages);
+// Pages written by Qt's QPdfWriter, A4 unless `pageMm` (portrait width and height) says
+// otherwise, each symbol's dark modules one filled vector path.
+QByteArray WritePdf(const std::vector<PdfPage>& pages, QSizeF pageMm = {210, 297});
 
 // The invoice of the README and the benchmark: ten A4 pages of text, the payment symbol
 // (version 5, 25 mm, `text`) among the text of page 7.

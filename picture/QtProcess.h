@@ -1,0 +1,69 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class QGuiApplication;
+
+namespace velmira::picture {
+
+// Qt set up for a program that reads pictures and documents on worker threads: velmira-decode,
+// and its fuzz targets the same way. Made once, on the thread that is to be Qt's main thread,
+// before any worker starts, and kept until the workers are done. It
+// - makes the calling thread Qt's main thread (AdoptQtMainThread);
+// - captures Qt's messages (CaptureQtMessages), a fatal one written first on standard error
+//   as "PROGRAM: FILE: message", FILE being the one its thread reads (ReadingFile);
+// - starts a QGuiApplication on Qt's offscreen platform and theme when the first document is
+//   met (StartQtForDocuments), whatever DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM or
+//   QT_QPA_PLATFORMTHEME say: Qt draws an SVG's <text> through its font database, which ends
+//   the process without a QGuiApplication, and the offscreen platform needs no display. It
+//   is not made up front, as its plugins and fonts would more than double the start of a
+//   run that reads one PNG. The C locale is left as it was.
+class QtReadingProcess {
+public:
+    // `program` leads each fatal message.
+    explicit QtReadingProcess(std::string program);
+    ~QtReadingProcess();
+    QtReadingProcess(const QtReadingProcess&) = delete;
+    QtReadingProcess& operator=(const QtReadingProcess&) = delete;
+
+    // Runs `work` on a thread of its own while this one, Qt's main thread, waits to start the
+    // QGuiApplication for a worker that meets a document; `work`'s result. A program whose
+    // documents are read on its main thread alone need not call it.
+    int Serve(const std::function<int()>& work);
+
+private:
+    friend void StartQtForDocuments();
+    void StartGui();
+
+    // QGuiApplication keeps a reference to its argc and its argv for as long as it lives.
+    int argc_ = 0;
+    char* argv_[6] = {};
+    std::unique_ptr<QGuiApplication> application_;
+};
+
+// Makes sure that the QGuiApplication of the QtReadingProcess is there before a document is
+// drawn: started at once on Qt's main thread, or, on a worker, by the main thread in Serve,
+// the worker waiting. Does nothing in a program without a QtReadingProcess, such as one with
+// a QGuiApplication of its own.
+void StartQtForDocuments();
+
+// Names the file that the calling thread reads, while it lives, in Qt's fatal message.
+class ReadingFile {
+public:
+    explicit ReadingFile(const std::string& name);
+    ~ReadingFile();
+    ReadingFile(const ReadingFile&) = delete;
+    ReadingFile& operator=(const ReadingFile&) = delete;
+
+private:
+    const std::string* outer_;
+};
+
+// Writes Qt's fatal `message` on standard error, named with the program and the file the
+// calling thread reads: Qt ends the process as soon as its message handler returns.
+void WriteFatalQtMessage(std::string_view message);
+
+}  // namespace velmira::picture
