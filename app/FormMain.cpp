@@ -141,6 +141,7 @@ void FormMain::Form_Load() {
     initialTextHeight_ = Recorded(text.Height);
 
     if (settings_ != nullptr) reading_ = LoadReadingSettings(*settings_);
+    qrImage_.KeepCaptionWhole(reading_.WholePicture);
     qrImage_.Form_Load();
     platform_.SetText(kWelcome + kCrLf + kCrLf + facts_.Maker);
 }
@@ -227,6 +228,7 @@ void FormMain::MnCharacterSet(CharacterSet set) {
 
 void FormMain::SetReading(const ReadingSettings& reading) {
     reading_ = reading;
+    qrImage_.KeepCaptionWhole(reading_.WholePicture);
     if (settings_ != nullptr) SaveReadingSettings(*settings_, reading_);
 }
 

@@ -973,6 +973,53 @@ def check_larger_than_screen(session, args):
     if abs(shown.width * height - shown.height * width) > max(width, height):
         raise Failure(f"the picture of {width}x{height} shows at {shown}, out of proportion")
     print(f"a picture of {width}x{height}: the window {frame}, the picture shown at {shown}")
+def image_frame(session, size):
+    """The image window's frame once it measures `size` (width, height) or, with a width of
+    None, once it is that high."""
+    s = session
+    image = s.wait("the image window", lambda: s.window_named(f"^{IMAGE_CAPTION}$"))
+
+    def settled():
+        if not s.frame_extents(image):
+            return None
+        frame = s.frame_rect(image)
+        return frame if size[0] in (None, frame.width) and frame.height == size[1] else None
+
+    try:
+        return image, s.wait(f"the image window of {size} with its frame", settled)
+    except Failure as failure:
+        raise Failure(f"{failure}; it is {s.frame_rect(image)}") from None
+
+
+def check_designed_width(session, args):
+    """A picture narrower than the caption: under the designed reading the window is the
+    designed 360 twips wider than the picture; as a new user starts, as wide as the caption."""
+    s = session
+    text = "narrow"
+    path = symbol(s, args, "narrow.png", text, 2)
+    width, height = png_size(path)
+    extra = tuple(pixels(t) for t in IMAGE_FRAME)
+    designed = (width + extra[0], height + extra[1])
+    frames = {}
+    # The settings a new user starts with, written over the designed ones of the first start.
+    full = DESIGNED_READING.replace("whole-picture=false", "whole-picture=true").replace(
+        "shift-jis", "auto")
+    for reading, what in ((DESIGNED_READING, "designed"), (full, "full")):
+        s.start_velmira(reading=reading)
+        s.expected_captions.add(IMAGE_CAPTION)
+        s.put_on_clipboard(path, "image/png")
+        s.press("ctrl+v")
+        s.wait_for_text(text, f"the text {text!r}")
+        _, frames[what] = image_frame(s, designed if what == "designed" else (None, designed[1]))
+        print(f"a picture of {width}x{height}, {what} reading: the image window {frames[what]}")
+        s.press("ctrl+q")
+        s.program.wait(timeout=PATIENCE)
+        s.allowed_windows = None
+    if frames["full"].width <= designed[0]:
+        raise Failure(f"as a new user starts the image window {frames['full']} is no wider than "
+                      f"the designed {designed[0]} pixels: its caption cannot show whole")
+
+
 def show_elsewhere(session, args, path, left, top):
     """Shows the picture in a window of another X client, placed at left, top."""
     s = session
@@ -1160,6 +1207,7 @@ CHECKS = {
     "read-screen": check_read_screen,
     "pdf-document": check_pdf_document,
     "read-screen-portal": check_read_screen_portal,
+    "designed-width": check_designed_width,
 }
 
 
