@@ -1020,6 +1020,48 @@ def check_designed_width(session, args):
                       f"the designed {designed[0]} pixels: its caption cannot show whole")
 
 
+def check_menu_keys(session, args):
+    """The menus from the keyboard, their captions as designed: F10 opens the first, Alt and a
+    letter opens its menu without typing the letter into the text box, and Alt alone takes the
+    keyboard to the menu bar."""
+    s = session
+    s.start_velmira()
+    s.popups_allowed = True
+    welcome = s.text()
+    menu_bar = s.child(s.main_frame(), s.pyatspi.ROLE_MENU_BAR)
+    captions = [menu_bar.getChildAtIndex(i).name for i in range(menu_bar.childCount)]
+    if captions != ["ファイル", READ_MENU, "ヘルプ"]:
+        raise Failure(f"the menu bar shows {captions}")
+    # The keyboard in the text box, where a letter that opens no menu would be typed.
+    box = s.text_box()
+    box.queryComponent().grabFocus()
+    s.wait("the keyboard in the text box", lambda: box.getState().contains(s.pyatspi.STATE_FOCUSED))
+
+    def item_showing(name):
+        return next((d for t in s.top_levels() if t is not None for d in descendants(t)
+                     if d.name == name and d.getRole() == s.pyatspi.ROLE_MENU_ITEM
+                     and d.getState().contains(s.pyatspi.STATE_SHOWING)), None)
+
+    cases = [
+        ("F10", ["F10"], "ＱＲコード画像をクリップボードから取り込む"),
+        ("Alt+F", ["alt+f"], "プログラム終了"),
+        ("Alt+R", ["alt+r"], READ_SCREEN_ITEM),
+        ("Alt+H", ["alt+h"], "バージョン情報"),
+        ("Alt alone, then Down", ["alt", "Down"], "ＱＲコード画像ファイルを開く"),
+    ]
+    for what, keys, item in cases:
+        for key in keys:
+            s.press(key)
+        s.wait(f"the item {item} showing after {what}", lambda: item_showing(item))
+        s.press("Escape")
+        s.press("Escape")
+        s.wait(f"the menu closed after {what}", lambda: not s.popups() and not item_showing(item))
+        if s.text() != welcome:
+            raise Failure(f"{what} changed the text box to {s.text()!r}")
+        print(f"{what}: the menu showing {item}")
+    s.popups_allowed = False
+
+
 def show_elsewhere(session, args, path, left, top):
     """Shows the picture in a window of another X client, placed at left, top."""
     s = session
@@ -1208,6 +1250,7 @@ CHECKS = {
     "pdf-document": check_pdf_document,
     "read-screen-portal": check_read_screen_portal,
     "designed-width": check_designed_width,
+    "menu-keys": check_menu_keys,
 }
 
 
