@@ -68,6 +68,7 @@ private:
     void AnalyzeShownImage();
     std::int16_t AnalyzeImage(const QString& path, const decoder::ReadOptions& options);
     void ShowReads(QPointF offset);
+    void ShowWholeText();
     void WarnOfDamage(const std::vector<decoder::SymbolRead>& reads);
     void ShowDocument(const picture::PageDocument& document);
     void SetReading(const ReadingSettings& reading);

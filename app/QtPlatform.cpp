@@ -1,5 +1,6 @@
 #include "app/QtPlatform.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QEventLoop>
@@ -12,8 +13,11 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScreen>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <QWindow>
+#include <cmath>
 #include <variant>
 
 #include "app/FileDialogFilter.h"
@@ -209,6 +213,20 @@ TwipsSize QtPlatform::TextBoxSize() const {
 
 void QtPlatform::ResizeTextBox(int width, int height) {
     main_->TextOrgString().resize(TwipsToWholePixels(width), TwipsToWholePixels(height));
+}
+
+// Each block of the text is laid out at the box's width; the last block's height holds the
+// document's margin below. The box scrolls unless its viewport has a pixel more than the text
+// and its margins, and the frame and the viewport's margins go round it all.
+int QtPlatform::TextHeight() const {
+    const QPlainTextEdit& box = main_->TextOrgString();
+    const QTextDocument& document = *box.document();
+    const QAbstractTextDocumentLayout& layout = *document.documentLayout();
+    qreal height = document.documentMargin();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        height += layout.blockBoundingRect(block).height();
+    const int chrome = box.height() - box.viewport()->height();
+    return PixelsToTwips(static_cast<int>(std::ceil(height)) + 1 + chrome);
 }
 
 QImage QtPlatform::LoadPicture(const QString& path, PictureFormats formats) {

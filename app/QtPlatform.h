@@ -46,6 +46,7 @@ public:
     void SetText(const QString& text) override;
     TwipsSize TextBoxSize() const override;
     void ResizeTextBox(int width, int height) override;
+    int TextHeight() const override;
 
     QImage LoadPicture(const QString& path, PictureFormats formats) override;
     std::unique_ptr<picture::PageDocument> LoadDocument(const QString& path) override;

@@ -46,4 +46,12 @@ TwipsRect PlaceBesideMainWindow(const TwipsRect& main, TwipsSize window, const T
     return {MoveInto(right, w, available.Left, available.Width), level, w, h};
 }
 
+TwipsRect GrownForText(const TwipsRect& main, int textBox, int text, const TwipsRect& available) {
+    const int limit = std::max(main.Height, available.Height / 2);
+    const int height = std::clamp(main.Height + text - textBox, main.Height, limit);
+    if (height == main.Height) return main;
+    return {main.Left, MoveInto(main.Top, height, available.Top, available.Height), main.Width,
+            height};
+}
+
 }  // namespace velmira::app

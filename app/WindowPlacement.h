@@ -14,4 +14,9 @@ namespace velmira::app {
 TwipsRect PlaceBesideMainWindow(const TwipsRect& main, TwipsSize window, const TwipsRect& available,
                                 int gap);
 
+// The main window grown so that its text box, `textBox` twips high now, becomes `text` twips
+// high, as far as half the available area's height allows, and moved up as far as it must be
+// to stay on the area; never lower than it is, and where it is tall enough, unmoved.
+TwipsRect GrownForText(const TwipsRect& main, int textBox, int text, const TwipsRect& available);
+
 }  // namespace velmira::app

@@ -1062,6 +1062,40 @@ def check_menu_keys(session, args):
     s.popups_allowed = False
 
 
+def check_every_text_shown(session, args):
+    """A page of three symbols read as a new user starts: the main window, designed at first,
+    grows by at most half the screen until every text shows whole in the text box."""
+    s = session
+    s.start_velmira(reading=None)
+    s.expected_captions.add(IMAGE_CAPTION)
+    designed = tuple(pixels(t) for t in MAIN_WINDOW)
+    start = s.frame_rect(s.main)
+    if (start.width, start.height) != designed:
+        raise Failure(f"at start the main window is {start}, not the designed {designed}")
+    path, texts = test_picture(s, args, "page", "page.png")
+    paste_and_read(s, path, texts)
+
+    # The box's scroll bar, always there, has nothing to scroll once every line shows.
+    def scroll_range():
+        bar = next(d for d in descendants(s.text_box()) if d.getRole() == s.pyatspi.ROLE_SCROLL_BAR
+                   and d.getState().contains(s.pyatspi.STATE_SHOWING))
+        value = bar.queryValue()
+        return value.maximumValue - value.minimumValue
+
+    try:
+        s.wait("every line of the text box shown, nothing to scroll", lambda: scroll_range() == 0)
+    except Failure as failure:
+        raise Failure(f"{failure}: the scroll bar ranges over {scroll_range()} lines; the main "
+                      f"window is {s.frame_rect(s.main)}") from None
+    frame = s.frame_rect(s.main)
+    if frame.height > SCREEN[1] // 2 or frame.height < designed[1] or frame.width != designed[0]:
+        raise Failure(f"the main window is {frame}: not the designed width, or higher than half "
+                      "the screen")
+    if not frame.inside(Rect(0, 0, *SCREEN)):
+        raise Failure(f"the main window {frame} runs off the screen")
+    print(f"three texts: the main window {start} at start, {frame} once they are read")
+
+
 def show_elsewhere(session, args, path, left, top):
     """Shows the picture in a window of another X client, placed at left, top."""
     s = session
@@ -1251,6 +1285,7 @@ CHECKS = {
     "read-screen-portal": check_read_screen_portal,
     "designed-width": check_designed_width,
     "menu-keys": check_menu_keys,
+    "every-text-shown": check_every_text_shown,
 }
 
 

@@ -77,5 +77,65 @@ TEST(WindowPlacementTest, KeepsToTheAvailableAreaOfItsScreen) {
               (TwipsRect{19200 + 100 + 5310 + 100, 450 + 11550 - 1350, 1470, 1350}));
 }
 
+// After a read the main window grows until its text box is as high as its text needs, by
+// half the screen's available height at most, moved up where it would run off the screen
+// below; it never shrinks, and one already taller than half the screen stays as it is.
+TEST(WindowPlacementTest, MainWindowGrowsForItsTextUpToHalfTheScreen) {
+    struct Case {
+        const char* What;
+        TwipsRect Main;
+        int TextBox;
+        int Text;
+        TwipsRect Area;
+        TwipsRect Grown;
+    };
+    const TwipsRect designed{165, 735, kMainWidth, kMainHeight};
+    const TwipsRect panel{0, 450, 19200, 11550};  // a panel takes the top 30 pixels
+    const Case cases[] = {
+        {"the text fits", designed, 1575, 1200, kScreen, designed},
+        {"the text just fits", designed, 1575, 1575, kScreen, designed},
+        {"three texts: taller by what the text lacks",
+         designed,
+         1575,
+         2500,
+         kScreen,
+         {165, 735, kMainWidth, 2070 + 925}},
+        {"a long text: half the screen",
+         designed,
+         1575,
+         20000,
+         kScreen,
+         {165, 735, kMainWidth, 6000}},
+        {"near the bottom: moved up to stay on the screen",
+         {165, 9000, kMainWidth, kMainHeight},
+         1575,
+         3000,
+         kScreen,
+         {165, 12000 - 3495, kMainWidth, 3495}},
+        {"half of the area below a panel",
+         designed,
+         1575,
+         20000,
+         panel,
+         {165, 735, kMainWidth, 5775}},
+        {"already taller than half the screen",
+         {165, 735, kMainWidth, 8000},
+         7505,
+         9000,
+         kScreen,
+         {165, 735, kMainWidth, 8000}},
+        {"a short text in a window made taller: never shrinks",
+         {165, 735, kMainWidth, 4000},
+         3505,
+         1200,
+         kScreen,
+         {165, 735, kMainWidth, 4000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        EXPECT_EQ(GrownForText(c.Main, c.TextBox, c.Text, c.Area), c.Grown);
+    }
+}
+
 }  // namespace
 }  // namespace velmira::app
