@@ -34,11 +34,6 @@ TwipsSize ToTwips(const QSize& pixels) {
     return {PixelsToTwips(pixels.width()), PixelsToTwips(pixels.height())};
 }
 
-TwipsRect ToTwips(const QRect& pixels) {
-    return {PixelsToTwips(pixels.x()), PixelsToTwips(pixels.y()), PixelsToTwips(pixels.width()),
-            PixelsToTwips(pixels.height())};
-}
-
 using namespace std::chrono_literals;
 
 // Long enough for a window manager on a slow machine to take a hidden window off the screen.
@@ -135,13 +130,13 @@ void QtPlatform::SetCaption(WindowId window, const QString& caption) {
 // With the frame, as far as the window system has told it; a window that has never been
 // shown has none yet.
 TwipsRect QtPlatform::Geometry(WindowId window) const {
-    return ToTwips(Window(window).frameGeometry());
+    return TwipsRectOf(Window(window).frameGeometry());
 }
 
 void QtPlatform::MoveWindow(WindowId window, int left, int top) {
     const QPoint topLeft(TwipsToWholePixels(left), TwipsToWholePixels(top));
     if (window == WindowId::FormQRImage) {
-        qrImage_->PlaceFrameAt(topLeft);
+        qrImage_->PlaceFrameAt(topLeft, PixelRect(AvailableArea(window)));
     } else {
         main_->move(topLeft);
     }
@@ -150,7 +145,7 @@ void QtPlatform::MoveWindow(WindowId window, int left, int top) {
 void QtPlatform::ResizeWindow(WindowId window, int width, int height) {
     const QSize size(TwipsToWholePixels(width), TwipsToWholePixels(height));
     if (window == WindowId::FormQRImage) {
-        qrImage_->SizeFrameTo(size);
+        qrImage_->SizeFrameTo(size, PixelRect(AvailableArea(window)));
     } else {
         main_->resize(size - (main_->frameGeometry().size() - main_->size()));
     }
@@ -182,7 +177,7 @@ TwipsSize QtPlatform::ClientSize(WindowId window) const {
 TwipsRect QtPlatform::AvailableArea(WindowId window) const {
     const QScreen* screen = Window(window).screen();
     if (screen == nullptr) screen = QGuiApplication::primaryScreen();
-    return ToTwips(screen->availableGeometry());
+    return TwipsRectOf(screen->availableGeometry());
 }
 
 void QtPlatform::EndProgram() {

@@ -4,6 +4,21 @@
 
 namespace velmira::app {
 
+// What a window manager's frame adds round a window's client area on each side, in twips
+// (in the order of _NET_FRAME_EXTENTS).
+struct FrameExtents {
+    int Left = 0;
+    int Right = 0;
+    int Top = 0;
+    int Bottom = 0;
+};
+
+// The client area of a window whose frame, of the given extents, is to take `frame`: the
+// frame moved as little as possible to lie wholly on the available area (its top-left corner
+// on it where the frame is the larger), the client area inside it, at least a pixel across.
+TwipsRect ClientAreaOnArea(const TwipsRect& frame, const FrameExtents& extents,
+                           const TwipsRect& available);
+
 // Where a window of the given size (frame included) goes beside the main window: `gap` twips
 // to its right and level with its top. Where that would run off the available area of the
 // screen, the first of these places that lies wholly on the area without covering the main

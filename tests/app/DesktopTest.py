@@ -1096,6 +1096,74 @@ def check_every_text_shown(session, args):
     print(f"three texts: the main window {start} at start, {frame} once they are read")
 
 
+def window_manager_frame(session, window):
+    """The frame window that the window manager put round the client window, as xdotool
+    measures it. (xdotool getwindowgeometry of a client window inside a frame adds the
+    client's offset in the frame once more: 20 pixels too low under openbox.)"""
+    s = session
+    tree = s.x("xwininfo", "-tree", "-id", str(window), check=True)
+    parent = int(re.search(r"Parent window id: (0x[0-9a-f]+)", tree).group(1), 16)
+    shell = dict(re.findall(r"^(\w+)=(-?\d+)$", s.x("xdotool", "getwindowgeometry", "--shell",
+                                                       str(parent), check=True), re.M))
+    return Rect(*(int(shell[k]) for k in ("X", "Y", "WIDTH", "HEIGHT")))
+
+
+def check_picture_frame(session, args):
+    """Pictures of 650 and 900 pixels at 1280 x 800 under openbox: the image window's frame,
+    title bar and border included, lies wholly on the screen, by _NET_FRAME_EXTENTS round the
+    client window and by the frame window itself; under the designed reading too, and for a
+    picture named at start, before the window manager has framed the window."""
+    s = session
+    screen = Rect(0, 0, *SCREEN)
+    extra = tuple(pixels(t) for t in IMAGE_FRAME)
+    pictures = {650: ("p650.png", 10, 10), 900: ("p900.png", 20, 5)}
+    paths = {}
+    for side, (name, module, version) in pictures.items():
+        paths[side] = symbol(s, args, name, f"https://example.org/velmira?picture={side}",
+                             module, version)
+        if png_size(paths[side]) != (side, side):
+            raise Failure(f"{name} is {png_size(paths[side])}, not {side} pixels square")
+
+    def on_screen(side, what):
+        text = f"https://example.org/velmira?picture={side}"
+        s.wait_for_text(text, f"the text of the {side}-pixel picture")
+        # A picture that fits is framed exactly as designed; one that does not, scaled down
+        # until its frame is the screen's height.
+        size = (side + extra[0], side + extra[1]) if side + extra[1] <= SCREEN[1] else (
+            None, SCREEN[1])
+        image, frame = image_frame(s, size)
+        outer = window_manager_frame(s, image)
+        print(f"a {side}-pixel picture, {what}: the frame {frame}, the frame window {outer}")
+        if outer != frame:
+            raise Failure(f"the frame window {outer} is not the frame {frame} that "
+                          "_NET_FRAME_EXTENTS tells")
+        if not frame.inside(screen):
+            raise Failure(f"the frame {frame} of a {side}-pixel picture, {what}, runs off the "
+                          f"screen {screen}")
+
+    s.expected_captions.add(IMAGE_CAPTION)
+    s.start_velmira(reading=DESIGNED_READING, args=[paths[650]])
+    on_screen(650, "named at start under the designed reading")
+    s.press("ctrl+q")
+    s.program.wait(timeout=PATIENCE)
+    s.allowed_windows = None
+
+    full = DESIGNED_READING.replace("whole-picture=false", "whole-picture=true").replace(
+        "shift-jis", "auto")
+    s.start_velmira(reading=full)
+    s.expected_captions.add(IMAGE_CAPTION)
+    for place in (None, (20, SCREEN[1] - 200)):
+        if place:
+            s.x("xdotool", "windowmove", "--sync", str(s.main), *map(str, place))
+            s.wait("the main window moved", lambda: (s.client_rect(s.main).left,
+                                                     s.client_rect(s.main).top) == place)
+        for side in (650, 900, 650):
+            s.put_on_clipboard(paths[side], "image/png")
+            s.press("ctrl+v")
+            on_screen(side, "pasted with the main window at " +
+                      (f"{place}" if place else "openbox's place"))
+
+
 def show_elsewhere(session, args, path, left, top):
     """Shows the picture in a window of another X client, placed at left, top."""
     s = session
@@ -1286,6 +1354,7 @@ CHECKS = {
     "designed-width": check_designed_width,
     "menu-keys": check_menu_keys,
     "every-text-shown": check_every_text_shown,
+    "picture-frame": check_picture_frame,
 }
 
 
