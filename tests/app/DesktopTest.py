@@ -14,10 +14,11 @@ Usage: DesktopTest.py CHECK --velmira PROGRAM [--symbol-tool TOOL] [--picture-wi
                       [--version V] [--contact C]
 
 Checks: text-box, image-window, open-dialog, message-boxes, damaged-symbol, several-symbols,
-zoomed-screenshot, larger-than-screen, utf8-symbol, read-screen, read-screen-portal, no-display,
-no-display-wayland. The first four run with the designed reading set in the program's
-settings file (画像全体から探す off, 文字コード Shift-JIS, no correction); the others with the
-settings a new user starts with.
+zoomed-screenshot, larger-than-screen, utf8-symbol, read-screen, read-screen-portal,
+designed-width, menu-keys, every-text-shown, picture-frame, no-display, no-display-wayland.
+The first four and menu-keys run with the designed reading set in the program's settings file
+(画像全体から探す off, 文字コード Shift-JIS, no correction); designed-width and picture-frame
+with each reading in turn; the others with the settings a new user starts with.
 Exits 77, which the test runner counts as skipped, when a tool it needs is not installed.
 A message box or window that the check does not expect fails it at once.
 """
