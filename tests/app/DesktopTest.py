@@ -72,6 +72,12 @@ whole-picture=false
 correct=false
 character-set=shift-jis
 """
+# The settings a new user starts with, written out, to stand over those of an earlier start.
+FULL_READING = """[reading]
+whole-picture=true
+correct=false
+character-set=auto
+"""
 
 
 def pixels(twips):
@@ -1002,10 +1008,7 @@ def check_designed_width(session, args):
     extra = tuple(pixels(t) for t in IMAGE_FRAME)
     designed = (width + extra[0], height + extra[1])
     frames = {}
-    # The settings a new user starts with, written over the designed ones of the first start.
-    full = DESIGNED_READING.replace("whole-picture=false", "whole-picture=true").replace(
-        "shift-jis", "auto")
-    for reading, what in ((DESIGNED_READING, "designed"), (full, "full")):
+    for reading, what in ((DESIGNED_READING, "designed"), (FULL_READING, "full")):
         s.start_velmira(reading=reading)
         s.expected_captions.add(IMAGE_CAPTION)
         s.put_on_clipboard(path, "image/png")
@@ -1149,9 +1152,7 @@ def check_picture_frame(session, args):
     s.program.wait(timeout=PATIENCE)
     s.allowed_windows = None
 
-    full = DESIGNED_READING.replace("whole-picture=false", "whole-picture=true").replace(
-        "shift-jis", "auto")
-    s.start_velmira(reading=full)
+    s.start_velmira(reading=FULL_READING)
     s.expected_captions.add(IMAGE_CAPTION)
     for place in (None, (20, SCREEN[1] - 200)):
         if place:
