@@ -1115,8 +1115,9 @@ def window_manager_frame(session, window):
 def check_picture_frame(session, args):
     """Pictures of 650 and 900 pixels at 1280 x 800 under openbox: the image window's frame,
     title bar and border included, lies wholly on the screen, by _NET_FRAME_EXTENTS round the
-    client window and by the frame window itself; under the designed reading too, and for a
-    picture named at start, before the window manager has framed the window."""
+    client window and by the frame window itself: shown for the first time, before the window
+    manager has framed the window, under the designed reading, and shown again and again with
+    the main window in two places."""
     s = session
     screen = Rect(0, 0, *SCREEN)
     extra = tuple(pixels(t) for t in IMAGE_FRAME)
@@ -1145,9 +1146,11 @@ def check_picture_frame(session, args):
             raise Failure(f"the frame {frame} of a {side}-pixel picture, {what}, runs off the "
                           f"screen {screen}")
 
+    s.start_velmira(reading=DESIGNED_READING)
     s.expected_captions.add(IMAGE_CAPTION)
-    s.start_velmira(reading=DESIGNED_READING, args=[paths[650]])
-    on_screen(650, "named at start under the designed reading")
+    s.put_on_clipboard(paths[650], "image/png")
+    s.press("ctrl+v")
+    on_screen(650, "shown for the first time, under the designed reading")
     s.press("ctrl+q")
     s.program.wait(timeout=PATIENCE)
     s.allowed_windows = None
