@@ -169,6 +169,7 @@ void FormMain::Form_Load() {
     initialTextHeight_ = Recorded(text.Height);
 
     if (settings_ != nullptr) reading_ = LoadReadingSettings(*settings_);
+    qrImage_.KeepCaptionWhole(!IsDesignedProfile(reading_));
     qrImage_.Form_Load();
     platform_.SetText(kWelcome + kCrLf + kCrLf + facts_.Maker);
 }
@@ -255,6 +256,7 @@ void FormMain::MnCharacterSet(CharacterSet set) {
 
 void FormMain::SetReading(const ReadingSettings& reading) {
     reading_ = reading;
+    qrImage_.KeepCaptionWhole(!IsDesignedProfile(reading_));
     if (settings_ != nullptr) SaveReadingSettings(*settings_, reading_);
 }
 
@@ -403,6 +405,7 @@ void FormMain::ShowDocument(const QString& path) {
         symbols.push_back(s.Read);
     }
     platform_.SetText(texts.join(kSymbolSeparator));
+    ShowWholeText();
     qrImage_.OutlineSymbols(job->Outlines);
     WarnOfDamage(symbols);
 }
@@ -476,6 +479,7 @@ void FormMain::ShowReads(QPointF offset) {
             texts << QString::fromStdString(read.DecodedText);
         platform_.SetText(texts.join(kSymbolSeparator));
     }
+    ShowWholeText();
     if (decoder_.Options().Locator != decoder::ReadOptions::Locate::Exact) {
         std::vector<decoder::SymbolCorners> outlines;
         for (const decoder::SymbolRead& read : reads) {
@@ -489,6 +493,24 @@ void FormMain::ShowReads(QPointF offset) {
         qrImage_.OutlineSymbols(outlines);
     }
     WarnOfDamage(reads);
+}
+
+// In the full profile the main window grows, up to half the screen, until the text box shows
+// every text read, and the picture window goes beside it again; the designed reading keeps
+// the designed size.
+void FormMain::ShowWholeText() {
+    if (IsDesignedProfile(reading_)) return;
+    const TwipsRect main = platform_.Geometry(WindowId::FormMain);
+    const TwipsRect area = platform_.AvailableArea(WindowId::FormMain);
+    const TwipsRect grown =
+        GrownForText(main, platform_.TextBoxSize().Height, platform_.TextHeight(), area);
+    if (grown == main) return;
+    platform_.ResizeWindow(WindowId::FormMain, grown.Width, grown.Height);
+    if (grown.Top != main.Top) platform_.MoveWindow(WindowId::FormMain, grown.Left, grown.Top);
+    if (!qrImage_.IsShown()) return;
+    const TwipsRect place =
+        PlaceBesideMainWindow(grown, qrImage_.FittedSize(), area, kImageWindowGap);
+    qrImage_.Place(place.Left, place.Top);
 }
 
 // A symbol whose codewords disagree with its own error correction may show a wrong text; the

@@ -70,6 +70,7 @@ private:
     void AnalyzeShownImage();
     std::int16_t AnalyzeImage(const QString& path, const decoder::ReadOptions& options);
     void ShowReads(QPointF offset);
+    void ShowWholeText();
     void WarnOfDamage(const std::vector<decoder::SymbolRead>& reads);
     void ShowDocument(const QString& path);
     void SetReading(const ReadingSettings& reading);

@@ -64,8 +64,8 @@ void FormQRImage::ReSize_of_QRCode() {
 
 TwipsSize FormQRImage::FittedSize() const {
     const TwipsSize picture = platform_.PictureBoxSize(PictureBoxId::FormQRImagePicture1);
-    const int width =
-        std::max(picture.Width + kFrameWidth, platform_.CaptionWidth(WindowId::FormQRImage));
+    int width = picture.Width + kFrameWidth;
+    if (captionWhole_) width = std::max(width, platform_.CaptionWidth(WindowId::FormQRImage));
     return {width, picture.Height + kFrameHeight};
 }
 

@@ -37,9 +37,12 @@ public:
     // Shown pixels to a pixel of the picture: 1, or less for a picture scaled down.
     double ShownScale() const { return scale_; }
 
-    // The window 360 twips wider and 600 twips taller than Picture1, and never narrower than
-    // its caption needs.
+    // The window 360 twips wider and 600 twips taller than Picture1; where the caption is
+    // kept whole, never narrower than it needs.
     void ReSize_of_QRCode();
+    // The full profile keeps the caption whole (the default); the designed reading keeps
+    // the designed width, however narrow the picture.
+    void KeepCaptionWhole(bool on) { captionWhole_ = on; }
     // The size that ReSize_of_QRCode gives the window, frame included.
     TwipsSize FittedSize() const;
 
@@ -61,6 +64,7 @@ private:
     std::int16_t pressY_ = 0;
     std::int16_t drawing_ = 0;  // 1 between a press and its release
     bool shown_ = false;
+    bool captionWhole_ = true;
     double scale_ = 1;
 };
 

@@ -9,8 +9,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QShortcut>
 #include <QTimer>
 #include <QUrl>
+#include <utility>
 
 #include "app/FormDesign.h"
 #include "app/Twips.h"
@@ -129,6 +131,21 @@ void MainWindow::CreateMenus() {
     mnVersion->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
 
     commands_ = {mnGetData, mnOpen, mnEnd, mnReadScreen, mnVersion};
+
+    // The captions stay as designed, without the '&' that would mark a letter: each menu opens
+    // with Alt and the first letter of its name in English, and F10 opens the first, as in
+    // other desktop programs. Alt pressed and released alone is the menu bar's own (in the
+    // styles that ask for it, Fusion among them): it takes the keyboard to the menus.
+    const std::pair<QKeySequence, QMenu*> menuKeys[] = {
+        {QKeySequence(Qt::ALT | Qt::Key_F), mnFile},
+        {QKeySequence(Qt::ALT | Qt::Key_R), mnRead},
+        {QKeySequence(Qt::ALT | Qt::Key_H), mnHelp},
+        {QKeySequence(Qt::Key_F10), mnFile},
+    };
+    for (const auto& [keys, menu] : menuKeys) {
+        new QShortcut(keys, this, [this, menu] { menuBar()->setActiveAction(menu->menuAction()); });
+        menuKeys_ << keys;
+    }
 }
 
 void MainWindow::Attach(FormMain* form) {
@@ -200,6 +217,7 @@ void MainWindow::OpenLater(const QString& path) {
 
 bool MainWindow::IsMenuShortcut(const QKeyEvent& key) const {
     const QKeySequence pressed(key.keyCombination());
+    if (menuKeys_.contains(pressed)) return true;
     for (const QAction* command : commands_) {
         if (command->shortcut() == pressed) return true;
     }
@@ -209,7 +227,8 @@ bool MainWindow::IsMenuShortcut(const QKeyEvent& key) const {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::ShortcutOverride:
-            // Left unaccepted, the key goes to the menu command instead of the text box.
+            // Left unaccepted, the key goes to the menu command, or opens the menu, instead of
+            // going to the text box.
             if (watched == textOrgString_ && IsMenuShortcut(*static_cast<QKeyEvent*>(event))) {
                 return true;
             }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPlainTextEdit>
@@ -55,6 +56,8 @@ private:
     QPlainTextEdit* textOrgString_ = nullptr;
     PictureBox* picture1_ = nullptr;
     QList<QAction*> commands_;
+    // The keys that open a menu.
+    QList<QKeySequence> menuKeys_;
     QAction* mnWholePicture_ = nullptr;
     QAction* mnCorrect_ = nullptr;
     QAction* mnAuto_ = nullptr;

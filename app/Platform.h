@@ -82,6 +82,9 @@ public:
     virtual void SetText(const QString& text) = 0;
     virtual TwipsSize TextBoxSize() const = 0;
     virtual void ResizeTextBox(int width, int height) = 0;
+    // The height, frame included, that the text box needs to show its whole text at its
+    // present width without scrolling.
+    virtual int TextHeight() const = 0;
 
     // Pictures. A picture box sizes itself to the picture it holds; lines are drawn over the
     // shown picture only, so Picture() gives back the picture as it was set.

@@ -7,6 +7,7 @@
 #include "app/FormDesign.h"
 #include "app/TaskBarHint.h"
 #include "app/Twips.h"
+#include "app/WindowPlacement.h"
 
 namespace velmira::app {
 
@@ -22,6 +23,7 @@ QRImageWindow::QRImageWindow(QWidget* owner)
     // Showing a new picture leaves the keyboard with the main window and its shortcuts.
     setAttribute(Qt::WA_ShowWithoutActivating);
     resize(PixelRect(design::kQRImageWindow).size());
+    frame_ = QRect(pos(), size());
     picture1_->setGeometry(PixelRect(design::kQRImagePicture1));
 
     connect(picture1_, &PictureBox::MousePressed, this, &QRImageWindow::Picture1_MouseDown);
@@ -53,31 +55,39 @@ QMargins QRImageWindow::ExpectedFrame() const {
     return FrameOf(*parentWidget()->window());
 }
 
-void QRImageWindow::PlaceFrameAt(QPoint topLeft) {
-    if (!isVisible()) {
-        // Qt asks the window manager to put the frame there when it shows the window.
-        move(topLeft);
-        framePlace_.reset();
-        return;
-    }
-    // move() adds the frame that Qt knows of, and only that.
-    const QMargins unknown = FrameKnown() ? QMargins() : ExpectedFrame();
-    move(topLeft + QPoint(unknown.left(), unknown.top()));
-    framePlace_ = FrameKnown() ? std::nullopt : std::optional<QPoint>(topLeft);
+void QRImageWindow::PlaceFrameAt(QPoint topLeft, const QRect& available) {
+    frame_.moveTopLeft(topLeft);
+    available_ = available;
+    FitFrame();
 }
 
-void QRImageWindow::SizeFrameTo(QSize size) {
-    const QMargins frame = ExpectedFrame();
-    resize(size.shrunkBy(frame));
-    frameSize_ = FrameKnown() ? std::nullopt : std::optional<QSize>(size);
+void QRImageWindow::SizeFrameTo(QSize size, const QRect& available) {
+    frame_.setSize(size);
+    available_ = available;
+    FitFrame();
+}
+
+// The frame, with its own extents once the window manager has told them, lies wholly on the
+// area; the place asked for is kept, so that a fit with the frame's real extents starts from it.
+void QRImageWindow::FitFrame() {
+    const bool known = FrameKnown();
+    const QMargins margins = ExpectedFrame();
+    const FrameExtents extents{PixelsToTwips(margins.left()), PixelsToTwips(margins.right()),
+                               PixelsToTwips(margins.top()), PixelsToTwips(margins.bottom())};
+    const QRect client =
+        PixelRect(ClientAreaOnArea(TwipsRectOf(frame_), extents, TwipsRectOf(available_)));
+    if (size() != client.size()) resize(client.size());
+    // move() places the frame where Qt knows of one; where it knows none, a shown window's
+    // client area, and a hidden window's frame once the window manager shows it.
+    const QPoint place = isVisible() && !known
+                             ? client.topLeft()
+                             : client.topLeft() - QPoint(margins.left(), margins.top());
+    if (pos() != place) move(place);
+    refitOnceFramed_ = !known;
 }
 
 void QRImageWindow::AskAgainOnceFramed() {
-    if (!FrameKnown()) return;
-    if (const auto size = std::exchange(frameSize_, std::nullopt)) SizeFrameTo(*size);
-    if (const auto topLeft = std::exchange(framePlace_, std::nullopt)) {
-        if (pos() != *topLeft) move(*topLeft);
-    }
+    if (refitOnceFramed_ && FrameKnown()) FitFrame();
 }
 
 void QRImageWindow::ShowNow() {

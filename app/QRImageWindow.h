@@ -2,9 +2,9 @@
 
 #include <QMargins>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QWidget>
-#include <optional>
 
 #include "app/FormQRImage.h"
 #include "app/PictureBox.h"
@@ -21,9 +21,10 @@ public:
 
     void Attach(FormQRImage* form) { form_ = form; }
     PictureBox& Picture1() const { return *picture1_; }
-    // The window's place and size, frame included.
-    void PlaceFrameAt(QPoint topLeft);
-    void SizeFrameTo(QSize size);
+    // The window's place and size, frame included, kept wholly on the available area of the
+    // screen, in pixels.
+    void PlaceFrameAt(QPoint topLeft, const QRect& available);
+    void SizeFrameTo(QSize size, const QRect& available);
     // From now on the window may close, as the program ends.
     void AllowClose() { closeAllowed_ = true; }
     // Every decode hides the window and shows it again with the new picture. The window is
@@ -47,15 +48,18 @@ private slots:
 private:
     bool FrameKnown() const;
     QMargins ExpectedFrame() const;
+    void FitFrame();
     void AskAgainOnceFramed();
 
     PictureBox* picture1_;
     FormQRImage* form_ = nullptr;
     bool closeAllowed_ = false;
     bool hidePending_ = false;
-    // Asked for before the frame was known.
-    std::optional<QPoint> framePlace_;
-    std::optional<QSize> frameSize_;
+    // The frame asked for and the area it must lie on, in pixels.
+    QRect frame_;
+    QRect available_;
+    // Fitted before the frame was known: to be fitted again with the frame's own extents.
+    bool refitOnceFramed_ = false;
 };
 
 }  // namespace velmira::app

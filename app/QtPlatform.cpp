@@ -1,5 +1,6 @@
 #include "app/QtPlatform.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QEventLoop>
@@ -13,8 +14,11 @@
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QScreen>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <QWindow>
+#include <cmath>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -33,11 +37,6 @@ namespace {
 
 TwipsSize ToTwips(const QSize& pixels) {
     return {PixelsToTwips(pixels.width()), PixelsToTwips(pixels.height())};
-}
-
-TwipsRect ToTwips(const QRect& pixels) {
-    return {PixelsToTwips(pixels.x()), PixelsToTwips(pixels.y()), PixelsToTwips(pixels.width()),
-            PixelsToTwips(pixels.height())};
 }
 
 using namespace std::chrono_literals;
@@ -160,13 +159,13 @@ void QtPlatform::SetCaption(WindowId window, const QString& caption) {
 // With the frame, as far as the window system has told it; a window that has never been
 // shown has none yet.
 TwipsRect QtPlatform::Geometry(WindowId window) const {
-    return ToTwips(Window(window).frameGeometry());
+    return TwipsRectOf(Window(window).frameGeometry());
 }
 
 void QtPlatform::MoveWindow(WindowId window, int left, int top) {
     const QPoint topLeft(TwipsToWholePixels(left), TwipsToWholePixels(top));
     if (window == WindowId::FormQRImage) {
-        qrImage_->PlaceFrameAt(topLeft);
+        qrImage_->PlaceFrameAt(topLeft, PixelRect(AvailableArea(window)));
     } else {
         main_->move(topLeft);
     }
@@ -175,7 +174,7 @@ void QtPlatform::MoveWindow(WindowId window, int left, int top) {
 void QtPlatform::ResizeWindow(WindowId window, int width, int height) {
     const QSize size(TwipsToWholePixels(width), TwipsToWholePixels(height));
     if (window == WindowId::FormQRImage) {
-        qrImage_->SizeFrameTo(size);
+        qrImage_->SizeFrameTo(size, PixelRect(AvailableArea(window)));
     } else {
         main_->resize(size - (main_->frameGeometry().size() - main_->size()));
     }
@@ -207,7 +206,7 @@ TwipsSize QtPlatform::ClientSize(WindowId window) const {
 TwipsRect QtPlatform::AvailableArea(WindowId window) const {
     const QScreen* screen = Window(window).screen();
     if (screen == nullptr) screen = QGuiApplication::primaryScreen();
-    return ToTwips(screen->availableGeometry());
+    return TwipsRectOf(screen->availableGeometry());
 }
 
 void QtPlatform::EndProgram() {
@@ -238,6 +237,20 @@ TwipsSize QtPlatform::TextBoxSize() const {
 
 void QtPlatform::ResizeTextBox(int width, int height) {
     main_->TextOrgString().resize(TwipsToWholePixels(width), TwipsToWholePixels(height));
+}
+
+// Each block of the text is laid out at the box's width; the last block's height holds the
+// document's margin below. The box scrolls unless its viewport has a pixel more than the text
+// and its margins, and the frame and the viewport's margins go round it all.
+int QtPlatform::TextHeight() const {
+    const QPlainTextEdit& box = main_->TextOrgString();
+    const QTextDocument& document = *box.document();
+    const QAbstractTextDocumentLayout& layout = *document.documentLayout();
+    qreal height = document.documentMargin();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        height += layout.blockBoundingRect(block).height();
+    const int chrome = box.height() - box.viewport()->height();
+    return PixelsToTwips(static_cast<int>(std::ceil(height)) + 1 + chrome);
 }
 
 QImage QtPlatform::LoadPicture(const QString& path, PictureFormats formats) {

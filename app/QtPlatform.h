@@ -47,6 +47,7 @@ public:
     void SetText(const QString& text) override;
     TwipsSize TextBoxSize() const override;
     void ResizeTextBox(int width, int height) override;
+    int TextHeight() const override;
 
     QImage LoadPicture(const QString& path, PictureFormats formats) override;
     bool HoldsDocument(const QString& path) const override;

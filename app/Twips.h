@@ -62,4 +62,9 @@ inline QRect PixelRect(const TwipsRect& r) {
             TwipsToWholePixels(r.Height)};
 }
 
+inline TwipsRect TwipsRectOf(const QRect& pixels) {
+    return {PixelsToTwips(pixels.x()), PixelsToTwips(pixels.y()), PixelsToTwips(pixels.width()),
+            PixelsToTwips(pixels.height())};
+}
+
 }  // namespace velmira::app

@@ -46,4 +46,21 @@ TwipsRect PlaceBesideMainWindow(const TwipsRect& main, TwipsSize window, const T
     return {MoveInto(right, w, available.Left, available.Width), level, w, h};
 }
 
+TwipsRect ClientAreaOnArea(const TwipsRect& frame, const FrameExtents& extents,
+                           const TwipsRect& available) {
+    const int left = MoveInto(frame.Left, frame.Width, available.Left, available.Width);
+    const int top = MoveInto(frame.Top, frame.Height, available.Top, available.Height);
+    return {left + extents.Left, top + extents.Top,
+            std::max(kTwipsPerPixel, frame.Width - extents.Left - extents.Right),
+            std::max(kTwipsPerPixel, frame.Height - extents.Top - extents.Bottom)};
+}
+
+TwipsRect GrownForText(const TwipsRect& main, int textBox, int text, const TwipsRect& available) {
+    const int limit = std::max(main.Height, available.Height / 2);
+    const int height = std::clamp(main.Height + text - textBox, main.Height, limit);
+    if (height == main.Height) return main;
+    return {main.Left, MoveInto(main.Top, height, available.Top, available.Height), main.Width,
+            height};
+}
+
 }  // namespace velmira::app

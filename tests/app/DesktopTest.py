@@ -15,8 +15,10 @@ Usage: DesktopTest.py CHECK --velmira PROGRAM [--symbol-tool TOOL] [--picture-wi
 
 Checks: text-box, image-window, open-dialog, message-boxes, damaged-symbol, several-symbols,
 zoomed-screenshot, larger-than-screen, utf8-symbol, read-screen, read-screen-portal,
-pdf-document, clipboard-kept, hanging-pdf, no-display, no-display-wayland. The first four run with the designed reading set in the program's
-settings file (画像全体から探す off, 文字コード Shift-JIS, no correction); the others with the
+pdf-document, clipboard-kept, hanging-pdf, designed-width, menu-keys, every-text-shown,
+picture-frame, no-display, no-display-wayland. The first four and menu-keys run with the
+designed reading set in the program's settings file (画像全体から探す off, 文字コード Shift-JIS,
+no correction); designed-width and picture-frame with each reading in turn; the others with the
 settings a new user starts with.
 Exits 77, which the test runner counts as skipped, when a tool it needs is not installed.
 A message box or window that the check does not expect fails it at once.
@@ -72,6 +74,12 @@ DESIGNED_READING = """[reading]
 whole-picture=false
 correct=false
 character-set=shift-jis
+"""
+# The settings a new user starts with, written out, to stand over those of an earlier start.
+FULL_READING = """[reading]
+whole-picture=true
+correct=false
+character-set=auto
 """
 
 
@@ -982,6 +990,195 @@ def check_larger_than_screen(session, args):
     if abs(shown.width * height - shown.height * width) > max(width, height):
         raise Failure(f"the picture of {width}x{height} shows at {shown}, out of proportion")
     print(f"a picture of {width}x{height}: the window {frame}, the picture shown at {shown}")
+def image_frame(session, size):
+    """The image window's frame once it measures `size` (width, height) or, with a width of
+    None, once it is that high."""
+    s = session
+    image = s.wait("the image window", lambda: s.window_named(f"^{IMAGE_CAPTION}$"))
+
+    def settled():
+        if not s.frame_extents(image):
+            return None
+        frame = s.frame_rect(image)
+        return frame if size[0] in (None, frame.width) and frame.height == size[1] else None
+
+    try:
+        return image, s.wait(f"the image window of {size} with its frame", settled)
+    except Failure as failure:
+        raise Failure(f"{failure}; it is {s.frame_rect(image)}") from None
+
+
+def check_designed_width(session, args):
+    """A picture narrower than the caption: under the designed reading the window is the
+    designed 360 twips wider than the picture; as a new user starts, as wide as the caption."""
+    s = session
+    text = "narrow"
+    path = symbol(s, args, "narrow.png", text, 2)
+    width, height = png_size(path)
+    extra = tuple(pixels(t) for t in IMAGE_FRAME)
+    designed = (width + extra[0], height + extra[1])
+    frames = {}
+    for reading, what in ((DESIGNED_READING, "designed"), (FULL_READING, "full")):
+        s.start_velmira(reading=reading)
+        s.expected_captions.add(IMAGE_CAPTION)
+        s.put_on_clipboard(path, "image/png")
+        s.press("ctrl+v")
+        s.wait_for_text(text, f"the text {text!r}")
+        _, frames[what] = image_frame(s, designed if what == "designed" else (None, designed[1]))
+        print(f"a picture of {width}x{height}, {what} reading: the image window {frames[what]}")
+        s.press("ctrl+q")
+        s.program.wait(timeout=PATIENCE)
+        s.allowed_windows = None
+    if frames["full"].width <= designed[0]:
+        raise Failure(f"as a new user starts the image window {frames['full']} is no wider than "
+                      f"the designed {designed[0]} pixels: its caption cannot show whole")
+
+
+def check_menu_keys(session, args):
+    """The menus from the keyboard, their captions as designed: F10 opens the first, Alt and a
+    letter opens its menu without typing the letter into the text box, and Alt alone takes the
+    keyboard to the menu bar."""
+    s = session
+    s.start_velmira()
+    s.popups_allowed = True
+    welcome = s.text()
+    menu_bar = s.child(s.main_frame(), s.pyatspi.ROLE_MENU_BAR)
+    captions = [menu_bar.getChildAtIndex(i).name for i in range(menu_bar.childCount)]
+    if captions != ["ファイル", READ_MENU, "ヘルプ"]:
+        raise Failure(f"the menu bar shows {captions}")
+    # The keyboard in the text box, where a letter that opens no menu would be typed.
+    box = s.text_box()
+    box.queryComponent().grabFocus()
+    s.wait("the keyboard in the text box", lambda: box.getState().contains(s.pyatspi.STATE_FOCUSED))
+
+    def item_showing(name):
+        return next((d for t in s.top_levels() if t is not None for d in descendants(t)
+                     if d.name == name and d.getRole() == s.pyatspi.ROLE_MENU_ITEM
+                     and d.getState().contains(s.pyatspi.STATE_SHOWING)), None)
+
+    cases = [
+        ("F10", ["F10"], "ＱＲコード画像をクリップボードから取り込む"),
+        ("Alt+F", ["alt+f"], "プログラム終了"),
+        ("Alt+R", ["alt+r"], READ_SCREEN_ITEM),
+        ("Alt+H", ["alt+h"], "バージョン情報"),
+        ("Alt alone, then Down", ["alt", "Down"], "ＱＲコード画像ファイルを開く"),
+    ]
+    for what, keys, item in cases:
+        for key in keys:
+            s.press(key)
+        s.wait(f"the item {item} showing after {what}", lambda: item_showing(item))
+        s.press("Escape")
+        s.press("Escape")
+        s.wait(f"the menu closed after {what}", lambda: not s.popups() and not item_showing(item))
+        if s.text() != welcome:
+            raise Failure(f"{what} changed the text box to {s.text()!r}")
+        print(f"{what}: the menu showing {item}")
+    s.popups_allowed = False
+
+
+def check_every_text_shown(session, args):
+    """A page of three symbols read as a new user starts: the main window, designed at first,
+    grows by at most half the screen until every text shows whole in the text box."""
+    s = session
+    s.start_velmira(reading=None)
+    s.expected_captions.add(IMAGE_CAPTION)
+    designed = tuple(pixels(t) for t in MAIN_WINDOW)
+    start = s.frame_rect(s.main)
+    if (start.width, start.height) != designed:
+        raise Failure(f"at start the main window is {start}, not the designed {designed}")
+    path, texts = test_picture(s, args, "page", "page.png")
+    paste_and_read(s, path, texts)
+
+    # The box's scroll bar, always there, has nothing to scroll once every line shows.
+    def scroll_range():
+        bar = next(d for d in descendants(s.text_box()) if d.getRole() == s.pyatspi.ROLE_SCROLL_BAR
+                   and d.getState().contains(s.pyatspi.STATE_SHOWING))
+        value = bar.queryValue()
+        return value.maximumValue - value.minimumValue
+
+    try:
+        s.wait("every line of the text box shown, nothing to scroll", lambda: scroll_range() == 0)
+    except Failure as failure:
+        raise Failure(f"{failure}: the scroll bar ranges over {scroll_range()} lines; the main "
+                      f"window is {s.frame_rect(s.main)}") from None
+    frame = s.frame_rect(s.main)
+    if frame.height > SCREEN[1] // 2 or frame.height < designed[1] or frame.width != designed[0]:
+        raise Failure(f"the main window is {frame}: not the designed width, or higher than half "
+                      "the screen")
+    if not frame.inside(Rect(0, 0, *SCREEN)):
+        raise Failure(f"the main window {frame} runs off the screen")
+    print(f"three texts: the main window {start} at start, {frame} once they are read")
+
+
+def window_manager_frame(session, window):
+    """The frame window that the window manager put round the client window, as xdotool
+    measures it. (xdotool getwindowgeometry of a client window inside a frame adds the
+    client's offset in the frame once more: 20 pixels too low under openbox.)"""
+    s = session
+    tree = s.x("xwininfo", "-tree", "-id", str(window), check=True)
+    parent = int(re.search(r"Parent window id: (0x[0-9a-f]+)", tree).group(1), 16)
+    shell = dict(re.findall(r"^(\w+)=(-?\d+)$", s.x("xdotool", "getwindowgeometry", "--shell",
+                                                       str(parent), check=True), re.M))
+    return Rect(*(int(shell[k]) for k in ("X", "Y", "WIDTH", "HEIGHT")))
+
+
+def check_picture_frame(session, args):
+    """Pictures of 650 and 900 pixels at 1280 x 800 under openbox: the image window's frame,
+    title bar and border included, lies wholly on the screen, by _NET_FRAME_EXTENTS round the
+    client window and by the frame window itself: shown for the first time, before the window
+    manager has framed the window, under the designed reading, and shown again and again with
+    the main window in two places."""
+    s = session
+    screen = Rect(0, 0, *SCREEN)
+    extra = tuple(pixels(t) for t in IMAGE_FRAME)
+    pictures = {650: ("p650.png", 10, 10), 900: ("p900.png", 20, 5)}
+    paths = {}
+    for side, (name, module, version) in pictures.items():
+        paths[side] = symbol(s, args, name, f"https://example.org/velmira?picture={side}",
+                             module, version)
+        if png_size(paths[side]) != (side, side):
+            raise Failure(f"{name} is {png_size(paths[side])}, not {side} pixels square")
+
+    def on_screen(side, what):
+        text = f"https://example.org/velmira?picture={side}"
+        s.wait_for_text(text, f"the text of the {side}-pixel picture")
+        # A picture that fits is framed exactly as designed; one that does not, scaled down
+        # until its frame is the screen's height.
+        size = (side + extra[0], side + extra[1]) if side + extra[1] <= SCREEN[1] else (
+            None, SCREEN[1])
+        image, frame = image_frame(s, size)
+        outer = window_manager_frame(s, image)
+        print(f"a {side}-pixel picture, {what}: the frame {frame}, the frame window {outer}")
+        if outer != frame:
+            raise Failure(f"the frame window {outer} is not the frame {frame} that "
+                          "_NET_FRAME_EXTENTS tells")
+        if not frame.inside(screen):
+            raise Failure(f"the frame {frame} of a {side}-pixel picture, {what}, runs off the "
+                          f"screen {screen}")
+
+    s.start_velmira(reading=DESIGNED_READING)
+    s.expected_captions.add(IMAGE_CAPTION)
+    s.put_on_clipboard(paths[650], "image/png")
+    s.press("ctrl+v")
+    on_screen(650, "shown for the first time, under the designed reading")
+    s.press("ctrl+q")
+    s.program.wait(timeout=PATIENCE)
+    s.allowed_windows = None
+
+    s.start_velmira(reading=FULL_READING)
+    s.expected_captions.add(IMAGE_CAPTION)
+    for place in (None, (20, SCREEN[1] - 200)):
+        if place:
+            s.x("xdotool", "windowmove", "--sync", str(s.main), *map(str, place))
+            s.wait("the main window moved", lambda: (s.client_rect(s.main).left,
+                                                     s.client_rect(s.main).top) == place)
+        for side in (650, 900, 650):
+            s.put_on_clipboard(paths[side], "image/png")
+            s.press("ctrl+v")
+            on_screen(side, "pasted with the main window at " +
+                      (f"{place}" if place else "openbox's place"))
+
+
 def show_elsewhere(session, args, path, left, top):
     """Shows the picture in a window of another X client, placed at left, top."""
     s = session
@@ -1289,6 +1486,10 @@ CHECKS = {
     "clipboard-kept": check_clipboard_kept,
     "hanging-pdf": check_hanging_pdf,
     "read-screen-portal": check_read_screen_portal,
+    "designed-width": check_designed_width,
+    "menu-keys": check_menu_keys,
+    "every-text-shown": check_every_text_shown,
+    "picture-frame": check_picture_frame,
 }
 
 

@@ -64,6 +64,8 @@ public:
     TwipsSize FrameAndMenuBar;
     // 1280 x 800 pixels without panels.
     TwipsRect Screen{0, 0, 19200, 12000};
+    // The height that the text box needs for its text; nothing unless a test says so.
+    int TextBoxNeeds = 0;
     // What the image window's caption needs; nothing unless a test says so.
     int ImageCaptionWidth = 0;
     // What a screen capture gives: a picture, or a failure in the user's words. Both windows
@@ -116,6 +118,7 @@ public:
     void SetText(const QString& text) override { TextOrgString = text; }
     TwipsSize TextBoxSize() const override { return TextBox; }
     void ResizeTextBox(int width, int height) override { TextBox = {width, height}; }
+    int TextHeight() const override { return TextBoxNeeds; }
 
     QImage LoadPicture(const QString& path, PictureFormats formats) override;
     bool HoldsDocument(const QString& path) const override { return HoldsDocumentFile(path); }

@@ -67,16 +67,29 @@ TEST_F(FormQRImageTest, PictureLargerThanTheScreenShowsScaledDownToFit) {
     }
 }
 
-// A picture narrower than the caption needs leaves the window as wide as the caption.
-TEST_F(FormQRImageTest, WindowIsNeverNarrowerThanItsCaption) {
+// A picture narrower than the caption needs leaves the window as wide as the caption where the
+// caption is kept whole (the full profile); the designed reading keeps the designed width,
+// 360 twips more than the picture, however narrow.
+TEST_F(FormQRImageTest, WindowIsAsWideAsItsCaptionOnlyWhereTheCaptionIsKeptWhole) {
     platform.ImageCaptionWidth = 2400;
-    for (const int width : {21, 100, 200}) {
-        SCOPED_TRACE(width);
-        form.SetPicture(QImage(width, width, QImage::Format_RGB32));
+    struct Case {
+        bool CaptionWhole;
+        int Picture;
+        int Width;
+    };
+    const Case cases[] = {
+        {true, 21, 2400}, {true, 100, 2400},  {true, 200, 200 * 15 + 360},
+        {false, 21, 675}, {false, 100, 1860}, {false, 200, 200 * 15 + 360},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.Picture << (c.CaptionWhole ? " kept" : " designed"));
+        form.KeepCaptionWhole(c.CaptionWhole);
+        form.SetPicture(QImage(c.Picture, c.Picture, QImage::Format_RGB32));
         form.ReSize_of_QRCode();
         const TwipsRect window = platform.Geometry(WindowId::FormQRImage);
-        EXPECT_EQ(window.Width, std::max(2400, width * 15 + 360));
-        EXPECT_EQ(window.Height, width * 15 + 600);
+        EXPECT_EQ(window.Width, c.Width);
+        EXPECT_EQ(window.Height, c.Picture * 15 + 600);
+        EXPECT_EQ(form.FittedSize(), (TwipsSize{c.Width, c.Picture * 15 + 600}));
     }
 }
 

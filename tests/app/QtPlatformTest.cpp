@@ -375,6 +375,30 @@ TEST_F(QtProgramTest, TextBoxFitsBelowTheMenuBar) {
               QRect(120 / 15, 360 / 15, 5055 / 15, client.height() - 24 - 8));
 }
 
+// The height that TextHeight gives is the least at which the box shows every line: a pixel
+// less and its scroll bar has somewhere to go. Short lines, empty ones and one that wraps.
+TEST_F(QtProgramTest, TextHeightIsTheLeastThatShowsEveryLine) {
+    const QString wrapping = QStringLiteral("https://example.org/velmira/") + QString(120, u'x');
+    const QStringList texts = {
+        QStringLiteral("一行"),
+        QStringLiteral("https://example.org/velmira/first\r\n\r\nSECOND SYMBOL 2\r\n\r\n三つ目"),
+        wrapping + QStringLiteral("\r\n\r\n") + wrapping,
+    };
+    const QScrollBar& bar = *mainWindow.TextOrgString().verticalScrollBar();
+    const int width = platform.TextBoxSize().Width;
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        platform.SetText(text);
+        const int height = platform.TextHeight();
+        platform.ResizeTextBox(width, height);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bar.maximum(), 0);
+        platform.ResizeTextBox(width, height - 15);
+        QCoreApplication::processEvents();
+        EXPECT_GT(bar.maximum(), 0);
+    }
+}
+
 // The dialog as the user meets it: the entries' labels as written, in Japanese around them,
 // and an entry that lists every picture format.
 TEST_F(QtProgramTest, OpenDialogShowsTheEntriesAsWrittenAmidJapanese) {

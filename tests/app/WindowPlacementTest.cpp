@@ -77,5 +77,110 @@ TEST(WindowPlacementTest, KeepsToTheAvailableAreaOfItsScreen) {
               (TwipsRect{19200 + 100 + 5310 + 100, 450 + 11550 - 1350, 1470, 1350}));
 }
 
+// A rectangle given in pixels, in twips.
+constexpr TwipsRect Pixels(int left, int top, int width, int height) {
+    return {left * 15, top * 15, width * 15, height * 15};
+}
+
+constexpr FrameExtents PixelExtents(int left, int right, int top, int bottom) {
+    return {left * 15, right * 15, top * 15, bottom * 15};
+}
+
+// The frame of the picture window, extents included, lies wholly on the available area at the
+// place asked for, or moved as little as possible onto it; the client area is what the frame
+// leaves. openbox's frame is 1 pixel at the sides, 20 above (the title bar) and 5 below.
+TEST(WindowPlacementTest, FrameWithItsExtentsLiesOnTheArea) {
+    const FrameExtents openbox = PixelExtents(1, 1, 20, 5);
+    struct Case {
+        const char* What;
+        TwipsRect Frame;
+        FrameExtents Extents;
+        TwipsRect Area;
+        TwipsRect Client;
+    };
+    const Case cases[] = {
+        {"a 650-pixel picture, its frame down to the screen's bottom edge",
+         Pixels(606, 110, 674, 690), openbox, kScreen, Pixels(607, 130, 672, 665)},
+        {"the same frame asked 15 pixels too low: moved up onto the screen",
+         Pixels(606, 125, 674, 690), openbox, kScreen, Pixels(607, 130, 672, 665)},
+        {"a 900-pixel picture shown at 760: the frame is the screen's height",
+         Pixels(496, 0, 784, 800), openbox, kScreen, Pixels(497, 20, 782, 775)},
+        {"asked off the left edge", Pixels(-50, 100, 674, 690), openbox, kScreen,
+         Pixels(1, 120, 672, 665)},
+        {"no frame: the client area is the frame", Pixels(606, 110, 674, 690), FrameExtents{},
+         kScreen, Pixels(606, 110, 674, 690)},
+        {"a thicker frame", Pixels(606, 110, 674, 690), PixelExtents(4, 4, 30, 4), kScreen,
+         Pixels(610, 140, 666, 656)},
+        {"below a panel of 30 pixels", Pixels(606, 120, 674, 690), openbox,
+         Pixels(0, 30, 1280, 770), Pixels(607, 130, 672, 665)},
+        {"larger than the screen: its top left corner, and the title bar, on it",
+         Pixels(-10, -10, 1300, 900), openbox, kScreen, Pixels(1, 20, 1298, 875)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        EXPECT_EQ(ClientAreaOnArea(c.Frame, c.Extents, c.Area), c.Client);
+    }
+}
+
+// After a read the main window grows until its text box is as high as its text needs, by
+// half the screen's available height at most, moved up where it would run off the screen
+// below; it never shrinks, and one already taller than half the screen stays as it is.
+TEST(WindowPlacementTest, MainWindowGrowsForItsTextUpToHalfTheScreen) {
+    struct Case {
+        const char* What;
+        TwipsRect Main;
+        int TextBox;
+        int Text;
+        TwipsRect Area;
+        TwipsRect Grown;
+    };
+    const TwipsRect designed{165, 735, kMainWidth, kMainHeight};
+    const TwipsRect panel{0, 450, 19200, 11550};  // a panel takes the top 30 pixels
+    const Case cases[] = {
+        {"the text fits", designed, 1575, 1200, kScreen, designed},
+        {"the text just fits", designed, 1575, 1575, kScreen, designed},
+        {"three texts: taller by what the text lacks",
+         designed,
+         1575,
+         2500,
+         kScreen,
+         {165, 735, kMainWidth, 2070 + 925}},
+        {"a long text: half the screen",
+         designed,
+         1575,
+         20000,
+         kScreen,
+         {165, 735, kMainWidth, 6000}},
+        {"near the bottom: moved up to stay on the screen",
+         {165, 9000, kMainWidth, kMainHeight},
+         1575,
+         3000,
+         kScreen,
+         {165, 12000 - 3495, kMainWidth, 3495}},
+        {"half of the area below a panel",
+         designed,
+         1575,
+         20000,
+         panel,
+         {165, 735, kMainWidth, 5775}},
+        {"already taller than half the screen",
+         {165, 735, kMainWidth, 8000},
+         7505,
+         9000,
+         kScreen,
+         {165, 735, kMainWidth, 8000}},
+        {"a short text in a window made taller: never shrinks",
+         {165, 735, kMainWidth, 4000},
+         3505,
+         1200,
+         kScreen,
+         {165, 735, kMainWidth, 4000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        EXPECT_EQ(GrownForText(c.Main, c.TextBox, c.Text, c.Area), c.Grown);
+    }
+}
+
 }  // namespace
 }  // namespace velmira::app
