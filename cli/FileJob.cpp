@@ -243,6 +243,11 @@ void FileDecoder::DecodeDocument(FileOutcome& outcome, std::span<const std::uint
     }
     picture::DocumentReadOptions read;
     read.Pages = pages;
+    if (deadline_) {
+        read.Stop = [deadline = *deadline_] {
+            return std::chrono::steady_clock::now() >= deadline;
+        };
+    }
     read.Admit = [&](const picture::PictureLoad& load) {
         Take(input, hold,
              fileBytes +
@@ -313,6 +318,9 @@ void FileDecoder::DecodeDocument(FileOutcome& outcome, std::span<const std::uint
 FileOutcome FileDecoder::Decode(const std::string& file, const JobInput& input) {
     MemoryBudget::Hold hold;
     heldBytes_ = 0;
+    deadline_.reset();
+    if (options_.Timeout > 0)
+        deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(options_.Timeout);
     FileOutcome outcome = DecodeHeld(file, input, hold);
     if (heldBytes_ > kKeptDecoderBytes) decoder_.reset();
     return outcome;
@@ -372,6 +380,9 @@ FileOutcome FileDecoder::DecodeHeld(const std::string& file, const JobInput& inp
         // A read may fail after its codewords were checked (a damaged symbol under --correct,
         // a segment short of bits): the check still tells what the symbol holds.
         if (decoder_) CollectRead(outcome, input);
+    } catch (const picture::ReadStopped&) {
+        outcome.Error = Failure{std::string(decoder::KindName(decoder::DecodeErrorKind::File)),
+                                "gave up after " + Grouped(options_.Timeout) + " s"};
     } catch (const picture::PictureError& error) {
         outcome.Error =
             Failure{std::string(decoder::KindName(decoder::DecodeErrorKind::File)), error.what()};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -166,6 +167,8 @@ private:
     // Made on first use, so that a decoder that cannot start fails its file, not the run.
     std::optional<decoder::ModuleAnalyzeImage> decoder_;
     std::uint64_t heldBytes_ = 0;  // what the file being decoded holds of the budget
+    // When the file being decoded is given up; none under --timeout 0.
+    std::optional<std::chrono::steady_clock::time_point> deadline_;
 };
 
 }  // namespace velmira::cli

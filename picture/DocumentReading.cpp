@@ -127,13 +127,14 @@ private:
 };
 
 RegionRead PageReader::Render(double scale, QPointF origin, QSize size, QImage* keep) {
+    if (options_.Stop && options_.Stop()) throw ReadStopped();
     const auto pixels = static_cast<std::uint64_t>(size.width()) * size.height();
     const std::uint64_t bmpBytes = Bmp24Bytes(size.width(), size.height());
     if (options_.Admit) {
         options_.Admit(PictureLoad{size.width(), size.height(), pixels,
                                    pixels * kRenderBytesPerPixel + bmpBytes, bmpBytes});
     }
-    QImage picture = document_.Render(page_, scale, origin, size);
+    QImage picture = document_.Render(page_, scale, origin, size, options_.Stop);
     const std::vector<std::uint8_t> bmp = EncodeBmp24(picture);
     if (keep) {
         *keep = std::move(picture);
@@ -432,6 +433,8 @@ DocumentRead ReadDocument(const PageDocument& document, decoder::ModuleAnalyzeIm
         try {
             for (DocumentSymbol& s : reader.Read(read))
                 read.Symbols.push_back(std::move(s));
+        } catch (const ReadStopped&) {
+            throw;
         } catch (const PictureError& error) {
             if (!read.PageError)
                 read.PageError = "page " + std::to_string(page) + ": " + error.what();

@@ -40,6 +40,8 @@ struct DocumentReadOptions {
     AdmitLoad Admit;
     // Called for each page read that holds a symbol, before the next page is drawn.
     std::function<void(const DocumentPage&)> PageRead;
+    std::function<bool()> Stop;  // true when the read should give up: checked between pages and
+                                 // tiles, and while poppler draws
 };
 
 struct DocumentRead {
@@ -57,7 +59,8 @@ struct DocumentRead {
 // drawn again at a whole number of pixels a module, its edges on pixel edges, where its
 // module size is a round number of user units, else at about 4 px a module, and read there.
 // A page that cannot be drawn is passed over and named in PageError; throws PictureError
-// when more than kMostDocumentPages pages are chosen, and whatever Admit throws.
+// when more than kMostDocumentPages pages are chosen, ReadStopped when Stop says so, and
+// whatever Admit throws.
 DocumentRead ReadDocument(const PageDocument& document, decoder::ModuleAnalyzeImage& decoder,
                           const DocumentReadOptions& options);
 

@@ -11,4 +11,10 @@ public:
     explicit PictureError(const std::string& what) : std::runtime_error(what) {}
 };
 
+// A read given up because its caller asked it to stop (a deadline passed, a Cancel button).
+class ReadStopped : public PictureError {
+public:
+    ReadStopped() : PictureError("the read was stopped") {}
+};
+
 }  // namespace velmira::picture

@@ -121,7 +121,9 @@ double SvgDocument::MostScale() const {
                     4 * kFirstLongerSide / std::max(viewBox_.width(), viewBox_.height()));
 }
 
-QImage SvgDocument::Render(int, double scale, QPointF origin, QSize size) const {
+QImage SvgDocument::Render(int, double scale, QPointF origin, QSize size,
+                           const std::function<bool()>& stop) const {
+    if (stop && stop()) throw ReadStopped();
     QImage picture(size, QImage::Format_ARGB32_Premultiplied);
     if (picture.isNull()) throw PictureError("not enough memory to draw the SVG");
     // A generator's SVG often has no background of its own: it is drawn on white.

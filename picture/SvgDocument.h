@@ -34,7 +34,9 @@ public:
     double FirstScale(int page) const override;
     double MostScale() const override;
     bool FractionalOrigin() const override { return true; }
-    QImage Render(int page, double scale, QPointF origin, QSize size) const override;
+    // Qt's renderer cannot be stopped midway: `stop` is asked before it starts.
+    QImage Render(int page, double scale, QPointF origin, QSize size,
+                  const std::function<bool()>& stop) const override;
 
     static constexpr double kUnitsPerInch = 96;
 

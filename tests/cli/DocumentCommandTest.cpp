@@ -21,6 +21,7 @@
 #include "tests/cli/CommandRunner.h"
 #include "tests/support/BmpBuilder.h"
 #include "tests/support/DocumentDrawing.h"
+#include "tests/support/DrawSymbol.h"
 #include "tests/support/PageDrawing.h"
 
 namespace velmira::cli {
@@ -219,6 +220,57 @@ std::string EncryptedPdf() {
         "<0123456789ABCDEF0123456789ABCDEF>] >>\nstartxref\n" +
         std::to_string(xref) + "\n%%EOF\n";
     return pdf;
+}
+
+// A PDF of one A4 page whose content stream is `content`, its objects written by hand.
+std::string PdfWithContent(const std::string& content) {
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    const auto object = [&](const std::string& body) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    object("<< /Type /Catalog /Pages 2 0 R >>");
+    object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R >>");
+    object("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+           "\nendstream");
+    const std::size_t xref = pdf.size();
+    pdf += "xref\n0 5\n0000000000 65535 f \n";
+    for (const std::size_t at : offsets) {
+        char entry[21];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", at);
+        pdf += entry;
+    }
+    return pdf + "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) +
+           "\n%%EOF\n";
+}
+
+TEST(DocumentCommandTest, AFileOutOfTimeIsGivenUpAndTheNextIsRead) {
+    ScratchDir dir;
+    // An inline image that claims 10^6 × 10^6 grey pixels and carries 100 bytes: poppler
+    // scales every one of the 10^12 pixels it claims down to the page, inside one operator,
+    // for hours.
+    std::string claimed(100, '\0');
+    for (std::size_t k = 0; k < claimed.size(); ++k)
+        claimed[k] = static_cast<char>(k * 37);
+    const std::string hang = dir.Write(
+        "hang.pdf", Bytes(PdfWithContent("q 500 0 0 700 50 50 cm\nBI /W 1000000 /H 1000000 "
+                                         "/BPC 8 /CS /G ID " +
+                                         claimed + "\nEI\nQ")));
+    const std::string good = dir.Write(
+        "good.png", testing::BmpToPng(testing::DrawSymbol(testing::Encode("read after it", 2, 'M'),
+                                                          testing::Framed(4, 4))));
+    const testing::RunResult run = RunDecode({"--timeout", "2", hang, good});
+    EXPECT_EQ(run.Exit, 1);
+    EXPECT_EQ(run.Out, "read after it\n");
+    EXPECT_EQ(run.Err, "velmira-decode: " + hang + ": gave up after 2 s\n");
+
+    const testing::RunResult asJson = RunDecode({"--json", "--timeout=1", hang});
+    EXPECT_EQ(json::parse(asJson.Out)["error"]["detail"], "gave up after 1 s") << asJson.Out;
+    for (const char* bad : {"-1", "1.5", "x", "", "86401"}) {
+        EXPECT_EQ(RunDecode({"--timeout", bad, good}).Exit, 2) << bad;
+    }
 }
 
 TEST(DocumentCommandTest, EncryptedAndDamagedPdfsAreErrorsOfTheirFile) {
