@@ -241,6 +241,15 @@ void FileDecoder::DecodeDocument(FileOutcome& outcome, std::span<const std::uint
                   (document->PageCount() == 1 ? " page" : " pages") +
                   "; --pages chooses none of them");
     }
+    if (pages.size() > static_cast<std::size_t>(picture::kMostDocumentPages)) {
+        const std::string most = Grouped(picture::kMostDocumentPages);
+        const std::string count = Grouped(static_cast<std::uint64_t>(document->PageCount()));
+        FileError("the " + std::string(document->KindName()) + " has " + count + " pages" +
+                  (options_.Pages.empty()
+                       ? ", more than the " + most + " read at once; choose some with --pages"
+                       : " and --pages chooses " + Grouped(pages.size()) +
+                             " of them, more than the " + most + " read at once; choose fewer"));
+    }
     picture::DocumentReadOptions read;
     read.Pages = pages;
     if (deadline_) {
@@ -337,6 +346,7 @@ FileOutcome FileDecoder::DecodeHeld(const std::string& file, const JobInput& inp
         std::vector<std::uint8_t> fileBytes;
         if (file != "-") fileBytes = ReadFile(file, input.Found, ReadLimit(input.Budget));
         const std::span<const std::uint8_t> bytes = file == "-" ? input.Stdin : fileBytes;
+        if (bytes.empty()) FileError("the file is empty");
         const std::size_t head = std::min(bytes.size(), picture::kDocumentSignatureBytes);
         if (!options_.Direct &&
             picture::DocumentKindOf(bytes.first(head)) != picture::DocumentKind::None) {

@@ -423,8 +423,8 @@ DocumentRead ReadDocument(const PageDocument& document, decoder::ModuleAnalyzeIm
     }
     if (pages.size() > static_cast<std::size_t>(kMostDocumentPages)) {
         throw PictureError("the " + std::string(document.KindName()) + " has " +
-                           std::to_string(pages.size()) + " pages to read; at most " +
-                           std::to_string(kMostDocumentPages) + " pages of a document are read");
+                           std::to_string(pages.size()) + " pages to read, more than the " +
+                           std::to_string(kMostDocumentPages) + " read at once");
     }
     const AnywhereFor anywhere(decoder);
     DocumentRead read;

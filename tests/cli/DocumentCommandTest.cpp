@@ -222,28 +222,33 @@ std::string EncryptedPdf() {
     return pdf;
 }
 
-// A PDF of one A4 page whose content stream is `content`, its objects written by hand.
-std::string PdfWithContent(const std::string& content) {
+// A PDF of `pages` A4 pages, each of the content stream `content`, its objects written by
+// hand.
+std::string PdfWithContent(const std::string& content, int pages = 1) {
     std::string pdf = "%PDF-1.4\n";
     std::vector<std::size_t> offsets;
     const auto object = [&](const std::string& body) {
         offsets.push_back(pdf.size());
         pdf += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
     };
+    std::string kids;
+    for (int page = 0; page < pages; ++page)
+        kids += std::to_string(page + 4) + " 0 R ";
     object("<< /Type /Catalog /Pages 2 0 R >>");
-    object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R >>");
+    object("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
     object("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
            "\nendstream");
+    for (int page = 0; page < pages; ++page)
+        object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 3 0 R >>");
     const std::size_t xref = pdf.size();
-    pdf += "xref\n0 5\n0000000000 65535 f \n";
+    pdf += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
     for (const std::size_t at : offsets) {
         char entry[21];
         std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", at);
         pdf += entry;
     }
-    return pdf + "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) +
-           "\n%%EOF\n";
+    return pdf + "trailer\n<< /Size " + std::to_string(offsets.size() + 1) +
+           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
 }
 
 TEST(DocumentCommandTest, AFileOutOfTimeIsGivenUpAndTheNextIsRead) {
@@ -270,6 +275,46 @@ TEST(DocumentCommandTest, AFileOutOfTimeIsGivenUpAndTheNextIsRead) {
     EXPECT_EQ(json::parse(asJson.Out)["error"]["detail"], "gave up after 1 s") << asJson.Out;
     for (const char* bad : {"-1", "1.5", "x", "", "86401"}) {
         EXPECT_EQ(RunDecode({"--timeout", bad, good}).Exit, 2) << bad;
+    }
+}
+
+TEST(DocumentCommandTest, ADocumentThatCannotBeReadSaysWhyAndWhatToDo) {
+    ScratchDir dir;
+    const std::string manyPages = dir.Write("many.pdf", Bytes(PdfWithContent("", 5000)));
+    const std::string deep =
+        std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" ") + "viewBox=\"0 0 37 37\">";
+    std::string nested = deep;
+    for (int level = 0; level < 3000; ++level)
+        nested += "<g>";
+    for (int level = 0; level < 3000; ++level)
+        nested += "</g>";
+    const std::string deepSvg = dir.Write("deep.svg", Bytes(nested + "</svg>"));
+    struct Case {
+        std::vector<std::string> Args;
+        int Exit;
+        std::string Told;  // after "velmira-decode: FILE: "
+    };
+    const Case cases[] = {
+        {{dir.Write("empty.pdf", Bytes(std::string()))}, 1, "the file is empty"},
+        {{dir.Write("empty.svg", Bytes(std::string()))}, 1, "the file is empty"},
+        {{manyPages},
+         1,
+         "the PDF has 5,000 pages, more than the 1,000 read at once; choose some with --pages"},
+        {{"--pages", "1-1500", manyPages},
+         1,
+         "the PDF has 5,000 pages and --pages chooses 1,500 of them, more than the 1,000 read at "
+         "once; choose fewer"},
+        {{"--pages", "4001-", manyPages}, 3, "no QR Code symbol found"},
+        {{deepSvg},
+         1,
+         "the SVG nests its elements too deeply for Qt's renderer (3001 levels, of at most 2048); "
+         "saved with fewer nested groups, or as a PDF, it can be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Args.back() + " " + c.Told);
+        const testing::RunResult run = RunDecode(c.Args);
+        EXPECT_EQ(run.Exit, c.Exit);
+        EXPECT_EQ(run.Err, "velmira-decode: " + c.Args.back() + ": " + c.Told + "\n");
     }
 }
 
