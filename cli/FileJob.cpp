@@ -283,6 +283,7 @@ void FileDecoder::DecodeDocument(FileOutcome& outcome, std::span<const std::uint
         };
     }
     const picture::DocumentRead found = picture::ReadDocument(*document, *decoder_, read);
+    outcome.Drawings = found.Drawings;
     if (found.Symbols.empty()) {
         if (found.PagesRead == 0 && found.PageError) FileError(*found.PageError);
         const decoder::DecodeErrorKind kind = found.FinderFound

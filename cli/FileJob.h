@@ -16,6 +16,7 @@
 #include "cli/Options.h"
 #include "decoder/MessageBoxPort.h"
 #include "decoder/ModuleAnalyzeImage.h"
+#include "picture/DocumentReading.h"
 
 namespace velmira::cli {
 
@@ -101,6 +102,7 @@ struct FileOutcome {
     // above describe the first. Empty when nothing was read.
     std::vector<SymbolOutcome> Symbols;
     std::vector<decoder::DroppedCandidate> Dropped;  // the anywhere locator's, with the reason
+    std::vector<picture::PageDrawing> Drawings;      // how each page of a document was drawn
     // The picture was read and held nothing that could be taken for a symbol: no box of dark
     // pixels of a symbol's size where the exact locator looks, no three finder patterns
     // lying as a symbol's where the anywhere locator does.

@@ -224,7 +224,8 @@ std::string EncryptedPdf() {
 
 // A PDF of `pages` A4 pages, each of the content stream `content`, its objects written by
 // hand.
-std::string PdfWithContent(const std::string& content, int pages = 1) {
+std::string PdfWithContent(const std::string& content, int pages = 1,
+                           const std::string& mediaBox = "0 0 595 842") {
     std::string pdf = "%PDF-1.4\n";
     std::vector<std::size_t> offsets;
     const auto object = [&](const std::string& body) {
@@ -239,7 +240,7 @@ std::string PdfWithContent(const std::string& content, int pages = 1) {
     object("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
            "\nendstream");
     for (int page = 0; page < pages; ++page)
-        object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 3 0 R >>");
+        object("<< /Type /Page /Parent 2 0 R /MediaBox [" + mediaBox + "] /Contents 3 0 R >>");
     const std::size_t xref = pdf.size();
     pdf += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
     for (const std::size_t at : offsets) {
@@ -276,6 +277,49 @@ TEST(DocumentCommandTest, AFileOutOfTimeIsGivenUpAndTheNextIsRead) {
     for (const char* bad : {"-1", "1.5", "x", "", "86401"}) {
         EXPECT_EQ(RunDecode({"--timeout", bad, good}).Exit, 2) << bad;
     }
+}
+
+TEST(DocumentCommandTest, APageTooLargeForOneRenderIsReadInOverlappingTiles) {
+    // A banner 200 inches wide and 10 high: drawn whole within 10,000 px it has 50 dpi, where
+    // a module of 1.1 pt is under 1 px. Its symbols, one every 397 pt, lie across the tiles of
+    // 150 dpi and in their overlaps.
+    constexpr double kHeight = 720, kModule = 1.1, kTop = 300;
+    constexpr int kSymbols = 36;
+    std::string content = "0 g\n";
+    std::vector<std::string> texts;
+    for (int k = 0; k < kSymbols; ++k) {
+        texts.push_back("banner " + std::to_string(k + 1));
+        const testing::Symbol symbol = testing::Encode(texts.back(), 2, 'M');
+        const double left = 60 + 397.0 * k;
+        for (int y = 0; y < symbol.Width; ++y) {
+            for (int x = 0; x < symbol.Width; ++x) {
+                if (!symbol.IsDark(x, y)) continue;
+                char rect[96];
+                std::snprintf(rect, sizeof rect, "%.2f %.2f %.2f %.2f re\n", left + x * kModule,
+                              kHeight - kTop - (y + 1) * kModule, kModule, kModule);
+                content += rect;
+            }
+        }
+    }
+    content += "f";
+    ScratchDir dir;
+    const std::string pdf =
+        dir.Write("banner.pdf", Bytes(PdfWithContent(content, 1, "0 0 14400 720")));
+    const json line = ReadJson({"--json", pdf});
+    ASSERT_EQ(line["symbolCount"], kSymbols) << line.dump();
+    for (int k = 0; k < kSymbols; ++k) {
+        const json& s = line["symbols"][static_cast<std::size_t>(k)];
+        EXPECT_EQ(s["text"], texts[static_cast<std::size_t>(k)]);
+        EXPECT_NEAR(s["position"][0][0].get<double>(), 60 + 397.0 * k, 1.0) << s.dump();
+        EXPECT_NEAR(s["position"][0][1].get<double>(), kTop, 1.0) << s.dump();
+    }
+    // 30,000 × 1,500 px at 150 dpi: ten tiles of 4,096 px that overlap by the side of a
+    // version 40 symbol of 2 px modules at 50 dpi, 1,110 px at 150.
+    const testing::RunResult explained = RunDecode({"--explain", pdf});
+    EXPECT_NE(explained.Out.find("\n  page 1: drawn whole at 50 dpi, and in 10 × 1 overlapping "
+                                 "tiles of 4,096 × 1,500 px at 150 dpi\n"),
+              std::string::npos)
+        << explained.Out;
 }
 
 TEST(DocumentCommandTest, ADocumentThatCannotBeReadSaysWhyAndWhatToDo) {
