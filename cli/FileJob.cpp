@@ -86,6 +86,21 @@ SymbolOutcome SymbolOutcomeOf(const decoder::SymbolRead& read) {
     return s;
 }
 
+// The file's own fields describe its first symbol, as for a picture of one.
+void DescribeFirstSymbol(FileOutcome& outcome) {
+    const SymbolOutcome& first = outcome.Symbols.front();
+    outcome.Status = first.Status;
+    outcome.Result = first.Result;
+    outcome.Text = first.Text;
+    outcome.ByteEncoding = first.ByteEncoding;
+    outcome.Eci = first.Eci;
+    outcome.Symbol = first.Symbol;
+    outcome.Integrity = first.Integrity;
+    outcome.Segments = first.Segments;
+    outcome.Sampling = first.Sampling;
+    outcome.ModulePitch = first.ModulePitch;
+}
+
 // What the decoder holds for each pixel beyond the BMP: PixelMask's 2 bytes, and at most 4
 // more for the scaled sampler's lists of module edges.
 constexpr std::uint64_t kDecoderBytesPerPixel = 6;
@@ -234,22 +249,8 @@ void FileDecoder::DecodeDocument(FileOutcome& outcome, std::span<const std::uint
     const std::uint64_t fileBytes = kDocumentCopies * bytes.size();
     Take(input, hold, fileBytes, "the document of " + Grouped(bytes.size()) + " bytes");
     const std::unique_ptr<picture::PageDocument> document = picture::OpenDocument(bytes);
-    const std::vector<int> pages = ChosenPages(options_.Pages, document->PageCount());
-    if (pages.empty()) {
-        FileError("the " + std::string(document->KindName()) + " has " +
-                  Grouped(static_cast<std::uint64_t>(document->PageCount())) +
-                  (document->PageCount() == 1 ? " page" : " pages") +
-                  "; --pages chooses none of them");
-    }
-    if (pages.size() > static_cast<std::size_t>(picture::kMostDocumentPages)) {
-        const std::string most = Grouped(picture::kMostDocumentPages);
-        const std::string count = Grouped(static_cast<std::uint64_t>(document->PageCount()));
-        FileError("the " + std::string(document->KindName()) + " has " + count + " pages" +
-                  (options_.Pages.empty()
-                       ? ", more than the " + most + " read at once; choose some with --pages"
-                       : " and --pages chooses " + Grouped(pages.size()) +
-                             " of them, more than the " + most + " read at once; choose fewer"));
-    }
+    const std::vector<int> pages = PagesToRead(std::string("the ") + document->KindName() + " has",
+                                               document->PageCount(), "page");
     picture::DocumentReadOptions read;
     read.Pages = pages;
     if (deadline_) {
@@ -286,21 +287,15 @@ void FileDecoder::DecodeDocument(FileOutcome& outcome, std::span<const std::uint
     outcome.Drawings = found.Drawings;
     if (found.Symbols.empty()) {
         if (found.PagesRead == 0 && found.PageError) FileError(*found.PageError);
-        const decoder::DecodeErrorKind kind = found.FinderFound
-                                                  ? decoder::DecodeErrorKind::Damaged
-                                                  : decoder::DecodeErrorKind::NoFinder;
         const std::string message =
             found.FinderFound ? "a QR Code symbol was found but it is damaged beyond correction"
-                              : "no QR Code symbol found";
-        outcome.Error = Failure{std::string(decoder::KindName(kind)),
-                                "ReadDocument: " + message + " on " +
-                                    Grouped(static_cast<std::uint64_t>(found.PagesRead)) + " of " +
-                                    Grouped(pages.size()) + " pages"};
-        outcome.Error->Message = message;
-        outcome.Error->MessageFirst =
-            options_.Chosen.Profile != decoder::ReadOptions::Profile::Designed;
+                              : std::string(kNoSymbolFound);
         // Nothing there: every chosen page was drawn and none held finders lying as a symbol's.
-        outcome.NothingFound = !found.FinderFound && !found.PageError;
+        NoSymbolRead(outcome, found.FinderFound,
+                     "ReadDocument: " + message + " on " +
+                         Grouped(static_cast<std::uint64_t>(found.PagesRead)) + " of " +
+                         Grouped(pages.size()) + " pages",
+                     message, !found.FinderFound && !found.PageError);
         return;
     }
     for (const picture::DocumentSymbol& s : found.Symbols) {
@@ -310,19 +305,81 @@ void FileDecoder::DecodeDocument(FileOutcome& outcome, std::span<const std::uint
         symbol.Dpi = s.Dpi;
         outcome.Symbols.push_back(std::move(symbol));
     }
-    // The file's own fields describe its first symbol, as for a picture.
-    const SymbolOutcome& first = outcome.Symbols.front();
-    const decoder::SymbolRead& firstRead = found.Symbols.front().Read;
-    outcome.Status = first.Status;
-    outcome.Result = first.Result;
-    outcome.Text = first.Text;
-    outcome.ByteEncoding = first.ByteEncoding;
-    outcome.Eci = first.Eci;
-    outcome.Symbol = first.Symbol;
-    outcome.Integrity = firstRead.Integrity;
-    outcome.Segments = firstRead.Segments;
-    outcome.Sampling = first.Sampling;
-    outcome.ModulePitch = first.ModulePitch;
+    DescribeFirstSymbol(outcome);
+}
+
+std::vector<int> FileDecoder::PagesToRead(const std::string& has, int count,
+                                          const std::string& unit) const {
+    const std::vector<int> pages = ChosenPages(options_.Pages, count);
+    const std::string counted =
+        Grouped(static_cast<std::uint64_t>(count)) + " " + unit + (count == 1 ? "" : "s");
+    if (pages.empty()) FileError(has + " " + counted + "; --pages chooses none of them");
+    if (pages.size() > static_cast<std::size_t>(picture::kMostDocumentPages)) {
+        const std::string most = Grouped(picture::kMostDocumentPages);
+        FileError(has + " " + counted +
+                  (options_.Pages.empty()
+                       ? ", more than the " + most + " read at once; choose some with --pages"
+                       : " and --pages chooses " + Grouped(pages.size()) +
+                             " of them, more than the " + most + " read at once; choose fewer"));
+    }
+    return pages;
+}
+
+void FileDecoder::NoSymbolRead(FileOutcome& outcome, bool found, const std::string& detail,
+                               const std::string& message, bool nothing) const {
+    const decoder::DecodeErrorKind kind =
+        found ? decoder::DecodeErrorKind::Damaged : decoder::DecodeErrorKind::NoFinder;
+    outcome.Error = Failure{std::string(decoder::KindName(kind)), detail};
+    outcome.Error->Message = message;
+    outcome.Error->MessageFirst =
+        options_.Chosen.Profile != decoder::ReadOptions::Profile::Designed;
+    outcome.NothingFound = nothing;
+}
+
+void FileDecoder::DecodePictures(FileOutcome& outcome, std::span<const std::uint8_t> bytes,
+                                 int count, const JobInput& input, MemoryBudget::Hold& hold) {
+    const std::vector<int> chosen = PagesToRead("the file holds", count, "picture");
+    const std::uint64_t fileBytes = bytes.size();
+    std::optional<std::string> found;  // what the first picture that held a symbol said of it
+    bool nothing = true;
+    picture::ReadEachPicture(
+        bytes, chosen,
+        [&](const picture::PictureLoad& load) {
+            Take(input, hold,
+                 fileBytes +
+                     std::max(load.PeakBytes, load.BmpBytes + load.Pixels * kDecoderBytesPerPixel),
+                 "a picture of " + Grouped(static_cast<std::uint64_t>(load.Width)) + " × " +
+                     Grouped(static_cast<std::uint64_t>(load.Height)) + " px");
+        },
+        [&] { return deadline_ && std::chrono::steady_clock::now() >= *deadline_; },
+        [&](int number, const std::vector<std::uint8_t>& bmp) {
+            try {
+                if (decoder_->AnalyzeBitmap(bmp) == decoder::kResultRejected) {
+                    nothing = nothing && !decoder_->Context().FinderFound;
+                    return;
+                }
+            } catch (const decoder::DecodeError& error) {
+                const std::optional<std::string> said =
+                    MessageOf(error, decoder_->Context(), options_.Read);
+                if (!said || *said != kNoSymbolFound) nothing = false;
+                if (said && *said != kNoSymbolFound && !found) found = said;
+                return;
+            }
+            for (const decoder::SymbolRead& read : decoder_->Context().Reads) {
+                SymbolOutcome symbol = SymbolOutcomeOf(read);
+                symbol.Page = number;
+                outcome.Symbols.push_back(std::move(symbol));
+            }
+        });
+    if (outcome.Symbols.empty()) {
+        const std::string message = found.value_or(std::string(kNoSymbolFound));
+        NoSymbolRead(outcome, found.has_value(),
+                     "ReadPictures: " + message + " in " + Grouped(chosen.size()) + " of " +
+                         Grouped(static_cast<std::uint64_t>(count)) + " pictures",
+                     message, nothing);
+        return;
+    }
+    DescribeFirstSymbol(outcome);
 }
 
 FileOutcome FileDecoder::Decode(const std::string& file, const JobInput& input) {
@@ -353,6 +410,14 @@ FileOutcome FileDecoder::DecodeHeld(const std::string& file, const JobInput& inp
             picture::DocumentKindOf(bytes.first(head)) != picture::DocumentKind::None) {
             DecodeDocument(outcome, bytes, input, hold);
             return outcome;
+        }
+        if (!options_.Direct) {
+            if (const int count = picture::PictureCount(bytes); count > 1) {
+                outcome.Sampling =
+                    options_.Read.Sampler == decoder::Sampling::Scaled ? "scaled" : "exact";
+                DecodePictures(outcome, bytes, count, input, hold);
+                return outcome;
+            }
         }
         const std::int16_t result = Analyze(bytes, input, hold);
         outcome.Result = result;

@@ -156,6 +156,16 @@ private:
     // Reads every chosen page of a PDF or SVG into `outcome`.
     void DecodeDocument(FileOutcome& outcome, std::span<const std::uint8_t> bytes,
                         const JobInput& input, MemoryBudget::Hold& hold);
+    // Reads every chosen picture of a file of several (an animated GIF, a TIFF of pages) into
+    // `outcome`, each as a page.
+    void DecodePictures(FileOutcome& outcome, std::span<const std::uint8_t> bytes, int count,
+                        const JobInput& input, MemoryBudget::Hold& hold);
+    // The pages of `count` that --pages chooses; an error, led by `has` ("the PDF has"), when it
+    // chooses none or more than are read at once.
+    std::vector<int> PagesToRead(const std::string& has, int count, const std::string& unit) const;
+    // Fills `outcome` for a file of pages none of which held a symbol that was read.
+    void NoSymbolRead(FileOutcome& outcome, bool found, const std::string& detail,
+                      const std::string& message, bool nothing) const;
     // Takes `cost` bytes of the budget for the file in place of what it held; `what` names
     // the picture in the error when it alone needs more than the budget.
     void Take(const JobInput& input, MemoryBudget::Hold& hold, std::uint64_t cost,

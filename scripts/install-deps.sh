@@ -12,10 +12,11 @@ build_packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libxcb
     qt6-image-formats-plugins libpoppler-qt6-dev qt6-svg-dev qt6-l10n-tools)
 # The desktop tests run the program under openbox and read it through the accessibility bus;
 # a fake desktop portal (python3-dbus, python3-gi) answers its screenshots on a bus of their own.
-# GNU parallel runs a batch over two job slots as it would over two machines.
+# GNU parallel runs a batch over two job slots as it would over two machines. ImageMagick
+# writes the animated GIFs and TIFFs of pages that Qt's writers cannot.
 test_packages=(libgtest-dev libqrencode-dev qrencode libbenchmark-dev xvfb xdotool xclip xauth
     openbox at-spi2-core dbus-x11 dbus-daemon python3-pyatspi python3-dbus python3-gi x11-utils
-    clang libclang-rt-14-dev parallel)
+    clang libclang-rt-14-dev parallel imagemagick)
 bench_packages=(libzxing-dev zxing-cpp-tools libzbar-dev)
 # lintian checks the package as Debian checks its own.
 package_packages=(dpkg-dev file lintian)

@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -482,6 +483,81 @@ TEST(DocumentCommandTest, AnSvgsExternalReferencesAreNeverFollowed) {
     EXPECT_EQ(run.Exit, 0) << run.Err;
     EXPECT_EQ(run.Out, "nothing fetched\n");
     EXPECT_EQ(listener.Connections(std::chrono::milliseconds(500)), 0);
+}
+
+// ImageMagick's convert run on `args`, its exit status.
+int Convert(const std::vector<std::string>& args) {
+    std::vector<char*> argv{const_cast<char*>(VELMIRA_CONVERT)};
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::execv(VELMIRA_CONVERT, argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST(DocumentCommandTest, EveryFrameOfAGifAndPageOfATiffIsReadAsAPage) {
+    ScratchDir dir;
+    // Frames of one size: libqrencode's symbols of version 2 at 4 px a module, or (for no
+    // text) such a frame painted over in white.
+    int drawn = 0;
+    const auto frame = [&](const std::string& text) {
+        const std::vector<std::uint8_t> png = testing::BmpToPng(testing::DrawSymbol(
+            testing::Encode(text.empty() ? "white" : text, 2, 'M'), testing::Framed(4, 4)));
+        QImage picture = QImage::fromData(png.data(), static_cast<int>(png.size()));
+        if (text.empty()) picture.fill(Qt::white);
+        const std::string path = dir.Path() + "/frame" + std::to_string(++drawn) + ".png";
+        EXPECT_TRUE(picture.save(QString::fromStdString(path)));
+        return path;
+    };
+    const auto made = [&](const std::string& name, std::vector<std::string> args) {
+        const std::string path = dir.Path() + "/" + name;
+        args.push_back(path);
+        EXPECT_EQ(Convert(args), 0) << name;
+        return path;
+    };
+    const std::string gif = made(
+        "animated.gif", {"-delay", "20", frame(""), frame("second frame"), frame("third frame")});
+    const std::string tiff = made("pages.tiff", {frame("page one"), frame("page two")});
+    const std::string still = made("still.gif", {frame("one frame")});
+    const std::string blank = made("blank.gif", {"-delay", "20", frame(""), frame("")});
+    struct Case {
+        std::vector<std::string> Args;
+        int Exit;
+        std::string Out, Err;
+    };
+    const Case cases[] = {
+        {{"-H", gif}, 0, gif + ":2: second frame\n" + gif + ":3: third frame\n", ""},
+        {{"-H", "--pages", "3", gif}, 0, gif + ":3: third frame\n", ""},
+        {{"-H", tiff}, 0, tiff + ":1: page one\n" + tiff + ":2: page two\n", ""},
+        {{"-H", still}, 0, still + ": one frame\n", ""},
+        {{blank}, 3, "", "velmira-decode: " + blank + ": no QR Code symbol found\n"},
+        {{"--pages", "4-", gif},
+         1,
+         "",
+         "velmira-decode: " + gif + ": the file holds 3 pictures; --pages chooses none of them\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Args.back());
+        const testing::RunResult run = RunDecode(c.Args);
+        EXPECT_EQ(run.Exit, c.Exit) << run.Err;
+        EXPECT_EQ(run.Out, c.Out);
+        EXPECT_EQ(run.Err, c.Err);
+    }
+    // Each symbol names its picture as a page; a picture of one frame names none.
+    const json frames = ReadJson({"--json", gif});
+    ASSERT_EQ(frames["symbolCount"], 2) << frames.dump();
+    EXPECT_EQ(frames["symbols"][0]["page"], 2);
+    EXPECT_EQ(frames["symbols"][1]["page"], 3);
+    EXPECT_NEAR(frames["symbols"][1]["position"][0][0].get<double>(), 16, 0.5);
+    const json one = ReadJson({"--json", still});
+    ASSERT_EQ(one["symbolCount"], 1) << one.dump();
+    EXPECT_FALSE(one["symbols"][0].contains("page")) << one.dump();
 }
 
 TEST(DocumentCommandTest, DirectoryWalksTakeDocumentsByContent) {
