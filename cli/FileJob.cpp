@@ -253,11 +253,7 @@ void FileDecoder::DecodeDocument(FileOutcome& outcome, std::span<const std::uint
                                                document->PageCount(), "page");
     picture::DocumentReadOptions read;
     read.Pages = pages;
-    if (deadline_) {
-        read.Stop = [deadline = *deadline_] {
-            return std::chrono::steady_clock::now() >= deadline;
-        };
-    }
+    read.Stop = [this] { return PastDeadline(); };
     read.Admit = [&](const picture::PictureLoad& load) {
         Take(input, hold,
              fileBytes +
@@ -351,7 +347,7 @@ void FileDecoder::DecodePictures(FileOutcome& outcome, std::span<const std::uint
                  "a picture of " + Grouped(static_cast<std::uint64_t>(load.Width)) + " × " +
                      Grouped(static_cast<std::uint64_t>(load.Height)) + " px");
         },
-        [&] { return deadline_ && std::chrono::steady_clock::now() >= *deadline_; },
+        [this] { return PastDeadline(); },
         [&](int number, const std::vector<std::uint8_t>& bmp) {
             try {
                 if (decoder_->AnalyzeBitmap(bmp) == decoder::kResultRejected) {

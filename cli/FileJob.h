@@ -172,6 +172,10 @@ private:
               const std::string& what);
     // What the read found beyond its text: integrity, segments, the annotated picture.
     void CollectRead(FileOutcome& outcome, const JobInput& input);
+    // Whether the file being decoded has run out of time.
+    bool PastDeadline() const {
+        return deadline_ && std::chrono::steady_clock::now() >= *deadline_;
+    }
 
     const Options& options_;
     // Keeps the size warning instead of showing it, so the report can print it with its file.

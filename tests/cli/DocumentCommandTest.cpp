@@ -194,54 +194,16 @@ TEST(DocumentCommandTest, SymbolsAmongTextEmbeddedOrOnATurnedPage) {
     }
 }
 
-// A PDF with the standard security handler whose user password is not empty: its /U entry
-// matches no password poppler can try without being told one.
-std::string EncryptedPdf() {
+// A PDF written by hand: its numbered objects, from 1 (the catalogue), and what its trailer
+// holds besides its size and root.
+std::string HandWrittenPdf(const std::vector<std::string>& objects,
+                           const std::string& trailer = "") {
     std::string pdf = "%PDF-1.4\n";
     std::vector<std::size_t> offsets;
-    const auto object = [&](const std::string& body) {
+    for (const std::string& body : objects) {
         offsets.push_back(pdf.size());
         pdf += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
-    };
-    const std::string key32(64, 'A');
-    object("<< /Type /Catalog /Pages 2 0 R >>");
-    object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>");
-    object("<< /Filter /Standard /V 1 /R 2 /O <" + key32 + "> /U <" + std::string(64, '5') +
-           "> /P -4 >>");
-    const std::size_t xref = pdf.size();
-    pdf += "xref\n0 5\n0000000000 65535 f \n";
-    for (const std::size_t at : offsets) {
-        char entry[21];
-        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", at);
-        pdf += entry;
     }
-    pdf +=
-        "trailer\n<< /Size 5 /Root 1 0 R /Encrypt 4 0 R /ID [<0123456789ABCDEF0123456789ABCDEF> "
-        "<0123456789ABCDEF0123456789ABCDEF>] >>\nstartxref\n" +
-        std::to_string(xref) + "\n%%EOF\n";
-    return pdf;
-}
-
-// A PDF of `pages` A4 pages, each of the content stream `content`, its objects written by
-// hand.
-std::string PdfWithContent(const std::string& content, int pages = 1,
-                           const std::string& mediaBox = "0 0 595 842") {
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<std::size_t> offsets;
-    const auto object = [&](const std::string& body) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
-    };
-    std::string kids;
-    for (int page = 0; page < pages; ++page)
-        kids += std::to_string(page + 4) + " 0 R ";
-    object("<< /Type /Catalog /Pages 2 0 R >>");
-    object("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
-    object("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
-           "\nendstream");
-    for (int page = 0; page < pages; ++page)
-        object("<< /Type /Page /Parent 2 0 R /MediaBox [" + mediaBox + "] /Contents 3 0 R >>");
     const std::size_t xref = pdf.size();
     pdf += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
     for (const std::size_t at : offsets) {
@@ -249,8 +211,38 @@ std::string PdfWithContent(const std::string& content, int pages = 1,
         std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", at);
         pdf += entry;
     }
-    return pdf + "trailer\n<< /Size " + std::to_string(offsets.size() + 1) +
-           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    return pdf + "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R " +
+           trailer + ">>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+}
+
+// A PDF with the standard security handler whose user password is not empty: its /U entry
+// matches no password poppler can try without being told one.
+std::string EncryptedPdf() {
+    return HandWrittenPdf(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>",
+         "<< /Filter /Standard /V 1 /R 2 /O <" + std::string(64, 'A') + "> /U <" +
+             std::string(64, '5') + "> /P -4 >>"},
+        "/Encrypt 4 0 R /ID [<0123456789ABCDEF0123456789ABCDEF> "
+        "<0123456789ABCDEF0123456789ABCDEF>] ");
+}
+
+// A PDF of `pages` pages of `mediaBox` (A4 unless told), each drawn by the content stream
+// `content`.
+std::string PdfWithContent(const std::string& content, int pages = 1,
+                           const std::string& mediaBox = "0 0 595 842") {
+    std::string kids;
+    for (int page = 0; page < pages; ++page)
+        kids += std::to_string(page + 4) + " 0 R ";
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream"};
+    for (int page = 0; page < pages; ++page) {
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [" + mediaBox +
+                          "] /Contents 3 0 R >>");
+    }
+    return HandWrittenPdf(objects);
 }
 
 TEST(DocumentCommandTest, AFileOutOfTimeIsGivenUpAndTheNextIsRead) {
