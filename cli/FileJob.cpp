@@ -338,7 +338,7 @@ void FileDecoder::DecodePictures(FileOutcome& outcome, std::span<const std::uint
     const std::uint64_t fileBytes = bytes.size();
     std::optional<std::string> found;  // what the first picture that held a symbol said of it
     bool nothing = true;
-    picture::ReadEachPicture(
+    const std::optional<std::string> unread = picture::ReadEachPicture(
         bytes, chosen,
         [&](const picture::PictureLoad& load) {
             Take(input, hold,
@@ -368,6 +368,7 @@ void FileDecoder::DecodePictures(FileOutcome& outcome, std::span<const std::uint
             }
         });
     if (outcome.Symbols.empty()) {
+        if (unread) FileError(*unread);
         const std::string message = found.value_or(std::string(kNoSymbolFound));
         NoSymbolRead(outcome, found.has_value(),
                      "ReadPictures: " + message + " in " + Grouped(chosen.size()) + " of " +

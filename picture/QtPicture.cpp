@@ -310,9 +310,10 @@ int PictureCount(std::span<const std::uint8_t> fileBytes) {
     return std::max(1, bytes.Reader().imageCount());
 }
 
-void ReadEachPicture(std::span<const std::uint8_t> fileBytes, const std::vector<int>& chosen,
-                     const AdmitLoad& admit, const std::function<bool()>& stop,
-                     const std::function<void(int, const std::vector<std::uint8_t>&)>& each) {
+std::optional<std::string> ReadEachPicture(
+    std::span<const std::uint8_t> fileBytes, const std::vector<int>& chosen, const AdmitLoad& admit,
+    const std::function<bool()>& stop,
+    const std::function<void(int, const std::vector<std::uint8_t>&)>& each) {
     BytesReader bytes(fileBytes);
     QImageReader& reader = bytes.Reader();
     reader.setDecideFormatFromContent(true);
@@ -322,26 +323,37 @@ void ReadEachPicture(std::span<const std::uint8_t> fileBytes, const std::vector<
     auto next = chosen.begin();
     for (int number = 1; next != chosen.end(); ++number) {
         if (stop && stop()) throw ReadStopped();
-        // An animation's reader moves to its next frame as it reads one; a TIFF's is moved.
-        if (number > 1 && !reader.supportsAnimation() && !reader.jumpToNextImage()) {
-            throw PictureError("cannot load picture " + std::to_string(number) +
-                               " of the file: " + reader.errorString().toStdString());
+        const auto read = [&]() -> QImage {
+            // An animation's reader moves to its next frame as it reads one; a TIFF's is moved.
+            if (number > 1 && !reader.supportsAnimation() && !reader.jumpToNextImage()) {
+                throw PictureError("cannot load the picture: " +
+                                   reader.errorString().toStdString());
+            }
+            return Read(reader, [&](QSize size, QImage::Format format) {
+                if (size.isValid()) {
+                    pixels += static_cast<std::uint64_t>(size.width()) *
+                              static_cast<std::uint64_t>(size.height());
+                }
+                if (pixels > kMostPicturesPixels) {
+                    throw PictureError("the pictures of the file hold more than " +
+                                       std::to_string(kMostPicturesPixels) + " pixels together");
+                }
+                RefuseOrAdmit(size, format, admit);
+            });
+        };
+        QImage picture;
+        try {
+            picture = read();
+        } catch (const PictureError& error) {
+            // A damaged frame ends an animation: those after it are drawn over it.
+            if (number == 1 || pixels > kMostPicturesPixels) throw;
+            return "picture " + std::to_string(number) + ": " + error.what();
         }
-        const QImage picture = Read(reader, [&](QSize size, QImage::Format format) {
-            if (size.isValid()) {
-                pixels += static_cast<std::uint64_t>(size.width()) *
-                          static_cast<std::uint64_t>(size.height());
-            }
-            if (pixels > kMostPicturesPixels) {
-                throw PictureError("the pictures of the file hold more than " +
-                                   std::to_string(kMostPicturesPixels) + " pixels together");
-            }
-            RefuseOrAdmit(size, format, admit);
-        });
         if (*next != number) continue;
         each(number, EncodeBmp24(picture));
         ++next;
     }
+    return std::nullopt;
 }
 
 void AdoptQtMainThread() {

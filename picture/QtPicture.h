@@ -4,7 +4,9 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "picture/PictureError.h"
@@ -44,11 +46,13 @@ int PictureCount(std::span<const std::uint8_t> fileBytes);
 // the decoder's BMP, with its number. The pictures before a chosen one are read too, as a
 // GIF frame is drawn over the one before it. Each is refused or admitted as by
 // PictureBytesToBmp24; `stop` (when set) is asked before each, and ReadStopped thrown when
-// it says so. Throws PictureError when a picture cannot be read, or when those read would
-// hold more than kMostPicturesPixels together.
-void ReadEachPicture(std::span<const std::uint8_t> fileBytes, const std::vector<int>& chosen,
-                     const AdmitLoad& admit, const std::function<bool()>& stop,
-                     const std::function<void(int, const std::vector<std::uint8_t>&)>& each);
+// it says so. A picture after the first that cannot be read ends the reading: the reason
+// is returned, none when every chosen picture was read. Throws PictureError when the first
+// cannot be read, or when those read would hold more than kMostPicturesPixels together.
+std::optional<std::string> ReadEachPicture(
+    std::span<const std::uint8_t> fileBytes, const std::vector<int>& chosen, const AdmitLoad& admit,
+    const std::function<bool()>& stop,
+    const std::function<void(int, const std::vector<std::uint8_t>&)>& each);
 
 // Keeps Qt's warnings (a reader's complaint about a damaged picture) from standard error:
 // the last one on each thread becomes the detail of that thread's next failed load, and the

@@ -541,6 +541,13 @@ TEST(DocumentCommandTest, EveryFrameOfAGifAndPageOfATiffIsReadAsAPage) {
         EXPECT_EQ(run.Out, c.Out);
         EXPECT_EQ(run.Err, c.Err);
     }
+    // A TIFF cut short in its last page keeps the pages before it.
+    const std::string pages = made("three.tiff", {frame("page one"), frame("page two"), frame("")});
+    const std::string whole = testing::Slurp(pages);
+    const std::string cut =
+        dir.Write("cut.tiff", Bytes(whole.substr(0, whole.size() - whole.size() / 10)));
+    EXPECT_EQ(RunDecode({"-H", cut}).Out, cut + ":1: page one\n" + cut + ":2: page two\n");
+
     // Each symbol names its picture as a page; a picture of one frame names none.
     const json frames = ReadJson({"--json", gif});
     ASSERT_EQ(frames["symbolCount"], 2) << frames.dump();
