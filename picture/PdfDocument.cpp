@@ -19,6 +19,9 @@ namespace velmira::picture {
 struct PdfDocument::Opened {
     QByteArray Bytes;  // poppler reads the file from these bytes for as long as it is open
     std::unique_ptr<Poppler::Document> Document;
+    // Set while a render runs. Poppler's document takes one user at a time: while a render
+    // given up is still running, the document is not used again.
+    std::atomic<bool> Drawing = false;
 };
 
 namespace {
@@ -33,7 +36,7 @@ constexpr auto kAbortGrace = std::chrono::seconds(1);
 
 // One render, shared by its thread and the thread waiting for it, which may stop waiting.
 struct RenderJob {
-    std::shared_ptr<const PdfDocument::Opened> Opened;
+    std::shared_ptr<PdfDocument::Opened> Opened;
     qint64 Started = QDateTime::currentMSecsSinceEpoch();
     std::atomic<bool> Abort = false;
     std::mutex Lock;
@@ -78,7 +81,14 @@ int PdfDocument::PageCount() const {
     return opened_->Document->numPages();
 }
 
+void PdfDocument::RefuseWhileDrawing() const {
+    if (opened_->Drawing) {
+        throw PictureError("cannot read the PDF: poppler is still drawing a page given up");
+    }
+}
+
 PageArea PdfDocument::AreaOf(int page) const {
+    RefuseWhileDrawing();
     const std::unique_ptr<Poppler::Page> p = opened_->Document->page(page);
     if (!p) {
         throw PictureError("cannot read page " + std::to_string(page + 1) + " of the PDF");
@@ -93,11 +103,13 @@ PageArea PdfDocument::AreaOf(int page) const {
 
 QImage PdfDocument::Render(int page, double scale, QPointF origin, QSize size,
                            const std::function<bool()>& stop) const {
+    RefuseWhileDrawing();
     const auto job = std::make_shared<RenderJob>();
     job->Opened = opened_;
     const double dpi = scale * kPointsPerInch;
     const int x = static_cast<int>(std::lround(origin.x()));
     const int y = static_cast<int>(std::lround(origin.y()));
+    job->Opened->Drawing = true;
     std::thread([job, page, dpi, x, y, size] {
         QImage picture;
         try {
@@ -109,6 +121,7 @@ QImage PdfDocument::Render(int page, double scale, QPointF origin, QSize size,
         } catch (...) {
             picture = QImage();  // out of memory: no picture
         }
+        job->Opened->Drawing = false;
         const std::lock_guard lock(job->Lock);
         job->Picture = std::move(picture);
         job->Done = true;

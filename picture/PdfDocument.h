@@ -36,7 +36,10 @@ public:
     struct Opened;  // the file's bytes and poppler's document, shared with every render
 
 private:
-    std::shared_ptr<const Opened> opened_;
+    // Throws PictureError while a render given up is still running.
+    void RefuseWhileDrawing() const;
+
+    std::shared_ptr<Opened> opened_;
 };
 
 }  // namespace velmira::picture
