@@ -91,6 +91,11 @@ void Move(SymbolRead& read, double dx, double dy, double factor = 1) {
     read.ModulePitchY *= factor;
 }
 
+// Where a read symbol lies on its page, in the page's units.
+Box UnitsBox(const DocumentSymbol& s) {
+    return BoxOf(s.Read.Corners).Scaled(1 / s.Scale);
+}
+
 // What one render gave: every symbol read, finder found and candidate dropped, placed in
 // pixels of the whole page at the render's scale.
 struct RegionRead {
@@ -125,9 +130,6 @@ private:
                             std::vector<DocumentSymbol>& symbols);
     void ReadWholeModules(std::vector<DocumentSymbol>& symbols);
     DocumentSymbol SymbolOf(SymbolRead read, double scale) const;
-    Box UnitsBox(const DocumentSymbol& s) const {
-        return BoxOf(s.Read.Corners).Scaled(1 / s.Scale);
-    }
 
     const PageDocument& document_;
     decoder::ModuleAnalyzeImage& decoder_;
@@ -358,12 +360,9 @@ void PageReader::ReadWholeModules(std::vector<DocumentSymbol>& symbols) {
 // other's box.
 std::vector<DocumentSymbol>::iterator SameSymbol(std::vector<DocumentSymbol>& symbols,
                                                  const DocumentSymbol& symbol) {
-    const auto unitsBox = [](const DocumentSymbol& s) {
-        return BoxOf(s.Read.Corners).Scaled(1 / s.Scale);
-    };
-    const PicturePoint centre = unitsBox(symbol).Centre();
+    const PicturePoint centre = UnitsBox(symbol).Centre();
     return std::ranges::find_if(symbols, [&](const DocumentSymbol& s) {
-        return s.Read.DecodedText == symbol.Read.DecodedText && unitsBox(s).Holds(centre);
+        return s.Read.DecodedText == symbol.Read.DecodedText && UnitsBox(s).Holds(centre);
     });
 }
 
