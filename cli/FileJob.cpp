@@ -410,8 +410,6 @@ FileOutcome FileDecoder::DecodeHeld(const std::string& file, const JobInput& inp
         }
         if (!options_.Direct) {
             if (const int count = picture::PictureCount(bytes); count > 1) {
-                outcome.Sampling =
-                    options_.Read.Sampler == decoder::Sampling::Scaled ? "scaled" : "exact";
                 DecodePictures(outcome, bytes, count, input, hold);
                 return outcome;
             }
