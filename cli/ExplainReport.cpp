@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/MemoryBudget.h"
+
 namespace velmira::cli {
 
 namespace {
@@ -39,6 +41,18 @@ std::string Placement(const SymbolOutcome& s) {
            Corners(s.Corners) + dpi + ", orientation " + std::to_string(s.Orientation) +
            (s.Mirrored ? ", mirrored" : "") + (s.Reversed ? ", reversed" : ", normal") + ", " +
            s.Locator + " locator";
+}
+
+// How a document's page was drawn: whole, and in tiles when it was too large for one render.
+std::string Drawn(const picture::PageDrawing& d) {
+    char text[160];
+    std::snprintf(text, sizeof text, "page %d: drawn whole at %.0f dpi", d.Page, d.Dpi);
+    std::string line = text;
+    if (d.TileColumns == 0) return line;
+    std::snprintf(text, sizeof text, " at %.0f dpi", d.TileDpi);
+    return line + ", and in " + std::to_string(d.TileColumns) + " × " + std::to_string(d.TileRows) +
+           " overlapping tiles of " + Grouped(static_cast<std::uint64_t>(d.TileWidth)) + " × " +
+           Grouped(static_cast<std::uint64_t>(d.TileHeight)) + " px" + text;
 }
 
 void WriteIntegrity(const decoder::IntegrityReport& r, const std::string& indent,
@@ -93,6 +107,8 @@ void WriteExplained(const FileOutcome& outcome, const Escaping& escaping, std::o
         return escaping.Out ? EscapeControls(text) : text;
     };
     out << shown(outcome.File) << '\n';
+    for (const picture::PageDrawing& d : outcome.Drawings)
+        out << "  " << Drawn(d) << '\n';
     // Several symbols: each under a heading of its own, its report indented below it.
     if (outcome.Symbols.size() > 1) {
         for (std::size_t k = 0; k < outcome.Symbols.size(); ++k) {

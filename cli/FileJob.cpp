@@ -16,6 +16,7 @@
 #include "decoder/DecodeError.h"
 #include "picture/DocumentReading.h"
 #include "picture/DocumentSignature.h"
+#include "picture/PictureSignature.h"
 #include "picture/PngPicture.h"
 #include "picture/QtPicture.h"
 
@@ -87,6 +88,21 @@ SymbolOutcome SymbolOutcomeOf(const decoder::SymbolRead& read) {
     s.Mirrored = read.Mirrored;
     s.Locator = read.Locator;
     return s;
+}
+
+// The file's own fields describe its first symbol, as for a picture of one.
+void DescribeFirstSymbol(FileOutcome& outcome) {
+    const SymbolOutcome& first = outcome.Symbols.front();
+    outcome.Status = first.Status;
+    outcome.Result = first.Result;
+    outcome.Text = first.Text;
+    outcome.ByteEncoding = first.ByteEncoding;
+    outcome.Eci = first.Eci;
+    outcome.Symbol = first.Symbol;
+    outcome.Integrity = first.Integrity;
+    outcome.Segments = first.Segments;
+    outcome.Sampling = first.Sampling;
+    outcome.ModulePitch = first.ModulePitch;
 }
 
 // What the decoder holds for each pixel beyond the BMP: PixelMask's 2 bytes, and at most 4
@@ -256,15 +272,11 @@ void FileDecoder::DecodeDocument(FileOutcome& outcome, std::span<const std::uint
     const std::uint64_t fileBytes = kDocumentCopies * bytes.size();
     Take(input, hold, fileBytes, {"the document of %1 bytes", {Grouped(bytes.size())}});
     const std::unique_ptr<picture::PageDocument> document = picture::OpenDocument(bytes);
-    const std::vector<int> pages = ChosenPages(options_.Pages, document->PageCount());
-    if (pages.empty()) {
-        FileError(document->PageCount() == 1 ? "the %1 has %2 page; --pages chooses none of them"
-                                             : "the %1 has %2 pages; --pages chooses none of them",
-                  {std::string(document->KindName()),
-                   Grouped(static_cast<std::uint64_t>(document->PageCount()))});
-    }
+    const std::vector<int> pages = PagesToRead(std::string("the ") + document->KindName() + " has",
+                                               document->PageCount(), "page");
     picture::DocumentReadOptions read;
     read.Pages = pages;
+    read.Stop = [this] { return PastDeadline(); };
     read.Admit = [&](const picture::PictureLoad& load) {
         Take(input, hold,
              fileBytes +
@@ -292,6 +304,7 @@ void FileDecoder::DecodeDocument(FileOutcome& outcome, std::span<const std::uint
         };
     }
     const picture::DocumentRead found = picture::ReadDocument(*document, *decoder_, read);
+    outcome.Drawings = found.Drawings;
     if (found.Symbols.empty()) {
         if (found.PagesRead == 0 && found.PageError) {
             // The page leads its reason, in either language.
@@ -303,21 +316,15 @@ void FileDecoder::DecodeDocument(FileOutcome& outcome, std::span<const std::uint
             outcome.Error->Shown = Tr("File", kOnPage, {page, *outcome.Error->Shown});
             return;
         }
-        const decoder::DecodeErrorKind kind = found.FinderFound
-                                                  ? decoder::DecodeErrorKind::Damaged
-                                                  : decoder::DecodeErrorKind::NoFinder;
         const std::string message =
             found.FinderFound ? "a QR Code symbol was found but it is damaged beyond correction"
-                              : "no QR Code symbol found";
-        outcome.Error = Failure{std::string(decoder::KindName(kind)),
-                                "ReadDocument: " + message + " on " +
-                                    Grouped(static_cast<std::uint64_t>(found.PagesRead)) + " of " +
-                                    Grouped(pages.size()) + " pages"};
-        outcome.Error->Message = message;
-        outcome.Error->MessageFirst =
-            options_.Chosen.Profile != decoder::ReadOptions::Profile::Designed;
+                              : std::string(kNoSymbolFound);
         // Nothing there: every chosen page was drawn and none held finders lying as a symbol's.
-        outcome.NothingFound = !found.FinderFound && !found.PageError;
+        NoSymbolRead(outcome, found.FinderFound,
+                     "ReadDocument: " + message + " on " +
+                         Grouped(static_cast<std::uint64_t>(found.PagesRead)) + " of " +
+                         Grouped(pages.size()) + " pages",
+                     message, !found.FinderFound && !found.PageError);
         return;
     }
     for (const picture::DocumentSymbol& s : found.Symbols) {
@@ -327,24 +334,91 @@ void FileDecoder::DecodeDocument(FileOutcome& outcome, std::span<const std::uint
         symbol.Dpi = s.Dpi;
         outcome.Symbols.push_back(std::move(symbol));
     }
-    // The file's own fields describe its first symbol, as for a picture.
-    const SymbolOutcome& first = outcome.Symbols.front();
-    const decoder::SymbolRead& firstRead = found.Symbols.front().Read;
-    outcome.Status = first.Status;
-    outcome.Result = first.Result;
-    outcome.Text = first.Text;
-    outcome.ByteEncoding = first.ByteEncoding;
-    outcome.Eci = first.Eci;
-    outcome.Symbol = first.Symbol;
-    outcome.Integrity = firstRead.Integrity;
-    outcome.Segments = firstRead.Segments;
-    outcome.Sampling = first.Sampling;
-    outcome.ModulePitch = first.ModulePitch;
+    DescribeFirstSymbol(outcome);
+}
+
+std::vector<int> FileDecoder::PagesToRead(const std::string& has, int count,
+                                          const std::string& unit) const {
+    const std::vector<int> pages = ChosenPages(options_.Pages, count);
+    const std::string counted =
+        Grouped(static_cast<std::uint64_t>(count)) + " " + unit + (count == 1 ? "" : "s");
+    if (pages.empty()) FileError(has + " " + counted + "; --pages chooses none of them");
+    if (pages.size() > static_cast<std::size_t>(picture::kMostDocumentPages)) {
+        const std::string most = Grouped(picture::kMostDocumentPages);
+        FileError(has + " " + counted +
+                  (options_.Pages.empty()
+                       ? ", more than the " + most + " read at once; choose some with --pages"
+                       : " and --pages chooses " + Grouped(pages.size()) +
+                             " of them, more than the " + most + " read at once; choose fewer"));
+    }
+    return pages;
+}
+
+void FileDecoder::NoSymbolRead(FileOutcome& outcome, bool found, const std::string& detail,
+                               const std::string& message, bool nothing) const {
+    const decoder::DecodeErrorKind kind =
+        found ? decoder::DecodeErrorKind::Damaged : decoder::DecodeErrorKind::NoFinder;
+    outcome.Error = Failure{std::string(decoder::KindName(kind)), detail};
+    outcome.Error->Message = message;
+    outcome.Error->MessageFirst =
+        options_.Chosen.Profile != decoder::ReadOptions::Profile::Designed;
+    outcome.NothingFound = nothing;
+}
+
+void FileDecoder::DecodePictures(FileOutcome& outcome, std::span<const std::uint8_t> bytes,
+                                 int count, const JobInput& input, MemoryBudget::Hold& hold) {
+    const std::vector<int> chosen = PagesToRead("the file holds", count, "picture");
+    const std::uint64_t fileBytes = bytes.size();
+    std::optional<std::string> found;  // what the first picture that held a symbol said of it
+    bool nothing = true;
+    const std::optional<std::string> unread = picture::ReadEachPicture(
+        bytes, chosen,
+        [&](const picture::PictureLoad& load) {
+            Take(input, hold,
+                 fileBytes +
+                     std::max(load.PeakBytes, load.BmpBytes + load.Pixels * kDecoderBytesPerPixel),
+                 {"a picture of %1 × %2 px",
+                  {Grouped(static_cast<std::uint64_t>(load.Width)),
+                   Grouped(static_cast<std::uint64_t>(load.Height))}});
+        },
+        [this] { return PastDeadline(); },
+        [&](int number, const std::vector<std::uint8_t>& bmp) {
+            try {
+                if (decoder_->AnalyzeBitmap(bmp) == decoder::kResultRejected) {
+                    nothing = nothing && !decoder_->Context().FinderFound;
+                    return;
+                }
+            } catch (const decoder::DecodeError& error) {
+                const std::optional<std::string> said =
+                    MessageOf(error, decoder_->Context(), options_.Read);
+                if (!said || *said != kNoSymbolFound) nothing = false;
+                if (said && *said != kNoSymbolFound && !found) found = said;
+                return;
+            }
+            for (const decoder::SymbolRead& read : decoder_->Context().Reads) {
+                SymbolOutcome symbol = SymbolOutcomeOf(read);
+                symbol.Page = number;
+                outcome.Symbols.push_back(std::move(symbol));
+            }
+        });
+    if (outcome.Symbols.empty()) {
+        if (unread) FileError(*unread);
+        const std::string message = found.value_or(std::string(kNoSymbolFound));
+        NoSymbolRead(outcome, found.has_value(),
+                     "ReadPictures: " + message + " in " + Grouped(chosen.size()) + " of " +
+                         Grouped(static_cast<std::uint64_t>(count)) + " pictures",
+                     message, nothing);
+        return;
+    }
+    DescribeFirstSymbol(outcome);
 }
 
 FileOutcome FileDecoder::Decode(const std::string& file, const JobInput& input) {
     MemoryBudget::Hold hold;
     heldBytes_ = 0;
+    deadline_.reset();
+    if (options_.Timeout > 0)
+        deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(options_.Timeout);
     FileOutcome outcome = DecodeHeld(file, input, hold);
     if (heldBytes_ > kKeptDecoderBytes) decoder_.reset();
     return outcome;
@@ -361,11 +435,19 @@ FileOutcome FileDecoder::DecodeHeld(const std::string& file, const JobInput& inp
         std::vector<std::uint8_t> fileBytes;
         if (file != "-") fileBytes = ReadFile(file, input.Found, ReadLimit(input.Budget));
         const std::span<const std::uint8_t> bytes = file == "-" ? input.Stdin : fileBytes;
+        if (bytes.empty()) FileError("the file is empty");
         const std::size_t head = std::min(bytes.size(), picture::kDocumentSignatureBytes);
         if (!options_.Direct &&
             picture::DocumentKindOf(bytes.first(head)) != picture::DocumentKind::None) {
             DecodeDocument(outcome, bytes, input, hold);
             return outcome;
+        }
+        if (!options_.Direct && picture::MayHoldSeveralPictures(bytes.first(
+                                    std::min(bytes.size(), picture::kSignatureBytes)))) {
+            if (const int count = picture::PictureCount(bytes); count > 1) {
+                DecodePictures(outcome, bytes, count, input, hold);
+                return outcome;
+            }
         }
         const std::int16_t result = Analyze(bytes, input, hold);
         outcome.Result = result;
@@ -406,6 +488,9 @@ FileOutcome FileDecoder::DecodeHeld(const std::string& file, const JobInput& inp
         // A read may fail after its codewords were checked (a damaged symbol under --correct,
         // a segment short of bits): the check still tells what the symbol holds.
         if (decoder_) CollectRead(outcome, input);
+    } catch (const picture::ReadStopped&) {
+        outcome.Error = Failure{std::string(decoder::KindName(decoder::DecodeErrorKind::File)),
+                                "gave up after " + Grouped(options_.Timeout) + " s"};
     } catch (const picture::PictureError& error) {
         outcome.Error = FileFailure(error);
     } catch (const std::exception& error) {

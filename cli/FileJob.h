@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "decoder/MessageBoxPort.h"
 #include "decoder/ModuleAnalyzeImage.h"
 #include "picture/PictureError.h"
+#include "picture/DocumentReading.h"
 
 namespace velmira::cli {
 
@@ -114,6 +116,7 @@ struct FileOutcome {
     std::vector<SymbolOutcome> Symbols;
     std::vector<decoder::DroppedCandidate> Dropped;  // the anywhere locator's, with the reason
     std::vector<decoder::LocatorTried> Tried;        // each locator that read nothing, and why
+    std::vector<picture::PageDrawing> Drawings;      // how each page of a document was drawn
     // The picture was read and held nothing that could be taken for a symbol: no box of dark
     // pixels of a symbol's size where the exact locator looks, no three finder patterns
     // lying as a symbol's where the anywhere locator does.
@@ -175,12 +178,26 @@ private:
         std::string Text;
         std::vector<std::string> Args;
     };
+    // Reads every chosen picture of a file of several (an animated GIF, a TIFF of pages) into
+    // `outcome`, each as a page.
+    void DecodePictures(FileOutcome& outcome, std::span<const std::uint8_t> bytes, int count,
+                        const JobInput& input, MemoryBudget::Hold& hold);
+    // The pages of `count` that --pages chooses; an error, led by `has` ("the PDF has"), when it
+    // chooses none or more than are read at once.
+    std::vector<int> PagesToRead(const std::string& has, int count, const std::string& unit) const;
+    // Fills `outcome` for a file of pages none of which held a symbol that was read.
+    void NoSymbolRead(FileOutcome& outcome, bool found, const std::string& detail,
+                      const std::string& message, bool nothing) const;
     // Takes `cost` bytes of the budget for the file in place of what it held; `what` names
     // the picture in the error when it alone needs more than the budget.
     void Take(const JobInput& input, MemoryBudget::Hold& hold, std::uint64_t cost,
               PictureName what);
     // What the read found beyond its text: integrity, segments, the annotated picture.
     void CollectRead(FileOutcome& outcome, const JobInput& input);
+    // Whether the file being decoded has run out of time.
+    bool PastDeadline() const {
+        return deadline_ && std::chrono::steady_clock::now() >= *deadline_;
+    }
 
     const Options& options_;
     // Keeps the size warning instead of showing it, so the report can print it with its file.
@@ -188,6 +205,8 @@ private:
     // Made on first use, so that a decoder that cannot start fails its file, not the run.
     std::optional<decoder::ModuleAnalyzeImage> decoder_;
     std::uint64_t heldBytes_ = 0;  // what the file being decoded holds of the budget
+    // When the file being decoded is given up; none under --timeout 0.
+    std::optional<std::chrono::steady_clock::time_point> deadline_;
 };
 
 }  // namespace velmira::cli

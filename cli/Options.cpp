@@ -15,6 +15,10 @@ namespace {
 // More workers than this only cost memory: no machine this runs on has so many cores.
 constexpr unsigned kMostJobs = 1024;
 
+// The longest --timeout, a day: no one means more of one file, and the deadline stays far
+// from the clock's overflow.
+constexpr unsigned kMostTimeout = 86'400;
+
 // The byte encodings a user may choose; US-ASCII is only ever chosen by an ECI header.
 constexpr decoder::ByteEncoding kChoosableEncodings[] = {
     decoder::ByteEncoding::ShiftJis, decoder::ByteEncoding::Utf8, decoder::ByteEncoding::Iso8859_1,
@@ -109,6 +113,18 @@ Outcome SetMemoryLimit(Options& options, std::string_view bytes) {
         Tr("Options",
            "--memory-limit takes a number of bytes, with K, M or G for KiB, MiB or GiB, not '%1'",
            {bytes})};
+}
+
+Outcome SetTimeout(Options& options, std::string_view seconds) {
+    unsigned n = 0;
+    const auto [end, error] = std::from_chars(seconds.data(), seconds.data() + seconds.size(), n);
+    if (error != std::errc() || end != seconds.data() + seconds.size() || n > kMostTimeout) {
+        return UsageError{Tr("Options",
+                             "--timeout takes a number of seconds from 0 to %1, not '%2'",
+                             {std::to_string(kMostTimeout), seconds})};
+    }
+    options.Timeout = n;
+    return std::nullopt;
 }
 
 Outcome SetByteEncoding(Options& options, std::string_view name) {
@@ -216,6 +232,10 @@ constexpr OptionRow kOptions[] = {
      "physical memory, at most 4G); a worker waits while it is\n"
      "spent, and a picture that alone needs more is an error",
      SetMemoryLimit},
+    {"--timeout", "", "SECONDS",
+     "give up a FILE still being read after SECONDS, as an\n"
+     "error of that FILE alone (default: 60; 0: no limit)",
+     SetTimeout},
     {"--quiet", "-q", "",
      "no warnings and no progress line on standard error;\n"
      "errors are still told",

@@ -40,6 +40,7 @@ struct Options {
     enum class ProgressLine { Auto, On, Off };
     ProgressLine Progress = ProgressLine::Auto;  // Auto: when stderr is a terminal
     std::optional<std::uint64_t> MemoryLimit;    // bytes for pictures in flight; none: default
+    unsigned Timeout = 60;                       // seconds one FILE may take; 0: no limit
 
     // What the command line asked of the decoder. Read is made from it once every option is
     // parsed: the profile first, then each option given, which overrides the profile's

@@ -35,6 +35,16 @@ constexpr std::uint64_t kRenderBytesPerPixel = 12;
 // Regions of one page read again, at most; a page of more failed candidates is a page of
 // noise, not of symbols.
 constexpr std::size_t kMostRegions = 32;
+// A page too large to be drawn whole at its first scale is also drawn in tiles of at most
+// this many pixels a side at that scale, and in no more than this many tiles (at a coarser
+// scale when it would take more).
+constexpr int kTileSide = 4096;
+constexpr int kMostTiles = 256;
+// The whole page drawn at a reduced scale still shows a symbol whose modules have this many
+// pixels there, and ReadSmallAndFailed reads it again finer; the tiles catch smaller ones.
+constexpr double kLeastSeenModulePixels = 2;
+// The side of the largest symbol, version 40, with its quiet zone, in modules.
+constexpr double kLargestSymbolModules = 177 + 8;
 // Finders further apart than this many of their modules belong to no one symbol (version 40
 // has 170 modules between the centres of its outer finders).
 constexpr double kSymbolReachModules = 180;
@@ -81,6 +91,11 @@ void Move(SymbolRead& read, double dx, double dy, double factor = 1) {
     read.ModulePitchY *= factor;
 }
 
+// Where a read symbol lies on its page, in the page's units.
+Box UnitsBox(const DocumentSymbol& s) {
+    return BoxOf(s.Read.Corners).Scaled(1 / s.Scale);
+}
+
 // What one render gave: every symbol read, finder found and candidate dropped, placed in
 // pixels of the whole page at the render's scale.
 struct RegionRead {
@@ -110,12 +125,11 @@ public:
 
 private:
     RegionRead Render(double scale, QPointF origin, QSize size, QImage* keep);
-    void ReadSmallAndFailed(const RegionRead& first, std::vector<DocumentSymbol>& symbols);
+    void ReadTiles(double scale, PageDrawing& drawing, std::vector<DocumentSymbol>& symbols);
+    void ReadSmallAndFailed(const RegionRead& first, double scale,
+                            std::vector<DocumentSymbol>& symbols);
     void ReadWholeModules(std::vector<DocumentSymbol>& symbols);
     DocumentSymbol SymbolOf(SymbolRead read, double scale) const;
-    Box UnitsBox(const DocumentSymbol& s) const {
-        return BoxOf(s.Read.Corners).Scaled(1 / s.Scale);
-    }
 
     const PageDocument& document_;
     decoder::ModuleAnalyzeImage& decoder_;
@@ -127,13 +141,14 @@ private:
 };
 
 RegionRead PageReader::Render(double scale, QPointF origin, QSize size, QImage* keep) {
+    if (options_.Stop && options_.Stop()) throw ReadStopped();
     const auto pixels = static_cast<std::uint64_t>(size.width()) * size.height();
     const std::uint64_t bmpBytes = Bmp24Bytes(size.width(), size.height());
     if (options_.Admit) {
         options_.Admit(PictureLoad{size.width(), size.height(), pixels,
                                    pixels * kRenderBytesPerPixel + bmpBytes, bmpBytes});
     }
-    QImage picture = document_.Render(page_, scale, origin, size);
+    QImage picture = document_.Render(page_, scale, origin, size, options_.Stop);
     const std::vector<std::uint8_t> bmp = EncodeBmp24(picture);
     if (keep) {
         *keep = std::move(picture);
@@ -184,8 +199,8 @@ struct Region {
     double Pitch = 0;
 };
 
-void PageReader::ReadSmallAndFailed(const RegionRead& first, std::vector<DocumentSymbol>& symbols) {
-    const double scale = firstScale_;
+void PageReader::ReadSmallAndFailed(const RegionRead& first, double scale,
+                                    std::vector<DocumentSymbol>& symbols) {
     const auto isSmall = [](const DocumentSymbol& s) {
         return PitchOf(s.Read) < kSmallModulePixels;
     };
@@ -341,6 +356,86 @@ void PageReader::ReadWholeModules(std::vector<DocumentSymbol>& symbols) {
     }
 }
 
+// Whether `symbol` is one of `symbols` read again: the same text, its centre within the
+// other's box.
+std::vector<DocumentSymbol>::iterator SameSymbol(std::vector<DocumentSymbol>& symbols,
+                                                 const DocumentSymbol& symbol) {
+    const PicturePoint centre = UnitsBox(symbol).Centre();
+    return std::ranges::find_if(symbols, [&](const DocumentSymbol& s) {
+        return s.Read.DecodedText == symbol.Read.DecodedText && UnitsBox(s).Holds(centre);
+    });
+}
+
+// The starts of `count` tiles of `tile` pixels spread evenly over `side`, the first at 0
+// and the last ending at the side.
+std::vector<int> TileStarts(int side, int tile, int count) {
+    std::vector<int> starts;
+    for (int k = 0; k < count; ++k) {
+        starts.push_back(count == 1 ? 0
+                                    : static_cast<int>(std::lround(
+                                          static_cast<double>(side - tile) * k / (count - 1))));
+    }
+    return starts;
+}
+
+// The tiles a page is drawn in at a scale: the page's pixels, how many tiles across and
+// down, and each tile's side.
+struct Tiling {
+    int Width = 0, Height = 0;
+    int Columns = 1, Rows = 1;
+    int TileWidth = 0, TileHeight = 0;
+};
+
+void PageReader::ReadTiles(double scale, PageDrawing& drawing,
+                           std::vector<DocumentSymbol>& symbols) {
+    // A symbol whose modules had fewer than kLeastSeenModulePixels in the whole render lies
+    // wholly within some tile when the tiles overlap by its side at the tile scale.
+    const auto tilingAt = [&](double at) {
+        Tiling t;
+        t.Width = std::max(1, static_cast<int>(std::ceil(area_.Width * at)));
+        t.Height = std::max(1, static_cast<int>(std::ceil(area_.Height * at)));
+        const double overlap =
+            std::min(std::ceil(kLargestSymbolModules * kLeastSeenModulePixels * at / firstScale_),
+                     kTileSide / 2.0);
+        const auto count = [&](int side) {
+            return side <= kTileSide
+                       ? 1
+                       : static_cast<int>(std::ceil((side - overlap) / (kTileSide - overlap)));
+        };
+        t.Columns = count(t.Width);
+        t.Rows = count(t.Height);
+        t.TileWidth = std::min(t.Width, kTileSide);
+        t.TileHeight = std::min(t.Height, kTileSide);
+        return t;
+    };
+    Tiling tiling = tilingAt(scale);
+    while (tiling.Columns * tiling.Rows > kMostTiles) {
+        scale /= std::sqrt(static_cast<double>(tiling.Columns * tiling.Rows) / kMostTiles);
+        tiling = tilingAt(scale);
+    }
+    drawing.TileColumns = tiling.Columns;
+    drawing.TileRows = tiling.Rows;
+    drawing.TileWidth = tiling.TileWidth;
+    drawing.TileHeight = tiling.TileHeight;
+    drawing.TileDpi = scale * document_.UnitsPerInch();
+    const QSize size(tiling.TileWidth, tiling.TileHeight);
+    for (const int y : TileStarts(tiling.Height, tiling.TileHeight, tiling.Rows)) {
+        for (const int x : TileStarts(tiling.Width, tiling.TileWidth, tiling.Columns)) {
+            RegionRead tile = Render(scale, QPointF(x, y), size, nullptr);
+            for (SymbolRead& read : tile.Reads) {
+                DocumentSymbol symbol = SymbolOf(std::move(read), scale);
+                const auto known = SameSymbol(symbols, symbol);
+                if (known == symbols.end()) {
+                    symbols.push_back(std::move(symbol));
+                } else if (known->Scale < symbol.Scale) {
+                    *known = std::move(symbol);
+                }
+            }
+            ReadSmallAndFailed(tile, scale, symbols);
+        }
+    }
+}
+
 // Reading order on the page: lines of symbols top to bottom, a line being the symbols whose
 // tops lie within half a symbol of the first's, each line left to right.
 void SortInReadingOrder(std::vector<DocumentSymbol>& symbols) {
@@ -363,7 +458,8 @@ void SortInReadingOrder(std::vector<DocumentSymbol>& symbols) {
 std::vector<DocumentSymbol> PageReader::Read(DocumentRead& read) {
     area_ = document_.AreaOf(page_);
     const Box page{0, 0, area_.Width, area_.Height};
-    firstScale_ = FittingScale(page, document_.FirstScale(page_));
+    const double wanted = document_.FirstScale(page_);
+    firstScale_ = FittingScale(page, wanted);
     const QSize size(std::max(1, static_cast<int>(std::ceil(area_.Width * firstScale_))),
                      std::max(1, static_cast<int>(std::ceil(area_.Height * firstScale_))));
     const bool keep = static_cast<bool>(options_.PageRead);
@@ -373,8 +469,11 @@ std::vector<DocumentSymbol> PageReader::Read(DocumentRead& read) {
     std::vector<DocumentSymbol> symbols;
     for (const SymbolRead& r : first.Reads)
         symbols.push_back(SymbolOf(r, firstScale_));
+    PageDrawing drawing{page_ + 1, firstScale_ * document_.UnitsPerInch()};
     if (document_.FractionalOrigin()) ReadWholeModules(symbols);
-    ReadSmallAndFailed(first, symbols);
+    ReadSmallAndFailed(first, firstScale_, symbols);
+    if (firstScale_ < wanted) ReadTiles(wanted, drawing, symbols);
+    read.Drawings.push_back(drawing);
     SortInReadingOrder(symbols);
     if (keep && !symbols.empty()) {
         DocumentPage shown{page_ + 1, firstPicture_, firstScale_, {}};
@@ -421,18 +520,19 @@ DocumentRead ReadDocument(const PageDocument& document, decoder::ModuleAnalyzeIm
                              [&](int p) { return p >= 1 && p <= count; });
     }
     if (pages.size() > static_cast<std::size_t>(kMostDocumentPages)) {
-        throw PictureError("the %1 has %2 pages to read; at most %3 pages of a document are read",
+        throw PictureError("the %1 has %2 pages to read, more than the %3 read at once",
                            {std::string(document.KindName()), std::to_string(pages.size()),
                             std::to_string(kMostDocumentPages)});
     }
     const AnywhereFor anywhere(decoder);
     DocumentRead read;
     for (const int page : pages) {
-        if (options.Stop && options.Stop()) break;
         PageReader reader(document, decoder, options, page - 1);
         try {
             for (DocumentSymbol& s : reader.Read(read))
                 read.Symbols.push_back(std::move(s));
+        } catch (const ReadStopped&) {
+            throw;
         } catch (const PictureError& error) {
             if (!read.PageError) read.PageError = PageFailure{page, error};
             continue;

@@ -4,6 +4,7 @@
 #include <QPointF>
 #include <QSize>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -40,8 +41,10 @@ public:
     virtual bool FractionalOrigin() const = 0;
     // The part of the page drawn at `scale` pixels a unit whose top-left pixel is `origin`
     // (pixels from the page's top-left corner at that scale) and `size` pixels large, on
-    // white. Throws PictureError when the page cannot be drawn.
-    virtual QImage Render(int page, double scale, QPointF origin, QSize size) const = 0;
+    // white. Throws PictureError when the page cannot be drawn, and ReadStopped when `stop`
+    // (when set) says so before the drawing ends.
+    virtual QImage Render(int page, double scale, QPointF origin, QSize size,
+                          const std::function<bool()>& stop) const = 0;
 };
 
 // The PDF or SVG document in `bytes`, told by content; none when the bytes are neither.

@@ -28,4 +28,10 @@ private:
     int systemError_;
 };
 
+// A read given up because its caller asked it to stop (a deadline passed, a Cancel button).
+class ReadStopped : public PictureError {
+public:
+    ReadStopped() : PictureError("the read was stopped") {}
+};
+
 }  // namespace velmira::picture

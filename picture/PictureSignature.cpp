@@ -34,4 +34,10 @@ bool HasPictureSignature(std::span<const std::uint8_t> head) {
            StartsWith(head, 0, "II*\0"sv) || StartsWith(head, 0, "MM\0*"sv);
 }
 
+bool MayHoldSeveralPictures(std::span<const std::uint8_t> head) {
+    using namespace std::string_view_literals;
+    return StartsWith(head, 0, "GIF89a"sv) || StartsWith(head, 0, "II*\0"sv) ||
+           StartsWith(head, 0, "MM\0*"sv);
+}
+
 }  // namespace velmira::picture

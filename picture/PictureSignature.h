@@ -14,4 +14,8 @@ inline constexpr std::size_t kSignatureBytes = 32;
 // nothing; a text file, an archive or a PDF is told apart by its first bytes.
 bool HasPictureSignature(std::span<const std::uint8_t> head);
 
+// True when the first bytes begin like a format that may hold several pictures: an animated
+// GIF (GIF89a) or a TIFF of pages. Any other picture is one, and is not counted.
+bool MayHoldSeveralPictures(std::span<const std::uint8_t> head);
+
 }  // namespace velmira::picture

@@ -190,19 +190,29 @@ QImage Read(QImageReader& reader, SizeCheck sizeKnown) {
     return picture;
 }
 
+// Qt's reader of a file's bytes, read in place: the bytes outlive it.
+class BytesReader {
+public:
+    explicit BytesReader(std::span<const std::uint8_t> fileBytes) {
+        if (fileBytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+            throw PictureError("cannot load the picture: more than 2 GB of data");
+        }
+        buffer_.setData(QByteArray::fromRawData(reinterpret_cast<const char*>(fileBytes.data()),
+                                                static_cast<qsizetype>(fileBytes.size())));
+        buffer_.open(QIODevice::ReadOnly);
+        reader_.setDevice(&buffer_);
+    }
+    QImageReader& Reader() { return reader_; }
+
+private:
+    QBuffer buffer_;
+    QImageReader reader_;
+};
+
 template <typename SizeCheck>
 QImage ReadBytes(std::span<const std::uint8_t> fileBytes, SizeCheck sizeKnown) {
-    if (fileBytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-        throw PictureError("cannot load the picture: more than 2 GB of data");
-    }
-    // The bytes outlive the reader, so Qt may read them in place.
-    const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(fileBytes.data()),
-                                                    static_cast<qsizetype>(fileBytes.size()));
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    return Read(reader, sizeKnown);
+    BytesReader bytes(fileBytes);
+    return Read(bytes.Reader(), sizeKnown);
 }
 
 void AnySize(QSize, QImage::Format) {}
@@ -225,6 +235,25 @@ void CopyRgb32Row(const QRgb* source, std::uint8_t* row, int width) {
         row[3 * x + 1] = static_cast<std::uint8_t>(qGreen(pixel));
         row[3 * x + 2] = static_cast<std::uint8_t>(qRed(pixel));
     }
+}
+
+// Refuses a picture the decoder can never read from its header, with the decoder's own
+// error, before its pixels take any memory; tells `admit` what the load takes.
+void RefuseOrAdmit(QSize size, QImage::Format format, const AdmitLoad& admit) {
+    if (size.isValid()) {
+        decoder::ModuleAnalyzeImage::RefuseUnreadableSize(size.width(), size.height());
+    }
+    if (!admit) return;
+    // The picture as read, its 32-bit copy and the BMP are held together for a moment.
+    // Without a size from the header, the picture may be as large as Qt allows.
+    const std::uint64_t pixels =
+        size.isValid()
+            ? static_cast<std::uint64_t>(size.width()) * static_cast<std::uint64_t>(size.height())
+            : (std::uint64_t{kAllocationLimitMegabytes} << 20) / BytesPerPixel(format);
+    const std::uint64_t bmp = size.isValid() ? Bmp24Bytes(size.width(), size.height())
+                                             : kLargestBmpBytesPerPixel * pixels;
+    admit(PictureLoad{size.isValid() ? size.width() : 0, size.isValid() ? size.height() : 0, pixels,
+                      pixels * (BytesPerPixel(format) + 4) + bmp, bmp});
 }
 
 }  // namespace
@@ -284,23 +313,61 @@ std::vector<std::uint8_t> PictureBytesToBmp24(std::span<const std::uint8_t> file
     if (auto bmp = PngToBmp24(fileBytes, admit)) return std::move(*bmp);
     // A picture the decoder can never read is refused from its header, with the decoder's
     // own error, before its pixels take any memory.
-    return EncodeBmp24(ReadBytes(fileBytes, [&](QSize size, QImage::Format format) {
-        if (size.isValid()) {
-            decoder::ModuleAnalyzeImage::RefuseUnreadableSize(size.width(), size.height());
+    return EncodeBmp24(ReadBytes(
+        fileBytes, [&](QSize size, QImage::Format format) { RefuseOrAdmit(size, format, admit); }));
+}
+
+int PictureCount(std::span<const std::uint8_t> fileBytes) {
+    BytesReader bytes(fileBytes);
+    bytes.Reader().setDecideFormatFromContent(true);
+    // Asked before anything else: Qt's TIFF reader counts its pages only from the start.
+    return std::max(1, bytes.Reader().imageCount());
+}
+
+std::optional<std::string> ReadEachPicture(
+    std::span<const std::uint8_t> fileBytes, const std::vector<int>& chosen, const AdmitLoad& admit,
+    const std::function<bool()>& stop,
+    const std::function<void(int, const std::vector<std::uint8_t>&)>& each) {
+    BytesReader bytes(fileBytes);
+    QImageReader& reader = bytes.Reader();
+    reader.setDecideFormatFromContent(true);
+    // Qt's TIFF reader finds its later pages only once it has counted them from the start.
+    (void)reader.imageCount();
+    std::uint64_t pixels = 0;
+    auto next = chosen.begin();
+    for (int number = 1; next != chosen.end(); ++number) {
+        if (stop && stop()) throw ReadStopped();
+        const auto read = [&]() -> QImage {
+            // An animation's reader moves to its next frame as it reads one; a TIFF's is moved.
+            if (number > 1 && !reader.supportsAnimation() && !reader.jumpToNextImage()) {
+                throw PictureError("cannot load the picture: " +
+                                   reader.errorString().toStdString());
+            }
+            return Read(reader, [&](QSize size, QImage::Format format) {
+                if (size.isValid()) {
+                    pixels += static_cast<std::uint64_t>(size.width()) *
+                              static_cast<std::uint64_t>(size.height());
+                }
+                if (pixels > kMostPicturesPixels) {
+                    throw PictureError("the pictures of the file hold more than " +
+                                       std::to_string(kMostPicturesPixels) + " pixels together");
+                }
+                RefuseOrAdmit(size, format, admit);
+            });
+        };
+        QImage picture;
+        try {
+            picture = read();
+        } catch (const PictureError& error) {
+            // A damaged frame ends an animation: those after it are drawn over it.
+            if (number == 1 || pixels > kMostPicturesPixels) throw;
+            return "picture " + std::to_string(number) + ": " + error.what();
         }
-        if (!admit) return;
-        // The picture as read, its 32-bit copy and the BMP are held together for a moment.
-        // Without a size from the header, the picture may be as large as Qt allows.
-        const std::uint64_t pixels =
-            size.isValid()
-                ? static_cast<std::uint64_t>(size.width()) *
-                      static_cast<std::uint64_t>(size.height())
-                : (std::uint64_t{kAllocationLimitMegabytes} << 20) / BytesPerPixel(format);
-        const std::uint64_t bmp = size.isValid() ? Bmp24Bytes(size.width(), size.height())
-                                                 : kLargestBmpBytesPerPixel * pixels;
-        admit(PictureLoad{size.isValid() ? size.width() : 0, size.isValid() ? size.height() : 0,
-                          pixels, pixels * (BytesPerPixel(format) + 4) + bmp, bmp});
-    }));
+        if (*next != number) continue;
+        each(number, EncodeBmp24(picture));
+        ++next;
+    }
+    return std::nullopt;
 }
 
 void AdoptQtMainThread() {

@@ -3,7 +3,10 @@
 #include <QImage>
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "picture/PictureError.h"
@@ -31,6 +34,25 @@ void SaveBmp24(const QImage& picture, const QString& path);
 // `admit` is set.
 std::vector<std::uint8_t> PictureBytesToBmp24(std::span<const std::uint8_t> fileBytes,
                                               const AdmitLoad& admit = {});
+
+// No more pixels than this are read from the pictures of one file of several together.
+inline constexpr std::uint64_t kMostPicturesPixels = std::uint64_t{1} << 32;
+
+// How many pictures a file holds: the frames of an animated GIF or WebP, the pages of a
+// TIFF; 1 for a picture of one, or one whose pictures Qt cannot count.
+int PictureCount(std::span<const std::uint8_t> fileBytes);
+
+// Hands each picture `chosen` (numbers from 1, ascending) of a file of several to `each` as
+// the decoder's BMP, with its number. The pictures before a chosen one are read too, as a
+// GIF frame is drawn over the one before it. Each is refused or admitted as by
+// PictureBytesToBmp24; `stop` (when set) is asked before each, and ReadStopped thrown when
+// it says so. A picture after the first that cannot be read ends the reading: the reason
+// is returned, none when every chosen picture was read. Throws PictureError when the first
+// cannot be read, or when those read would hold more than kMostPicturesPixels together.
+std::optional<std::string> ReadEachPicture(
+    std::span<const std::uint8_t> fileBytes, const std::vector<int>& chosen, const AdmitLoad& admit,
+    const std::function<bool()>& stop,
+    const std::function<void(int, const std::vector<std::uint8_t>&)>& each);
 
 // Keeps Qt's warnings (a reader's complaint about a damaged picture) from standard error:
 // the last one on each thread becomes the detail of that thread's next failed load, and the

@@ -8,6 +8,7 @@
 #include <clocale>
 #include <condition_variable>
 #include <mutex>
+#include <shared_mutex>
 #include <thread>
 
 #include "picture/QtPicture.h"
@@ -30,6 +31,12 @@ std::atomic<bool> guiStarted = false;
 
 // The file the thread reads, named by ReadingFile.
 thread_local const std::string* readingFile = nullptr;
+
+// Held shared by each worker while it reads a file, and alone by the main thread while it
+// makes the QGuiApplication: Qt's image readers and plugin loader, which every worker may be
+// in, are not safe beside the application being made.
+std::shared_mutex qtUse;
+thread_local bool usingQt = false;  // this thread holds qtUse shared
 
 // Qt takes these from the command line before the environment, and moves the ones it knows
 // out of argv; the strings themselves stay.
@@ -92,7 +99,14 @@ int QtReadingProcess::Serve(const std::function<int()>& work) {
         for (;;) {
             guiChanged.wait(lock, [] { return guiWanted || !serving; });
             if (guiWanted && !guiStarted) {
-                StartGui();
+                // Not under guiLock: a worker that holds qtUse may be on its way to it. No
+                // worker starts a file while guiWanted is set, so the others finish theirs.
+                lock.unlock();
+                {
+                    const std::unique_lock alone(qtUse);
+                    StartGui();
+                }
+                lock.lock();
                 guiChanged.notify_all();
             }
             guiWanted = false;
@@ -105,24 +119,44 @@ int QtReadingProcess::Serve(const std::function<int()>& work) {
 
 void StartQtForDocuments() {
     if (guiStarted || !process) return;
-    std::unique_lock lock(guiLock);
     if (std::this_thread::get_id() == mainThread) {
+        const std::scoped_lock lock(guiLock);
         if (!guiStarted) process->StartGui();
         return;
     }
-    // Without Serve no thread can start it, and the document is drawn as Qt allows.
-    if (!serving) return;
-    guiWanted = true;
-    guiChanged.notify_all();
-    guiChanged.wait(lock, [] { return guiStarted || !serving; });
+    // The main thread makes the application only once no worker is in Qt, this one included.
+    const bool held = usingQt;
+    if (held) qtUse.unlock_shared();
+    {
+        std::unique_lock lock(guiLock);
+        // Without Serve no thread can start it, and the document is drawn as Qt allows.
+        if (serving) {
+            guiWanted = true;
+            guiChanged.notify_all();
+            guiChanged.wait(lock, [] { return guiStarted || !serving; });
+        }
+    }
+    if (held) qtUse.lock_shared();
 }
 
 ReadingFile::ReadingFile(const std::string& name) : outer_(readingFile) {
     readingFile = &name;
+    if (!process || usingQt || std::this_thread::get_id() == mainThread) return;
+    {
+        // A file waits while the application is wanted, so that the main thread gets it.
+        std::unique_lock lock(guiLock);
+        guiChanged.wait(lock, [] { return !guiWanted || guiStarted || !serving; });
+    }
+    qtUse.lock_shared();
+    usingQt = true;
+    holdsQt_ = true;
 }
 
 ReadingFile::~ReadingFile() {
     readingFile = outer_;
+    if (!holdsQt_) return;
+    usingQt = false;
+    qtUse.unlock_shared();
 }
 
 void WriteFatalQtMessage(std::string_view message) {

@@ -50,7 +50,9 @@ private:
 // a QGuiApplication of its own.
 void StartQtForDocuments();
 
-// Names the file that the calling thread reads, while it lives, in Qt's fatal message.
+// Names the file that the calling thread reads, while it lives, in Qt's fatal message; on a
+// worker of a QtReadingProcess it also keeps the QGuiApplication from being made while the
+// file is read, as Qt is not safe beside that.
 class ReadingFile {
 public:
     explicit ReadingFile(const std::string& name);
@@ -60,6 +62,7 @@ public:
 
 private:
     const std::string* outer_;
+    bool holdsQt_ = false;
 };
 
 // Writes Qt's fatal `message` on standard error, named with the program and the file the

@@ -33,7 +33,7 @@ bool IsDataUrl(QStringView value) {
 
 }  // namespace
 
-QByteArray WithoutExternalReferences(std::span<const std::uint8_t> bytes) {
+QByteArray WithoutExternalReferences(std::span<const std::uint8_t> bytes, int* depth) {
     if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         throw PictureError("cannot read the SVG: more than 2 GB of data");
     }
@@ -42,6 +42,7 @@ QByteArray WithoutExternalReferences(std::span<const std::uint8_t> bytes) {
     QByteArray out;
     QXmlStreamWriter writer(&out);
     writer.writeStartDocument();
+    int open = 0, deepest = 0;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
             case QXmlStreamReader::StartElement: {
@@ -55,6 +56,7 @@ QByteArray WithoutExternalReferences(std::span<const std::uint8_t> bytes) {
                     reader.skipCurrentElement();
                     break;
                 }
+                deepest = std::max(deepest, ++open);
                 writer.writeStartElement(reader.qualifiedName().toString());
                 for (const QXmlStreamNamespaceDeclaration& ns : reader.namespaceDeclarations()) {
                     writer.writeAttribute(ns.prefix().isEmpty()
@@ -72,6 +74,7 @@ QByteArray WithoutExternalReferences(std::span<const std::uint8_t> bytes) {
                 break;
             }
             case QXmlStreamReader::EndElement:
+                --open;
                 writer.writeEndElement();
                 break;
             case QXmlStreamReader::Characters:
@@ -91,11 +94,19 @@ QByteArray WithoutExternalReferences(std::span<const std::uint8_t> bytes) {
             {reader.errorString().toStdString(), std::to_string(reader.lineNumber())});
     }
     writer.writeEndDocument();
+    if (depth) *depth = deepest;
     return out;
 }
 
-SvgDocument::SvgDocument(std::span<const std::uint8_t> bytes)
-    : renderer_(std::make_unique<QSvgRenderer>(WithoutExternalReferences(bytes))) {
+SvgDocument::SvgDocument(std::span<const std::uint8_t> bytes) {
+    int depth = 0;
+    renderer_ = std::make_unique<QSvgRenderer>(WithoutExternalReferences(bytes, &depth));
+    if (!renderer_->isValid() && depth > kMostSvgDepth) {
+        throw PictureError("the SVG nests its elements too deeply for Qt's renderer (" +
+                           std::to_string(depth) + " levels, of at most " +
+                           std::to_string(kMostSvgDepth) +
+                           "); saved with fewer nested groups, or as a PDF, it can be read");
+    }
     if (!renderer_->isValid()) throw PictureError("cannot read the SVG: Qt cannot draw it");
     viewBox_ = renderer_->viewBoxF();
     const bool finite = std::isfinite(viewBox_.x()) && std::isfinite(viewBox_.y()) &&
@@ -122,7 +133,9 @@ double SvgDocument::MostScale() const {
                     4 * kFirstLongerSide / std::max(viewBox_.width(), viewBox_.height()));
 }
 
-QImage SvgDocument::Render(int, double scale, QPointF origin, QSize size) const {
+QImage SvgDocument::Render(int, double scale, QPointF origin, QSize size,
+                           const std::function<bool()>& stop) const {
+    if (stop && stop()) throw ReadStopped();
     QImage picture(size, QImage::Format_ARGB32_Premultiplied);
     if (picture.isNull()) throw PictureError("not enough memory to draw the SVG");
     // A generator's SVG often has no background of its own: it is drawn on white.

@@ -15,15 +15,16 @@ namespace velmira::picture {
 // it never reads a file or asks a server: an <image> whose href is not a data: URL goes
 // (Qt's renderer loads a local file it names), as does any other href that is not a
 // fragment of this document (#id); the document type declaration, processing instructions
-// (xml-stylesheet) and comments are dropped. Throws PictureError for XML that is not
-// well-formed.
-QByteArray WithoutExternalReferences(std::span<const std::uint8_t> bytes);
+// (xml-stylesheet) and comments are dropped. `depth` (when given) is told how deep its
+// elements nest, the root being 1. Throws PictureError for XML that is not well-formed.
+QByteArray WithoutExternalReferences(std::span<const std::uint8_t> bytes, int* depth = nullptr);
 
 // An SVG drawn through Qt's renderer, one page, after WithoutExternalReferences. Positions
 // are in the SVG's user units, those of its root viewBox.
 class SvgDocument final : public PageDocument {
 public:
-    // Throws PictureError when Qt cannot read the SVG or it has no area.
+    // Throws PictureError when Qt cannot read the SVG (its elements nested more deeply than
+    // kMostSvgDepth among the reasons) or it has no area.
     explicit SvgDocument(std::span<const std::uint8_t> bytes);
     ~SvgDocument() override;
 
@@ -34,9 +35,13 @@ public:
     double FirstScale(int page) const override;
     double MostScale() const override;
     bool FractionalOrigin() const override { return true; }
-    QImage Render(int page, double scale, QPointF origin, QSize size) const override;
+    // Qt's renderer cannot be stopped midway: `stop` is asked before it starts.
+    QImage Render(int page, double scale, QPointF origin, QSize size,
+                  const std::function<bool()>& stop) const override;
 
     static constexpr double kUnitsPerInch = 96;
+    // Qt's renderer refuses an SVG whose elements nest more deeply than this.
+    static constexpr int kMostSvgDepth = 2048;
 
 private:
     std::unique_ptr<QSvgRenderer> renderer_;

@@ -13,10 +13,11 @@ build_packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libxcb
 # The desktop tests run the program under openbox and read it through the accessibility bus;
 # a fake desktop portal (python3-dbus, python3-gi) answers its screenshots on a bus of their own.
 # GNU parallel runs a batch over two job slots as it would over two machines. locales-all holds
-# the Japanese locale, built, under which the C library's own messages are Japanese.
+# the Japanese locale, built, under which the C library's own messages are Japanese. ImageMagick
+# writes the animated GIFs and TIFFs of pages that Qt's writers cannot.
 test_packages=(locales-all libgtest-dev libqrencode-dev qrencode libbenchmark-dev xvfb xdotool xclip xauth
     openbox at-spi2-core dbus-x11 dbus-daemon python3-pyatspi python3-dbus python3-gi x11-utils
-    clang libclang-rt-14-dev parallel)
+    clang libclang-rt-14-dev parallel imagemagick)
 bench_packages=(libzxing-dev zxing-cpp-tools libzbar-dev)
 # lintian checks the package as Debian checks its own.
 package_packages=(dpkg-dev file lintian)

@@ -117,7 +117,15 @@ WorkEnd FakePlatform::RunAwayFromWindows(const QString& text, std::chrono::milli
     std::stop_source stop;
     if (WorkEndsAs != WorkEnd::Finished) stop.request_stop();
     if (DuringWork) DuringWork();
-    work(stop.get_token());
+    if (WorkEndsAs == WorkEnd::Finished) {
+        work(stop.get_token());
+        return WorkEndsAs;
+    }
+    // As on the real platform, what a work asked to stop throws is not heard of.
+    try {
+        work(stop.get_token());
+    } catch (...) {
+    }
     return WorkEndsAs;
 }
 

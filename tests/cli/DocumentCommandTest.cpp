@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -193,33 +194,165 @@ TEST(DocumentCommandTest, SymbolsAmongTextEmbeddedOrOnATurnedPage) {
     }
 }
 
-// A PDF with the standard security handler whose user password is not empty: its /U entry
-// matches no password poppler can try without being told one.
-std::string EncryptedPdf() {
+// A PDF written by hand: its numbered objects, from 1 (the catalogue), and what its trailer
+// holds besides its size and root.
+std::string HandWrittenPdf(const std::vector<std::string>& objects,
+                           const std::string& trailer = "") {
     std::string pdf = "%PDF-1.4\n";
     std::vector<std::size_t> offsets;
-    const auto object = [&](const std::string& body) {
+    for (const std::string& body : objects) {
         offsets.push_back(pdf.size());
         pdf += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
-    };
-    const std::string key32(64, 'A');
-    object("<< /Type /Catalog /Pages 2 0 R >>");
-    object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>");
-    object("<< /Filter /Standard /V 1 /R 2 /O <" + key32 + "> /U <" + std::string(64, '5') +
-           "> /P -4 >>");
+    }
     const std::size_t xref = pdf.size();
-    pdf += "xref\n0 5\n0000000000 65535 f \n";
+    pdf += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
     for (const std::size_t at : offsets) {
         char entry[21];
         std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", at);
         pdf += entry;
     }
-    pdf +=
-        "trailer\n<< /Size 5 /Root 1 0 R /Encrypt 4 0 R /ID [<0123456789ABCDEF0123456789ABCDEF> "
-        "<0123456789ABCDEF0123456789ABCDEF>] >>\nstartxref\n" +
-        std::to_string(xref) + "\n%%EOF\n";
-    return pdf;
+    return pdf + "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R " +
+           trailer + ">>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+}
+
+// A PDF with the standard security handler whose user password is not empty: its /U entry
+// matches no password poppler can try without being told one.
+std::string EncryptedPdf() {
+    return HandWrittenPdf(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>",
+         "<< /Filter /Standard /V 1 /R 2 /O <" + std::string(64, 'A') + "> /U <" +
+             std::string(64, '5') + "> /P -4 >>"},
+        "/Encrypt 4 0 R /ID [<0123456789ABCDEF0123456789ABCDEF> "
+        "<0123456789ABCDEF0123456789ABCDEF>] ");
+}
+
+// A PDF of `pages` pages of `mediaBox` (A4 unless told), each drawn by the content stream
+// `content`.
+std::string PdfWithContent(const std::string& content, int pages = 1,
+                           const std::string& mediaBox = "0 0 595 842") {
+    std::string kids;
+    for (int page = 0; page < pages; ++page)
+        kids += std::to_string(page + 4) + " 0 R ";
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream"};
+    for (int page = 0; page < pages; ++page) {
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [" + mediaBox +
+                          "] /Contents 3 0 R >>");
+    }
+    return HandWrittenPdf(objects);
+}
+
+TEST(DocumentCommandTest, AFileOutOfTimeIsGivenUpAndTheNextIsRead) {
+    ScratchDir dir;
+    // An inline image that claims 10^6 × 10^6 grey pixels and carries 100 bytes: poppler
+    // scales every one of the 10^12 pixels it claims down to the page, inside one operator,
+    // for hours.
+    std::string claimed(100, '\0');
+    for (std::size_t k = 0; k < claimed.size(); ++k)
+        claimed[k] = static_cast<char>(k * 37);
+    const std::string hang = dir.Write(
+        "hang.pdf", Bytes(PdfWithContent("q 500 0 0 700 50 50 cm\nBI /W 1000000 /H 1000000 "
+                                         "/BPC 8 /CS /G ID " +
+                                         claimed + "\nEI\nQ")));
+    const std::string good = dir.Write(
+        "good.png", testing::BmpToPng(testing::DrawSymbol(testing::Encode("read after it", 2, 'M'),
+                                                          testing::Framed(4, 4))));
+    const testing::RunResult run = RunDecode({"--timeout", "2", hang, good});
+    EXPECT_EQ(run.Exit, 1);
+    EXPECT_EQ(run.Out, "read after it\n");
+    EXPECT_EQ(run.Err, "velmira-decode: " + hang + ": gave up after 2 s\n");
+
+    const testing::RunResult asJson = RunDecode({"--json", "--timeout=1", hang});
+    EXPECT_EQ(json::parse(asJson.Out)["error"]["detail"], "gave up after 1 s") << asJson.Out;
+    for (const char* bad : {"-1", "1.5", "x", "", "86401"}) {
+        EXPECT_EQ(RunDecode({"--timeout", bad, good}).Exit, 2) << bad;
+    }
+}
+
+TEST(DocumentCommandTest, APageTooLargeForOneRenderIsReadInOverlappingTiles) {
+    // A banner 200 inches wide and 10 high: drawn whole within 10,000 px it has 50 dpi, where
+    // a module of 1.1 pt is under 1 px. Its symbols, one every 397 pt, lie across the tiles of
+    // 150 dpi and in their overlaps.
+    constexpr double kHeight = 720, kModule = 1.1, kTop = 300;
+    constexpr int kSymbols = 36;
+    std::string content = "0 g\n";
+    std::vector<std::string> texts;
+    for (int k = 0; k < kSymbols; ++k) {
+        texts.push_back("banner " + std::to_string(k + 1));
+        const testing::Symbol symbol = testing::Encode(texts.back(), 2, 'M');
+        const double left = 60 + 397.0 * k;
+        for (int y = 0; y < symbol.Width; ++y) {
+            for (int x = 0; x < symbol.Width; ++x) {
+                if (!symbol.IsDark(x, y)) continue;
+                char rect[96];
+                std::snprintf(rect, sizeof rect, "%.2f %.2f %.2f %.2f re\n", left + x * kModule,
+                              kHeight - kTop - (y + 1) * kModule, kModule, kModule);
+                content += rect;
+            }
+        }
+    }
+    content += "f";
+    ScratchDir dir;
+    const std::string pdf =
+        dir.Write("banner.pdf", Bytes(PdfWithContent(content, 1, "0 0 14400 720")));
+    const json line = ReadJson({"--json", pdf});
+    ASSERT_EQ(line["symbolCount"], kSymbols) << line.dump();
+    for (int k = 0; k < kSymbols; ++k) {
+        const json& s = line["symbols"][static_cast<std::size_t>(k)];
+        EXPECT_EQ(s["text"], texts[static_cast<std::size_t>(k)]);
+        EXPECT_NEAR(s["position"][0][0].get<double>(), 60 + 397.0 * k, 1.0) << s.dump();
+        EXPECT_NEAR(s["position"][0][1].get<double>(), kTop, 1.0) << s.dump();
+    }
+    // 30,000 × 1,500 px at 150 dpi: ten tiles of 4,096 px that overlap by the side of a
+    // version 40 symbol of 2 px modules at 50 dpi, 1,110 px at 150.
+    const testing::RunResult explained = RunDecode({"--explain", pdf});
+    EXPECT_NE(explained.Out.find("\n  page 1: drawn whole at 50 dpi, and in 10 × 1 overlapping "
+                                 "tiles of 4,096 × 1,500 px at 150 dpi\n"),
+              std::string::npos)
+        << explained.Out;
+}
+
+TEST(DocumentCommandTest, ADocumentThatCannotBeReadSaysWhyAndWhatToDo) {
+    ScratchDir dir;
+    const std::string manyPages = dir.Write("many.pdf", Bytes(PdfWithContent("", 5000)));
+    const std::string deep =
+        std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" ") + "viewBox=\"0 0 37 37\">";
+    std::string nested = deep;
+    for (int level = 0; level < 3000; ++level)
+        nested += "<g>";
+    for (int level = 0; level < 3000; ++level)
+        nested += "</g>";
+    const std::string deepSvg = dir.Write("deep.svg", Bytes(nested + "</svg>"));
+    struct Case {
+        std::vector<std::string> Args;
+        int Exit;
+        std::string Told;  // after "velmira-decode: FILE: "
+    };
+    const Case cases[] = {
+        {{dir.Write("empty.pdf", Bytes(std::string()))}, 1, "the file is empty"},
+        {{dir.Write("empty.svg", Bytes(std::string()))}, 1, "the file is empty"},
+        {{manyPages},
+         1,
+         "the PDF has 5,000 pages, more than the 1,000 read at once; choose some with --pages"},
+        {{"--pages", "1-1500", manyPages},
+         1,
+         "the PDF has 5,000 pages and --pages chooses 1,500 of them, more than the 1,000 read at "
+         "once; choose fewer"},
+        {{"--pages", "4001-", manyPages}, 3, "no QR Code symbol found"},
+        {{deepSvg},
+         1,
+         "the SVG nests its elements too deeply for Qt's renderer (3001 levels, of at most 2048); "
+         "saved with fewer nested groups, or as a PDF, it can be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Args.back() + " " + c.Told);
+        const testing::RunResult run = RunDecode(c.Args);
+        EXPECT_EQ(run.Exit, c.Exit);
+        EXPECT_EQ(run.Err, "velmira-decode: " + c.Args.back() + ": " + c.Told + "\n");
+    }
 }
 
 TEST(DocumentCommandTest, EncryptedAndDamagedPdfsAreErrorsOfTheirFile) {
@@ -394,6 +527,88 @@ TEST(DocumentCommandTest, AnSvgsExternalReferencesAreNeverFollowed) {
     EXPECT_EQ(run.Exit, 0) << run.Err;
     EXPECT_EQ(run.Out, "nothing fetched\n");
     EXPECT_EQ(listener.Connections(std::chrono::milliseconds(500)), 0);
+}
+
+// ImageMagick's convert run on `args`, its exit status.
+int Convert(const std::vector<std::string>& args) {
+    std::vector<char*> argv{const_cast<char*>(VELMIRA_CONVERT)};
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::execv(VELMIRA_CONVERT, argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST(DocumentCommandTest, EveryFrameOfAGifAndPageOfATiffIsReadAsAPage) {
+    ScratchDir dir;
+    // Frames of one size: libqrencode's symbols of version 2 at 4 px a module, or (for no
+    // text) such a frame painted over in white.
+    int drawn = 0;
+    const auto frame = [&](const std::string& text) {
+        const std::vector<std::uint8_t> png = testing::BmpToPng(testing::DrawSymbol(
+            testing::Encode(text.empty() ? "white" : text, 2, 'M'), testing::Framed(4, 4)));
+        QImage picture = QImage::fromData(png.data(), static_cast<int>(png.size()));
+        if (text.empty()) picture.fill(Qt::white);
+        const std::string path = dir.Path() + "/frame" + std::to_string(++drawn) + ".png";
+        EXPECT_TRUE(picture.save(QString::fromStdString(path)));
+        return path;
+    };
+    const auto made = [&](const std::string& name, std::vector<std::string> args) {
+        const std::string path = dir.Path() + "/" + name;
+        args.push_back(path);
+        EXPECT_EQ(Convert(args), 0) << name;
+        return path;
+    };
+    const std::string gif = made(
+        "animated.gif", {"-delay", "20", frame(""), frame("second frame"), frame("third frame")});
+    const std::string tiff = made("pages.tiff", {frame("page one"), frame("page two")});
+    const std::string still = made("still.gif", {frame("one frame")});
+    const std::string blank = made("blank.gif", {"-delay", "20", frame(""), frame("")});
+    struct Case {
+        std::vector<std::string> Args;
+        int Exit;
+        std::string Out, Err;
+    };
+    const Case cases[] = {
+        {{"-H", gif}, 0, gif + ":2: second frame\n" + gif + ":3: third frame\n", ""},
+        {{"-H", "--pages", "3", gif}, 0, gif + ":3: third frame\n", ""},
+        {{"-H", tiff}, 0, tiff + ":1: page one\n" + tiff + ":2: page two\n", ""},
+        {{"-H", still}, 0, still + ": one frame\n", ""},
+        {{blank}, 3, "", "velmira-decode: " + blank + ": no QR Code symbol found\n"},
+        {{"--pages", "4-", gif},
+         1,
+         "",
+         "velmira-decode: " + gif + ": the file holds 3 pictures; --pages chooses none of them\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Args.back());
+        const testing::RunResult run = RunDecode(c.Args);
+        EXPECT_EQ(run.Exit, c.Exit) << run.Err;
+        EXPECT_EQ(run.Out, c.Out);
+        EXPECT_EQ(run.Err, c.Err);
+    }
+    // A TIFF cut short in its last page keeps the pages before it.
+    const std::string pages = made("three.tiff", {frame("page one"), frame("page two"), frame("")});
+    const std::string whole = testing::Slurp(pages);
+    const std::string cut =
+        dir.Write("cut.tiff", Bytes(whole.substr(0, whole.size() - whole.size() / 10)));
+    EXPECT_EQ(RunDecode({"-H", cut}).Out, cut + ":1: page one\n" + cut + ":2: page two\n");
+
+    // Each symbol names its picture as a page; a picture of one frame names none.
+    const json frames = ReadJson({"--json", gif});
+    ASSERT_EQ(frames["symbolCount"], 2) << frames.dump();
+    EXPECT_EQ(frames["symbols"][0]["page"], 2);
+    EXPECT_EQ(frames["symbols"][1]["page"], 3);
+    EXPECT_NEAR(frames["symbols"][1]["position"][0][0].get<double>(), 16, 0.5);
+    const json one = ReadJson({"--json", still});
+    ASSERT_EQ(one["symbolCount"], 1) << one.dump();
+    EXPECT_FALSE(one["symbols"][0].contains("page")) << one.dump();
 }
 
 TEST(DocumentCommandTest, DirectoryWalksTakeDocumentsByContent) {
