@@ -211,6 +211,7 @@ std::int16_t FileDecoder::Analyze(std::span<const std::uint8_t> bytes, const Job
     if (options_.Direct) {
         Take(input, hold, fileBytes + fileBytes / kBmpBytesPerPixel * kDecoderBytesPerPixel,
              "the bitmap of " + Grouped(fileBytes) + " bytes");
+        decoderRead_ = true;
         return decoder_->AnalyzeBitmap(bytes);
     }
     const std::vector<std::uint8_t> bmp =
@@ -223,6 +224,7 @@ std::int16_t FileDecoder::Analyze(std::span<const std::uint8_t> bytes, const Job
                      : "the picture of " + Grouped(static_cast<std::uint64_t>(load.Width)) + " × " +
                            Grouped(static_cast<std::uint64_t>(load.Height)) + " px");
         });
+    decoderRead_ = true;
     return decoder_->AnalyzeBitmap(bmp);
 }
 
@@ -268,6 +270,7 @@ void FileDecoder::DecodeDocument(FileOutcome& outcome, std::span<const std::uint
             }
         };
     }
+    decoderRead_ = true;
     const picture::DocumentRead found = picture::ReadDocument(*document, *decoder_, read);
     if (found.Symbols.empty()) {
         if (found.PagesRead == 0 && found.PageError) FileError(*found.PageError);
@@ -323,7 +326,9 @@ FileOutcome FileDecoder::DecodeHeld(const std::string& file, const JobInput& inp
     FileOutcome outcome;
     outcome.File = file;
     outcome.Sampling = options_.Read.Sampler == decoder::Sampling::Scaled ? "scaled" : "exact";
+    outcome.Corrected = options_.Read.Correct;
     port_.Shown.clear();
+    decoderRead_ = false;
     try {
         if (!decoder_) decoder_.emplace(port_, options_.Read);
         std::vector<std::uint8_t> fileBytes;
@@ -361,7 +366,9 @@ FileOutcome FileDecoder::DecodeHeld(const std::string& file, const JobInput& inp
         outcome.Dropped = context.Dropped;
     } catch (const decoder::DecodeError& error) {
         outcome.Error = FailureOf(error);
-        if (decoder_) {
+        // A picture refused before the decoder read it (too wide, from its header) finds the
+        // decoder's context as the last file left it: nothing in it is this file's.
+        if (decoderRead_) {
             outcome.Error->Message = MessageOf(error, decoder_->Context(), options_.Read);
             outcome.NothingFound =
                 PictureRead(error) && !SymbolFound(error, decoder_->Context(), options_.Read);
@@ -371,7 +378,7 @@ FileOutcome FileDecoder::DecodeHeld(const std::string& file, const JobInput& inp
         }
         // A read may fail after its codewords were checked (a damaged symbol under --correct,
         // a segment short of bits): the check still tells what the symbol holds.
-        if (decoder_) CollectRead(outcome, input);
+        if (decoderRead_) CollectRead(outcome, input);
     } catch (const picture::PictureError& error) {
         outcome.Error =
             Failure{std::string(decoder::KindName(decoder::DecodeErrorKind::File)), error.what()};

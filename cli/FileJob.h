@@ -75,8 +75,6 @@ struct SymbolOutcome {
     std::optional<int> Page;
     std::optional<decoder::SymbolCorners> PagePosition;
     std::optional<double> Dpi;
-
-    bool Trusted() const { return Status == FileStatus::Decoded && Integrity.Intact; }
 };
 
 // The outcome of one FILE, as the report shows it.
@@ -108,16 +106,26 @@ struct FileOutcome {
     bool Succeeded() const {
         return Status == FileStatus::Decoded || Status == FileStatus::UnsupportedMode;
     }
-    // Succeeded, and every symbol's codewords and format information as the symbol holds them.
+    // Read with --correct: a read that decoded had every damaged block and the format
+    // information corrected, as the decoder refuses anything less.
+    bool Corrected = false;
+
+    // Succeeded, and every symbol's text the symbol's own: its codewords and format information
+    // as the symbol holds them, or as --correct mended them.
     bool Intact() const {
-        return Succeeded() && Integrity && Integrity->Intact &&
+        const auto own = [&](const decoder::IntegrityReport& r) {
+            return r.Intact || (Corrected && r.Checked);
+        };
+        return Succeeded() && Integrity && own(*Integrity) &&
                std::ranges::all_of(Symbols,
-                                   [](const SymbolOutcome& s) { return s.Integrity.Intact; });
+                                   [&](const SymbolOutcome& s) { return own(s.Integrity); });
     }
     // Intact, and every symbol read to its end, for --strict.
     bool Trusted() const {
         return Intact() && Status == FileStatus::Decoded &&
-               std::ranges::all_of(Symbols, [](const SymbolOutcome& s) { return s.Trusted(); });
+               std::ranges::all_of(Symbols, [](const SymbolOutcome& s) {
+                   return s.Status == FileStatus::Decoded;
+               });
     }
 };
 
@@ -166,6 +174,7 @@ private:
     // Made on first use, so that a decoder that cannot start fails its file, not the run.
     std::optional<decoder::ModuleAnalyzeImage> decoder_;
     std::uint64_t heldBytes_ = 0;  // what the file being decoded holds of the budget
+    bool decoderRead_ = false;     // the decoder's context is the file's own: it read the file
 };
 
 }  // namespace velmira::cli
