@@ -123,9 +123,8 @@ struct FileOutcome {
     // Intact, and every symbol read to its end, for --strict.
     bool Trusted() const {
         return Intact() && Status == FileStatus::Decoded &&
-               std::ranges::all_of(Symbols, [](const SymbolOutcome& s) {
-                   return s.Status == FileStatus::Decoded;
-               });
+               std::ranges::all_of(
+                   Symbols, [](const SymbolOutcome& s) { return s.Status == FileStatus::Decoded; });
     }
 };
 

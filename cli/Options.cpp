@@ -225,8 +225,9 @@ constexpr OptionRow kOptions[] = {
     {"--raw", "", "",
      "write each symbol's data bytes as the symbol stores them\n"
      "(byte data as they are, Kanji as Shift-JIS, numeric and\n"
-     "alphanumeric as ASCII), with no character set and no\n"
-     "newline; with several symbols or FILEs, only with --null",
+     "alphanumeric as ASCII), with no character set; with\n"
+     "several symbols or FILEs, the bytes of each end in a\n"
+     "newline (in NUL with --null)",
      Choose<OutputFormat::Raw>},
     {"--progress", "", "", "show the progress line on standard error",
      SetProgress<Options::ProgressLine::On>},
@@ -419,15 +420,7 @@ std::variant<Options, UsageError> ParseOptions(const std::vector<std::string_vie
         return UsageError{
             Tr("Options", "%1 and %2 cannot be given together", {"--raw", "--with-filename"})};
     }
-    if (options.Format == OutputFormat::Raw && !options.NullSeparated &&
-        (options.Files.size() > 1 || options.FilesFrom)) {
-        return UsageError{RawNeedsNull()};
-    }
     return options;
-}
-
-std::string RawNeedsNull() {
-    return Tr("Options", "--raw with several symbols or FILEs needs --null");
 }
 
 std::string UsageText() {

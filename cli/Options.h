@@ -86,10 +86,6 @@ std::span<const OptionRow> OptionTable();
 // Parses the arguments after the program name. "--" ends the options.
 std::variant<Options, UsageError> ParseOptions(const std::vector<std::string_view>& args);
 
-// Why --raw cannot write the symbols of a batch without --null: nothing would tell one
-// symbol's bytes from the next.
-std::string RawNeedsNull();
-
 // The text of --help, in the language of the messages.
 std::string UsageText();
 

@@ -361,9 +361,9 @@ TEST(IntegrityCommandTest, PlainWarningsStrictExitAndAnnotatedPictures) {
         const auto mended = RunDecode(args);
         EXPECT_EQ(mended.Exit, 0) << mended.Err;
         EXPECT_EQ(Lines(mended.Out).back(), text);
-        EXPECT_EQ(mended.Err,
-                  "velmira-decode: " + damagedPath + ": warning: 1 of 44 codewords damaged and "
-                  "corrected\n");
+        EXPECT_EQ(mended.Err, "velmira-decode: " + damagedPath +
+                                  ": warning: 1 of 44 codewords damaged and "
+                                  "corrected\n");
     }
     // Beyond correction, --correct prints nothing of the symbol and the status tells of it.
     const std::string beyondPath = dir.Write(
