@@ -347,7 +347,8 @@ std::variant<BatchOutcome, UsageError> RunBatch(const Options& options,
     if (auto* usage = std::get_if<UsageError>(&opened)) return *usage;
     const FileHandle list = std::move(std::get<FileHandle>(opened));
     const char separator = options.NullSeparated ? '\0' : '\n';
-    FileList files(options.Files, list.get(), separator);
+    const std::string listName = options.FilesFrom.value_or("");
+    FileList files(options.Files, list.get(), separator, listName);
     const bool showProgress =
         !options.Quiet &&
         (options.Progress == Options::ProgressLine::On ||
@@ -355,15 +356,20 @@ std::variant<BatchOutcome, UsageError> RunBatch(const Options& options,
     SetProgressShown(showProgress);
 
     Batch batch(options, files, report, showProgress);
-    if (!showProgress) return batch.Run(std::nullopt);
     // A second reading of the same batch counts it for the progress line. A list that cannot be
     // read twice (standard input, a pipe) is counted only as the workers take it.
     FileHandle again(nullptr, &KeepOpen);
-    if (list && IsRegularFile(list.get())) {
+    if (showProgress && list && IsRegularFile(list.get())) {
         again = FileHandle(std::fopen(options.FilesFrom->c_str(), "rb"), &std::fclose);
     }
-    if (list && !again) return batch.Run(std::nullopt);
-    return batch.Run(FileList(options.Files, again.get(), separator));
+    const BatchOutcome outcome =
+        showProgress && (!list || again)
+            ? batch.Run(FileList(options.Files, again.get(), separator, listName))
+            : batch.Run(std::nullopt);
+    // What the files before it gave is reported; the list that could not be read to its end
+    // is the run's usage error.
+    if (files.Refused()) return UsageError{*files.Refused()};
+    return outcome;
 }
 
 }  // namespace velmira::cli

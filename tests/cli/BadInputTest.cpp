@@ -11,6 +11,7 @@
 #include <QImage>
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -199,6 +200,83 @@ Bytes HugeGif() {
                             std::string("\x2c\0\0\0\0\x10\x27\x10\x27\0", 10) +
                             std::string("\x02\x02\x4c\x01\0\x3b", 6);
     return {gif.begin(), gif.end()};
+}
+
+// A list of files that is no list: a name longer than PATH_MAX, a NUL in a list of lines, or
+// bytes without end that name nothing. Each is a usage error naming the line, after the files
+// before it are read, and never reads the list to its end nor shows the whole of a long line.
+TEST(BadInputTest, AListThatIsNoListOfFilesIsAUsageErrorNamingItsLine) {
+    const ScratchDir dir;
+    const auto symbol = testing::EncodeString("listed", 1, 'M');
+    ASSERT_TRUE(symbol);
+    const std::string picture =
+        dir.Write("listed.bmp", testing::DrawSymbol(*symbol, testing::Framed(2, 4)));
+    const std::string first = picture + "\n";
+    const auto text = [](const std::string& s) { return Bytes(s.begin(), s.end()); };
+    const std::string longest(PATH_MAX, 'a');
+    struct Case {
+        const char* Name;
+        std::vector<std::string> Args;
+        Bytes Stdin;
+        std::string Out;
+        std::string Message;  // after "velmira-decode: "
+    };
+    const Case cases[] = {
+        {"/dev/zero as lines",
+         {"--files-from", "/dev/zero"},
+         {},
+         "",
+         "the list of files '/dev/zero', line 1: a NUL byte in a name; --null reads a list of "
+         "names that end in NUL"},
+        {"/dev/zero as NUL-ended names",
+         {"-0", "--files-from", "/dev/zero"},
+         {},
+         "",
+         "the list of files '/dev/zero' names no file in 1,048,576 bytes from line 1"},
+        {"a NUL in the second line",
+         {"--files-from", "-"},
+         text(first + std::string("b\0c\n", 4)),
+         "listed\n",
+         "the list of files '-', line 2: a NUL byte in a name; --null reads a list of names "
+         "that end in NUL"},
+        {"a line of 16 MiB",
+         {"--files-from", "-"},
+         text(first + std::string(16 << 20, 'x')),
+         "listed\n",
+         "the list of files '-', line 2: a name longer than PATH_MAX (4,096 bytes): '" +
+             std::string(64, 'x') + "...'"},
+        {"a line of PATH_MAX bytes and one",
+         {"--files-from", "-"},
+         text(first + "\n" + longest + "b\n"),
+         "listed\n",
+         "the list of files '-', line 3: a name longer than PATH_MAX (4,096 bytes): '" +
+             std::string(64, 'a') + "...'"},
+        {"blank lines without end",
+         {"--files-from", "-"},
+         text(first + std::string((1 << 20) + 1, '\n') + picture + "\n"),
+         "listed\n",
+         "the list of files '-' names no file in 1,048,576 bytes from line 2"},
+        {"empty names without end",
+         {"-0", "--files-from", "-"},
+         text(picture + std::string((1 << 20) + 2, '\0')),
+         "listed\n",
+         "the list of files '-' names no file in 1,048,576 bytes from line 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const testing::RunResult run = RunDecode(c.Args, c.Stdin);
+        EXPECT_EQ(run.Exit, 2) << run.Err.substr(0, 500);
+        EXPECT_EQ(run.Out, c.Out);
+        EXPECT_EQ(run.Err, "velmira-decode: " + c.Message + "\nTry 'velmira-decode --help'.\n")
+            << run.Err.substr(0, 500);
+    }
+    // A name of PATH_MAX bytes, a blank stretch just short of the limit: the list goes on.
+    const testing::RunResult within = RunDecode(
+        {"--files-from", "-"}, text(first + longest + std::string(1 << 20, '\n') + first));
+    EXPECT_EQ(within.Exit, 1);
+    EXPECT_EQ(within.Out, "listed\nlisted\n");
+    EXPECT_EQ(within.Err.rfind(Told(longest, "cannot open the file: "), 0), 0u)
+        << within.Err.substr(0, 500);
 }
 
 // A PNG whose header claims 10,000 × 10,000 RGB pixels: libspng's road.
