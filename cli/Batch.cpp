@@ -80,24 +80,36 @@ std::variant<FileHandle, UsageError> OpenList(const Options& options) {
 }
 
 // Standard input, read once by the first worker that meets a FILE of "-"; every "-" then sees
-// the same bytes.
+// the same bytes, which hold their share of the budget to the end of the batch.
 class StandardInput {
 public:
-    std::span<const std::uint8_t> Bytes(std::uint64_t limit) {
+    std::span<const std::uint8_t> Bytes(MemoryBudget& budget) {
         std::call_once(read_, [&] {
             try {
-                bytes_ = ReadAll(STDIN_FILENO, limit);
+                // A stream, read once: charged as it grows, in the waiting place.
+                budget.TakePlace(hold_);
+                bytes_ = ReadAll(STDIN_FILENO, ReadLimit(&budget), [&](std::uint64_t total) {
+                    if (budget.Grow(hold_, total) != MemoryBudget::Growth::Grown) {
+                        throw picture::PictureError("the data goes on past the memory limit of " +
+                                                    Grouped(budget.Limit()) + " bytes");
+                    }
+                });
+                budget.LeavePlace(hold_);
+                budget.Keep(hold_);
             } catch (const std::exception& e) {
                 error_ = e.what();
+                bytes_ = FileBytes();
+                hold_ = MemoryBudget::Hold();
             }
         });
         if (error_) throw picture::PictureError(*error_);
-        return bytes_;
+        return bytes_.View();
     }
 
 private:
     std::once_flag read_;
-    std::vector<std::uint8_t> bytes_;
+    MemoryBudget::Hold hold_;
+    FileBytes bytes_;
     std::optional<std::string> error_;
 };
 
@@ -272,7 +284,7 @@ private:
                 return FileFailure(file, "standard input is the list of files");
             }
             try {
-                input.Stdin = stdin_.Bytes(ReadLimit(&budget_));
+                input.Stdin = stdin_.Bytes(budget_);
             } catch (const std::exception& error) {
                 return FileFailure(file, std::string("standard input: ") + error.what());
             }
@@ -319,9 +331,9 @@ private:
     const ReportWriter& report_;
     const std::size_t workers_;
     const bool escapeErr_;  // names in messages shown with their control characters escaped
+    MemoryBudget budget_;   // for the files in flight on all workers, and standard input
     StandardInput stdin_;
-    InputSet inputs_;      // what no annotation may replace
-    MemoryBudget budget_;  // for the pictures in flight on all workers
+    InputSet inputs_;  // what no annotation may replace
 
     std::mutex takeLock_;  // taking the next entry from files_
     std::size_t taken_ = 0;

@@ -1,6 +1,7 @@
 #include "cli/FileJob.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/Annotation.h"
@@ -120,25 +122,22 @@ private:
     int fd_;
 };
 
-// Read here rather than through Qt: Qt turns a file name into Unicode text, and a name that is
-// not valid UTF-8 would no longer open. A file met in a directory walk is opened without
-// waiting (a FIFO put in its place must not block the run) and read only while it is still a
-// regular file; one named by the user may be a FIFO or a device, read like standard input.
-std::vector<std::uint8_t> ReadFile(const std::string& path, bool found, std::uint64_t limit) {
-    const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | (found ? O_NONBLOCK : 0)));
-    if (file.Get() < 0) FileError(std::string("cannot open the file: ") + std::strerror(errno));
-    struct stat st {};
-    if (::fstat(file.Get(), &st) != 0)
-        FileError(std::string("cannot examine the file: ") + std::strerror(errno));
-    if (S_ISDIR(st.st_mode))
-        FileError(std::string("cannot read the file: ") + std::strerror(EISDIR));
-    if (found && !S_ISREG(st.st_mode)) FileError("no longer a regular file");
-    if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > limit) {
-        FileError("the file holds " + Grouped(static_cast<std::uint64_t>(st.st_size)) + " bytes; " +
-                  LimitName(limit));
-    }
-    return ReadAll(file.Get(), limit);
+// What the budget can give a file, for a person: its limit, and what standard input, read
+// once and kept for every FILE of '-', holds of it.
+std::string BudgetName(MemoryBudget& budget) {
+    const std::uint64_t kept = budget.Kept();
+    return "the memory limit is " + Grouped(budget.Limit()) + " bytes" +
+           (kept ? ", " + Grouped(kept) + " of them held by standard input" : "");
 }
+
+// A file that would wait for budget while holding some, while another waits so: it gives back
+// what it holds and is read again from the start once it has `Bytes`.
+struct BudgetShort {
+    std::uint64_t Bytes;
+};
+
+// How much of a stream is read at a time, and charged before it is kept.
+constexpr std::size_t kReadChunk = std::size_t{1} << 16;
 
 }  // namespace
 
@@ -171,45 +170,134 @@ std::uint64_t ReadLimit(const MemoryBudget* budget) {
     return budget ? std::min(kLargestPictureFile, budget->Limit()) : kLargestPictureFile;
 }
 
-std::vector<std::uint8_t> ReadAll(int fd, std::uint64_t limit) {
-    std::vector<std::uint8_t> bytes;
+FileBytes::FileBytes(FileBytes&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      mapped_(std::exchange(other.mapped_, 0)) {}
+
+FileBytes& FileBytes::operator=(FileBytes&& other) noexcept {
+    if (this != &other) {
+        if (data_) ::munmap(data_, mapped_);
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+        mapped_ = std::exchange(other.mapped_, 0);
+    }
+    return *this;
+}
+
+FileBytes::~FileBytes() {
+    if (data_) ::munmap(data_, mapped_);
+}
+
+// Anonymous pages, moved rather than copied as they grow: a page takes memory only once it is
+// written.
+void FileBytes::Reserve(std::size_t bytes) {
+    if (bytes <= mapped_) return;
+    static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t wanted = (std::max(bytes, mapped_ * 2) + page - 1) / page * page;
+    void* grown =
+        data_ ? ::mremap(data_, mapped_, wanted, MREMAP_MAYMOVE)
+              : ::mmap(nullptr, wanted, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (grown == MAP_FAILED)
+        FileError(std::string("cannot read the file: ") + std::strerror(errno));
+    data_ = static_cast<std::uint8_t*>(grown);
+    mapped_ = wanted;
+}
+
+void FileBytes::Append(const std::uint8_t* bytes, std::size_t count) {
+    Reserve(size_ + count);
+    std::memcpy(data_ + size_, bytes, count);
+    size_ += count;
+}
+
+FileBytes ReadAll(int fd, std::uint64_t limit,
+                  const std::function<void(std::uint64_t bytes)>& charge) {
+    FileBytes bytes;
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        bytes.reserve(
+        bytes.Reserve(
             static_cast<std::size_t>(std::min(static_cast<std::uint64_t>(st.st_size), limit)));
     }
-    std::uint8_t chunk[1 << 16];
+    std::uint8_t chunk[kReadChunk];
     for (;;) {
         const ssize_t got = ::read(fd, chunk, sizeof chunk);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) FileError(std::string("cannot read the file: ") + std::strerror(errno));
         if (got == 0) return bytes;
-        if (bytes.size() + static_cast<std::size_t>(got) > limit) {
+        const std::uint64_t total = bytes.Size() + static_cast<std::uint64_t>(got);
+        if (total > limit) {
             FileError("the data goes on past " + Grouped(limit) + " bytes; " + LimitName(limit));
         }
-        bytes.insert(bytes.end(), chunk, chunk + got);
+        if (charge) charge(total);
+        bytes.Append(chunk, static_cast<std::size_t>(got));
     }
+}
+
+// Read here rather than through Qt: Qt turns a file name into Unicode text, and a name that is
+// not valid UTF-8 would no longer open. A file met in a directory walk is opened without
+// waiting (a FIFO put in its place must not block the run) and read only while it is still a
+// regular file; one named by the user may be a FIFO or a device, read like standard input.
+FileBytes FileDecoder::ReadFile(const std::string& path, const JobInput& input,
+                                MemoryBudget::Hold& hold) {
+    const std::uint64_t limit = ReadLimit(input.Budget);
+    const Descriptor file(
+        ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (input.Found ? O_NONBLOCK : 0)));
+    if (file.Get() < 0) FileError(std::string("cannot open the file: ") + std::strerror(errno));
+    struct stat st {};
+    if (::fstat(file.Get(), &st) != 0)
+        FileError(std::string("cannot examine the file: ") + std::strerror(errno));
+    if (S_ISDIR(st.st_mode))
+        FileError(std::string("cannot read the file: ") + std::strerror(EISDIR));
+    if (input.Found && !S_ISREG(st.st_mode)) FileError("no longer a regular file");
+    const auto length = static_cast<std::uint64_t>(st.st_size);
+    if (S_ISREG(st.st_mode) && length > limit) {
+        FileError("the file holds " + Grouped(length) + " bytes; " + LimitName(limit));
+    }
+    // A regular file is charged its length before a byte is read; a stream, which cannot be
+    // read again, waits for the waiting place and is charged as it grows.
+    if (S_ISREG(st.st_mode) && !Charge(input, hold, length)) {
+        FileError("the file holds " + Grouped(length) + " bytes; " + BudgetName(*input.Budget));
+    }
+    if (!S_ISREG(st.st_mode) && input.Budget) input.Budget->TakePlace(hold);
+    FileBytes bytes = ReadAll(file.Get(), limit, [&](std::uint64_t total) {
+        if (!Charge(input, hold, total)) {
+            FileError("the data goes on past " + Grouped(total - kReadChunk) + " bytes; " +
+                      BudgetName(*input.Budget));
+        }
+    });
+    readBytes_ = bytes.Size();
+    return bytes;
+}
+
+bool FileDecoder::Charge(const JobInput& input, MemoryBudget::Hold& hold, std::uint64_t cost) {
+    if (!input.Budget) return true;
+    heldBytes_ = std::max(heldBytes_, cost);
+    switch (input.Budget->Grow(hold, cost)) {
+        case MemoryBudget::Growth::Grown:
+            return true;
+        case MemoryBudget::Growth::NeverFits:
+            return false;
+        case MemoryBudget::Growth::WouldWaitHolding:
+            break;
+    }
+    throw BudgetShort{cost};
 }
 
 void FileDecoder::Take(const JobInput& input, MemoryBudget::Hold& hold, std::uint64_t cost,
                        const std::string& what) {
-    if (!input.Budget) return;
-    if (cost > input.Budget->Limit()) {
+    if (!Charge(input, hold, cost)) {
         FileError(what + " needs about " + Grouped(cost) + " bytes to decode; " +
-                  LimitName(input.Budget->Limit()));
+                  BudgetName(*input.Budget));
     }
-    // What the file held goes back first: a page drawn after another needs only its own.
-    hold = MemoryBudget::Hold();
-    hold = input.Budget->Take(cost);
-    heldBytes_ = std::max(heldBytes_, cost);
 }
 
 std::int16_t FileDecoder::Analyze(std::span<const std::uint8_t> bytes, const JobInput& input,
                                   MemoryBudget::Hold& hold) {
     const std::uint64_t fileBytes = bytes.size();
-    // The file's bytes stay in memory through the decoding, so they count with the picture.
+    // The file's bytes stay in memory through the decoding, so they count with the picture
+    // (standard input's are held for the whole batch).
     if (options_.Direct) {
-        Take(input, hold, fileBytes + fileBytes / kBmpBytesPerPixel * kDecoderBytesPerPixel,
+        Take(input, hold, readBytes_ + fileBytes / kBmpBytesPerPixel * kDecoderBytesPerPixel,
              "the bitmap of " + Grouped(fileBytes) + " bytes");
         decoderRead_ = true;
         return decoder_->AnalyzeBitmap(bytes);
@@ -217,7 +305,7 @@ std::int16_t FileDecoder::Analyze(std::span<const std::uint8_t> bytes, const Job
     const std::vector<std::uint8_t> bmp =
         picture::PictureBytesToBmp24(bytes, [&](const picture::PictureLoad& load) {
             Take(input, hold,
-                 fileBytes +
+                 readBytes_ +
                      std::max(load.PeakBytes, load.BmpBytes + load.Pixels * kDecoderBytesPerPixel),
                  load.Width == 0
                      ? std::string("a picture whose header gives no size")
@@ -233,7 +321,7 @@ void FileDecoder::DecodeDocument(FileOutcome& outcome, std::span<const std::uint
     // A document's pages are searched by the anywhere locator alone.
     outcome.Sampling = "anywhere";
     // The renderer keeps its own copy of the file beside ours, and its reading of it.
-    const std::uint64_t fileBytes = kDocumentCopies * bytes.size();
+    const std::uint64_t fileBytes = readBytes_ + (kDocumentCopies - 1) * bytes.size();
     Take(input, hold, fileBytes, "the document of " + Grouped(bytes.size()) + " bytes");
     const std::unique_ptr<picture::PageDocument> document = picture::OpenDocument(bytes);
     const std::vector<int> pages = ChosenPages(options_.Pages, document->PageCount());
@@ -316,7 +404,19 @@ void FileDecoder::DecodeDocument(FileOutcome& outcome, std::span<const std::uint
 FileOutcome FileDecoder::Decode(const std::string& file, const JobInput& input) {
     MemoryBudget::Hold hold;
     heldBytes_ = 0;
-    FileOutcome outcome = DecodeHeld(file, input, hold);
+    FileOutcome outcome;
+    for (;;) {
+        try {
+            outcome = DecodeHeld(file, input, hold);
+            break;
+        } catch (const BudgetShort& shortOf) {
+            // Waiting with nothing held, no file waits on another: read again from the start
+            // once the whole of what it needs is free.
+            // Should it never fit, the read says so where it asks for it.
+            hold = MemoryBudget::Hold();
+            (void)input.Budget->Grow(hold, shortOf.Bytes);
+        }
+    }
     if (heldBytes_ > kKeptDecoderBytes) decoder_.reset();
     return outcome;
 }
@@ -331,9 +431,10 @@ FileOutcome FileDecoder::DecodeHeld(const std::string& file, const JobInput& inp
     decoderRead_ = false;
     try {
         if (!decoder_) decoder_.emplace(port_, options_.Read);
-        std::vector<std::uint8_t> fileBytes;
-        if (file != "-") fileBytes = ReadFile(file, input.Found, ReadLimit(input.Budget));
-        const std::span<const std::uint8_t> bytes = file == "-" ? input.Stdin : fileBytes;
+        readBytes_ = 0;
+        FileBytes fileBytes;
+        if (file != "-") fileBytes = ReadFile(file, input, hold);
+        const std::span<const std::uint8_t> bytes = file == "-" ? input.Stdin : fileBytes.View();
         const std::size_t head = std::min(bytes.size(), picture::kDocumentSignatureBytes);
         if (!options_.Direct &&
             picture::DocumentKindOf(bytes.first(head)) != picture::DocumentKind::None) {

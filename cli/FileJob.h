@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -139,9 +140,33 @@ struct JobInput {
 // The most bytes of one file or stream that are read under `budget` (none: no budget).
 std::uint64_t ReadLimit(const MemoryBudget* budget);
 
-// Every byte of the stream `fd` up to `limit`; throws picture::PictureError when reading
-// fails or the stream goes on past the limit.
-std::vector<std::uint8_t> ReadAll(int fd, std::uint64_t limit);
+// The bytes of a file or stream as read, in pages of their own that grow in place: a stream
+// of unknown length is never copied to a larger buffer, so it takes its own length of memory
+// and no more, at every moment.
+class FileBytes {
+public:
+    FileBytes() = default;
+    FileBytes(FileBytes&& other) noexcept;
+    FileBytes& operator=(FileBytes&& other) noexcept;
+    ~FileBytes();
+
+    std::span<const std::uint8_t> View() const { return {data_, size_}; }
+    std::size_t Size() const { return size_; }
+    // Room for `bytes` in all; throws picture::PictureError when the system has none.
+    void Reserve(std::size_t bytes);
+    void Append(const std::uint8_t* bytes, std::size_t count);
+
+private:
+    std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t mapped_ = 0;
+};
+
+// Every byte of the stream `fd` up to `limit`, `charge` told of the bytes in all before each
+// chunk is kept (it throws to stop); throws picture::PictureError when reading fails or the
+// stream goes on past the limit.
+FileBytes ReadAll(int fd, std::uint64_t limit,
+                  const std::function<void(std::uint64_t bytes)>& charge = {});
 
 // One decoder and its message port: each worker thread owns one and runs its files through it.
 class FileDecoder {
@@ -154,14 +179,21 @@ public:
 private:
     FileOutcome DecodeHeld(const std::string& file, const JobInput& input,
                            MemoryBudget::Hold& hold);
+    // The file's bytes, charged to `hold` before they are read: a regular file's length at
+    // once, a stream's chunk by chunk, in the waiting place.
+    FileBytes ReadFile(const std::string& path, const JobInput& input, MemoryBudget::Hold& hold);
+    // Makes `hold` hold `cost`; false when the budget can never give it. A file that would
+    // have to wait while holding, with another in the waiting place, is read again from the
+    // start once it has the whole of `cost`.
+    bool Charge(const JobInput& input, MemoryBudget::Hold& hold, std::uint64_t cost);
     // `hold` keeps the picture's share of the budget until the file's outcome is complete.
     std::int16_t Analyze(std::span<const std::uint8_t> bytes, const JobInput& input,
                          MemoryBudget::Hold& hold);
     // Reads every chosen page of a PDF or SVG into `outcome`.
     void DecodeDocument(FileOutcome& outcome, std::span<const std::uint8_t> bytes,
                         const JobInput& input, MemoryBudget::Hold& hold);
-    // Takes `cost` bytes of the budget for the file in place of what it held; `what` names
-    // the picture in the error when it alone needs more than the budget.
+    // Takes `cost` bytes of the budget for the file, what it holds already included; `what`
+    // names the picture in the error when it alone needs more than the budget.
     void Take(const JobInput& input, MemoryBudget::Hold& hold, std::uint64_t cost,
               const std::string& what);
     // What the read found beyond its text: integrity, segments, the annotated picture.
@@ -173,6 +205,7 @@ private:
     // Made on first use, so that a decoder that cannot start fails its file, not the run.
     std::optional<decoder::ModuleAnalyzeImage> decoder_;
     std::uint64_t heldBytes_ = 0;  // what the file being decoded holds of the budget
+    std::uint64_t readBytes_ = 0;  // of which its own bytes as read (none for standard input)
     bool decoderRead_ = false;     // the decoder's context is the file's own: it read the file
 };
 
