@@ -261,7 +261,8 @@ FileBytes FileDecoder::ReadFile(const std::string& path, const JobInput& input,
     if (!S_ISREG(st.st_mode) && input.Budget) input.Budget->TakePlace(hold);
     FileBytes bytes = ReadAll(file.Get(), limit, [&](std::uint64_t total) {
         if (!Charge(input, hold, total)) {
-            FileError("the data goes on past " + Grouped(total - kReadChunk) + " bytes; " +
+            FileError("the data goes on past " +
+                      Grouped(input.Budget->Limit() - input.Budget->Kept()) + " bytes; " +
                       BudgetName(*input.Budget));
         }
     });
