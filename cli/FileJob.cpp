@@ -412,8 +412,8 @@ FileOutcome FileDecoder::Decode(const std::string& file, const JobInput& input) 
             break;
         } catch (const BudgetShort& shortOf) {
             // Waiting with nothing held, no file waits on another: read again from the start
-            // once the whole of what it needs is free.
-            // Should it never fit, the read says so where it asks for it.
+            // once the whole of what it needs is free. Should it never fit, the read says so
+            // where it asks for it.
             hold = MemoryBudget::Hold();
             (void)input.Budget->Grow(hold, shortOf.Bytes);
         }
