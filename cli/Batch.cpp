@@ -81,26 +81,41 @@ std::variant<FileHandle, UsageError> OpenList(const Options& options) {
 }
 
 // Standard input, read once by the first worker that meets a FILE of "-"; every "-" then sees
-// the same bytes.
+// the same bytes, which hold their share of the budget to the end of the batch.
 class StandardInput {
 public:
-    std::span<const std::uint8_t> Bytes(std::uint64_t limit) {
+    std::span<const std::uint8_t> Bytes(MemoryBudget& budget) {
         std::call_once(read_, [&] {
             try {
-                bytes_ = ReadAll(STDIN_FILENO, limit);
+                // A stream, read once: charged as it grows, in the waiting place.
+                budget.TakePlace(hold_);
+                bytes_ = ReadAll(STDIN_FILENO, ReadLimit(&budget), [&](std::uint64_t total) {
+                    if (budget.Grow(hold_, total) != MemoryBudget::Growth::Grown) {
+                        throw picture::PictureError(
+                            "the data goes on past the memory limit of %1 bytes",
+                            {Grouped(budget.Limit())});
+                    }
+                });
+                budget.LeavePlace(hold_);
+                budget.Keep(hold_);
             } catch (const picture::PictureError& e) {
                 error_ = e;
             } catch (const std::exception& e) {
                 error_ = picture::PictureError("%1", {e.what()});
             }
+            if (error_) {
+                bytes_ = FileBytes();
+                hold_ = MemoryBudget::Hold();
+            }
         });
         if (error_) throw *error_;
-        return bytes_;
+        return bytes_.View();
     }
 
 private:
     std::once_flag read_;
-    std::vector<std::uint8_t> bytes_;
+    MemoryBudget::Hold hold_;
+    FileBytes bytes_;
     std::optional<picture::PictureError> error_;
 };
 
@@ -275,7 +290,7 @@ private:
                                   picture::PictureError("standard input is the list of files"));
             }
             try {
-                input.Stdin = stdin_.Bytes(ReadLimit(&budget_));
+                input.Stdin = stdin_.Bytes(budget_);
             } catch (const picture::PictureError& error) {
                 // Standard input leads its reason, in either language.
                 static constexpr const char* kOnStdin = "standard input: %1";
@@ -331,9 +346,9 @@ private:
     const ReportWriter& report_;
     const std::size_t workers_;
     const bool escapeErr_;  // names in messages shown with their control characters escaped
+    MemoryBudget budget_;   // for the files in flight on all workers, and standard input
     StandardInput stdin_;
-    InputSet inputs_;      // what no annotation may replace
-    MemoryBudget budget_;  // for the pictures in flight on all workers
+    InputSet inputs_;  // what no annotation may replace
 
     std::mutex takeLock_;  // taking the next entry from files_
     std::size_t taken_ = 0;
@@ -359,7 +374,8 @@ std::variant<BatchOutcome, UsageError> RunBatch(const Options& options,
     if (auto* usage = std::get_if<UsageError>(&opened)) return *usage;
     const FileHandle list = std::move(std::get<FileHandle>(opened));
     const char separator = options.NullSeparated ? '\0' : '\n';
-    FileList files(options.Files, list.get(), separator);
+    const std::string listName = options.FilesFrom.value_or("");
+    FileList files(options.Files, list.get(), separator, listName);
     const bool showProgress =
         !options.Quiet &&
         (options.Progress == Options::ProgressLine::On ||
@@ -367,15 +383,20 @@ std::variant<BatchOutcome, UsageError> RunBatch(const Options& options,
     SetProgressShown(showProgress);
 
     Batch batch(options, files, report, showProgress);
-    if (!showProgress) return batch.Run(std::nullopt);
     // A second reading of the same batch counts it for the progress line. A list that cannot be
     // read twice (standard input, a pipe) is counted only as the workers take it.
     FileHandle again(nullptr, &KeepOpen);
-    if (list && IsRegularFile(list.get())) {
+    if (showProgress && list && IsRegularFile(list.get())) {
         again = FileHandle(std::fopen(options.FilesFrom->c_str(), "rb"), &std::fclose);
     }
-    if (list && !again) return batch.Run(std::nullopt);
-    return batch.Run(FileList(options.Files, again.get(), separator));
+    const BatchOutcome outcome =
+        showProgress && (!list || again)
+            ? batch.Run(FileList(options.Files, again.get(), separator, listName))
+            : batch.Run(std::nullopt);
+    // What the files before it gave is reported; the list that could not be read to its end
+    // is the run's usage error.
+    if (files.Refused()) return UsageError{*files.Refused()};
+    return outcome;
 }
 
 }  // namespace velmira::cli

@@ -1,6 +1,7 @@
 #include "cli/FileJob.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <array>
 #include <cerrno>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/Annotation.h"
@@ -153,23 +155,25 @@ private:
     int fd_;
 };
 
-// Read here rather than through Qt: Qt turns a file name into Unicode text, and a name that is
-// not valid UTF-8 would no longer open. A file met in a directory walk is opened without
-// waiting (a FIFO put in its place must not block the run) and read only while it is still a
-// regular file; one named by the user may be a FIFO or a device, read like standard input.
-std::vector<std::uint8_t> ReadFile(const std::string& path, bool found, std::uint64_t limit) {
-    const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | (found ? O_NONBLOCK : 0)));
-    if (file.Get() < 0) FileError("cannot open the file: %1", {}, errno);
-    struct stat st {};
-    if (::fstat(file.Get(), &st) != 0) FileError("cannot examine the file: %1", {}, errno);
-    if (S_ISDIR(st.st_mode)) FileError("cannot read the file: %1", {}, EISDIR);
-    if (found && !S_ISREG(st.st_mode)) FileError("no longer a regular file");
-    if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > limit) {
-        OverLimit("the file holds %1 bytes", {Grouped(static_cast<std::uint64_t>(st.st_size))},
-                  limit);
+// Appends to an error's English text what the budget can give a file: its limit, and what
+// standard input, read once and kept for every FILE of '-', holds of it.
+void NameBudget(std::string& text, std::vector<std::string>& args, MemoryBudget& budget) {
+    text += "; the memory limit is %" + std::to_string(args.size() + 1) + " bytes";
+    args.push_back(Grouped(budget.Limit()));
+    if (const std::uint64_t kept = budget.Kept()) {
+        text += ", %" + std::to_string(args.size() + 1) + " of them held by standard input";
+        args.push_back(Grouped(kept));
     }
-    return ReadAll(file.Get(), limit);
 }
+
+// A file that would wait for budget while holding some, while another waits so: it gives back
+// what it holds and is read again from the start once it has `Bytes`.
+struct BudgetShort {
+    std::uint64_t Bytes;
+};
+
+// How much of a stream is read at a time, and charged before it is kept.
+constexpr std::size_t kReadChunk = std::size_t{1} << 16;
 
 }  // namespace
 
@@ -208,59 +212,153 @@ std::uint64_t ReadLimit(const MemoryBudget* budget) {
     return budget ? std::min(kLargestPictureFile, budget->Limit()) : kLargestPictureFile;
 }
 
-std::vector<std::uint8_t> ReadAll(int fd, std::uint64_t limit) {
-    std::vector<std::uint8_t> bytes;
+FileBytes::FileBytes(FileBytes&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      mapped_(std::exchange(other.mapped_, 0)) {}
+
+FileBytes& FileBytes::operator=(FileBytes&& other) noexcept {
+    if (this != &other) {
+        if (data_) ::munmap(data_, mapped_);
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+        mapped_ = std::exchange(other.mapped_, 0);
+    }
+    return *this;
+}
+
+FileBytes::~FileBytes() {
+    if (data_) ::munmap(data_, mapped_);
+}
+
+// Anonymous pages, moved rather than copied as they grow: a page takes memory only once it is
+// written.
+void FileBytes::Reserve(std::size_t bytes) {
+    if (bytes <= mapped_) return;
+    static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t wanted = (std::max(bytes, mapped_ * 2) + page - 1) / page * page;
+    void* grown =
+        data_ ? ::mremap(data_, mapped_, wanted, MREMAP_MAYMOVE)
+              : ::mmap(nullptr, wanted, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (grown == MAP_FAILED) FileError("cannot read the file: %1", {}, errno);
+    data_ = static_cast<std::uint8_t*>(grown);
+    mapped_ = wanted;
+}
+
+void FileBytes::Append(const std::uint8_t* bytes, std::size_t count) {
+    Reserve(size_ + count);
+    std::memcpy(data_ + size_, bytes, count);
+    size_ += count;
+}
+
+FileBytes ReadAll(int fd, std::uint64_t limit,
+                  const std::function<void(std::uint64_t bytes)>& charge) {
+    FileBytes bytes;
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        bytes.reserve(
+        bytes.Reserve(
             static_cast<std::size_t>(std::min(static_cast<std::uint64_t>(st.st_size), limit)));
     }
-    std::uint8_t chunk[1 << 16];
+    std::uint8_t chunk[kReadChunk];
     for (;;) {
         const ssize_t got = ::read(fd, chunk, sizeof chunk);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) FileError("cannot read the file: %1", {}, errno);
         if (got == 0) return bytes;
-        if (bytes.size() + static_cast<std::size_t>(got) > limit) {
+        const std::uint64_t total = bytes.Size() + static_cast<std::uint64_t>(got);
+        if (total > limit) {
             OverLimit("the data goes on past %1 bytes", {Grouped(limit)}, limit);
         }
-        bytes.insert(bytes.end(), chunk, chunk + got);
+        if (charge) charge(total);
+        bytes.Append(chunk, static_cast<std::size_t>(got));
     }
+}
+
+// Read here rather than through Qt: Qt turns a file name into Unicode text, and a name that is
+// not valid UTF-8 would no longer open. A file met in a directory walk is opened without
+// waiting (a FIFO put in its place must not block the run) and read only while it is still a
+// regular file; one named by the user may be a FIFO or a device, read like standard input.
+FileBytes FileDecoder::ReadFile(const std::string& path, const JobInput& input,
+                                MemoryBudget::Hold& hold) {
+    const std::uint64_t limit = ReadLimit(input.Budget);
+    const Descriptor file(
+        ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (input.Found ? O_NONBLOCK : 0)));
+    if (file.Get() < 0) FileError("cannot open the file: %1", {}, errno);
+    struct stat st {};
+    if (::fstat(file.Get(), &st) != 0) FileError("cannot examine the file: %1", {}, errno);
+    if (S_ISDIR(st.st_mode)) FileError("cannot read the file: %1", {}, EISDIR);
+    if (input.Found && !S_ISREG(st.st_mode)) FileError("no longer a regular file");
+    const auto length = static_cast<std::uint64_t>(st.st_size);
+    if (S_ISREG(st.st_mode) && length > limit) {
+        OverLimit("the file holds %1 bytes", {Grouped(length)}, limit);
+    }
+    // A regular file is charged its length before a byte is read; a stream, which cannot be
+    // read again, waits for the waiting place and is charged as it grows.
+    if (S_ISREG(st.st_mode) && !Charge(input, hold, length)) {
+        std::string text = "the file holds %1 bytes";
+        std::vector<std::string> args{Grouped(length)};
+        NameBudget(text, args, *input.Budget);
+        FileError(std::move(text), std::move(args));
+    }
+    if (!S_ISREG(st.st_mode) && input.Budget) input.Budget->TakePlace(hold);
+    FileBytes bytes = ReadAll(file.Get(), limit, [&](std::uint64_t total) {
+        if (!Charge(input, hold, total)) {
+            std::string text = "the data goes on past %1 bytes";
+            std::vector<std::string> args{Grouped(input.Budget->Limit() - input.Budget->Kept())};
+            NameBudget(text, args, *input.Budget);
+            FileError(std::move(text), std::move(args));
+        }
+    });
+    readBytes_ = bytes.Size();
+    return bytes;
+}
+
+bool FileDecoder::Charge(const JobInput& input, MemoryBudget::Hold& hold, std::uint64_t cost) {
+    if (!input.Budget) return true;
+    heldBytes_ = std::max(heldBytes_, cost);
+    switch (input.Budget->Grow(hold, cost)) {
+        case MemoryBudget::Growth::Grown:
+            return true;
+        case MemoryBudget::Growth::NeverFits:
+            return false;
+        case MemoryBudget::Growth::WouldWaitHolding:
+            break;
+    }
+    throw BudgetShort{cost};
 }
 
 void FileDecoder::Take(const JobInput& input, MemoryBudget::Hold& hold, std::uint64_t cost,
                        PictureName what) {
-    if (!input.Budget) return;
-    if (cost > input.Budget->Limit()) {
+    if (!Charge(input, hold, cost)) {
         what.Text += " needs about %" + std::to_string(what.Args.size() + 1) + " bytes to decode";
         what.Args.push_back(Grouped(cost));
-        OverLimit(std::move(what.Text), std::move(what.Args), input.Budget->Limit());
+        NameBudget(what.Text, what.Args, *input.Budget);
+        FileError(std::move(what.Text), std::move(what.Args));
     }
-    // What the file held goes back first: a page drawn after another needs only its own.
-    hold = MemoryBudget::Hold();
-    hold = input.Budget->Take(cost);
-    heldBytes_ = std::max(heldBytes_, cost);
 }
 
 std::int16_t FileDecoder::Analyze(std::span<const std::uint8_t> bytes, const JobInput& input,
                                   MemoryBudget::Hold& hold) {
     const std::uint64_t fileBytes = bytes.size();
-    // The file's bytes stay in memory through the decoding, so they count with the picture.
+    // The file's bytes stay in memory through the decoding, so they count with the picture
+    // (standard input's are held for the whole batch).
     if (options_.Direct) {
-        Take(input, hold, fileBytes + fileBytes / kBmpBytesPerPixel * kDecoderBytesPerPixel,
+        Take(input, hold, readBytes_ + fileBytes / kBmpBytesPerPixel * kDecoderBytesPerPixel,
              {"the bitmap of %1 bytes", {Grouped(fileBytes)}});
+        decoderRead_ = true;
         return decoder_->AnalyzeBitmap(bytes);
     }
     const std::vector<std::uint8_t> bmp =
         picture::PictureBytesToBmp24(bytes, [&](const picture::PictureLoad& load) {
             Take(input, hold,
-                 fileBytes +
+                 readBytes_ +
                      std::max(load.PeakBytes, load.BmpBytes + load.Pixels * kDecoderBytesPerPixel),
                  load.Width == 0 ? PictureName{"a picture whose header gives no size", {}}
                                  : PictureName{"the picture of %1 × %2 px",
                                                {Grouped(static_cast<std::uint64_t>(load.Width)),
                                                 Grouped(static_cast<std::uint64_t>(load.Height))}});
         });
+    decoderRead_ = true;
     return decoder_->AnalyzeBitmap(bmp);
 }
 
@@ -269,7 +367,7 @@ void FileDecoder::DecodeDocument(FileOutcome& outcome, std::span<const std::uint
     // A document's pages are searched by the anywhere locator alone.
     outcome.Sampling = "anywhere";
     // The renderer keeps its own copy of the file beside ours, and its reading of it.
-    const std::uint64_t fileBytes = kDocumentCopies * bytes.size();
+    const std::uint64_t fileBytes = readBytes_ + (kDocumentCopies - 1) * bytes.size();
     Take(input, hold, fileBytes, {"the document of %1 bytes", {Grouped(bytes.size())}});
     const std::unique_ptr<picture::PageDocument> document = picture::OpenDocument(bytes);
     const std::vector<int> pages = PagesToRead(std::string("the ") + document->KindName() + " has",
@@ -303,6 +401,7 @@ void FileDecoder::DecodeDocument(FileOutcome& outcome, std::span<const std::uint
             }
         };
     }
+    decoderRead_ = true;
     const picture::DocumentRead found = picture::ReadDocument(*document, *decoder_, read);
     outcome.Drawings = found.Drawings;
     if (found.Symbols.empty()) {
@@ -419,7 +518,19 @@ FileOutcome FileDecoder::Decode(const std::string& file, const JobInput& input) 
     deadline_.reset();
     if (options_.Timeout > 0)
         deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(options_.Timeout);
-    FileOutcome outcome = DecodeHeld(file, input, hold);
+    FileOutcome outcome;
+    for (;;) {
+        try {
+            outcome = DecodeHeld(file, input, hold);
+            break;
+        } catch (const BudgetShort& shortOf) {
+            // Waiting with nothing held, no file waits on another: read again from the start
+            // once the whole of what it needs is free. Should it never fit, the read says so
+            // where it asks for it.
+            hold = MemoryBudget::Hold();
+            (void)input.Budget->Grow(hold, shortOf.Bytes);
+        }
+    }
     if (heldBytes_ > kKeptDecoderBytes) decoder_.reset();
     return outcome;
 }
@@ -429,12 +540,15 @@ FileOutcome FileDecoder::DecodeHeld(const std::string& file, const JobInput& inp
     FileOutcome outcome;
     outcome.File = file;
     outcome.Sampling = options_.Read.Sampler == decoder::Sampling::Scaled ? "scaled" : "exact";
+    outcome.Corrected = options_.Read.Correct;
     port_.Shown.clear();
+    decoderRead_ = false;
     try {
         if (!decoder_) decoder_.emplace(port_, options_.Read);
-        std::vector<std::uint8_t> fileBytes;
-        if (file != "-") fileBytes = ReadFile(file, input.Found, ReadLimit(input.Budget));
-        const std::span<const std::uint8_t> bytes = file == "-" ? input.Stdin : fileBytes;
+        readBytes_ = 0;
+        FileBytes fileBytes;
+        if (file != "-") fileBytes = ReadFile(file, input, hold);
+        const std::span<const std::uint8_t> bytes = file == "-" ? input.Stdin : fileBytes.View();
         if (bytes.empty()) FileError("the file is empty");
         const std::size_t head = std::min(bytes.size(), picture::kDocumentSignatureBytes);
         if (!options_.Direct &&
@@ -476,7 +590,9 @@ FileOutcome FileDecoder::DecodeHeld(const std::string& file, const JobInput& inp
         outcome.Tried = context.Tried;
     } catch (const decoder::DecodeError& error) {
         outcome.Error = FailureOf(error);
-        if (decoder_) {
+        // A picture refused before the decoder read it (too wide, from its header) finds the
+        // decoder's context as the last file left it: nothing in it is this file's.
+        if (decoderRead_) {
             outcome.Error->Message = MessageOf(error, decoder_->Context(), options_.Read);
             outcome.NothingFound =
                 PictureRead(error) && !SymbolFound(error, decoder_->Context(), options_.Read);
@@ -487,7 +603,7 @@ FileOutcome FileDecoder::DecodeHeld(const std::string& file, const JobInput& inp
         }
         // A read may fail after its codewords were checked (a damaged symbol under --correct,
         // a segment short of bits): the check still tells what the symbol holds.
-        if (decoder_) CollectRead(outcome, input);
+        if (decoderRead_) CollectRead(outcome, input);
     } catch (const picture::ReadStopped&) {
         outcome.Error = Failure{std::string(decoder::KindName(decoder::DecodeErrorKind::File)),
                                 "gave up after " + Grouped(options_.Timeout) + " s"};

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,8 +17,8 @@
 #include "cli/Options.h"
 #include "decoder/MessageBoxPort.h"
 #include "decoder/ModuleAnalyzeImage.h"
-#include "picture/PictureError.h"
 #include "picture/DocumentReading.h"
+#include "picture/PictureError.h"
 
 namespace velmira::cli {
 
@@ -87,8 +88,6 @@ struct SymbolOutcome {
     std::optional<int> Page;
     std::optional<decoder::SymbolCorners> PagePosition;
     std::optional<double> Dpi;
-
-    bool Trusted() const { return Status == FileStatus::Decoded && Integrity.Intact; }
 };
 
 // The outcome of one FILE, as the report shows it.
@@ -125,16 +124,25 @@ struct FileOutcome {
     bool Succeeded() const {
         return Status == FileStatus::Decoded || Status == FileStatus::UnsupportedMode;
     }
-    // Succeeded, and every symbol's codewords and format information as the symbol holds them.
+    // Read with --correct: a read that decoded had every damaged block and the format
+    // information corrected, as the decoder refuses anything less.
+    bool Corrected = false;
+
+    // Succeeded, and every symbol's text the symbol's own: its codewords and format information
+    // as the symbol holds them, or as --correct mended them.
     bool Intact() const {
-        return Succeeded() && Integrity && Integrity->Intact &&
+        const auto own = [&](const decoder::IntegrityReport& r) {
+            return r.Intact || (Corrected && r.Checked);
+        };
+        return Succeeded() && Integrity && own(*Integrity) &&
                std::ranges::all_of(Symbols,
-                                   [](const SymbolOutcome& s) { return s.Integrity.Intact; });
+                                   [&](const SymbolOutcome& s) { return own(s.Integrity); });
     }
     // Intact, and every symbol read to its end, for --strict.
     bool Trusted() const {
         return Intact() && Status == FileStatus::Decoded &&
-               std::ranges::all_of(Symbols, [](const SymbolOutcome& s) { return s.Trusted(); });
+               std::ranges::all_of(
+                   Symbols, [](const SymbolOutcome& s) { return s.Status == FileStatus::Decoded; });
     }
 };
 
@@ -152,9 +160,33 @@ std::uint64_t ReadLimit(const MemoryBudget* budget);
 // A FILE that could not be read: its reason in English and in the language of the messages.
 Failure FileFailure(const picture::PictureError& error);
 
-// Every byte of the stream `fd` up to `limit`; throws picture::PictureError when reading
-// fails or the stream goes on past the limit.
-std::vector<std::uint8_t> ReadAll(int fd, std::uint64_t limit);
+// The bytes of a file or stream as read, in pages of their own that grow in place: a stream
+// of unknown length is never copied to a larger buffer, so it takes its own length of memory
+// and no more, at every moment.
+class FileBytes {
+public:
+    FileBytes() = default;
+    FileBytes(FileBytes&& other) noexcept;
+    FileBytes& operator=(FileBytes&& other) noexcept;
+    ~FileBytes();
+
+    std::span<const std::uint8_t> View() const { return {data_, size_}; }
+    std::size_t Size() const { return size_; }
+    // Room for `bytes` in all; throws picture::PictureError when the system has none.
+    void Reserve(std::size_t bytes);
+    void Append(const std::uint8_t* bytes, std::size_t count);
+
+private:
+    std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t mapped_ = 0;
+};
+
+// Every byte of the stream `fd` up to `limit`, `charge` told of the bytes in all before each
+// chunk is kept (it throws to stop); throws picture::PictureError when reading fails or the
+// stream goes on past the limit.
+FileBytes ReadAll(int fd, std::uint64_t limit,
+                  const std::function<void(std::uint64_t bytes)>& charge = {});
 
 // One decoder and its message port: each worker thread owns one and runs its files through it.
 class FileDecoder {
@@ -167,6 +199,13 @@ public:
 private:
     FileOutcome DecodeHeld(const std::string& file, const JobInput& input,
                            MemoryBudget::Hold& hold);
+    // The file's bytes, charged to `hold` before they are read: a regular file's length at
+    // once, a stream's chunk by chunk, in the waiting place.
+    FileBytes ReadFile(const std::string& path, const JobInput& input, MemoryBudget::Hold& hold);
+    // Makes `hold` hold `cost`; false when the budget can never give it. A file that would
+    // have to wait while holding, with another in the waiting place, is read again from the
+    // start once it has the whole of `cost`.
+    bool Charge(const JobInput& input, MemoryBudget::Hold& hold, std::uint64_t cost);
     // `hold` keeps the picture's share of the budget until the file's outcome is complete.
     std::int16_t Analyze(std::span<const std::uint8_t> bytes, const JobInput& input,
                          MemoryBudget::Hold& hold);
@@ -188,8 +227,8 @@ private:
     // Fills `outcome` for a file of pages none of which held a symbol that was read.
     void NoSymbolRead(FileOutcome& outcome, bool found, const std::string& detail,
                       const std::string& message, bool nothing) const;
-    // Takes `cost` bytes of the budget for the file in place of what it held; `what` names
-    // the picture in the error when it alone needs more than the budget.
+    // Takes `cost` bytes of the budget for the file, what it holds already included; `what`
+    // names the picture in the error when it alone needs more than the budget.
     void Take(const JobInput& input, MemoryBudget::Hold& hold, std::uint64_t cost,
               PictureName what);
     // What the read found beyond its text: integrity, segments, the annotated picture.
@@ -207,6 +246,8 @@ private:
     std::uint64_t heldBytes_ = 0;  // what the file being decoded holds of the budget
     // When the file being decoded is given up; none under --timeout 0.
     std::optional<std::chrono::steady_clock::time_point> deadline_;
+    std::uint64_t readBytes_ = 0;  // of which its own bytes as read (none for standard input)
+    bool decoderRead_ = false;     // the decoder's context is the file's own: it read the file
 };
 
 }  // namespace velmira::cli

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <system_error>
 
+#include "cli/MemoryBudget.h"
 #include "cli/Messages.h"
 
 namespace velmira::cli {
@@ -58,6 +60,20 @@ bool Within(const std::string& path, const std::string& folder) {
            (path.starts_with(folder) && path[folder.size()] == '/');
 }
 
+// A list that names no file in this many bytes, blank lines or the NULs of /dev/zero read
+// with --null, is no list of files, and reading it would never end.
+constexpr std::uint64_t kLongestBlankStretch = std::uint64_t{1} << 20;
+// What a message shows of a name too long to take.
+constexpr std::size_t kShownNameBytes = 64;
+
+// The start of `name`, cut at a character boundary.
+std::string NameStart(const std::string& name) {
+    std::size_t end = std::min(name.size(), kShownNameBytes);
+    while (end > 0 && end < name.size() && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80)
+        --end;
+    return name.substr(0, end);
+}
+
 BatchEntry FileEntry(std::string path, bool found) {
     return {BatchEntry::Kind::File, std::move(path), found, {}};
 }
@@ -97,8 +113,12 @@ bool InputSet::Holds(const std::string& path, const struct stat& existing) const
                                [&](const std::string& folder) { return Within(*parent, folder); });
 }
 
-FileList::FileList(std::vector<std::string> files, std::FILE* list, char separator)
-    : files_(std::move(files)), list_(list), separator_(separator) {}
+FileList::FileList(std::vector<std::string> files, std::FILE* list, char separator,
+                   std::string listName)
+    : files_(std::move(files)),
+      list_(list),
+      separator_(separator),
+      listName_(std::move(listName)) {}
 
 void FileList::SetOutputDirectory(std::string directory, InputSet* inputs) {
     outputDirectory_ = std::move(directory);
@@ -190,9 +210,24 @@ std::optional<BatchEntry> FileList::Enter(const std::string& directory) {
 std::optional<BatchEntry> FileList::NextListed() {
     while (list_ != nullptr) {
         line_.clear();
+        ++lines_;
         // Entries are taken one at a time, so the stream needs no lock of its own.
         int c = 0;
         while ((c = getc_unlocked(list_)) != EOF && c != static_cast<unsigned char>(separator_)) {
+            // A NUL ends no line: the list is one of NUL-ended names, read without --null.
+            if (c == '\0') {
+                return Refuse(Tr("Batch",
+                                 "the list of files '%1', line %2: a NUL byte in a name; --null "
+                                 "reads a list of names that end in NUL",
+                                 {listName_, std::to_string(lines_)}));
+            }
+            if (line_.size() == PATH_MAX) {
+                return Refuse(
+                    Tr("Batch",
+                       "the list of files '%1', line %2: a name longer than PATH_MAX "
+                       "(%3 bytes): '%4...'",
+                       {listName_, std::to_string(lines_), Grouped(PATH_MAX), NameStart(line_)}));
+            }
             line_.push_back(static_cast<char>(c));
         }
         if (c == EOF) {
@@ -210,10 +245,23 @@ std::optional<BatchEntry> FileList::NextListed() {
         }
         if (!line_.empty()) {
             ++listed_;
+            blankLines_ = 0;
             if (inputs_ && line_ != "-") inputs_->Add(line_);
             return FileEntry(line_, false);
         }
+        if (++blankLines_ > kLongestBlankStretch) {
+            return Refuse(Tr("Batch",
+                             "the list of files '%1' names no file in %2 bytes from line %3",
+                             {listName_, Grouped(kLongestBlankStretch),
+                              std::to_string(lines_ - blankLines_ + 1)}));
+        }
     }
+    return std::nullopt;
+}
+
+std::optional<BatchEntry> FileList::Refuse(std::string why) {
+    list_ = nullptr;
+    refused_ = std::move(why);
     return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <optional>
@@ -49,12 +50,20 @@ private:
 // as entries are taken, so a batch of any size costs the memory of its largest directory.
 class FileList {
 public:
-    // `list` is the opened list of files, or null; its names end in `separator` and blank
-    // names are passed over. The caller keeps it open while the list is in use.
-    FileList(std::vector<std::string> files, std::FILE* list, char separator);
+    // `list` is the opened list of files, or null, named `listName` in messages; its names end
+    // in `separator` and blank names are passed over. The caller keeps it open while the list
+    // is in use.
+    FileList(std::vector<std::string> files, std::FILE* list, char separator,
+             std::string listName = {});
 
-    // The next entry; none at the end of the batch. Reading the list may block, as on a pipe.
+    // The next entry; none at the end of the batch, or where the list proves to be no list of
+    // files. Reading the list may block, as on a pipe.
     std::optional<BatchEntry> Next();
+
+    // Why the list is no list of files, once Next has met it: a name longer than PATH_MAX, a
+    // NUL in a list of lines, or no name in a long stretch of bytes. A usage error: the batch
+    // ends there.
+    const std::optional<std::string>& Refused() const { return refused_; }
 
     // Where --annotate writes: a walk never descends into `directory`, which may not exist
     // yet. `inputs`, when given, learns every FILE now (a folder only when it lies within
@@ -71,6 +80,7 @@ private:
 
     std::optional<BatchEntry> Enter(const std::string& directory);
     std::optional<BatchEntry> NextListed();
+    std::optional<BatchEntry> Refuse(std::string why);
     bool IsOutputDirectory(const std::string& directory) const;
 
     std::vector<std::string> files_;
@@ -83,6 +93,10 @@ private:
     std::string outputDirectory_;  // empty for none
     InputSet* inputs_ = nullptr;
     std::size_t listed_ = 0;  // names read from the list so far
+    std::string listName_;
+    std::size_t lines_ = 0;         // lines (or NUL-ended names) of the list begun so far
+    std::uint64_t blankLines_ = 0;  // the blank ones since its last name, a byte each
+    std::optional<std::string> refused_;
 };
 
 }  // namespace velmira::cli

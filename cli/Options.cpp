@@ -24,6 +24,25 @@ constexpr decoder::ByteEncoding kChoosableEncodings[] = {
     decoder::ByteEncoding::ShiftJis, decoder::ByteEncoding::Utf8, decoder::ByteEncoding::Iso8859_1,
     decoder::ByteEncoding::Auto};
 
+std::vector<std::string_view> EncodingNames() {
+    std::vector<std::string_view> names;
+    for (const decoder::ByteEncoding e : kChoosableEncodings)
+        names.push_back(decoder::ByteEncodingName(e));
+    return names;
+}
+
+constexpr std::pair<std::string_view, decoder::ReadOptions::Locate> kLocators[] = {
+    {"exact", decoder::ReadOptions::Locate::Exact},
+    {"anywhere", decoder::ReadOptions::Locate::Anywhere},
+    {"auto", decoder::ReadOptions::Locate::Auto}};
+
+std::vector<std::string_view> LocatorNames() {
+    std::vector<std::string_view> names;
+    for (const auto& [name, locator] : kLocators)
+        names.push_back(name);
+    return names;
+}
+
 std::optional<decoder::ByteEncoding> EncodingNamed(std::string_view name) {
     for (const decoder::ByteEncoding e : kChoosableEncodings) {
         if (decoder::ByteEncodingName(e) == name) return e;
@@ -139,17 +158,12 @@ Outcome SetByteEncoding(Options& options, std::string_view name) {
 }
 
 Outcome SetLocate(Options& options, std::string_view name) {
-    using Locate = decoder::ReadOptions::Locate;
-    if (name == "exact") {
-        options.Chosen.Locator = Locate::Exact;
-    } else if (name == "anywhere") {
-        options.Chosen.Locator = Locate::Anywhere;
-    } else if (name == "auto") {
-        options.Chosen.Locator = Locate::Auto;
-    } else {
-        return UsageError{Tr("Options", "unknown locator '%1' (exact, anywhere or auto)", {name})};
+    for (const auto& [known, locator] : kLocators) {
+        if (known != name) continue;
+        options.Chosen.Locator = locator;
+        return std::nullopt;
     }
-    return std::nullopt;
+    return UsageError{Tr("Options", "unknown locator '%1' (exact, anywhere or auto)", {name})};
 }
 
 Outcome SetAnnotateDir(Options& options, std::string_view dir) {
@@ -220,7 +234,7 @@ constexpr OptionRow kOptions[] = {
     {"--files-from", "", "LIST",
      "read the FILEs after those named from LIST, one per line;\n"
      "a LIST of '-' is standard input",
-     SetFilesFrom},
+     SetFilesFrom, ValueCompletion::File},
     {"--null", "-0", "",
      "the names in LIST end in a NUL byte, not a newline;\n"
      "with --raw, each symbol's data end in one",
@@ -245,8 +259,9 @@ constexpr OptionRow kOptions[] = {
     {"--raw", "", "",
      "write each symbol's data bytes as the symbol stores them\n"
      "(byte data as they are, Kanji as Shift-JIS, numeric and\n"
-     "alphanumeric as ASCII), with no character set and no\n"
-     "newline; with several symbols or FILEs, only with --null",
+     "alphanumeric as ASCII), with no character set; with\n"
+     "several symbols or FILEs, the bytes of each end in a\n"
+     "newline (in NUL with --null)",
      Choose<OutputFormat::Raw>},
     {"--progress", "", "", "show the progress line on standard error",
      SetProgress<Options::ProgressLine::On>},
@@ -270,12 +285,12 @@ constexpr OptionRow kOptions[] = {
      "quarter turns, light on dark too, each read verified;\n"
      "auto (the default): exact, and anywhere when that gives\n"
      "no intact read",
-     SetLocate},
+     SetLocate, ValueCompletion::Choice, LocatorNames},
     {"--byte-encoding", "", "NAME",
      "read byte-mode data as shift-jis (the designed profile's),\n"
      "utf-8, iso-8859-1, or auto (the full profile's): utf-8\n"
      "when a segment is valid UTF-8 beyond ASCII, else shift-jis",
-     SetByteEncoding},
+     SetByteEncoding, ValueCompletion::Choice, EncodingNames},
     {"--eci", "", "",
      "follow ECI headers (as the full profile does): 3\n"
      "(ISO-8859-1), 20 (Shift-JIS), 26 (UTF-8) and 27 (US-ASCII)\n"
@@ -316,7 +331,7 @@ constexpr OptionRow kOptions[] = {
      "write DIR/PATH.annotated.png, a picture of the modules as\n"
      "read, for every FILE whose codewords were read; PATH is\n"
      "the FILE's path from the current directory",
-     SetAnnotateDir},
+     SetAnnotateDir, ValueCompletion::Directory},
     {"--pages", "", "LIST",
      "read only these pages of each PDF or SVG: numbers and\n"
      "ranges from 1, such as 1-3,7 or 5- (default: every page,\n"
@@ -339,6 +354,14 @@ static_assert(std::ranges::all_of(kOptions,
                                       return NamesWidth(row) + 2 <= kHelpColumn;
                                   }),
               "an option's names reach into --help's column of text");
+static_assert(std::ranges::all_of(kOptions,
+                                  [](const OptionRow& row) {
+                                      return (row.Completes == ValueCompletion::Choice) ==
+                                                 (row.Choices != nullptr) &&
+                                             (row.Completes == ValueCompletion::Typed ||
+                                              !row.Value.empty());
+                                  }),
+              "an option completes a value it does not take, or a choice it does not list");
 
 const OptionRow* RowNamed(std::string_view name) {
     const auto row = std::ranges::find_if(kOptions, [&](const OptionRow& r) {
@@ -439,15 +462,7 @@ std::variant<Options, UsageError> ParseOptions(const std::vector<std::string_vie
         return UsageError{
             Tr("Options", "%1 and %2 cannot be given together", {"--raw", "--with-filename"})};
     }
-    if (options.Format == OutputFormat::Raw && !options.NullSeparated &&
-        (options.Files.size() > 1 || options.FilesFrom)) {
-        return UsageError{RawNeedsNull()};
-    }
     return options;
-}
-
-std::string RawNeedsNull() {
-    return Tr("Options", "--raw with several symbols or FILEs needs --null");
 }
 
 std::string UsageText() {

@@ -70,7 +70,12 @@ struct UsageError {
     std::string Message;
 };
 
-// One option of the command line: what parsing, --help and the manual page's check read.
+// What bash completes an option's value with: nothing, for a value that is the user's to
+// type; a file; a directory; or one of the values the option takes.
+enum class ValueCompletion { Typed, File, Directory, Choice };
+
+// One option of the command line: what parsing, --help, the bash completion and the manual
+// page's check read.
 struct OptionRow {
     std::string_view Name;   // "--jobs"; a row without Help is a spelling --help leaves out
     std::string_view Short;  // "-0", listed before Name; or empty
@@ -79,6 +84,8 @@ struct OptionRow {
     // Sets what the option asks for from its value (empty for an option without one); a
     // value it cannot take, or a contradiction with an option before it, is a UsageError.
     std::optional<UsageError> (*Set)(Options& options, std::string_view value);
+    ValueCompletion Completes = ValueCompletion::Typed;
+    std::vector<std::string_view> (*Choices)() = nullptr;  // every value of a Choice
 };
 
 // Every option, in the order --help lists them.
@@ -86,10 +93,6 @@ std::span<const OptionRow> OptionTable();
 
 // Parses the arguments after the program name. "--" ends the options.
 std::variant<Options, UsageError> ParseOptions(const std::vector<std::string_view>& args);
-
-// Why --raw cannot write the symbols of a batch without --null: nothing would tell one
-// symbol's bytes from the next.
-std::string RawNeedsNull();
 
 // The text of --help, in the language of the messages.
 std::string UsageText();

@@ -175,10 +175,13 @@ void WritePlain(const ReportStyle& style, const FileOutcome& outcome, std::ostre
 void WriteRaw(const ReportStyle& style, const FileOutcome& outcome, std::ostream& out,
               std::ostream& err) {
     WriteProblems(style, outcome, err);
+    // A symbol's bytes alone, as stored, when they are all the run writes; else each ends in
+    // a newline, as zbarimg writes them, or in NUL for data that may hold newlines.
+    const bool ended = style.NullEnded || style.SeveralFiles || outcome.Symbols.size() > 1;
     const auto write = [&](const std::vector<decoder::SegmentRecord>& segments) {
         for (const decoder::SegmentRecord& s : segments)
             out << s.Bytes;
-        if (style.NullEnded) out << '\0';
+        if (ended) out << (style.NullEnded ? '\0' : '\n');
     };
     if (!outcome.Symbols.empty()) {
         for (const SymbolOutcome& s : outcome.Symbols)

@@ -24,8 +24,8 @@ void WriteProblems(const ReportStyle& style, const FileOutcome& outcome, std::os
 void WritePlain(const ReportStyle& style, const FileOutcome& outcome, std::ostream& out,
                 std::ostream& err);
 
-// --raw: each symbol's data bytes as stored on `out`, each followed by NUL with --null, and
-// nothing else; its problems on `err`.
+// --raw: each symbol's data bytes as stored on `out`, each followed by NUL with --null, by a
+// newline where the run may write several symbols, and nothing else; its problems on `err`.
 void WriteRaw(const ReportStyle& style, const FileOutcome& outcome, std::ostream& out,
               std::ostream& err);
 

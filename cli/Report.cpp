@@ -1,5 +1,6 @@
 #include "cli/Report.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -71,6 +72,12 @@ ReportStyle ReportStyleFor(const Options& options) {
     style.Quiet = options.Quiet;
     style.WithFilename = options.WithFilename;
     style.NullEnded = options.NullSeparated;
+    style.SeveralFiles =
+        options.Files.size() > 1 || options.FilesFrom ||
+        std::ranges::any_of(options.Files, [](const std::string& file) {
+            struct stat st {};
+            return file != "-" && ::stat(file.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        });
     return style;
 }
 

@@ -34,6 +34,8 @@ struct ReportStyle {
     bool Quiet = false;         // -q: no warnings
     bool WithFilename = false;  // -H: each line of text led by "FILE: "
     bool NullEnded = false;     // --raw with --null: each symbol's bytes followed by NUL
+    bool SeveralFiles =
+        false;  // more than one FILE may be read: several FILEs, a directory, a LIST
 };
 ReportStyle ReportStyleFor(const Options& options);
 

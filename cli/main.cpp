@@ -1,10 +1,7 @@
 // velmira-decode: reads the QR Code symbol in each picture named on the command line, found
 // in a directory named there, or listed in a file.
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <atomic>
 #include <vector>
 
 #include "cli/Batch.h"
@@ -36,15 +33,6 @@ int UsageFailure(const UsageError& usage, bool forceEscape) {
     return kExitUsage;
 }
 
-// --raw without --null writes one symbol's bytes alone: a FILE that is a directory may
-// stand for several.
-bool NamesADirectory(const Options& options) {
-    return std::ranges::any_of(options.Files, [](const std::string& file) {
-        struct stat st {};
-        return file != "-" && ::stat(file.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-    });
-}
-
 int Run(const std::vector<std::string_view>& args) {
     const auto parsed = ParseOptions(args);
     // A command line that does not parse has no --escape to go by: a terminal still gets
@@ -62,25 +50,14 @@ int Run(const std::vector<std::string_view>& args) {
             break;
     }
 
-    const bool rawAlone = options.Format == OutputFormat::Raw && !options.NullSeparated;
-    if (rawAlone && NamesADirectory(options)) return UsageFailure({RawNeedsNull()}, options.Escape);
     const ReportStyle style = ReportStyleFor(options);
-    // A symbol's bytes alone cannot be told from the next one's: a file of several symbols
-    // under --raw without --null is a usage error, found only once it is read.
-    std::atomic<bool> rawOfSeveral = false;
     const auto batch =
         RunBatch(options, [&](const FileOutcome& outcome, std::ostream& out, std::ostream& err) {
-            if (rawAlone && outcome.Symbols.size() > 1) {
-                rawOfSeveral = true;
-                err << UsageMessage(UsageError{RawNeedsNull()}, options.Escape);
-                return;
-            }
             WriteReport(style, outcome, out, err);
         });
     if (const auto* usage = std::get_if<UsageError>(&batch)) {
         return UsageFailure(*usage, options.Escape);
     }
-    if (rawOfSeveral) return kExitUsage;
     switch (std::get<BatchOutcome>(batch)) {
         case BatchOutcome::Decoded:
             return kExitDecoded;

@@ -1,7 +1,8 @@
 // Prints the bash completion of velmira-decode from the option table that parsing and --help
 // read, so that a new option completes as soon as it is parsed. An option's value completes
-// by what the table calls it: a LIST is a file, a DIR a directory, any other value is the
-// user's to type. Every other word is a FILE: a picture or a directory to walk.
+// as the table says: a file (a LIST of files), a directory, one of the values of a choice, or
+// nothing for a value that is the user's to type. Every other word is a FILE: a picture or a
+// directory to walk.
 
 #include <cstdio>
 #include <string>
@@ -11,35 +12,43 @@
 
 namespace {
 
-// compgen's action for each value that names a path.
-struct PathValue {
-    std::string_view Value;
-    std::string_view Action;
-};
-constexpr PathValue kPathValues[] = {{"LIST", "-f"}, {"DIR", "-d"}};
+using velmira::cli::OptionRow;
+using velmira::cli::ValueCompletion;
 
-std::string_view ActionFor(std::string_view value) {
-    for (const PathValue& path : kPathValues) {
-        if (path.Value == value) return path.Action;
+// The case of the completion's switch on the word before: what the value of `row` completes to.
+std::string ValueCase(std::string_view name, const OptionRow& row) {
+    std::string action;
+    switch (row.Completes) {
+        case ValueCompletion::Typed:
+            break;
+        case ValueCompletion::File:
+            action = "_velmira_decode_paths -f \"$cur\"; ";
+            break;
+        case ValueCompletion::Directory:
+            action = "_velmira_decode_paths -d \"$cur\"; ";
+            break;
+        case ValueCompletion::Choice: {
+            std::string words;
+            for (const std::string_view choice : row.Choices()) {
+                if (!words.empty()) words += ' ';
+                words += choice;
+            }
+            action = "mapfile -t COMPREPLY < <(compgen -W \"" + words + "\" -- \"$cur\"); ";
+            break;
+        }
     }
-    return "";
+    return "        " + std::string(name) + ") " + action + "return 0 ;;\n";
 }
 
 std::string Script() {
     std::string names;
     std::string cases;
-    for (const velmira::cli::OptionRow& row : velmira::cli::OptionTable()) {
+    for (const OptionRow& row : velmira::cli::OptionTable()) {
         for (const std::string_view name : {row.Name, row.Short}) {
             if (name.empty()) continue;
             if (!names.empty()) names += ' ';
             names += name;
-            if (row.Value.empty()) continue;
-            const std::string_view action = ActionFor(row.Value);
-            cases += "        ";
-            cases += name;
-            cases += action.empty() ? ") return 0 ;;\n"
-                                    : ") _velmira_decode_paths " + std::string(action) +
-                                          " \"$cur\"; return 0 ;;\n";
+            if (!row.Value.empty()) cases += ValueCase(name, row);
         }
     }
     return "# bash completion for velmira-decode(1), generated from its option table.\n"

@@ -3,7 +3,11 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QBuffer>
@@ -11,6 +15,10 @@
 #include <QImage>
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <csignal>
 #include <string>
 #include <thread>
 #include <vector>
@@ -201,6 +209,83 @@ Bytes HugeGif() {
     return {gif.begin(), gif.end()};
 }
 
+// A list of files that is no list: a name longer than PATH_MAX, a NUL in a list of lines, or
+// bytes without end that name nothing. Each is a usage error naming the line, after the files
+// before it are read, and never reads the list to its end nor shows the whole of a long line.
+TEST(BadInputTest, AListThatIsNoListOfFilesIsAUsageErrorNamingItsLine) {
+    const ScratchDir dir;
+    const auto symbol = testing::EncodeString("listed", 1, 'M');
+    ASSERT_TRUE(symbol);
+    const std::string picture =
+        dir.Write("listed.bmp", testing::DrawSymbol(*symbol, testing::Framed(2, 4)));
+    const std::string first = picture + "\n";
+    const auto text = [](const std::string& s) { return Bytes(s.begin(), s.end()); };
+    const std::string longest(PATH_MAX, 'a');
+    struct Case {
+        const char* Name;
+        std::vector<std::string> Args;
+        Bytes Stdin;
+        std::string Out;
+        std::string Message;  // after "velmira-decode: "
+    };
+    const Case cases[] = {
+        {"/dev/zero as lines",
+         {"--files-from", "/dev/zero"},
+         {},
+         "",
+         "the list of files '/dev/zero', line 1: a NUL byte in a name; --null reads a list of "
+         "names that end in NUL"},
+        {"/dev/zero as NUL-ended names",
+         {"-0", "--files-from", "/dev/zero"},
+         {},
+         "",
+         "the list of files '/dev/zero' names no file in 1,048,576 bytes from line 1"},
+        {"a NUL in the second line",
+         {"--files-from", "-"},
+         text(first + std::string("b\0c\n", 4)),
+         "listed\n",
+         "the list of files '-', line 2: a NUL byte in a name; --null reads a list of names "
+         "that end in NUL"},
+        {"a line of 16 MiB",
+         {"--files-from", "-"},
+         text(first + std::string(16 << 20, 'x')),
+         "listed\n",
+         "the list of files '-', line 2: a name longer than PATH_MAX (4,096 bytes): '" +
+             std::string(64, 'x') + "...'"},
+        {"a line of PATH_MAX bytes and one",
+         {"--files-from", "-"},
+         text(first + "\n" + longest + "b\n"),
+         "listed\n",
+         "the list of files '-', line 3: a name longer than PATH_MAX (4,096 bytes): '" +
+             std::string(64, 'a') + "...'"},
+        {"blank lines without end",
+         {"--files-from", "-"},
+         text(first + std::string((1 << 20) + 1, '\n') + picture + "\n"),
+         "listed\n",
+         "the list of files '-' names no file in 1,048,576 bytes from line 2"},
+        {"empty names without end",
+         {"-0", "--files-from", "-"},
+         text(picture + std::string((1 << 20) + 2, '\0')),
+         "listed\n",
+         "the list of files '-' names no file in 1,048,576 bytes from line 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const testing::RunResult run = RunDecode(c.Args, c.Stdin);
+        EXPECT_EQ(run.Exit, 2) << run.Err.substr(0, 500);
+        EXPECT_EQ(run.Out, c.Out);
+        EXPECT_EQ(run.Err, "velmira-decode: " + c.Message + "\nTry 'velmira-decode --help'.\n")
+            << run.Err.substr(0, 500);
+    }
+    // A name of PATH_MAX bytes, a blank stretch just short of the limit: the list goes on.
+    const testing::RunResult within = RunDecode(
+        {"--files-from", "-"}, text(first + longest + std::string(1 << 20, '\n') + first));
+    EXPECT_EQ(within.Exit, 1);
+    EXPECT_EQ(within.Out, "listed\nlisted\n");
+    EXPECT_EQ(within.Err.rfind(Told(longest, "cannot open the file: "), 0), 0u)
+        << within.Err.substr(0, 500);
+}
+
 // A PNG whose header claims 10,000 × 10,000 RGB pixels: libspng's road.
 // A picture that alone needs more memory than --memory-limit allows is refused from its
 // header, before a pixel is decoded, with its size and the limit in the message.
@@ -260,23 +345,108 @@ TEST(BadInputTest, FilesAndStreamsAreReadOnlyUpToTheLimit) {
     }
 }
 
+// Feeds `content`, `times` over, into the FIFO at `path` once the program opens it, or as
+// much as is taken before `ended`. Never blocked, so that a program that ends early cannot
+// leave the test waiting.
+void FeedFifo(const std::string& path, const Bytes& content, std::size_t times,
+              const std::atomic<bool>& ended) {
+    // A reader that has gone is told by EPIPE, to this thread alone.
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+    int fd = -1;
+    // Opening a FIFO to write without waiting fails (ENXIO) until a reader has it open.
+    while (fd < 0 && !ended) {
+        fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) ::poll(nullptr, 0, 20);
+    }
+    std::size_t at = 0;
+    while (times > 0 && !ended) {
+        pollfd ready{fd, POLLOUT, 0};
+        if (::poll(&ready, 1, 50) <= 0) continue;
+        const ssize_t put = ::write(fd, content.data() + at, content.size() - at);
+        if (put < 0 && errno == EPIPE) break;
+        if (put > 0) at += static_cast<std::size_t>(put);
+        if (at == content.size()) {
+            at = 0;
+            --times;
+        }
+    }
+    if (fd >= 0) ::close(fd);
+}
+
 // Workers whose pictures do not fit in the budget together take turns: with room for one
-// picture at a time, three workers still decode and report every file, in order.
+// picture at a time, three workers still decode and report every file, in order. So they do
+// among a FIFO, read as it comes, and standard input, whose bytes are held to the end.
 TEST(BadInputTest, PicturesWaitForTheMemoryBudgetAndAreAllDecoded) {
     const ScratchDir dir;
+    const auto picture = [](const std::string& text) {
+        const auto symbol = testing::EncodeString(text, 1, 'M');
+        if (!symbol) throw std::runtime_error("libqrencode cannot make the symbol");
+        // 58 × 58 px: about 47 KB to decode beside its 10 KB, so two never fit in 64 KiB
+        // together, nor in 100 KiB beside standard input's.
+        return testing::DrawSymbol(*symbol, testing::Framed(2, 4));
+    };
     std::vector<std::string> args{"--jobs", "3", "--memory-limit", "64K"};
     std::string expected;
     for (const std::string text : {"one", "two", "three", "four"}) {
-        const auto symbol = testing::EncodeString(text, 1, 'M');
-        ASSERT_TRUE(symbol);
-        // 58 × 58 px: about 47 KB to decode, so two never fit in 64 KiB together.
-        args.push_back(
-            dir.Write(text + ".bmp", testing::DrawSymbol(*symbol, testing::Framed(2, 4))));
+        args.push_back(dir.Write(text + ".bmp", picture(text)));
         expected += text + "\n";
     }
     const testing::RunResult run = RunDecode(args);
     EXPECT_EQ(run.Exit, 0) << run.Err;
     EXPECT_EQ(run.Out, expected);
+
+    const std::string fifo = dir.Path() + "/fifo.bmp";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::atomic<bool> ended = false;
+    std::jthread feeder([&] { FeedFifo(fifo, picture("fifo"), 1, ended); });
+    const testing::RunResult mixed = RunDecode({"--jobs", "4", "--memory-limit", "100K", args[4],
+                                                fifo, args[5], "-", args[6], "-", args[7]},
+                                               picture("stdin"));
+    ended = true;
+    EXPECT_EQ(mixed.Exit, 0) << mixed.Err;
+    EXPECT_EQ(mixed.Out, "one\nfifo\ntwo\nstdin\nthree\nstdin\nfour\n");
+}
+
+// The bytes of the files in flight count against --memory-limit as they are read: five
+// streams of 200 MiB on five workers, with room for one at a time, are read one after another,
+// and the program's peak stays near one of them, where all five at once would take 1,000 MiB.
+TEST(BadInputTest, StreamsBeingReadStayWithinTheMemoryLimit) {
+    const ScratchDir dir;
+    std::vector<std::string> args{"--jobs", "5", "--memory-limit", "300M"};
+    for (int k = 0; k < 5; ++k) {
+        args.push_back(dir.Path() + "/stream" + std::to_string(k));
+        ASSERT_EQ(mkfifo(args.back().c_str(), 0600), 0);
+    }
+    const Bytes mebibyte(std::size_t{1} << 20, 0);
+    std::atomic<bool> ended = false;
+    std::vector<std::jthread> feeders;
+    for (std::size_t k = 4; k < args.size(); ++k)
+        feeders.emplace_back([&, path = args[k]] { FeedFifo(path, mebibyte, 200, ended); });
+    const int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const std::string errPath = dir.Path() + "/stderr";
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    const int pid = testing::StartDecode(args, dir.Path(), in, in, err);
+    ::close(in);
+    ::close(err);
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    rusage usage{};
+    ASSERT_EQ(::wait4(pid, &status, 0, &usage), pid);
+    ended = true;
+    feeders.clear();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    // Each stream is read whole and fails as the picture it is not, none for want of memory.
+    const std::vector<std::string> errors = testing::Lines(testing::Slurp(errPath));
+    ASSERT_EQ(errors.size(), 5u) << testing::Slurp(errPath);
+    for (std::size_t k = 0; k < errors.size(); ++k) {
+        EXPECT_EQ(errors[k].rfind(Told(args[4 + k], ""), 0), 0u) << errors[k];
+        EXPECT_EQ(errors[k].find("data goes on past"), std::string::npos) << errors[k];
+    }
+    // ru_maxrss is in KiB: the limit, with room for the program itself.
+    EXPECT_LT(usage.ru_maxrss, (300 + 150) << 10);
 }
 
 TEST(BadInputTest, AMemoryLimitIsAPositiveNumberOfBytes) {

@@ -236,6 +236,37 @@ TEST(DecodeCommandTest, JsonReportsEveryFileInArgumentOrder) {
     EXPECT_NE(run.Out.find("\"text\":\"漢字テスト\""), std::string::npos);
 }
 
+// A file refused from its header, before the decoder reads it, right after a file that was
+// read on the same worker: its row holds nothing of the read before it.
+TEST(DecodeCommandTest, ARowRefusedBeforeDecodingIsItsFilesAlone) {
+    const ScratchDir dir;
+    const auto symbol = EncodeString("FIRST", 1, 'M');
+    ASSERT_TRUE(symbol);
+    const std::string v1 = dir.Write("v1.bmp", DrawSymbol(*symbol, Framed(3, 4)));
+    // Wider than the 16-bit byte column of ISO/IEC 18004's reader allows (3 × 10,923).
+    const std::string wide = dir.Write(
+        "wide.bmp", testing::MakeBmp24(11000, 2, [](int, int) { return testing::kWhite; }));
+    for (const char* profile : {"--classic", "--locate=auto"}) {
+        SCOPED_TRACE(profile);
+        const RunResult run = RunDecode({profile, "--json", "--jobs", "1", v1, wide});
+        EXPECT_EQ(run.Exit, 1);
+        const std::vector<std::string> lines = Lines(run.Out);
+        ASSERT_EQ(lines.size(), 2u) << run.Out;
+        const json first = json::parse(lines[0]);
+        ASSERT_EQ(first["text"], "FIRST");
+        ASSERT_FALSE(first["modulePitch"].is_null());
+        const json second = json::parse(lines[1]);
+        EXPECT_EQ(second["file"], wide);
+        EXPECT_EQ(second["status"], "error");
+        EXPECT_EQ(second["error"]["kind"], "overflow");
+        EXPECT_TRUE(second["modulePitch"].is_null()) << second["modulePitch"];
+        EXPECT_EQ(second["segments"], json::array());
+        EXPECT_TRUE(second["integrity"].is_null()) << second["integrity"];
+        EXPECT_EQ(second["symbols"], json::array());
+        EXPECT_EQ(second["symbolCount"], 0);
+    }
+}
+
 TEST(DecodeCommandTest, PlainModePrintsTextsOnStdoutAndProblemsOnStderr) {
     const Corpus& corpus = Corpus::Get();
     std::vector<std::string> args{"--classic"};

@@ -20,6 +20,7 @@ namespace velmira::cli {
 namespace {
 
 using nlohmann::json;
+using testing::Lines;
 using testing::RunDecode;
 using testing::ScratchDir;
 using testing::Symbol;
@@ -309,9 +310,10 @@ TEST(IntegrityCommandTest, AMisreadFirstFormatCopyIsReportedAsReadableWithCorrec
         EXPECT_EQ(integrity["format"]["firstValid"], false);
         EXPECT_EQ(integrity["format"]["secondValid"], true);
 
-        // Corrected, the read is right, and the symbol as sampled still not intact.
+        // Corrected, the read is right, and the symbol as sampled still not intact: the
+        // warning says so, and the text printed is the symbol's own.
         const auto corrected = RunDecode({"--correct", path});
-        EXPECT_EQ(corrected.Exit, 1);
+        EXPECT_EQ(corrected.Exit, 0);
         EXPECT_EQ(corrected.Out, text + "\n");
         EXPECT_EQ(corrected.Err,
                   "velmira-decode: " + path + ": warning: " + row.CorrectedWarning + "\n");
@@ -398,6 +400,26 @@ TEST(IntegrityCommandTest, PlainWarningsStrictExitAndAnnotatedPictures) {
     EXPECT_EQ(RunDecode({cleanPath}).Exit, 0);
     EXPECT_EQ(RunDecode({"--strict", cleanPath}).Exit, 0);
     EXPECT_EQ(RunDecode({"--strict", cleanPath, damagedPath}).Exit, 1);
+    // Mended by --correct, the text printed is the symbol's: a success, warned of all the same.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--correct", cleanPath, damagedPath},
+          std::vector<std::string>{"--correct", "--strict", damagedPath},
+          std::vector<std::string>{"--correct", "--classic", damagedPath}}) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const auto mended = RunDecode(args);
+        EXPECT_EQ(mended.Exit, 0) << mended.Err;
+        EXPECT_EQ(Lines(mended.Out).back(), text);
+        EXPECT_EQ(mended.Err, "velmira-decode: " + damagedPath +
+                                  ": warning: 1 of 44 codewords damaged and "
+                                  "corrected\n");
+    }
+    // Beyond correction, --correct prints nothing of the symbol and the status tells of it.
+    const std::string beyondPath = dir.Write(
+        "beyond.bmp",
+        testing::DrawSymbol(Damaged(clean, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}), testing::Framed(3, 2)));
+    const auto beyond = RunDecode({"--correct", cleanPath, beyondPath});
+    EXPECT_EQ(beyond.Exit, 1);
+    EXPECT_EQ(beyond.Out, text + "\n");
     // -q keeps the warning off standard error, and the status still tells of it.
     const auto quiet = RunDecode({"-q", cleanPath, damagedPath});
     EXPECT_EQ(quiet.Exit, 1);

@@ -290,7 +290,7 @@ TEST(OutputCommandTest, WithFilenameAndQuiet) {
 }
 
 // --raw writes the bytes the symbol stores, whatever they are, and nothing else; where
-// symbols would run together without --null, it refuses the command line.
+// symbols would run together, each ends in a newline, or in NUL with --null.
 TEST(OutputCommandTest, RawWritesTheStoredBytes) {
     const ScratchDir dir;
     const std::string binary("\x00\xff\x01\x80 raw \xfe\x00\x0a\xc3", 12);
@@ -330,18 +330,31 @@ TEST(OutputCommandTest, RawWritesTheStoredBytes) {
     const std::string page = dir.Write("page.bmp", TwoSymbolPage("LEFT", "RIGHT"));
     EXPECT_EQ(RunDecode({"--raw", "--null", page}).Out, std::string("LEFT\0RIGHT\0", 11));
 
-    const std::string needsNull =
-        "velmira-decode: --raw with several symbols or FILEs needs "
-        "--null\nTry 'velmira-decode --help'.\n";
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--raw", paths[0], paths[1]},
-          std::vector<std::string>{"--raw", dir.Path()}, std::vector<std::string>{"--raw", page}}) {
-        SCOPED_TRACE(::testing::PrintToString(args));
-        const RunResult run = RunDecode(args);
-        EXPECT_EQ(run.Exit, 2);
-        EXPECT_EQ(run.Out, "");
-        EXPECT_EQ(run.Err, needsNull);
+    // Without --null, each symbol's bytes end in a newline once the run may write several,
+    // as zbarimg writes them: several FILEs, a directory, a LIST, a picture of two symbols.
+    const std::string list = dir.Write("list.txt", Bytes(paths[0].begin(), paths[0].end()));
+    const std::string firstTwo = cases[0].Bytes + "\n" + cases[1].Bytes + "\n";
+    struct Several {
+        std::vector<std::string> Args;
+        std::string Out;
+    };
+    const Several several[] = {
+        {{"--raw", paths[0], paths[1]}, firstTwo},
+        {{"--raw", "--files-from", list}, cases[0].Bytes + "\n"},
+        {{"--raw", page}, "LEFT\nRIGHT\n"},
+    };
+    for (const Several& c : several) {
+        SCOPED_TRACE(::testing::PrintToString(c.Args));
+        const RunResult run = RunDecode(c.Args);
+        EXPECT_EQ(run.Exit, 0) << run.Err;
+        EXPECT_EQ(run.Out, c.Out);
+        EXPECT_EQ(run.Err, "");
     }
+    const ScratchDir folder;
+    folder.Write("a.bmp", Drawn(EncodeSegments(cases[1].Segments, 2, 'M')));
+    folder.Write("b.bmp", Drawn(EncodeSegments(cases[2].Segments, 2, 'M')));
+    EXPECT_EQ(RunDecode({"--raw", folder.Path()}).Out,
+              cases[1].Bytes + "\n" + cases[2].Bytes + "\n");
     EXPECT_EQ(RunDecode({"--raw", "--json", paths[0]}).Exit, 2);
 }
 

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Sources velmira-decode's bash completion as bash-completion would and completes words as
-# bash hands them over: the options by the names in velmira-decode(1), file names after the
-# options that take a LIST and for FILE, directories after --annotate, nothing for a value
-# that is the user's to type.
+# bash hands them over: the options by the names in velmira-decode(1), file names after
+# --files-from and for FILE, directories after --annotate, the values of an option that takes
+# a choice, each one the program takes, and nothing for a value that is the user's to type.
 #
-#   BashCompletion.sh COMPLETION
+#   BashCompletion.sh COMPLETION PROGRAM
 set -euo pipefail
 completion="$(realpath "$1")"
+program="$(realpath "$2")"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 cd "$scratch"
@@ -58,4 +59,26 @@ check "" --memory-limit = ""
 check "a.png" --json a
 check "b dir" --json b
 check "-x.png" --json -- -
+check "anywhere,auto,exact" --locate ""
+check "anywhere,auto" --classic --locate a
+check "exact" --locate = e
+check "auto,iso-8859-1,shift-jis,utf-8" --byte-encoding ""
+check "utf-8" --byte-encoding = u
+check "" --pages ""
+check "" --pages a
+check "" --pages = a
+
+# Every value offered for a choice is one the program takes.
+for option in --locate --byte-encoding; do
+    COMP_WORDS=(velmira-decode "$option" "")
+    COMP_CWORD=2
+    COMPREPLY=()
+    "$function" velmira-decode "" "$option"
+    for value in "${COMPREPLY[@]}"; do
+        if ! "$program" "$option" "$value" --version >/dev/null; then
+            echo "velmira-decode refuses '$option $value', which completion offers" >&2
+            failures=$((failures + 1))
+        fi
+    done
+done
 exit $((failures > 0))
