@@ -1,0 +1,137 @@
+#pragma once
+
+// Velmira's reader: QR Code symbols (ISO/IEC 18004, Model 2) from pixels, picture files and
+// PDF and SVG documents. Every read is verified against the symbol's own error correction.
+//
+//     #include <velmira/Reader.h>
+//
+//     const velmira::ReadResult result = velmira::ReadFile("page.png");
+//     for (const velmira::Symbol& symbol : result.symbols) std::cout << symbol.text << '\n';
+//
+// "No symbol" is an empty list, never an exception; a file that cannot be read gives
+// ReadStatus::Failed and its error.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "velmira/Export.h"
+
+namespace velmira {
+
+// How the bytes of one pixel are laid out, first byte first.
+enum class PixelFormat : std::uint8_t { Grey8, RGB, BGR, RGBA, BGRA, ARGB };
+
+// Pixels that the caller owns, read in place: `height` rows of `width` pixels, each row
+// `stride` bytes after the one before it (0: rows packed without padding).
+struct ImageView {
+    const std::uint8_t* data = nullptr;
+    int width = 0;
+    int height = 0;
+    PixelFormat format = PixelFormat::Grey8;
+    std::ptrdiff_t stride = 0;
+};
+
+// The two ways of reading. Full reads every symbol of the picture, upright or turned by
+// quarter turns, mirrored, light on dark, byte data as UTF-8 or Shift-JIS as it looks, ECI
+// headers followed. Designed reads one symbol alone in its picture, byte data as Shift-JIS,
+// as the desktop program's designed settings do.
+enum class Profile : std::uint8_t { Full, Designed };
+
+// How byte-mode data are turned into text. Auto: UTF-8 where a segment is valid UTF-8 beyond
+// ASCII, else Shift-JIS. Kanji mode is always Shift-JIS.
+enum class ByteEncoding : std::uint8_t { Auto, ShiftJis, Utf8, Iso8859_1 };
+
+struct ReadOptions {
+    Profile profile = Profile::Full;
+    // Correct damaged codewords and format information through the symbol's Reed-Solomon and
+    // BCH codes before decoding; a read is still verified and its corrections counted.
+    bool correct = false;
+    // None: the profile's own (Auto for Full, ShiftJis for Designed).
+    std::optional<ByteEncoding> byteEncoding;
+    // Of a document, the pages to read, from 1; empty: every page.
+    std::vector<int> pages;
+    // The most memory one read may take for its pictures, in bytes; 0: no limit but 1 GiB a
+    // file.
+    std::uint64_t memoryLimit = 0;
+    // The most seconds one file may take; 0: no limit.
+    double timeoutSeconds = 60;
+};
+
+struct Point {
+    double x = 0;
+    double y = 0;
+};
+
+enum class ErrorLevel : std::uint8_t { L, M, Q, H };
+
+// The data modes of ISO/IEC 18004, and Hanzi of GB/T 18284. Unsupported: decoding stopped
+// at a mode indicator that is not read (structured append, FNC1, or damage).
+enum class Mode : std::uint8_t { Numeric, Alphanumeric, Byte, Kanji, Hanzi, Unsupported };
+
+struct Segment {
+    Mode mode = Mode::Byte;
+    int count = 0;      // the character count
+    std::string text;   // UTF-8
+    std::string bytes;  // as the symbol stores them (Kanji as Shift-JIS)
+};
+
+// What the symbol's own error correction says of the read.
+struct Integrity {
+    bool intact = false;      // every codeword and the format information as stored
+    int codewords = 0;        // data and error correction codewords of the symbol
+    int damagedCodewords = 0; // codewords that differ from a codeword of their block
+    int corrected = 0;        // codewords changed by correction
+};
+
+enum class Reflectance : std::uint8_t { DarkOnLight, LightOnDark };
+
+struct Symbol {
+    std::string text;   // UTF-8
+    std::string bytes;  // every segment's bytes, joined
+    std::vector<Segment> segments;
+    int version = 0;  // 1 to 40
+    ErrorLevel level = ErrorLevel::L;
+    int mask = 0;  // 0 to 7
+    // Top-left, top-right, bottom-right and bottom-left corner, in the symbol's own
+    // orientation, in pixels of the picture (of a document: in the page's own units, PDF
+    // points or SVG user units, from its top-left corner).
+    std::array<Point, 4> position{};
+    int page = 0;         // of a document or a picture of several frames, from 1; else 0
+    int orientation = 0;  // how far the symbol is turned clockwise: 0, 90, 180 or 270
+    bool mirrored = false;
+    Reflectance reflectance = Reflectance::DarkOnLight;
+    // Decoding stopped at a mode it does not read; text holds the segments before it.
+    bool complete = true;
+    Integrity integrity;
+};
+
+enum class ReadStatus : std::uint8_t {
+    Read,          // at least one symbol read
+    NothingFound,  // nothing that could be taken for a symbol
+    Damaged,       // a symbol was found, but nothing of it verified
+    Failed,        // the file or pixels could not be read; `error` says why
+};
+
+struct ReadResult {
+    std::vector<Symbol> symbols;  // in reading order: by page, top to bottom, left to right
+    ReadStatus status = ReadStatus::NothingFound;
+    std::string error;  // why nothing was read, in English
+};
+
+// Reads the symbols of the pixels in `image`.
+VELMIRA_EXPORT ReadResult Read(const ImageView& image, const ReadOptions& options = {});
+// Reads the symbols of a picture file (PNG, JPEG, GIF, BMP, WebP, TIFF) or a PDF or SVG
+// document.
+VELMIRA_EXPORT ReadResult ReadFile(const std::string& path, const ReadOptions& options = {});
+// The same, for the bytes of a file already in memory.
+VELMIRA_EXPORT ReadResult ReadFileBytes(const std::uint8_t* data, std::size_t size,
+                                        const ReadOptions& options = {});
+
+// The library's version, "0.1.0".
+VELMIRA_EXPORT const char* Version();
+
+}  // namespace velmira
