@@ -341,7 +341,7 @@ TEST(DocumentCommandTest, ADocumentThatCannotBeReadSaysWhyAndWhatToDo) {
          1,
          "the PDF has 5,000 pages and --pages chooses 1,500 of them, more than the 1,000 read at "
          "once; choose fewer"},
-        {{"--pages", "4001-", manyPages}, 3, "no QR Code symbol found"},
+        {{"--pages", "4991-", manyPages}, 3, "no QR Code symbol found"},
         {{deepSvg},
          1,
          "the SVG nests its elements too deeply for Qt's renderer (3001 levels, of at most 2048); "
