@@ -325,7 +325,7 @@ could be found and nothing else went wrong.
     </message>
     <message>
         <source>the list of files '%1', line %2: a name longer than PATH_MAX (%3 bytes): '%4...'</source>
-        <translation>ファイルの一覧 '%1' の %2 行目: 名前が PATH_MAX（%3 バイト）を超えています: '%4...'</translation>
+        <translation>ファイルの一覧 '%1' の %2 行目: 名前 '%4...' が PATH_MAX（%3 バイト）を超えています</translation>
     </message>
     <message>
         <source>the list of files '%1' names no file in %2 bytes from line %3</source>
