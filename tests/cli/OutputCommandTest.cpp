@@ -280,7 +280,7 @@ TEST(OutputCommandTest, FileErrorsAndTheSystemsReasonsSpeakJapanese) {
         {"no symbol found in the full profile",
          {blank},
          Told(blank, "QR コードのシンボルが見つかりません"),
-         "SampleModules: index (-1, -1) outside 60 × 60"},
+         "SampleModules: no QR Code symbol found"},
         {"a name in the list longer than PATH_MAX",
          {"--files-from", longList},
          "velmira-decode: ファイルの一覧 '" + longList + "' の 1 行目: 名前 '" +
