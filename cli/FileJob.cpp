@@ -16,6 +16,7 @@
 #include "cli/Annotation.h"
 #include "cli/Messages.h"
 #include "decoder/DecodeError.h"
+#include "decoder/support/FileDescriptor.h"
 #include "picture/DocumentReading.h"
 #include "picture/DocumentSignature.h"
 #include "picture/PictureSignature.h"
@@ -27,33 +28,28 @@ namespace velmira::cli {
 namespace {
 
 Failure FailureOf(const decoder::DecodeError& error) {
+    const std::string stage(decoder::StageName(error.Stage()));
     std::string detail = error.Detail();
-    if (!error.Stage().empty()) detail = error.Stage() + ": " + detail;
-    Failure failure(std::string(decoder::KindName(error.Kind())), std::move(detail), error.Stage());
+    if (!stage.empty()) detail = stage + ": " + detail;
+    Failure failure(std::string(decoder::KindName(error.Kind())), std::move(detail), stage);
     failure.Shown = Told(error);
     return failure;
-}
-
-// The stages that look for the symbol, before any of its modules is read as such.
-bool LooksForSymbol(const std::string& stage) {
-    static constexpr std::string_view kLocating[] = {
-        "LocateSymbol",  "SampleModules", "LocateScaledSymbol", "SampleScaledModules",
-        "ReadLuminance", "GroupFinders",  "ReadAnywhere"};
-    return std::ranges::find(kLocating, stage) != std::end(kLocating);
 }
 
 // Whether the picture was read at all: a failure before the first stage or in the bitmap
 // reader leaves nothing to look into.
 bool PictureRead(const decoder::DecodeError& error) {
-    return !error.Stage().empty() && error.Stage() != "ReadBitmap";
+    return error.Stage() != decoder::DecodeStage::None &&
+           error.Stage() != decoder::DecodeStage::ReadBitmap;
 }
 
 // Whether a read that failed found a symbol. The exact locator alone found one when it
 // sampled one; the anywhere locator, when three finder patterns lay as a symbol's.
 bool SymbolFound(const decoder::DecodeError& error, const decoder::DecodeContext& context,
                  const decoder::ReadOptions& read) {
-    return read.Locator == decoder::ReadOptions::Locate::Exact ? !LooksForSymbol(error.Stage())
-                                                               : context.FinderFound;
+    return read.Locator == decoder::ReadOptions::Locate::Exact
+               ? !decoder::LooksForSymbol(error.Stage())
+               : context.FinderFound;
 }
 
 // What a person is told when a picture was read but no symbol in it was.
@@ -141,20 +137,6 @@ void AnnotationFailed(FileOutcome& outcome, const std::exception& error) {
     outcome.AnnotationErrorShown = reason ? Told(*reason) : error.what();
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 // Appends to an error's English text what the budget can give a file: its limit, and what
 // standard input, read once and kept for every FILE of '-', holds of it.
 void NameBudget(std::string& text, std::vector<std::string>& args, MemoryBudget& budget) {
@@ -188,9 +170,10 @@ void FileDecoder::CollectRead(FileOutcome& outcome, const JobInput& input) {
             // A symbol the anywhere locator read lies somewhere on a page, perhaps beside
             // others: the page is drawn with each of them. The exact locator's one symbol
             // fills its picture, and is drawn alone.
-            const bool onPage = std::ranges::any_of(
-                context.Reads,
-                [](const decoder::SymbolRead& r) { return r.Locator == "anywhere"; });
+            const bool onPage =
+                std::ranges::any_of(context.Reads, [](const decoder::SymbolRead& r) {
+                    return r.Locator == decoder::LocatorKind::Anywhere;
+                });
             if (onPage) {
                 WritePageAnnotation(context, options_.AnnotateDir, outcome.File, input.Inputs);
             } else {
@@ -281,7 +264,7 @@ FileBytes ReadAll(int fd, std::uint64_t limit,
 FileBytes FileDecoder::ReadFile(const std::string& path, const JobInput& input,
                                 MemoryBudget::Hold& hold) {
     const std::uint64_t limit = ReadLimit(input.Budget);
-    const Descriptor file(
+    const decoder::FileDescriptor file(
         ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (input.Found ? O_NONBLOCK : 0)));
     if (file.Get() < 0) FileError("cannot open the file: %1", {}, errno);
     struct stat st {};
@@ -365,7 +348,7 @@ std::int16_t FileDecoder::Analyze(std::span<const std::uint8_t> bytes, const Job
 void FileDecoder::DecodeDocument(FileOutcome& outcome, std::span<const std::uint8_t> bytes,
                                  const JobInput& input, MemoryBudget::Hold& hold) {
     // A document's pages are searched by the anywhere locator alone.
-    outcome.Sampling = "anywhere";
+    outcome.Sampling = decoder::SamplingKind::Anywhere;
     // The renderer keeps its own copy of the file beside ours, and its reading of it.
     const std::uint64_t fileBytes = readBytes_ + (kDocumentCopies - 1) * bytes.size();
     Take(input, hold, fileBytes, {"the document of %1 bytes", {Grouped(bytes.size())}});
@@ -539,7 +522,9 @@ FileOutcome FileDecoder::DecodeHeld(const std::string& file, const JobInput& inp
                                     MemoryBudget::Hold& hold) {
     FileOutcome outcome;
     outcome.File = file;
-    outcome.Sampling = options_.Read.Sampler == decoder::Sampling::Scaled ? "scaled" : "exact";
+    outcome.Sampling = options_.Read.Sampler == decoder::Sampling::Scaled
+                           ? decoder::SamplingKind::Scaled
+                           : decoder::SamplingKind::Exact;
     outcome.Corrected = options_.Read.Correct;
     port_.Shown.clear();
     decoderRead_ = false;
@@ -581,8 +566,8 @@ FileOutcome FileDecoder::DecodeHeld(const std::string& file, const JobInput& inp
         CollectRead(outcome, input);
         if (const auto name = context.BytesReadIn.Name()) outcome.ByteEncoding = std::string(*name);
         outcome.Eci = context.UnknownEci;
-        outcome.Symbol =
-            SymbolFacts{context.Version.Value(), context.EcLevel, context.MaskPattern.Value()};
+        outcome.Symbol = SymbolFacts{context.Version.Value(), decoder::LevelOfName(context.EcLevel),
+                                     context.MaskPattern.Value()};
         for (const decoder::SymbolRead& read : context.Reads)
             outcome.Symbols.push_back(SymbolOutcomeOf(read));
         if (!outcome.Symbols.empty()) outcome.Sampling = outcome.Symbols.front().Sampling;

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "decoder/support/FileDescriptor.h"
+#include "decoder/support/Grouped.h"
 #include "decoder/support/ScopeGuard.h"
 #include "decoder/support/VectorClones.h"
 
@@ -24,14 +26,6 @@ constexpr long long kTallestPicture = 32767;
 
 [[noreturn]] void FileError(const std::string& what) {
     throw DecodeError(DecodeErrorKind::File, what);
-}
-
-// 10,923: a pixel count as a person reads it.
-std::string Grouped(long long n) {
-    std::string digits = std::to_string(n < 0 ? -n : n);
-    for (auto k = static_cast<std::ptrdiff_t>(digits.size()) - 3; k > 0; k -= 3)
-        digits.insert(static_cast<std::size_t>(k), ",");
-    return n < 0 ? "-" + digits : digits;
 }
 
 // A size the decoder cannot read, said in pixels first; the arithmetic that fails follows.
@@ -51,21 +45,6 @@ Int16 PictureSide(long long pixels, const char* extent, long long most) {
         TooLarge(pixels, extent, most, e.Detail());
     }
 }
-
-// Closes the descriptor on every way out of ReadBitmap, a failure included.
-class FileHandle {
-public:
-    explicit FileHandle(int fd) : fd_(fd) {}
-    ~FileHandle() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    int Get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // Reads exactly `count` bytes; a file or pipe that ends first is short.
 void ReadExactly(int fd, std::uint8_t* into, std::size_t count, std::int64_t expected,
@@ -183,7 +162,7 @@ void ReadFromBytes(DecodeContext& c, std::span<const std::uint8_t> bytes, const 
 }  // namespace
 
 void ReadBitmap(DecodeContext& context, const std::string& path, StoredRowReader* alsoRead) {
-    FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.Get() < 0) FileError("cannot open " + path + ": " + std::strerror(errno));
     struct stat info {};
     if (::fstat(file.Get(), &info) != 0) FileError("cannot examine " + path);

@@ -30,8 +30,8 @@ namespace velmira::decoder {
 namespace {
 
 // Runs one stage and, should it fail, records its name in the error on the way out.
-template <typename Stage>
-auto Run(const char* name, Stage stage) {
+template <typename Work>
+auto Run(DecodeStage name, Work stage) {
     try {
         return stage();
     } catch (DecodeError& e) {
@@ -50,17 +50,18 @@ SymbolCorners BoxCorners(double left, double top, double width, double height) {
 std::optional<SizeRejection> LocateExactly(DecodeContext& c, ModuleAnalyzeImage::Sampling sampling,
                                            SymbolCorners& corners) {
     if (sampling == ModuleAnalyzeImage::Sampling::Exact) {
-        const LocateOutcome located = Run("LocateSymbol", [&] { return LocateSymbol(c); });
+        const LocateOutcome located =
+            Run(DecodeStage::LocateSymbol, [&] { return LocateSymbol(c); });
         if (located.Rejection) return located.Rejection;
-        Run("SampleModules", [&] { SampleModules(c, located.Box); });
+        Run(DecodeStage::SampleModules, [&] { SampleModules(c, located.Box); });
         const double side =
             static_cast<double>(located.Box.ModulePitch.Value()) * c.SymbolSize.Value();
         corners = BoxCorners(located.Box.BoxLeft.Value(), located.Box.BoxTop.Value(), side, side);
     } else {
         const ScaledLocateOutcome located =
-            Run("LocateScaledSymbol", [&] { return LocateScaledSymbol(c); });
+            Run(DecodeStage::LocateScaledSymbol, [&] { return LocateScaledSymbol(c); });
         if (located.Rejection) return located.Rejection;
-        Run("SampleScaledModules", [&] { SampleScaledModules(c, located.Grid); });
+        Run(DecodeStage::SampleScaledModules, [&] { SampleScaledModules(c, located.Grid); });
         const double n = c.SymbolSize.Value();
         corners = BoxCorners(located.Grid.Left, located.Grid.Top, n * located.Grid.PitchX,
                              n * located.Grid.PitchY);
@@ -72,20 +73,20 @@ std::optional<SizeRejection> LocateExactly(DecodeContext& c, ModuleAnalyzeImage:
 // `trustedFormat` a symbol whose format copies both lie beyond correction stops there, as it
 // does under correction.
 std::int16_t DecodeSampled(DecodeContext& c, bool correct, bool trustedFormat = false) {
-    Run("ReadFormatInformation", [&] { ReadFormatInformation(c); });
-    Run("KeepSampledModules", [&] { KeepSampledModules(c); });
+    Run(DecodeStage::ReadFormatInformation, [&] { ReadFormatInformation(c); });
+    Run(DecodeStage::KeepSampledModules, [&] { KeepSampledModules(c); });
     if (correct) {
-        Run("CorrectFormatInformation", [&] { CorrectFormatInformation(c); });
+        Run(DecodeStage::CorrectFormatInformation, [&] { CorrectFormatInformation(c); });
     } else if (trustedFormat) {
-        Run("CheckFormatInformation", [&] { (void)TrustedFormat(c); });
+        Run(DecodeStage::CheckFormatInformation, [&] { (void)TrustedFormat(c); });
     }
-    Run("MarkFunctionPatterns", [&] { MarkFunctionPatterns(c, c.Version); });
-    Run("BuildBlockLayout", [&] { BuildBlockLayout(c, c.Version, c.EcLevel); });
-    Run("ReadCodewords", [&] { ReadCodewords(c); });
-    Run("CheckIntegrity", [&] { CheckIntegrity(c); });
-    if (correct) Run("CorrectCodewords", [&] { CorrectCodewords(c); });
-    Run("BuildBitStream", [&] { BuildBitStream(c); });
-    return Run("DecodeSegments", [&] { return DecodeSegments(c).Value(); });
+    Run(DecodeStage::MarkFunctionPatterns, [&] { MarkFunctionPatterns(c, c.Version); });
+    Run(DecodeStage::BuildBlockLayout, [&] { BuildBlockLayout(c, c.Version, c.EcLevel); });
+    Run(DecodeStage::ReadCodewords, [&] { ReadCodewords(c); });
+    Run(DecodeStage::CheckIntegrity, [&] { CheckIntegrity(c); });
+    if (correct) Run(DecodeStage::CorrectCodewords, [&] { CorrectCodewords(c); });
+    Run(DecodeStage::BuildBitStream, [&] { BuildBitStream(c); });
+    return Run(DecodeStage::DecodeSegments, [&] { return DecodeSegments(c).Value(); });
 }
 
 // A read that decoded is the symbol's own data when its integrity check passed: every block
@@ -100,7 +101,7 @@ SymbolRead ReadOf(const DecodeContext& c, std::int16_t result) {
     r.Result = result;
     r.DecodedText = c.DecodedText;
     r.Version = c.Version.Value();
-    r.EcLevel = c.EcLevel;
+    r.EcLevel = LevelOfName(c.EcLevel);
     r.MaskPattern = c.MaskPattern.Value();
     r.Integrity = c.Integrity;
     r.Segments = c.Segments;
@@ -115,8 +116,9 @@ SymbolRead ReadOf(const DecodeContext& c, std::int16_t result) {
 SymbolRead ExactRead(const DecodeContext& c, std::int16_t result, const SymbolCorners& corners,
                      ModuleAnalyzeImage::Sampling sampling) {
     SymbolRead r = ReadOf(c, result);
-    r.Sampling = sampling == ModuleAnalyzeImage::Sampling::Exact ? "exact" : "scaled";
-    r.Locator = "exact";
+    r.Sampling = sampling == ModuleAnalyzeImage::Sampling::Exact ? SamplingKind::Exact
+                                                                 : SamplingKind::Scaled;
+    r.Locator = LocatorKind::Exact;
     r.Corners = corners;
     return r;
 }
@@ -194,7 +196,7 @@ struct Attempt {
 
 Attempt TryCandidate(DecodeContext& c, const SymbolCandidate& candidate, bool correct) {
     Attempt a;
-    const ModuleCountChoice choice = Run("ChooseModuleCount", [&] {
+    const ModuleCountChoice choice = Run(DecodeStage::ChooseModuleCount, [&] {
         return ChooseModuleCount(c.Luminance, candidate, c.ModuleMatrix);
     });
     if (choice.Modules == 0) {
@@ -297,7 +299,7 @@ std::int16_t ModuleAnalyzeImage::AnalyzeImage(const std::string& path) {
                                   options_.Locator == ReadOptions::Locate::Anywhere,
                                   luminanceRead_);
     StoredRowReader* alongside = WantsLuminanceAlongside() ? &luminance : nullptr;
-    Run("ReadBitmap", [&] { ReadBitmap(context_, path, alongside); });
+    Run(DecodeStage::ReadBitmap, [&] { ReadBitmap(context_, path, alongside); });
     return AnalyzeLoaded(context_.FileBytes.Bytes());
 }
 
@@ -307,7 +309,7 @@ std::int16_t ModuleAnalyzeImage::AnalyzeBitmap(std::span<const std::uint8_t> fil
                                   options_.Locator == ReadOptions::Locate::Anywhere,
                                   luminanceRead_);
     StoredRowReader* alongside = WantsLuminanceAlongside() ? &luminance : nullptr;
-    Run("ReadBitmap", [&] { ReadBitmapBytes(context_, fileBytes, alongside); });
+    Run(DecodeStage::ReadBitmap, [&] { ReadBitmapBytes(context_, fileBytes, alongside); });
     return AnalyzeLoaded(fileBytes);
 }
 
@@ -334,7 +336,7 @@ void ModuleAnalyzeImage::ForgetSymbol() {
 }
 
 void ModuleAnalyzeImage::RefuseUnreadableSize(long long width, long long height) {
-    Run("ReadBitmap", [&] { RequireReadableSize(width, height); });
+    Run(DecodeStage::ReadBitmap, [&] { RequireReadableSize(width, height); });
 }
 
 std::int16_t ModuleAnalyzeImage::AnalyzeLoaded(std::span<const std::uint8_t> fileBytes) {
@@ -360,7 +362,8 @@ std::int16_t ModuleAnalyzeImage::AnalyzeBinarized() {
             if (options_.Locator == ReadOptions::Locate::Exact) {
                 c.Tried.push_back({LocatorKind::Exact, RejectedOutcome(*rejection)});
             }
-            Run(options_.Sampler == Sampling::Exact ? "LocateSymbol" : "LocateScaledSymbol",
+            Run(options_.Sampler == Sampling::Exact ? DecodeStage::LocateSymbol
+                                                    : DecodeStage::LocateScaledSymbol,
                 [&] { NothingRead(c); });
         }
         messages_.ShowWarning(rejection->Text, rejection->Title);
@@ -384,7 +387,7 @@ std::int16_t ModuleAnalyzeImage::AnalyzeAuto(std::span<const std::uint8_t> fileB
         // straight to the anywhere locator, without walking the mask's columns.
         std::optional<SizeRejection> rejection;
         if (options_.Sampler == Sampling::Exact) {
-            rejection = Run("LocateSymbol", [&] { return RejectionFromRows(c); });
+            rejection = Run(DecodeStage::LocateSymbol, [&] { return RejectionFromRows(c); });
         }
         if (!rejection) rejection = LocateExactly(c, options_.Sampler, corners);
         if (rejection) {
@@ -424,16 +427,16 @@ std::int16_t ModuleAnalyzeImage::AnalyzeAnywhere(std::span<const std::uint8_t> f
     ReadAnywhere(fileBytes);
     if (!context_.Reads.empty()) return context_.Reads.front().Result;
     ForgetSymbol();
-    Run("ReadAnywhere", [&] { NothingRead(context_); });
+    Run(DecodeStage::ReadAnywhere, [&] { NothingRead(context_); });
     return kResultRejected;  // not reached
 }
 
 void ModuleAnalyzeImage::ReadAnywhere(std::span<const std::uint8_t> fileBytes) {
     DecodeContext& c = context_;
     if (!luminanceRead_) {
-        Run("ReadLuminance", [&] { ReadLuminance(c, fileBytes, c.Luminance, blocks_); });
+        Run(DecodeStage::ReadLuminance, [&] { ReadLuminance(c, fileBytes, c.Luminance, blocks_); });
     }
-    const std::vector<SymbolCandidate> candidates = Run("GroupFinders", [&] {
+    const std::vector<SymbolCandidate> candidates = Run(DecodeStage::GroupFinders, [&] {
         const LocalThreshold threshold(std::move(blocks_));
         const std::vector<FinderPattern> finders = FindFinderPatterns(c.Luminance, threshold);
         c.Finders.clear();
@@ -458,8 +461,8 @@ void ModuleAnalyzeImage::ReadAnywhere(std::span<const std::uint8_t> fileBytes) {
         lastTried = k;
         if (a.Read) {
             SymbolRead r = ReadOf(c, a.Result);
-            r.Sampling = "anywhere";
-            r.Locator = "anywhere";
+            r.Sampling = SamplingKind::Anywhere;
+            r.Locator = LocatorKind::Anywhere;
             r.Corners = CandidateCorners(candidate, a.Modules);
             r.Orientation = candidate.Orientation;
             r.Mirrored = candidate.Mirrored;

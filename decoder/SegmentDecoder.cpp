@@ -12,7 +12,7 @@ namespace velmira::decoder {
 
 namespace {
 
-enum class Mode { Numeric, Alphanumeric, Byte, Kanji, Hanzi };
+using Mode = SegmentMode;
 
 // Bits of the character count indicator (ISO/IEC 18004, Table 3; Hanzi as GB/T 18284 gives
 // it), for versions 1-9, 10-26 and 27-40.
@@ -52,6 +52,8 @@ long long DataBits(Mode mode, Int16 count) {
         case Mode::Kanji:
         case Mode::Hanzi:
             return 13 * c;
+        case Mode::Unsupported:
+            break;
     }
     return 0;
 }
@@ -151,8 +153,6 @@ void DecodeHanzi(DecodeContext& c) {
     }
 }
 
-constexpr const char* kModeNames[] = {"numeric", "alphanumeric", "byte", "kanji", "hanzi"};
-
 void DecodeSegment(DecodeContext& c, Mode mode, long long offset) {
     const int n = CountFieldLength(mode, c.Version);
     const std::size_t head = HeaderBits(mode) + static_cast<std::size_t>(n);
@@ -186,12 +186,14 @@ void DecodeSegment(DecodeContext& c, Mode mode, long long offset) {
         case Mode::Hanzi:
             DecodeHanzi(c);
             break;
+        case Mode::Unsupported:
+            break;
     }
     // Numeric and alphanumeric data hold no bytes of their own: their characters in ASCII.
     if (mode == Mode::Numeric || mode == Mode::Alphanumeric) c.SegmentBytes = c.SegmentText;
     c.DecodedText += c.SegmentText;
     c.BitStream.Drop(static_cast<std::size_t>(d));
-    c.Segments.push_back({kModeNames[static_cast<int>(mode)],
+    c.Segments.push_back({mode,
                           c.CharacterCount.Value(),
                           offset,
                           static_cast<long long>(head) + d,
@@ -272,7 +274,7 @@ Int16 DecodeSegments(DecodeContext& context) {
         // Three bits or fewer cannot hold a mode indicator: the data have run out.
         if (c.BitStream.Size() <= 3) return kResultDecoded;
         if (result == kResultUnsupportedMode) {
-            c.Segments.push_back({"unsupported", 0, offset, 0, {}, std::string(indicator), {}});
+            c.Segments.push_back({Mode::Unsupported, 0, offset, 0, {}, std::string(indicator), {}});
         }
         if (result) return *result;
     }

@@ -157,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         decoder.AnalyzeBitmap(page.Bmp24());
     } catch (const DecodeError& error) {
-        if (error.Stage().empty()) Fail("a failure that names no stage");
+        if (error.Stage() == DecodeStage::None) Fail("a failure that names no stage");
         if (!decoder.Context().Reads.empty()) Fail("reads reported beside a failure");
         return 0;
     }

@@ -48,7 +48,7 @@ std::vector<std::uint8_t> FramedBmp(const Symbol& s, int pitch, int quiet) {
 struct PageRead {
     std::optional<std::int16_t> Result;
     std::optional<DecodeErrorKind> Kind;
-    std::string Stage;
+    DecodeStage Stage = DecodeStage::None;
     std::string Detail;
     std::vector<SizeRejection> Shown;
     std::string Text;
@@ -103,7 +103,7 @@ void ExpectSameOutcome(const PageRead& full, const PageRead& designed) {
     EXPECT_EQ(full.Integrity.Checked, designed.Integrity.Checked);
     EXPECT_EQ(full.Reads.size(), designed.Reads.size());
     for (const SymbolRead& r : full.Reads) {
-        EXPECT_EQ(r.Locator, "exact");
+        EXPECT_EQ(r.Locator, LocatorKind::Exact);
         EXPECT_FALSE(r.Integrity.Intact);
     }
 }
@@ -121,8 +121,8 @@ void ExpectRead(const SymbolRead& r, const Expected& e) {
     EXPECT_EQ(r.DecodedText, e.Text);
     EXPECT_TRUE(r.Integrity.Intact);
     EXPECT_EQ(r.Version, (e.Modules - 17) / 4);
-    EXPECT_EQ(r.Locator, "anywhere");
-    EXPECT_EQ(r.Sampling, "anywhere");
+    EXPECT_EQ(r.Locator, LocatorKind::Anywhere);
+    EXPECT_EQ(r.Sampling, SamplingKind::Anywhere);
     EXPECT_EQ(r.Orientation, e.Where.TurnDegrees);
     EXPECT_EQ(r.Mirrored, e.Where.Mirrored);
     EXPECT_EQ(r.Reversed, e.Reversed);
@@ -409,9 +409,10 @@ TEST(AnywhereReadTest, ASymbolTheExactLocatorReadsIsReadByItAsDesigned) {
             const DecodeContext& c = d->Context();
             ASSERT_EQ(c.Reads.size(), 1u);
             const SymbolRead& r = c.Reads[0];
-            EXPECT_EQ(r.Locator, "exact");
-            EXPECT_EQ(r.Sampling,
-                      sampling == ModuleAnalyzeImage::Sampling::Exact ? "exact" : "scaled");
+            EXPECT_EQ(r.Locator, LocatorKind::Exact);
+            EXPECT_EQ(r.Sampling, sampling == ModuleAnalyzeImage::Sampling::Exact
+                                      ? SamplingKind::Exact
+                                      : SamplingKind::Scaled);
             EXPECT_EQ(r.DecodedText, "VELMIRA 2024 / exact");
             EXPECT_EQ(r.Version, 2);
             EXPECT_EQ(r.Orientation, 0);
@@ -613,7 +614,7 @@ TEST(AnywhereReadTest, FormatInformationBeyondCorrectionInBothCopiesIsNoReadInTh
             const PageRead full = ReadPage(bothBeyond, options);
             EXPECT_FALSE(full.Result);
             EXPECT_EQ(full.Kind, DecodeErrorKind::Damaged);
-            EXPECT_EQ(full.Stage, "CheckFormatInformation");
+            EXPECT_EQ(full.Stage, DecodeStage::CheckFormatInformation);
             EXPECT_TRUE(full.Reads.empty());
             EXPECT_TRUE(full.Shown.empty());
 
@@ -622,7 +623,7 @@ TEST(AnywhereReadTest, FormatInformationBeyondCorrectionInBothCopiesIsNoReadInTh
             EXPECT_EQ(oneCopy.Text, text);
             EXPECT_FALSE(oneCopy.Integrity.Intact);
             ASSERT_EQ(oneCopy.Reads.size(), 1u);
-            EXPECT_EQ(oneCopy.Reads[0].Locator, "exact");
+            EXPECT_EQ(oneCopy.Reads[0].Locator, LocatorKind::Exact);
         }
     }
 }
@@ -667,13 +668,14 @@ TEST(AnywhereReadTest, ASymbolWithinCorrectionReadsOnlyWhenCorrectionIsAsked) {
     page.Draw(Damaged(v3, 2), p);
     const auto bmp = page.Bmp();
     const PageRead plain = ReadPage(bmp, ReadOptions::Full());
-    EXPECT_TRUE(std::none_of(plain.Reads.begin(), plain.Reads.end(),
-                             [](const SymbolRead& r) { return r.Locator == "anywhere"; }));
+    EXPECT_TRUE(std::none_of(plain.Reads.begin(), plain.Reads.end(), [](const SymbolRead& r) {
+        return r.Locator == LocatorKind::Anywhere;
+    }));
     ASSERT_EQ(plain.Dropped.size(), 1u);
     const PageRead corrected = ReadPage(bmp, FullCorrecting());
     ASSERT_EQ(corrected.Reads.size(), 1u) << corrected.Detail;
     EXPECT_EQ(corrected.Reads[0].DecodedText, "https://example.org/velmira/anywhere");
-    EXPECT_EQ(corrected.Reads[0].Locator, "anywhere");
+    EXPECT_EQ(corrected.Reads[0].Locator, LocatorKind::Anywhere);
     EXPECT_GT(corrected.Reads[0].Integrity.Corrected, 0);
     EXPECT_EQ(corrected.Text, "https://example.org/velmira/anywhere");
 }
