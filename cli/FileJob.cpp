@@ -45,20 +45,21 @@ bool PictureRead(const decoder::DecodeError& error) {
 
 // Whether a read that failed found a symbol. The exact locator alone found one when it
 // sampled one; the anywhere locator, when three finder patterns lay as a symbol's.
-bool SymbolFound(const decoder::DecodeError& error, const decoder::DecodeContext& context,
+bool SymbolFound(const decoder::DecodeError& error, const decoder::ModuleAnalyzeImage& decoder,
                  const decoder::ReadOptions& read) {
     return read.Locator == decoder::ReadOptions::Locate::Exact
                ? !decoder::LooksForSymbol(error.Stage())
-               : context.FinderFound;
+               : decoder.Reading().FinderFound;
 }
 
 // What a person is told when a picture was read but no symbol in it was.
 std::optional<std::string> MessageOf(const decoder::DecodeError& error,
-                                     const decoder::DecodeContext& context,
+                                     const decoder::ModuleAnalyzeImage& decoder,
                                      const decoder::ReadOptions& read) {
     if (!PictureRead(error)) return std::nullopt;
-    if (!SymbolFound(error, context, read)) return std::string(kNoSymbolFound);
-    const decoder::IntegrityReport& r = context.Integrity;
+    if (!SymbolFound(error, decoder, read)) return std::string(kNoSymbolFound);
+    // The exact locator's symbol, as the designed stages left it.
+    const decoder::IntegrityReport& r = decoder.Context().Integrity;
     if (r.Checked && r.Intact) return "a QR Code symbol was found but its data cannot be decoded";
     // Read as it stands, a symbol within its correction may stop anywhere after its check.
     if (r.Checked && r.DamagedCodewords && !read.Correct) {
@@ -159,29 +160,47 @@ constexpr std::size_t kReadChunk = std::size_t{1} << 16;
 
 }  // namespace
 
-void FileDecoder::CollectRead(FileOutcome& outcome, const JobInput& input) {
+void FileDecoder::CollectReads(FileOutcome& outcome, const JobInput& input) {
+    const decoder::PictureReading& reading = decoder_->Reading();
+    for (const decoder::SymbolRead& read : reading.Reads)
+        outcome.Symbols.push_back(SymbolOutcomeOf(read));
+    outcome.Dropped = reading.Dropped;
+    outcome.Tried = reading.Tried;
+    if (outcome.Symbols.empty()) return;
+    DescribeFirstSymbol(outcome);
+    const decoder::SymbolRead& first = reading.Reads.front();
+    if (options_.AnnotateDir.empty() || !first.Integrity.Checked) return;
+    try {
+        // A symbol the anywhere locator read lies somewhere on a page, perhaps beside
+        // others: the page is drawn with each of them. The exact locator's one symbol
+        // fills its picture, and is drawn alone.
+        const bool onPage = std::ranges::any_of(reading.Reads, [](const decoder::SymbolRead& r) {
+            return r.Locator == decoder::LocatorKind::Anywhere;
+        });
+        if (onPage) {
+            WritePageAnnotation(reading.Luminance, reading.Reads, options_.AnnotateDir,
+                                outcome.File, input.Inputs);
+        } else {
+            WriteAnnotation(first.Version, first.Integrity, first.SampledModules,
+                            options_.AnnotateDir, outcome.File, input.Inputs);
+        }
+    } catch (const std::exception& error) {
+        AnnotationFailed(outcome, error);
+    }
+}
+
+void FileDecoder::CollectFailedRead(FileOutcome& outcome, const JobInput& input) {
     const decoder::DecodeContext& context = decoder_->Context();
     outcome.Segments = context.Segments;
     if (!context.Integrity.Checked) return;
     outcome.ModulePitch = std::pair{context.ModulePitchX, context.ModulePitchY};
     outcome.Integrity = context.Integrity;
-    if (!options_.AnnotateDir.empty()) {
-        try {
-            // A symbol the anywhere locator read lies somewhere on a page, perhaps beside
-            // others: the page is drawn with each of them. The exact locator's one symbol
-            // fills its picture, and is drawn alone.
-            const bool onPage =
-                std::ranges::any_of(context.Reads, [](const decoder::SymbolRead& r) {
-                    return r.Locator == decoder::LocatorKind::Anywhere;
-                });
-            if (onPage) {
-                WritePageAnnotation(context, options_.AnnotateDir, outcome.File, input.Inputs);
-            } else {
-                WriteAnnotation(context, options_.AnnotateDir, outcome.File, input.Inputs);
-            }
-        } catch (const std::exception& error) {
-            AnnotationFailed(outcome, error);
-        }
+    if (options_.AnnotateDir.empty()) return;
+    try {
+        WriteAnnotation(context.Version.Value(), context.Integrity, context.SampledModules,
+                        options_.AnnotateDir, outcome.File, input.Inputs);
+    } catch (const std::exception& error) {
+        AnnotationFailed(outcome, error);
     }
 }
 
@@ -467,17 +486,16 @@ void FileDecoder::DecodePictures(FileOutcome& outcome, std::span<const std::uint
         [&](int number, const std::vector<std::uint8_t>& bmp) {
             try {
                 if (decoder_->AnalyzeBitmap(bmp) == decoder::kResultRejected) {
-                    nothing = nothing && !decoder_->Context().FinderFound;
+                    nothing = nothing && !decoder_->Reading().FinderFound;
                     return;
                 }
             } catch (const decoder::DecodeError& error) {
-                const std::optional<std::string> said =
-                    MessageOf(error, decoder_->Context(), options_.Read);
+                const std::optional<std::string> said = MessageOf(error, *decoder_, options_.Read);
                 if (!said || *said != kNoSymbolFound) nothing = false;
                 if (said && *said != kNoSymbolFound && !found) found = said;
                 return;
             }
-            for (const decoder::SymbolRead& read : decoder_->Context().Reads) {
+            for (const decoder::SymbolRead& read : decoder_->Reading().Reads) {
                 SymbolOutcome symbol = SymbolOutcomeOf(read);
                 symbol.Page = number;
                 outcome.Symbols.push_back(std::move(symbol));
@@ -556,39 +574,28 @@ FileOutcome FileDecoder::DecodeHeld(const std::string& file, const JobInput& inp
             outcome.Rejected = port_.Shown.empty() ? decoder::SizeRejection{} : port_.Shown.back();
             // The box of the dark pixels is no symbol's; where the anywhere locator looked
             // too, it found no finder patterns lying as a symbol's either.
-            outcome.NothingFound = !decoder_->Context().FinderFound;
+            outcome.NothingFound = !decoder_->Reading().FinderFound;
             return outcome;
         }
-        const decoder::DecodeContext& context = decoder_->Context();
         outcome.Status =
             result == decoder::kResultDecoded ? FileStatus::Decoded : FileStatus::UnsupportedMode;
-        outcome.Text = context.DecodedText;
-        CollectRead(outcome, input);
-        if (const auto name = context.BytesReadIn.Name()) outcome.ByteEncoding = std::string(*name);
-        outcome.Eci = context.UnknownEci;
-        outcome.Symbol = SymbolFacts{context.Version.Value(), decoder::LevelOfName(context.EcLevel),
-                                     context.MaskPattern.Value()};
-        for (const decoder::SymbolRead& read : context.Reads)
-            outcome.Symbols.push_back(SymbolOutcomeOf(read));
-        if (!outcome.Symbols.empty()) outcome.Sampling = outcome.Symbols.front().Sampling;
-        outcome.Dropped = context.Dropped;
-        outcome.Tried = context.Tried;
+        CollectReads(outcome, input);
     } catch (const decoder::DecodeError& error) {
         outcome.Error = FailureOf(error);
         // A picture refused before the decoder read it (too wide, from its header) finds the
         // decoder's context as the last file left it: nothing in it is this file's.
         if (decoderRead_) {
-            outcome.Error->Message = MessageOf(error, decoder_->Context(), options_.Read);
+            outcome.Error->Message = MessageOf(error, *decoder_, options_.Read);
             outcome.NothingFound =
-                PictureRead(error) && !SymbolFound(error, decoder_->Context(), options_.Read);
+                PictureRead(error) && !SymbolFound(error, *decoder_, options_.Read);
             outcome.Error->MessageFirst =
                 options_.Chosen.Profile != decoder::ReadOptions::Profile::Designed;
-            outcome.Dropped = decoder_->Context().Dropped;
-            outcome.Tried = decoder_->Context().Tried;
+            outcome.Dropped = decoder_->Reading().Dropped;
+            outcome.Tried = decoder_->Reading().Tried;
         }
         // A read may fail after its codewords were checked (a damaged symbol under --correct,
         // a segment short of bits): the check still tells what the symbol holds.
-        if (decoderRead_) CollectRead(outcome, input);
+        if (decoderRead_) CollectFailedRead(outcome, input);
     } catch (const picture::ReadStopped&) {
         outcome.Error = Failure{std::string(decoder::KindName(decoder::DecodeErrorKind::File)),
                                 "gave up after " + Grouped(options_.Timeout) + " s"};

@@ -232,7 +232,12 @@ private:
     void Take(const JobInput& input, MemoryBudget::Hold& hold, std::uint64_t cost,
               PictureName what);
     // What the read found beyond its text: integrity, segments, the annotated picture.
-    void CollectRead(FileOutcome& outcome, const JobInput& input);
+    // The reads of the picture, each copied into its symbol's outcome and the first into the
+    // file's own fields; the picture annotated when asked.
+    void CollectReads(FileOutcome& outcome, const JobInput& input);
+    // What a read that failed after its codewords were checked leaves of the exact locator's
+    // symbol in the designed record.
+    void CollectFailedRead(FileOutcome& outcome, const JobInput& input);
     // Whether the file being decoded has run out of time.
     bool PastDeadline() const {
         return deadline_ && std::chrono::steady_clock::now() >= *deadline_;

@@ -11,7 +11,6 @@
 #include "decoder/ModuleMap.h"
 #include "decoder/ReadReport.h"
 #include "decoder/ShiftJis.h"
-#include "decoder/SymbolRead.h"
 #include "decoder/ecc/ReedSolomon.h"
 #include "decoder/support/BitString.h"
 #include "decoder/support/BmpRows.h"
@@ -83,16 +82,6 @@ struct DecodeContext {
     ByteEncoding BytesIn{};          // encoding of the next byte segment: Text.Bytes or an ECI's
     EncodingsRead BytesReadIn;       // the encodings the symbol's byte segments were read in
     std::optional<long> UnknownEci;  // with Text.FollowEci: the designator decoding stopped at
-
-    // --- anywhere locator and the reads of the picture ---
-    Grid2D<std::uint8_t> Luminance;         // grey levels, (x, y) from the top left; anywhere only
-    std::vector<SymbolRead> Reads;          // in reading order: every symbol the anywhere locator
-                                            // verified, or the exact locator's one read; the
-                                            // fields above describe the first
-    std::vector<DroppedCandidate> Dropped;  // the anywhere locator's candidates not read
-    std::vector<LocatorTried> Tried;        // each locator that looked and verified nothing
-    bool FinderFound = false;         // a read was made, or three finder patterns lay as a symbol's
-    std::vector<FinderSeen> Finders;  // every finder pattern the anywhere locator found
 
     // --- resources of this decoder, not results ---
     FileBuffer FileBytes;                   // the bitmap file, read in one go, page-aligned

@@ -85,4 +85,15 @@ private:
     DecodeStage stage_ = DecodeStage::None;
 };
 
+// Runs one stage and, should it fail, records the stage in the error on the way out.
+template <typename Work>
+auto InStage(DecodeStage stage, Work work) {
+    try {
+        return work();
+    } catch (DecodeError& e) {
+        e.SetStage(stage);
+        throw;
+    }
+}
+
 }  // namespace velmira::decoder

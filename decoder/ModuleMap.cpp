@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "decoder/BlockLayout.h"
+#include "decoder/BlockInterleaving.h"
 #include "decoder/BlockTable.h"
-#include "decoder/DataMask.h"
-#include "decoder/FunctionPatterns.h"
+#include "decoder/DataMaskPatterns.h"
+#include "decoder/FunctionRegions.h"
 #include "decoder/PlacementWalk.h"
 
 namespace velmira::decoder {

@@ -171,7 +171,7 @@ Harness& State() {
 
 // Every read the anywhere locator reports is one whose integrity check passed.
 void RequireVerifiedReads(const ModuleAnalyzeImage& decoder, const char* road) {
-    for (const SymbolRead& r : decoder.Context().Reads) {
+    for (const SymbolRead& r : decoder.Reading().Reads) {
         if (r.Locator == LocatorKind::Anywhere && !(r.Integrity.Checked && r.Integrity.Intact)) {
             Fail(std::string(road) + ": an anywhere read whose integrity check did not pass");
         }
@@ -337,7 +337,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // Auto reads as the exact locator does, unless the anywhere locator verified a symbol.
     const Outcome automatic = kept(h.AutoDecoder, h.AutoPort, "auto, kept");
-    const auto& autoReads = h.AutoDecoder.Context().Reads;
+    const auto& autoReads = h.AutoDecoder.Reading().Reads;
     const bool readAnywhere =
         !autoReads.empty() && autoReads.front().Locator == LocatorKind::Anywhere;
     if (!readAnywhere && automatic != fresh) {

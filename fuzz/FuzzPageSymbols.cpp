@@ -158,10 +158,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         decoder.AnalyzeBitmap(page.Bmp24());
     } catch (const DecodeError& error) {
         if (error.Stage() == DecodeStage::None) Fail("a failure that names no stage");
-        if (!decoder.Context().Reads.empty()) Fail("reads reported beside a failure");
+        if (!decoder.Reading().Reads.empty()) Fail("reads reported beside a failure");
         return 0;
     }
-    for (const SymbolRead& r : decoder.Context().Reads) {
+    for (const SymbolRead& r : decoder.Reading().Reads) {
         bool drawn = false;
         for (const std::string& text : texts)
             drawn = drawn || r.DecodedText == text;

@@ -71,10 +71,11 @@ PageRead ReadPage(const std::vector<std::uint8_t>& bmp, const ReadOptions& optio
         out.Stage = e.Stage();
         out.Detail = e.Detail();
     }
-    const DecodeContext& c = decoder.Context();
+    const PictureReading& c = decoder.Reading();
     out.Shown = messages.Shown;
-    out.Text = c.DecodedText;
-    out.Integrity = c.Integrity;
+    out.Text = decoder.DecodedText();
+    // The first symbol's check, or the exact locator's as the designed stages left it.
+    out.Integrity = c.Reads.empty() ? decoder.Context().Integrity : c.Reads.front().Integrity;
     out.Reads = c.Reads;
     out.Dropped = c.Dropped;
     out.Tried = c.Tried;
@@ -406,7 +407,7 @@ TEST(AnywhereReadTest, ASymbolTheExactLocatorReadsIsReadByItAsDesigned) {
         EXPECT_EQ(full.DecodedText(), "VELMIRA 2024 / exact");
         EXPECT_EQ(full.DecodedText(), designed.DecodedText());
         for (const ModuleAnalyzeImage* d : {&designed, &full}) {
-            const DecodeContext& c = d->Context();
+            const PictureReading& c = d->Reading();
             ASSERT_EQ(c.Reads.size(), 1u);
             const SymbolRead& r = c.Reads[0];
             EXPECT_EQ(r.Locator, LocatorKind::Exact);
@@ -834,12 +835,12 @@ TEST(AnywhereReadTest, TheProfilesAndAFileOnDiskReadAlike) {
     ModuleAnalyzeImage decoder(messages, ReadOptions::Full());
     EXPECT_EQ(decoder.AnalyzeImage(path), kResultDecoded);
     EXPECT_EQ(decoder.DecodedText(), "from a file");
-    ASSERT_EQ(decoder.Context().Reads.size(), 1u);
-    ExpectRead(decoder.Context().Reads[0], {"from a file", s.Width, p});
+    ASSERT_EQ(decoder.Reading().Reads.size(), 1u);
+    ExpectRead(decoder.Reading().Reads[0], {"from a file", s.Width, p});
     // The same decoder reads the next picture afresh.
     EXPECT_TRUE(testing::ErrorOf([&] { decoder.AnalyzeBitmap(Page(200, 200, kPaper).Bmp()); }));
-    EXPECT_TRUE(decoder.Context().Reads.empty());
-    EXPECT_FALSE(decoder.Context().FinderFound);
+    EXPECT_TRUE(decoder.Reading().Reads.empty());
+    EXPECT_FALSE(decoder.Reading().FinderFound);
 }
 
 }  // namespace
