@@ -70,6 +70,8 @@ std::string_view StageName(DecodeStage stage) {
             return "";
         case DecodeStage::ReadBitmap:
             return "ReadBitmap";
+        case DecodeStage::ReadPixels:
+            return "ReadPixels";
         case DecodeStage::LocateSymbol:
             return "LocateSymbol";
         case DecodeStage::SampleModules:

@@ -29,6 +29,7 @@ std::string_view KindName(DecodeErrorKind kind);
 enum class DecodeStage {
     None,  // no stage had started
     ReadBitmap,
+    ReadPixels,
     LocateSymbol,
     SampleModules,
     LocateScaledSymbol,

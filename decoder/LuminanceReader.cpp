@@ -105,6 +105,33 @@ void ReadLuminance(const DecodeContext& context, std::span<const std::uint8_t> f
              });
 }
 
+void ReadLuminanceRows(DecodeContext& context, const LuminanceRows& rows, LuminanceGrid& luminance,
+                       BlockExtremes& blocks) {
+    const long long width = rows.Width;
+    const long long height = rows.Height;
+    RequireReadableSize(width, height);
+    if (width < 1 || height < 1 || rows.Pixels == nullptr || rows.Stride < width) {
+        detail::ThrowEmptyDimension(rows.Stride < width ? rows.Stride : width, height);
+    }
+    context.HeaderWidth = Int32(static_cast<std::int32_t>(width));
+    context.HeaderHeight = Int32(static_cast<std::int32_t>(height));
+    context.ImageWidth = Int16(static_cast<std::int16_t>(width));
+    context.ImageHeight = Int16(static_cast<std::int16_t>(height));
+    context.PixelMask.ResetForOverwrite(width, height);
+    luminance.ResetForOverwrite(width, height);
+    blocks.Reset(width, height);
+    for (long long y = 0; y < height; ++y) {
+        const std::uint8_t* grey = rows.Pixels + y * rows.Stride;
+        std::uint8_t* row = luminance.Row(y).data();
+        std::int16_t* mask = context.PixelMask.Row(y).data();
+        for (long long x = 0; x < width; ++x) {
+            row[x] = grey[x];
+            mask[x] = grey[x] < 128 ? 1 : 0;
+        }
+        blocks.FoldRow(y, row, width);
+    }
+}
+
 bool LuminanceAlongside::Begin(const DecodeContext& context) {
     const long long width = context.ImageWidth.Value();
     const long long height = context.ImageHeight.Value();

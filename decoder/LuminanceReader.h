@@ -40,6 +40,23 @@ struct BlockExtremes {
 void ReadLuminance(const DecodeContext& context, std::span<const std::uint8_t> fileBytes,
                    LuminanceGrid& luminance, BlockExtremes& blocks);
 
+// 8-bit grey rows handed over as they are: `pixels` the top row's first grey level, each row
+// `stride` bytes after the one above it (`width` levels of it read), 0 black to 255 white.
+struct LuminanceRows {
+    const std::uint8_t* Pixels = nullptr;
+    long long Width = 0;
+    long long Height = 0;
+    long long Stride = 0;
+};
+
+// Reads grey rows straight into `luminance` and its blocks, and sets the picture's size and
+// the mask the box locators look at in `context`: a pixel is dark when its level is below
+// 128, as the bitmap reader takes a grey pixel's blue byte. A size the bitmap reader could
+// not read is refused with the same Overflow; no pixels or a stride shorter than a row are
+// an EmptyArray error.
+void ReadLuminanceRows(DecodeContext& context, const LuminanceRows& rows, LuminanceGrid& luminance,
+                       BlockExtremes& blocks);
+
 // ReadLuminance with its blocks, made row by row in ReadBitmap's own pass, for a read that
 // will need both the designed mask and the grey levels.
 class LuminanceAlongside : public StoredRowReader {

@@ -245,6 +245,14 @@ std::int16_t ModuleAnalyzeImage::AnalyzeBitmap(std::span<const std::uint8_t> fil
     return AnalyzeLoaded(fileBytes);
 }
 
+std::int16_t ModuleAnalyzeImage::AnalyzeLuminance(const LuminanceRows& rows) {
+    BeginRead();
+    InStage(DecodeStage::ReadPixels,
+            [&] { ReadLuminanceRows(context_, rows, reading_.Luminance, blocks_); });
+    luminanceRead_ = true;
+    return AnalyzeLoaded({});
+}
+
 // The auto reads that go through RejectionFromRows, and the anywhere ones.
 bool ModuleAnalyzeImage::WantsLuminanceAlongside() const {
     return options_.Locator == ReadOptions::Locate::Anywhere ||

@@ -90,6 +90,10 @@ public:
     std::int16_t AnalyzeImage(const std::string& path);
     // The same, for the bytes of a BMP file already in memory.
     std::int16_t AnalyzeBitmap(std::span<const std::uint8_t> fileBytes);
+    // The same for 8-bit grey rows, read as they are with no BMP in between: the full
+    // profile's locators look at their grey levels, and the box locators at the mask of the
+    // levels below 128. A grey picture reads as its 24-bit BMP does.
+    std::int16_t AnalyzeLuminance(const LuminanceRows& rows);
 
     // Raises the DecodeError, stage included, that AnalyzeImage would raise for a BMP of
     // width × height pixels because of its size alone; returns when that size can be read.

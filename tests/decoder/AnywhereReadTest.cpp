@@ -843,5 +843,144 @@ TEST(AnywhereReadTest, TheProfilesAndAFileOnDiskReadAlike) {
     EXPECT_FALSE(decoder.Reading().FinderFound);
 }
 
+// The grey levels of a 24-bit BMP whose pixels are grey, top row first: each pixel's blue
+// byte, which is its luminance too.
+std::vector<std::uint8_t> GreyRows(const std::vector<std::uint8_t>& bmp, int& width, int& height) {
+    const auto le32 = [&](std::size_t at) {
+        return static_cast<int>(bmp[at] | bmp[at + 1] << 8 | bmp[at + 2] << 16 | bmp[at + 3] << 24);
+    };
+    width = le32(18);
+    height = le32(22);
+    const std::size_t stride = (3 * static_cast<std::size_t>(width) + 3) / 4 * 4;
+    std::vector<std::uint8_t> grey;
+    for (int y = 0; y < height; ++y) {
+        const std::size_t row = 54 + static_cast<std::size_t>(height - 1 - y) * stride;
+        for (int x = 0; x < width; ++x) {
+            const std::size_t at = row + 3 * static_cast<std::size_t>(x);
+            EXPECT_TRUE(bmp[at] == bmp[at + 1] && bmp[at] == bmp[at + 2]) << x << ", " << y;
+            grey.push_back(bmp[at]);
+        }
+        // Padding between rows, so that the stride is not the width.
+        grey.insert(grey.end(), 3, 0x5a);
+    }
+    return grey;
+}
+
+TEST(AnywhereReadTest, GreyRowsReadAsTheirBmpReads) {
+    const Symbol v3 = Encode("https://example.org/velmira/grey", 3, 'M');
+    const Symbol v7 = Encode("Velmira reads grey rows as it reads their BMP", 7, 'Q');
+    Page three = TextPage(900, 700);
+    Placement a = OnPage(600, 130, 4);
+    Placement b = OnPage(60, 150, 3);
+    b.TurnDegrees = 270;
+    Placement d = OnPage(350, 380, 3.5);
+    d.Mirrored = true;
+    three.Draw(v3, a);
+    three.Draw(v7, b);
+    three.Draw(Damaged(v3, 11), d);
+    Page lone = TextPage(600, 500);
+    lone.Draw(Damaged(v7, 11), OnPage(250, 100, 4));
+    const struct {
+        const char* Name;
+        std::vector<std::uint8_t> Bmp;
+        long Intact;  // symbols read whole, either way
+    } cases[] = {
+        {"a symbol alone, read by the exact locator", FramedBmp(v7, 3, 4), 1},
+        {"a zoomed symbol alone", testing::DrawSymbol(v3, testing::Framed(7, 4)), 1},
+        {"three symbols on a page, one damaged", three.Bmp(), 2},
+        {"a damaged symbol alone", FramedBmp(Damaged(v3, 11), 4, 4), 0},
+        {"a damaged symbol on a page", lone.Bmp(), 0},
+        {"a page of text", TextPage(600, 500).Bmp(), 0},
+        {"a blank page", Page(300, 200, kPaper).Bmp(), 0},
+    };
+    for (const auto& c : cases) {
+        for (const ReadOptions& options : {ReadOptions::Full(), FullCorrecting()}) {
+            SCOPED_TRACE(std::string(c.Name) + (options.Correct ? ", correcting" : ""));
+            const PageRead bmp = ReadPage(c.Bmp, options);
+            EXPECT_EQ(std::ranges::count_if(bmp.Reads,
+                                            [](const SymbolRead& r) { return r.Integrity.Intact; }),
+                      c.Intact);
+            int width = 0;
+            int height = 0;
+            const std::vector<std::uint8_t> grey = GreyRows(c.Bmp, width, height);
+            RecordingMessageBox messages;
+            ModuleAnalyzeImage decoder(messages, options);
+            PageRead rows;
+            try {
+                rows.Result = decoder.AnalyzeLuminance({grey.data(), width, height, width + 3});
+            } catch (const DecodeError& e) {
+                rows.Kind = e.Kind();
+                rows.Stage = e.Stage();
+                rows.Detail = e.Detail();
+            }
+            const PictureReading& r = decoder.Reading();
+            EXPECT_EQ(rows.Result, bmp.Result);
+            EXPECT_EQ(rows.Kind, bmp.Kind);
+            EXPECT_EQ(rows.Stage, bmp.Stage);
+            EXPECT_EQ(rows.Detail, bmp.Detail);
+            EXPECT_EQ(decoder.DecodedText(), bmp.Text);
+            EXPECT_EQ(r.FinderFound, bmp.FinderFound);
+            EXPECT_TRUE(messages.Shown.empty());
+            ASSERT_EQ(r.Reads.size(), bmp.Reads.size());
+            for (std::size_t k = 0; k < r.Reads.size(); ++k) {
+                const SymbolRead& got = r.Reads[k];
+                const SymbolRead& want = bmp.Reads[k];
+                EXPECT_EQ(got.DecodedText, want.DecodedText);
+                EXPECT_EQ(got.Locator, want.Locator);
+                EXPECT_EQ(got.Sampling, want.Sampling);
+                EXPECT_EQ(got.Version, want.Version);
+                EXPECT_EQ(got.EcLevel, want.EcLevel);
+                EXPECT_EQ(got.MaskPattern, want.MaskPattern);
+                EXPECT_EQ(got.Orientation, want.Orientation);
+                EXPECT_EQ(got.Mirrored, want.Mirrored);
+                EXPECT_EQ(got.Integrity.Intact, want.Integrity.Intact);
+                EXPECT_EQ(got.Integrity.Corrected, want.Integrity.Corrected);
+                for (std::size_t i = 0; i < 4; ++i) {
+                    EXPECT_EQ(got.Corners[i].X, want.Corners[i].X) << "corner " << i;
+                    EXPECT_EQ(got.Corners[i].Y, want.Corners[i].Y) << "corner " << i;
+                }
+            }
+            ASSERT_EQ(r.Dropped.size(), bmp.Dropped.size());
+            for (std::size_t k = 0; k < r.Dropped.size(); ++k)
+                EXPECT_EQ(r.Dropped[k].Reason, bmp.Dropped[k].Reason);
+            ASSERT_EQ(r.Tried.size(), bmp.Tried.size());
+            for (std::size_t k = 0; k < r.Tried.size(); ++k) {
+                EXPECT_EQ(r.Tried[k].Locator, bmp.Tried[k].Locator);
+                EXPECT_EQ(r.Tried[k].Outcome, bmp.Tried[k].Outcome);
+            }
+        }
+    }
+}
+
+TEST(AnywhereReadTest, GreyRowsTooWideOrEmptyAreRefusedBeforeAnyLocator) {
+    const std::vector<std::uint8_t> grey(16, 255);
+    RecordingMessageBox messages;
+    ModuleAnalyzeImage decoder(messages, ReadOptions::Full());
+    const struct {
+        const char* Name;
+        LuminanceRows Rows;
+        DecodeErrorKind Kind;
+    } cases[] = {
+        {"wider than the binarizer walks",
+         {grey.data(), 10924, 1, 10924},
+         DecodeErrorKind::Overflow},
+        {"taller than 32767 rows", {grey.data(), 1, 32768, 1}, DecodeErrorKind::Overflow},
+        {"no rows", {grey.data(), 4, 0, 4}, DecodeErrorKind::EmptyArray},
+        {"a stride shorter than a row", {grey.data(), 4, 4, 3}, DecodeErrorKind::EmptyArray},
+        {"no pixels", {nullptr, 4, 4, 4}, DecodeErrorKind::EmptyArray},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        try {
+            decoder.AnalyzeLuminance(c.Rows);
+            ADD_FAILURE() << "read";
+        } catch (const DecodeError& e) {
+            EXPECT_EQ(e.Kind(), c.Kind);
+            EXPECT_EQ(e.Stage(), DecodeStage::ReadPixels);
+        }
+        EXPECT_TRUE(decoder.Reading().Reads.empty());
+    }
+}
+
 }  // namespace
 }  // namespace velmira::decoder
