@@ -27,15 +27,15 @@
 #include "bench/BenchMain.h"
 #include "bench/PagePictures.h"
 #include "bench/Peers.h"
-#include "decoder/BitmapReader.h"
-#include "decoder/CandidateGrid.h"
 #include "decoder/DecodeError.h"
-#include "decoder/FinderPatterns.h"
-#include "decoder/LuminanceReader.h"
 #include "decoder/MessageBoxPort.h"
 #include "decoder/ModuleAnalyzeImage.h"
-#include "decoder/SymbolCandidates.h"
-#include "decoder/SymbolLocator.h"
+#include "decoder/designed/BitmapReader.h"
+#include "decoder/locate/CandidateGrid.h"
+#include "decoder/locate/FinderPatterns.h"
+#include "decoder/locate/LuminanceReader.h"
+#include "decoder/locate/SymbolCandidates.h"
+#include "decoder/locate/SymbolLocator.h"
 
 namespace velmira::bench {
 

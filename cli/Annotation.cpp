@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "decoder/ModuleMap.h"
+#include "decoder/geometry/ModuleMap.h"
 #include "picture/PictureError.h"
 #include "picture/PngWriter.h"
 #include "picture/SafeFile.h"

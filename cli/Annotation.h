@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "cli/FileList.h"
-#include "decoder/DecodeContext.h"
 #include "decoder/SymbolRead.h"
+#include "decoder/designed/DecodeContext.h"
 
 namespace velmira::cli {
 

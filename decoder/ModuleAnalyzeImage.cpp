@@ -10,14 +10,14 @@
 #include <variant>
 #include <vector>
 
-#include "decoder/BitmapReader.h"
-#include "decoder/LuminanceReader.h"
-#include "decoder/SymbolLocator.h"
 #include "decoder/decode/DecodeStages.h"
 #include "decoder/decode/DecodeSymbol.h"
+#include "decoder/designed/BitmapReader.h"
 #include "decoder/locate/AnywhereSymbolLocator.h"
 #include "decoder/locate/ExactSymbolLocator.h"
+#include "decoder/locate/LuminanceReader.h"
 #include "decoder/locate/ScaledSymbolLocator.h"
+#include "decoder/locate/SymbolLocator.h"
 
 namespace velmira::decoder {
 

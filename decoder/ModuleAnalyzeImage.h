@@ -5,10 +5,10 @@
 #include <string>
 
 #include "decoder/AnalyzeResult.h"
-#include "decoder/DecodeContext.h"
 #include "decoder/DecodeError.h"
-#include "decoder/LuminanceReader.h"
 #include "decoder/MessageBoxPort.h"
+#include "decoder/designed/DecodeContext.h"
+#include "decoder/locate/LuminanceReader.h"
 #include "decoder/locate/PictureReading.h"
 
 namespace velmira::decoder {

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "decoder/ByteEncoding.h"
-#include "decoder/PicturePoint.h"
 #include "decoder/ReadReport.h"
+#include "decoder/decode/ByteEncoding.h"
+#include "decoder/locate/PicturePoint.h"
 #include "decoder/support/CheckedArray.h"
 
 namespace velmira::decoder {

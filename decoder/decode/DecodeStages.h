@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "decoder/DecodeContext.h"
 #include "decoder/SymbolRead.h"
+#include "decoder/designed/DecodeContext.h"
 
 namespace velmira::decoder {
 

@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "decoder/BitStringConversions.h"
-#include "decoder/BlockLayout.h"
-#include "decoder/CodewordReader.h"
-#include "decoder/FormatInformation.h"
-#include "decoder/FunctionPatterns.h"
-#include "decoder/IntegrityCheck.h"
-#include "decoder/SegmentDecoder.h"
+#include "decoder/decode/BitStringConversions.h"
+#include "decoder/decode/CodewordReader.h"
 #include "decoder/decode/DecodeStages.h"
+#include "decoder/decode/IntegrityCheck.h"
+#include "decoder/decode/SegmentDecoder.h"
+#include "decoder/geometry/BlockLayout.h"
+#include "decoder/geometry/FormatInformation.h"
+#include "decoder/geometry/FunctionPatterns.h"
 
 namespace velmira::decoder {
 

@@ -3,10 +3,10 @@
 #include <optional>
 #include <variant>
 
-#include "decoder/ByteEncoding.h"
 #include "decoder/DecodeError.h"
 #include "decoder/ReadReport.h"
 #include "decoder/SymbolRead.h"
+#include "decoder/decode/ByteEncoding.h"
 #include "decoder/locate/SampledSymbol.h"
 
 namespace velmira::decoder {

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <utility>
 
-#include "decoder/CandidateGrid.h"
-#include "decoder/CandidateSampler.h"
-#include "decoder/FinderPatterns.h"
+#include "decoder/locate/CandidateGrid.h"
+#include "decoder/locate/CandidateSampler.h"
+#include "decoder/locate/FinderPatterns.h"
 
 namespace velmira::decoder {
 

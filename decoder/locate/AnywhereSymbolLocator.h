@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "decoder/SymbolCandidates.h"
 #include "decoder/locate/Locator.h"
+#include "decoder/locate/SymbolCandidates.h"
 
 namespace velmira::decoder {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "decoder/DecodeContext.h"
-#include "decoder/LuminanceReader.h"
 #include "decoder/SymbolRead.h"
+#include "decoder/designed/DecodeContext.h"
+#include "decoder/locate/LuminanceReader.h"
 #include "decoder/locate/PictureReading.h"
 #include "decoder/locate/SampledSymbol.h"
 

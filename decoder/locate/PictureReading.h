@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "decoder/LuminanceReader.h"
 #include "decoder/SymbolRead.h"
+#include "decoder/locate/LuminanceReader.h"
 
 namespace velmira::decoder {
 

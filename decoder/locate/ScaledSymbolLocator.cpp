@@ -1,9 +1,7 @@
 #include "decoder/locate/ScaledSymbolLocator.h"
 
-#include <utility>
-
-#include "decoder/ScaledSampler.h"
-#include "decoder/locate/ExactSymbolLocator.h"
+#include "decoder/locate/ScaledLocator.h"
+#include "decoder/locate/ScaledSampler.h"
 
 namespace velmira::decoder {
 
@@ -20,20 +18,6 @@ std::optional<SizeRejection> LocateScaledBox(DecodeContext& c, SymbolCorners& co
     corners = {PicturePoint{left, top}, PicturePoint{left + width, top},
                PicturePoint{left + width, top + height}, PicturePoint{left, top + height}};
     return std::nullopt;
-}
-
-std::size_t ScaledSymbolLocator::Find(LocatorPicture& picture) {
-    rejection_ = LocateScaledBox(picture.Binarized, corners_);
-    return rejection_ ? 0 : 1;
-}
-
-CandidateSample ScaledSymbolLocator::Sample(LocatorPicture& picture, std::size_t) {
-    return {BoxSymbol(picture.Binarized, corners_, SamplingKind::Scaled), corners_, {}};
-}
-
-std::string ScaledSymbolLocator::NothingRead(const PictureReading&,
-                                             std::vector<DroppedCandidate>& dropped) const {
-    return BoxOutcome(rejection_, dropped);
 }
 
 }  // namespace velmira::decoder

@@ -1,11 +1,9 @@
 #pragma once
 
 #include <optional>
-#include <string>
 
-#include "decoder/DecodeContext.h"
-#include "decoder/ScaledLocator.h"
-#include "decoder/locate/Locator.h"
+#include "decoder/designed/DecodeContext.h"
+#include "decoder/locate/BoxSymbolLocator.h"
 
 namespace velmira::decoder {
 
@@ -15,18 +13,14 @@ namespace velmira::decoder {
 std::optional<SizeRejection> LocateScaledBox(DecodeContext& c, SymbolCorners& corners);
 
 // The scaled locator: a symbol alone in its picture, zoomed or resized.
-class ScaledSymbolLocator final : public Locator {
+class ScaledSymbolLocator final : public BoxSymbolLocator {
 public:
-    LocatorKind Kind() const override { return LocatorKind::Exact; }
-    std::size_t Find(LocatorPicture& picture) override;
-    int GroupOf(std::size_t) const override { return 0; }
-    CandidateSample Sample(LocatorPicture& picture, std::size_t candidate) override;
-    std::string NothingRead(const PictureReading& reading,
-                            std::vector<DroppedCandidate>& dropped) const override;
+    ScaledSymbolLocator() : BoxSymbolLocator(SamplingKind::Scaled) {}
 
 private:
-    std::optional<SizeRejection> rejection_;
-    SymbolCorners corners_{};
+    std::optional<SizeRejection> LocateBox(DecodeContext& c, SymbolCorners& corners) override {
+        return LocateScaledBox(c, corners);
+    }
 };
 
 }  // namespace velmira::decoder

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "decoder/CandidateGrid.h"
 #include "decoder/MessageBoxPort.h"
 #include "decoder/ModuleAnalyzeImage.h"
 #include "decoder/ecc/BchCode.h"
+#include "decoder/locate/CandidateGrid.h"
 #include "tests/decoder/DecoderTestSupport.h"
 #include "tests/support/BmpBuilder.h"
 #include "tests/support/DrawSymbol.h"

@@ -1,4 +1,4 @@
-#include "decoder/SegmentDecoder.h"
+#include "decoder/decode/SegmentDecoder.h"
 
 #include <gtest/gtest.h>
 
