@@ -5,9 +5,11 @@
 #include <QByteArray>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/library/LibraryPage.h"
@@ -374,6 +376,54 @@ TEST_F(LibraryFileTest, ReadsAnSvgWithTextInAProgramWithoutAQtApplication) {
     const std::string path = Write("text.svg", svg.data(), svg.size());
     const ReadResult result = ReadFile(path);
     EXPECT_EQ(TextsOf(result), std::vector<std::string>{"SVG WITH TEXT"}) << result.error;
+}
+
+// Which thread is Qt's main one is decided by a process's first read, so each of these runs in
+// a process of its own (a death test's, started afresh), whatever ran before it here.
+class LibraryThreadDeathTest : public LibraryFileTest {
+protected:
+    void SetUp() override {
+        LibraryFileTest::SetUp();
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        const std::string svg =
+            testing::WriteSvg(testing::Encode("SVG ON A THREAD", 2, 'M'), 4, 0, 0, false,
+                              "<text x=\"4\" y=\"12\" font-size=\"8\">a caption</text>");
+        svg_ = Write("text.svg", svg.data(), svg.size());
+        png_ = Write("page.png", ThreeSymbols().Pixels.Png());
+    }
+    // The SVG read on a thread of its own, after the PNG on this one when `pngFirst`.
+    ReadResult SvgOnAThread(bool pngFirst) {
+        if (pngFirst && ReadFile(png_).symbols.size() != 3) std::_Exit(3);
+        ReadResult result;
+        std::thread([&] { result = ReadFile(svg_); }).join();
+        return result;
+    }
+
+    std::string svg_;
+    std::string png_;
+};
+
+TEST_F(LibraryThreadDeathTest, TheThreadThatReadsFirstReadsAnSvgWithText) {
+    EXPECT_EXIT(
+        {
+            const ReadResult result = SvgOnAThread(false);
+            std::_Exit(TextsOf(result) == std::vector<std::string>{"SVG ON A THREAD"} ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(LibraryThreadDeathTest, AnSvgWithTextOnAnotherThreadIsRefusedNotFatal) {
+    // Qt would end the process drawing the text without a QGuiApplication, which only its
+    // main thread, here the one that read the PNG, can make.
+    EXPECT_EXIT(
+        {
+            const ReadResult result = SvgOnAThread(true);
+            std::_Exit(result.status == ReadStatus::Failed &&
+                               result.error.find("QGuiApplication") != std::string::npos
+                           ? 0
+                           : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(LibraryFileTest, ADocumentPastItsTimeIsGivenUp) {
