@@ -116,7 +116,9 @@ Symbol SymbolOf(const decoder::SymbolRead& read, int page, const decoder::Symbol
 class Bounds {
 public:
     explicit Bounds(const ReadOptions& options) : limit_(options.memoryLimit) {
-        if (options.timeoutSeconds > 0) {
+        // Beyond a year is no limit, and no clock overflows (nor does NaN count).
+        constexpr double kLongestTimeout = 365.0 * 24 * 3600;
+        if (options.timeoutSeconds > 0 && options.timeoutSeconds < kLongestTimeout) {
             deadline_ = std::chrono::steady_clock::now() +
                         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                             std::chrono::duration<double>(options.timeoutSeconds));

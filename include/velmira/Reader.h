@@ -63,7 +63,7 @@ struct ReadOptions {
     // The most memory one read may take for its pictures, in bytes; 0: no limit but 1 GiB a
     // file.
     std::uint64_t memoryLimit = 0;
-    // The most seconds one file may take; 0: no limit.
+    // The most seconds one file may take; 0 (or more than a year): no limit.
     double timeoutSeconds = 60;
 };
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -424,6 +425,16 @@ TEST_F(LibraryThreadDeathTest, AnSvgWithTextOnAnotherThreadIsRefusedNotFatal) {
                            : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(LibraryFileTest, ATimeoutBeyondAnyClockIsNoLimit) {
+    const std::string path = Write("page.png", ThreeSymbols().Pixels.Png());
+    for (const double seconds : {1e300, std::numeric_limits<double>::infinity(),
+                                 std::numeric_limits<double>::quiet_NaN(), -1.0}) {
+        ReadOptions options;
+        options.timeoutSeconds = seconds;
+        EXPECT_EQ(TextsOf(ReadFile(path, options)), ThreeSymbols().Texts) << seconds;
+    }
 }
 
 TEST_F(LibraryFileTest, ADocumentPastItsTimeIsGivenUp) {
