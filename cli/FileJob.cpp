@@ -116,6 +116,16 @@ constexpr std::uint64_t kDocumentCopies = 2;
     FileError(std::move(text), std::move(args));
 }
 
+// The failure of a file read through one of its pages or pictures, which leads its reason in
+// either language: `where` is "page %1: %2" or "picture %1: %2".
+Failure FailureIn(const char* where, int number, const picture::PictureError& error) {
+    const std::string at = std::to_string(number);
+    Failure failure = FileFailure(error);
+    failure.Detail = decoder::FillIn(where, std::array<std::string_view, 2>{at, failure.Detail});
+    failure.Shown = Tr("File", where, {at, *failure.Shown});
+    return failure;
+}
+
 // Why the annotated picture was not written, in English and in the language of the messages.
 void AnnotationFailed(FileOutcome& outcome, const std::exception& error) {
     outcome.AnnotationError = error.what();
@@ -352,8 +362,7 @@ void FileDecoder::DecodeDocument(FileOutcome& outcome, std::span<const std::uint
     const std::uint64_t fileBytes = readBytes_ + (kDocumentCopies - 1) * bytes.size();
     Take(input, hold, fileBytes, {"the document of %1 bytes", {Grouped(bytes.size())}});
     const std::unique_ptr<picture::PageDocument> document = picture::OpenDocument(bytes);
-    const std::vector<int> pages = PagesToRead(std::string("the ") + document->KindName() + " has",
-                                               document->PageCount(), "page");
+    const std::vector<int> pages = PagesToRead(document->KindName(), document->PageCount());
     picture::DocumentReadOptions read;
     read.Pages = pages;
     read.Stop = [this] { return PastDeadline(); };
@@ -388,13 +397,7 @@ void FileDecoder::DecodeDocument(FileOutcome& outcome, std::span<const std::uint
     outcome.Drawings = found.Drawings;
     if (found.Symbols.empty()) {
         if (found.PagesRead == 0 && found.PageError) {
-            // The page leads its reason, in either language.
-            static constexpr const char* kOnPage = "page %1: %2";
-            const std::string page = std::to_string(found.PageError->Page);
-            outcome.Error = FileFailure(found.PageError->Error);
-            outcome.Error->Detail = decoder::FillIn(
-                kOnPage, std::array<std::string_view, 2>{page, outcome.Error->Detail});
-            outcome.Error->Shown = Tr("File", kOnPage, {page, *outcome.Error->Shown});
+            outcome.Error = FailureIn("page %1: %2", found.PageError->Page, found.PageError->Error);
             return;
         }
         const std::string message =
@@ -418,19 +421,37 @@ void FileDecoder::DecodeDocument(FileOutcome& outcome, std::span<const std::uint
     DescribeFirstSymbol(outcome);
 }
 
-std::vector<int> FileDecoder::PagesToRead(const std::string& has, int count,
-                                          const std::string& unit) const {
+std::vector<int> FileDecoder::PagesToRead(const char* kind, int count) const {
     const std::vector<int> pages = ChosenPages(options_.Pages, count);
-    const std::string counted =
-        Grouped(static_cast<std::uint64_t>(count)) + " " + unit + (count == 1 ? "" : "s");
-    if (pages.empty()) FileError(has + " " + counted + "; --pages chooses none of them");
+    const std::string counted = Grouped(static_cast<std::uint64_t>(count));
+    const std::string most = Grouped(picture::kMostDocumentPages);
+    // A document's kind ("PDF") leads its texts; the pictures of a file are the file's.
+    const auto refuse = [&](const char* ofDocument, const char* ofFile,
+                            std::vector<std::string> args) {
+        if (kind) args.insert(args.begin(), kind);
+        FileError(kind ? ofDocument : ofFile, std::move(args));
+    };
+    if (pages.empty()) {
+        if (count == 1) {
+            refuse("the %1 has %2 page; --pages chooses none of them",
+                   "the file holds %1 picture; --pages chooses none of them", {counted});
+        }
+        refuse("the %1 has %2 pages; --pages chooses none of them",
+               "the file holds %1 pictures; --pages chooses none of them", {counted});
+    }
     if (pages.size() > static_cast<std::size_t>(picture::kMostDocumentPages)) {
-        const std::string most = Grouped(picture::kMostDocumentPages);
-        FileError(has + " " + counted +
-                  (options_.Pages.empty()
-                       ? ", more than the " + most + " read at once; choose some with --pages"
-                       : " and --pages chooses " + Grouped(pages.size()) +
-                             " of them, more than the " + most + " read at once; choose fewer"));
+        if (options_.Pages.empty()) {
+            refuse("the %1 has %2 pages, more than the %3 read at once; choose some with --pages",
+                   "the file holds %1 pictures, more than the %2 read at once; choose some with "
+                   "--pages",
+                   {counted, most});
+        }
+        refuse(
+            "the %1 has %2 pages and --pages chooses %3 of them, more than the %4 read at "
+            "once; choose fewer",
+            "the file holds %1 pictures and --pages chooses %2 of them, more than the %3 read "
+            "at once; choose fewer",
+            {counted, Grouped(pages.size()), most});
     }
     return pages;
 }
@@ -448,11 +469,11 @@ void FileDecoder::NoSymbolRead(FileOutcome& outcome, bool found, const std::stri
 
 void FileDecoder::DecodePictures(FileOutcome& outcome, std::span<const std::uint8_t> bytes,
                                  int count, const JobInput& input, MemoryBudget::Hold& hold) {
-    const std::vector<int> chosen = PagesToRead("the file holds", count, "picture");
+    const std::vector<int> chosen = PagesToRead(nullptr, count);
     const std::uint64_t fileBytes = bytes.size();
     std::optional<std::string> found;  // what the first picture that held a symbol said of it
     bool nothing = true;
-    const std::optional<std::string> unread = picture::ReadEachPicture(
+    const std::optional<picture::UnreadPicture> unread = picture::ReadEachPicture(
         bytes, chosen,
         [&](const picture::PictureLoad& load) {
             Take(input, hold,
@@ -483,7 +504,10 @@ void FileDecoder::DecodePictures(FileOutcome& outcome, std::span<const std::uint
             }
         });
     if (outcome.Symbols.empty()) {
-        if (unread) FileError(*unread);
+        if (unread) {
+            outcome.Error = FailureIn("picture %1: %2", unread->Number, unread->Error);
+            return;
+        }
         const std::string message = found.value_or(std::string(kNoSymbolFound));
         NoSymbolRead(outcome, found.has_value(),
                      "ReadPictures: " + message + " in " + Grouped(chosen.size()) + " of " +
@@ -588,8 +612,8 @@ FileOutcome FileDecoder::DecodeHeld(const std::string& file, const JobInput& inp
         // a segment short of bits): the check still tells what the symbol holds.
         if (decoderRead_) CollectRead(outcome, input);
     } catch (const picture::ReadStopped&) {
-        outcome.Error = Failure{std::string(decoder::KindName(decoder::DecodeErrorKind::File)),
-                                "gave up after " + Grouped(options_.Timeout) + " s"};
+        outcome.Error =
+            FileFailure(picture::PictureError("gave up after %1 s", {Grouped(options_.Timeout)}));
     } catch (const picture::PictureError& error) {
         outcome.Error = FileFailure(error);
     } catch (const std::exception& error) {

@@ -221,9 +221,9 @@ private:
     // `outcome`, each as a page.
     void DecodePictures(FileOutcome& outcome, std::span<const std::uint8_t> bytes, int count,
                         const JobInput& input, MemoryBudget::Hold& hold);
-    // The pages of `count` that --pages chooses; an error, led by `has` ("the PDF has"), when it
-    // chooses none or more than are read at once.
-    std::vector<int> PagesToRead(const std::string& has, int count, const std::string& unit) const;
+    // The pages of `count` that --pages chooses: of a document of `kind` ("PDF"), or of the
+    // pictures of a file for none; an error when it chooses none or more than are read at once.
+    std::vector<int> PagesToRead(const char* kind, int count) const;
     // Fills `outcome` for a file of pages none of which held a symbol that was read.
     void NoSymbolRead(FileOutcome& outcome, bool found, const std::string& detail,
                       const std::string& message, bool nothing) const;

@@ -485,11 +485,12 @@ std::string UsageText() {
               "asked (--correct). No picture file over 1 GiB is read.\n") +
            "\n" +
            Tr("Options",
-              "Exit status: 0 when every FILE was decoded and every read is intact; 1 when a\n"
-              "read is not intact (with --strict, also when one stops at an unsupported\n"
-              "mode), a FILE was rejected or failed, a directory or LIST held no picture, or\n"
-              "output could not be written; 2 for a usage error; 3 when no FILE held a\n"
-              "symbol that could be found and nothing else went wrong.\n") +
+              "Exit status: 0 when every FILE was decoded and every read is intact, with\n"
+              "--correct also when correction repaired every damaged symbol; 1 when a read\n"
+              "is not intact (with --strict, also when one stops at an unsupported mode), a\n"
+              "FILE was rejected or failed, a directory or LIST held no picture, or output\n"
+              "could not be written; 2 for a usage error; 3 when no FILE held a symbol that\n"
+              "could be found and nothing else went wrong.\n") +
            "\n" +
            Tr("Options",
               "Bash completes the options and their files once the package is installed\n"

@@ -417,7 +417,18 @@ std::int16_t ModuleAnalyzeImage::AnalyzeAuto(std::span<const std::uint8_t> fileB
     // given, as the designed reader gives them; its size rejection warned of in the designed
     // profile, and in the full one no symbol found. The mask is unchanged.
     ForgetSymbol();
-    return AnalyzeBinarized();
+    if (!full) return AnalyzeBinarized();
+    try {
+        return AnalyzeBinarized();
+    } catch (const DecodeError& e) {
+        // Where no finder pattern lay as a symbol's either, what the exact locator stumbled
+        // on while it looked (a picture without a dark pixel) is no symbol found.
+        const bool looking = e.Stage() == "LocateSymbol" || e.Stage() == "SampleModules" ||
+                             e.Stage() == "LocateScaledSymbol" ||
+                             e.Stage() == "SampleScaledModules";
+        if (looking && !c.FinderFound) Run(e.Stage().c_str(), [&] { NothingRead(c); });
+        throw;
+    }
 }
 
 std::int16_t ModuleAnalyzeImage::AnalyzeAnywhere(std::span<const std::uint8_t> fileBytes) {

@@ -310,7 +310,7 @@ private:
     ReadResult Pictures(std::span<const std::uint8_t> bytes, int count) {
         ReadResult result;
         bool damaged = false;
-        const std::optional<std::string> unread = picture::ReadEachPicture(
+        const std::optional<picture::UnreadPicture> unread = picture::ReadEachPicture(
             bytes, ChosenPages(options_, count, "the file holds pictures:"),
             [&](const picture::PictureLoad& load) { bounds_.Admit(load, bytes.size()); },
             [this] { return bounds_.PastDeadline(); },
@@ -331,7 +331,8 @@ private:
         if (!result.symbols.empty()) {
             result.status = ReadStatus::Read;
         } else if (unread) {
-            return Failed(*unread);
+            return Failed("picture " + std::to_string(unread->Number) + ": " +
+                          unread->Error.what());
         } else {
             result.status = damaged ? ReadStatus::Damaged : ReadStatus::NothingFound;
         }

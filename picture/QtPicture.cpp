@@ -324,7 +324,7 @@ int PictureCount(std::span<const std::uint8_t> fileBytes) {
     return std::max(1, bytes.Reader().imageCount());
 }
 
-std::optional<std::string> ReadEachPicture(
+std::optional<UnreadPicture> ReadEachPicture(
     std::span<const std::uint8_t> fileBytes, const std::vector<int>& chosen, const AdmitLoad& admit,
     const std::function<bool()>& stop,
     const std::function<void(int, const std::vector<std::uint8_t>&)>& each) {
@@ -339,9 +339,9 @@ std::optional<std::string> ReadEachPicture(
         if (stop && stop()) throw ReadStopped();
         const auto read = [&]() -> QImage {
             // An animation's reader moves to its next frame as it reads one; a TIFF's is moved.
-            if (number > 1 && !reader.supportsAnimation() && !reader.jumpToNextImage()) {
-                throw PictureError("cannot load the picture: " +
-                                   reader.errorString().toStdString());
+            if (number > 1 && !reader.supportsAnimation()) {
+                lastQtMessage.clear();
+                if (!reader.jumpToNextImage()) throw ReadFailure(reader);
             }
             return Read(reader, [&](QSize size, QImage::Format format) {
                 if (size.isValid()) {
@@ -349,8 +349,8 @@ std::optional<std::string> ReadEachPicture(
                               static_cast<std::uint64_t>(size.height());
                 }
                 if (pixels > kMostPicturesPixels) {
-                    throw PictureError("the pictures of the file hold more than " +
-                                       std::to_string(kMostPicturesPixels) + " pixels together");
+                    throw PictureError("the pictures of the file hold more than %1 pixels together",
+                                       {std::to_string(kMostPicturesPixels)});
                 }
                 RefuseOrAdmit(size, format, admit);
             });
@@ -361,7 +361,7 @@ std::optional<std::string> ReadEachPicture(
         } catch (const PictureError& error) {
             // A damaged frame ends an animation: those after it are drawn over it.
             if (number == 1 || pixels > kMostPicturesPixels) throw;
-            return "picture " + std::to_string(number) + ": " + error.what();
+            return UnreadPicture{number, error};
         }
         if (*next != number) continue;
         each(number, EncodeBmp24(picture));

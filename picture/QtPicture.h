@@ -38,6 +38,12 @@ std::vector<std::uint8_t> PictureBytesToBmp24(std::span<const std::uint8_t> file
 // No more pixels than this are read from the pictures of one file of several together.
 inline constexpr std::uint64_t kMostPicturesPixels = std::uint64_t{1} << 32;
 
+// A picture of a file of several that could not be read, and why.
+struct UnreadPicture {
+    int Number = 0;  // from 1
+    PictureError Error;
+};
+
 // How many pictures a file holds: the frames of an animated GIF or WebP, the pages of a
 // TIFF; 1 for a picture of one, or one whose pictures Qt cannot count.
 int PictureCount(std::span<const std::uint8_t> fileBytes);
@@ -46,10 +52,10 @@ int PictureCount(std::span<const std::uint8_t> fileBytes);
 // the decoder's BMP, with its number. The pictures before a chosen one are read too, as a
 // GIF frame is drawn over the one before it. Each is refused or admitted as by
 // PictureBytesToBmp24; `stop` (when set) is asked before each, and ReadStopped thrown when
-// it says so. A picture after the first that cannot be read ends the reading: the reason
-// is returned, none when every chosen picture was read. Throws PictureError when the first
+// it says so. A picture after the first that cannot be read ends the reading: it is
+// returned, none when every chosen picture was read. Throws PictureError when the first
 // cannot be read, or when those read would hold more than kMostPicturesPixels together.
-std::optional<std::string> ReadEachPicture(
+std::optional<UnreadPicture> ReadEachPicture(
     std::span<const std::uint8_t> fileBytes, const std::vector<int>& chosen, const AdmitLoad& admit,
     const std::function<bool()>& stop,
     const std::function<void(int, const std::vector<std::uint8_t>&)>& each);

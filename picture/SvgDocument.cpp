@@ -102,10 +102,10 @@ SvgDocument::SvgDocument(std::span<const std::uint8_t> bytes) {
     int depth = 0;
     renderer_ = std::make_unique<QSvgRenderer>(WithoutExternalReferences(bytes, &depth));
     if (!renderer_->isValid() && depth > kMostSvgDepth) {
-        throw PictureError("the SVG nests its elements too deeply for Qt's renderer (" +
-                           std::to_string(depth) + " levels, of at most " +
-                           std::to_string(kMostSvgDepth) +
-                           "); saved with fewer nested groups, or as a PDF, it can be read");
+        throw PictureError(
+            "the SVG nests its elements too deeply for Qt's renderer (%1 levels, of at most %2); "
+            "saved with fewer nested groups, or as a PDF, it can be read",
+            {std::to_string(depth), std::to_string(kMostSvgDepth)});
     }
     if (!renderer_->isValid()) throw PictureError("cannot read the SVG: Qt cannot draw it");
     viewBox_ = renderer_->viewBoxF();

@@ -41,6 +41,13 @@ KiB、MiB、GiB（既定: 物理メモリの 4 分の 1、
 超える画像はエラーになる</translation>
     </message>
     <message>
+        <source>give up a FILE still being read after SECONDS, as an
+error of that FILE alone (default: 60; 0: no limit)</source>
+        <translation>読み取りが SECONDS 秒を過ぎても終わらない FILE を
+あきらめ、その FILE だけのエラーにする（既定: 60、
+0 なら制限なし）</translation>
+    </message>
+    <message>
         <source>no warnings and no progress line on standard error;
 errors are still told</source>
         <translation>標準エラー出力に警告も進行状況も出さない。
@@ -53,13 +60,14 @@ errors are still told</source>
     <message>
         <source>write each symbol's data bytes as the symbol stores them
 (byte data as they are, Kanji as Shift-JIS, numeric and
-alphanumeric as ASCII), with no character set and no
-newline; with several symbols or FILEs, only with --null</source>
+alphanumeric as ASCII), with no character set; with
+several symbols or FILEs, the bytes of each end in a
+newline (in NUL with --null)</source>
         <translation>各シンボルのデータを、シンボルに格納されたとおりの
 バイトで書く（バイトデータはそのまま、漢字は
 Shift-JIS、数字と英数字は ASCII）。文字コードの
-変換も改行もしない。複数のシンボルや FILE には
---null が必要</translation>
+変換はしない。複数のシンボルや FILE では、それぞれの
+バイトの後に改行を書く（--null では NUL）</translation>
     </message>
     <message>
         <source>show the progress line on standard error</source>
@@ -200,14 +208,16 @@ asked (--correct). No picture file over 1 GiB is read.
 </translation>
     </message>
     <message>
-        <source>Exit status: 0 when every FILE was decoded and every read is intact; 1 when a
-read is not intact (with --strict, also when one stops at an unsupported
-mode), a FILE was rejected or failed, a directory or LIST held no picture, or
-output could not be written; 2 for a usage error; 3 when no FILE held a
-symbol that could be found and nothing else went wrong.
+        <source>Exit status: 0 when every FILE was decoded and every read is intact, with
+--correct also when correction repaired every damaged symbol; 1 when a read
+is not intact (with --strict, also when one stops at an unsupported mode), a
+FILE was rejected or failed, a directory or LIST held no picture, or output
+could not be written; 2 for a usage error; 3 when no FILE held a symbol that
+could be found and nothing else went wrong.
 </source>
         <translation>終了ステータス:
   0  すべての FILE を読み取り、どの読み取りも誤り訂正符号と一致した
+     （--correct では、損傷したシンボルをすべて訂正できたときも）
   1  一致しない読み取りがあった（--strict では、未対応のモードで止まった
      読み取りも）、FILE が拒否されたか失敗した、ディレクトリや LIST に
      画像がなかった、または出力を書き込めなかった
@@ -272,8 +282,8 @@ symbol that could be found and nothing else went wrong.
         <translation>標準入力をファイルの一覧と FILE の両方にはできません</translation>
     </message>
     <message>
-        <source>--raw with several symbols or FILEs needs --null</source>
-        <translation>複数のシンボルや FILE に --raw を使うには --null が必要です</translation>
+        <source>--timeout takes a number of seconds from 0 to %1, not '%2'</source>
+        <translation>--timeout には秒数を 0 から %1 で指定してください（'%2' は使えません）</translation>
     </message>
 </context>
 <context>
@@ -308,6 +318,18 @@ symbol that could be found and nothing else went wrong.
     <message>
         <source>no FILE in the list</source>
         <translation>一覧に FILE がありません</translation>
+    </message>
+    <message>
+        <source>the list of files '%1', line %2: a NUL byte in a name; --null reads a list of names that end in NUL</source>
+        <translation>ファイルの一覧 '%1' の %2 行目: 名前に NUL バイトがあります。NUL で終わる名前の一覧は --null で読みます</translation>
+    </message>
+    <message>
+        <source>the list of files '%1', line %2: a name longer than PATH_MAX (%3 bytes): '%4...'</source>
+        <translation>ファイルの一覧 '%1' の %2 行目: 名前 '%4...' が PATH_MAX（%3 バイト）を超えています</translation>
+    </message>
+    <message>
+        <source>the list of files '%1' names no file in %2 bytes from line %3</source>
+        <translation>ファイルの一覧 '%1' には、%3 行目から %2 バイトの間にファイル名がありません</translation>
     </message>
 </context>
 <context>
@@ -453,40 +475,20 @@ symbol that could be found and nothing else went wrong.
         <translation>データが %1 バイトを超えて続いています。メモリの上限は %2 バイトです</translation>
     </message>
     <message>
-        <source>the bitmap of %1 bytes needs about %2 bytes to decode; no picture file over 1 GiB is read</source>
-        <translation>%1 バイトのビットマップを読み取るには約 %2 バイト必要です。1 GiB を超える画像ファイルは読みません</translation>
-    </message>
-    <message>
         <source>the bitmap of %1 bytes needs about %2 bytes to decode; the memory limit is %3 bytes</source>
         <translation>%1 バイトのビットマップを読み取るには約 %2 バイト必要です。メモリの上限は %3 バイトです</translation>
-    </message>
-    <message>
-        <source>a picture whose header gives no size needs about %1 bytes to decode; no picture file over 1 GiB is read</source>
-        <translation>ヘッダにサイズのない画像を読み取るには約 %1 バイト必要です。1 GiB を超える画像ファイルは読みません</translation>
     </message>
     <message>
         <source>a picture whose header gives no size needs about %1 bytes to decode; the memory limit is %2 bytes</source>
         <translation>ヘッダにサイズのない画像を読み取るには約 %1 バイト必要です。メモリの上限は %2 バイトです</translation>
     </message>
     <message>
-        <source>the picture of %1 × %2 px needs about %3 bytes to decode; no picture file over 1 GiB is read</source>
-        <translation>%1 × %2 px の画像を読み取るには約 %3 バイト必要です。1 GiB を超える画像ファイルは読みません</translation>
-    </message>
-    <message>
         <source>the picture of %1 × %2 px needs about %3 bytes to decode; the memory limit is %4 bytes</source>
         <translation>%1 × %2 px の画像を読み取るには約 %3 バイト必要です。メモリの上限は %4 バイトです</translation>
     </message>
     <message>
-        <source>the document of %1 bytes needs about %2 bytes to decode; no picture file over 1 GiB is read</source>
-        <translation>%1 バイトの文書を読み取るには約 %2 バイト必要です。1 GiB を超える画像ファイルは読みません</translation>
-    </message>
-    <message>
         <source>the document of %1 bytes needs about %2 bytes to decode; the memory limit is %3 bytes</source>
         <translation>%1 バイトの文書を読み取るには約 %2 バイト必要です。メモリの上限は %3 バイトです</translation>
-    </message>
-    <message>
-        <source>a page of %1 × %2 px needs about %3 bytes to decode; no picture file over 1 GiB is read</source>
-        <translation>%1 × %2 px のページを読み取るには約 %3 バイト必要です。1 GiB を超える画像ファイルは読みません</translation>
     </message>
     <message>
         <source>a page of %1 × %2 px needs about %3 bytes to decode; the memory limit is %4 bytes</source>
@@ -499,10 +501,6 @@ symbol that could be found and nothing else went wrong.
     <message>
         <source>the %1 has %2 pages; --pages chooses none of them</source>
         <translation>%1 のページは %2 ページで、--pages はそのどれも選んでいません</translation>
-    </message>
-    <message>
-        <source>the %1 has %2 pages to read; at most %3 pages of a document are read</source>
-        <translation>%1 には読むページが %2 ページあります。1 文書につき %3 ページまでしか読みません</translation>
     </message>
     <message>
         <source>page %1: %2</source>
@@ -651,6 +649,98 @@ symbol that could be found and nothing else went wrong.
     <message>
         <source>cannot write '%1': %2</source>
         <translation>'%1' を書き込めません: %2</translation>
+    </message>
+    <message>
+        <source>the file holds %1 bytes; the memory limit is %2 bytes, %3 of them held by standard input</source>
+        <translation>ファイルは %1 バイトあります。メモリの上限は %2 バイトで、そのうち %3 バイトは標準入力が使っています</translation>
+    </message>
+    <message>
+        <source>the data goes on past %1 bytes; the memory limit is %2 bytes, %3 of them held by standard input</source>
+        <translation>データが %1 バイトを超えて続いています。メモリの上限は %2 バイトで、そのうち %3 バイトは標準入力が使っています</translation>
+    </message>
+    <message>
+        <source>the bitmap of %1 bytes needs about %2 bytes to decode; the memory limit is %3 bytes, %4 of them held by standard input</source>
+        <translation>%1 バイトのビットマップを読み取るには約 %2 バイト必要です。メモリの上限は %3 バイトで、そのうち %4 バイトは標準入力が使っています</translation>
+    </message>
+    <message>
+        <source>a picture whose header gives no size needs about %1 bytes to decode; the memory limit is %2 bytes, %3 of them held by standard input</source>
+        <translation>ヘッダにサイズのない画像を読み取るには約 %1 バイト必要です。メモリの上限は %2 バイトで、そのうち %3 バイトは標準入力が使っています</translation>
+    </message>
+    <message>
+        <source>the picture of %1 × %2 px needs about %3 bytes to decode; the memory limit is %4 bytes, %5 of them held by standard input</source>
+        <translation>%1 × %2 px の画像を読み取るには約 %3 バイト必要です。メモリの上限は %4 バイトで、そのうち %5 バイトは標準入力が使っています</translation>
+    </message>
+    <message>
+        <source>the document of %1 bytes needs about %2 bytes to decode; the memory limit is %3 bytes, %4 of them held by standard input</source>
+        <translation>%1 バイトの文書を読み取るには約 %2 バイト必要です。メモリの上限は %3 バイトで、そのうち %4 バイトは標準入力が使っています</translation>
+    </message>
+    <message>
+        <source>a page of %1 × %2 px needs about %3 bytes to decode; the memory limit is %4 bytes, %5 of them held by standard input</source>
+        <translation>%1 × %2 px のページを読み取るには約 %3 バイト必要です。メモリの上限は %4 バイトで、そのうち %5 バイトは標準入力が使っています</translation>
+    </message>
+    <message>
+        <source>a picture of %1 × %2 px needs about %3 bytes to decode; the memory limit is %4 bytes</source>
+        <translation>%1 × %2 px の 1 枚の画像を読み取るには約 %3 バイト必要です。メモリの上限は %4 バイトです</translation>
+    </message>
+    <message>
+        <source>a picture of %1 × %2 px needs about %3 bytes to decode; the memory limit is %4 bytes, %5 of them held by standard input</source>
+        <translation>%1 × %2 px の 1 枚の画像を読み取るには約 %3 バイト必要です。メモリの上限は %4 バイトで、そのうち %5 バイトは標準入力が使っています</translation>
+    </message>
+    <message>
+        <source>the file is empty</source>
+        <translation>ファイルが空です</translation>
+    </message>
+    <message>
+        <source>the data goes on past the memory limit of %1 bytes</source>
+        <translation>データがメモリの上限の %1 バイトを超えて続いています</translation>
+    </message>
+    <message>
+        <source>gave up after %1 s</source>
+        <translation>%1 秒で読み取りをあきらめました</translation>
+    </message>
+    <message>
+        <source>the file holds %1 picture; --pages chooses none of them</source>
+        <translation>ファイルの画像は %1 枚で、--pages はそのどれも選んでいません</translation>
+    </message>
+    <message>
+        <source>the file holds %1 pictures; --pages chooses none of them</source>
+        <translation>ファイルの画像は %1 枚で、--pages はそのどれも選んでいません</translation>
+    </message>
+    <message>
+        <source>the %1 has %2 pages, more than the %3 read at once; choose some with --pages</source>
+        <translation>%1 は %2 ページあり、一度に読む %3 ページを超えています。--pages でページを選んでください</translation>
+    </message>
+    <message>
+        <source>the %1 has %2 pages and --pages chooses %3 of them, more than the %4 read at once; choose fewer</source>
+        <translation>%1 は %2 ページあり、--pages が選んだ %3 ページは一度に読む %4 ページを超えています。選ぶページを減らしてください</translation>
+    </message>
+    <message>
+        <source>the file holds %1 pictures, more than the %2 read at once; choose some with --pages</source>
+        <translation>ファイルの画像は %1 枚あり、一度に読む %2 枚を超えています。--pages で画像を選んでください</translation>
+    </message>
+    <message>
+        <source>the file holds %1 pictures and --pages chooses %2 of them, more than the %3 read at once; choose fewer</source>
+        <translation>ファイルの画像は %1 枚あり、--pages が選んだ %2 枚は一度に読む %3 枚を超えています。選ぶ画像を減らしてください</translation>
+    </message>
+    <message>
+        <source>the %1 has %2 pages to read, more than the %3 read at once</source>
+        <translation>%1 には読むページが %2 ページあり、一度に読む %3 ページを超えています</translation>
+    </message>
+    <message>
+        <source>picture %1: %2</source>
+        <translation>%1 枚目の画像: %2</translation>
+    </message>
+    <message>
+        <source>the pictures of the file hold more than %1 pixels together</source>
+        <translation>ファイルの画像は合わせて %1 ピクセルを超えています</translation>
+    </message>
+    <message>
+        <source>cannot read the PDF: poppler is still drawing a page given up</source>
+        <translation>PDF を読めません: あきらめたページを poppler がまだ描画しています</translation>
+    </message>
+    <message>
+        <source>the SVG nests its elements too deeply for Qt's renderer (%1 levels, of at most %2); saved with fewer nested groups, or as a PDF, it can be read</source>
+        <translation>SVG の要素の入れ子が Qt のレンダラーには深すぎます（%1 階層、上限は %2）。入れ子のグループを減らして保存するか、PDF にすれば読めます</translation>
     </message>
 </context>
 <context>

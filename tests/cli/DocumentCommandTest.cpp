@@ -30,7 +30,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using testing::HandWrittenPdf;
 using testing::PdfPage;
+using testing::PdfWithContent;
 using testing::RunDecode;
 using testing::ScratchDir;
 using testing::SymbolOnPage;
@@ -194,27 +196,6 @@ TEST(DocumentCommandTest, SymbolsAmongTextEmbeddedOrOnATurnedPage) {
     }
 }
 
-// A PDF written by hand: its numbered objects, from 1 (the catalogue), and what its trailer
-// holds besides its size and root.
-std::string HandWrittenPdf(const std::vector<std::string>& objects,
-                           const std::string& trailer = "") {
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<std::size_t> offsets;
-    for (const std::string& body : objects) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
-    }
-    const std::size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
-    for (const std::size_t at : offsets) {
-        char entry[21];
-        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", at);
-        pdf += entry;
-    }
-    return pdf + "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R " +
-           trailer + ">>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-}
-
 // A PDF with the standard security handler whose user password is not empty: its /U entry
 // matches no password poppler can try without being told one.
 std::string EncryptedPdf() {
@@ -227,36 +208,9 @@ std::string EncryptedPdf() {
         "<0123456789ABCDEF0123456789ABCDEF>] ");
 }
 
-// A PDF of `pages` pages of `mediaBox` (A4 unless told), each drawn by the content stream
-// `content`.
-std::string PdfWithContent(const std::string& content, int pages = 1,
-                           const std::string& mediaBox = "0 0 595 842") {
-    std::string kids;
-    for (int page = 0; page < pages; ++page)
-        kids += std::to_string(page + 4) + " 0 R ";
-    std::vector<std::string> objects = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>",
-        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream"};
-    for (int page = 0; page < pages; ++page) {
-        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [" + mediaBox +
-                          "] /Contents 3 0 R >>");
-    }
-    return HandWrittenPdf(objects);
-}
-
 TEST(DocumentCommandTest, AFileOutOfTimeIsGivenUpAndTheNextIsRead) {
     ScratchDir dir;
-    // An inline image that claims 10^6 × 10^6 grey pixels and carries 100 bytes: poppler
-    // scales every one of the 10^12 pixels it claims down to the page, inside one operator,
-    // for hours.
-    std::string claimed(100, '\0');
-    for (std::size_t k = 0; k < claimed.size(); ++k)
-        claimed[k] = static_cast<char>(k * 37);
-    const std::string hang = dir.Write(
-        "hang.pdf", Bytes(PdfWithContent("q 500 0 0 700 50 50 cm\nBI /W 1000000 /H 1000000 "
-                                         "/BPC 8 /CS /G ID " +
-                                         claimed + "\nEI\nQ")));
+    const std::string hang = dir.Write("hang.pdf", Bytes(testing::PdfDrawnForHours()));
     const std::string good = dir.Write(
         "good.png", testing::BmpToPng(testing::DrawSymbol(testing::Encode("read after it", 2, 'M'),
                                                           testing::Framed(4, 4))));
@@ -341,7 +295,7 @@ TEST(DocumentCommandTest, ADocumentThatCannotBeReadSaysWhyAndWhatToDo) {
          1,
          "the PDF has 5,000 pages and --pages chooses 1,500 of them, more than the 1,000 read at "
          "once; choose fewer"},
-        {{"--pages", "4001-", manyPages}, 3, "no QR Code symbol found"},
+        {{"--pages", "4991-", manyPages}, 3, "no QR Code symbol found"},
         {{deepSvg},
          1,
          "the SVG nests its elements too deeply for Qt's renderer (3001 levels, of at most 2048); "

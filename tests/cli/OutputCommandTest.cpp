@@ -16,6 +16,7 @@
 
 #include "tests/cli/CommandRunner.h"
 #include "tests/support/BmpBuilder.h"
+#include "tests/support/DocumentDrawing.h"
 #include "tests/support/DrawSymbol.h"
 #include "tests/support/PageDrawing.h"
 #include "tests/support/SymbolFactory.h"
@@ -34,6 +35,10 @@ using testing::ScratchDir;
 using testing::Symbol;
 
 using Bytes = std::vector<std::uint8_t>;
+
+Bytes AsBytes(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
 
 std::string Told(const std::string& file, const std::string& message) {
     return "velmira-decode: " + file + ": " + message + "\n";
@@ -198,6 +203,20 @@ TEST(OutputCommandTest, FileErrorsAndTheSystemsReasonsSpeakJapanese) {
     const std::string longName = dir.Path() + "/" + std::string(300, 'n') + ".png";
     const std::string loop = dir.Path() + "/loop.png";
     std::filesystem::create_symlink("loop.png", loop);
+    const std::string empty = dir.Write("empty.png", {});
+    const std::string blank = dir.Write("blank.bmp", testing::Canvas(60, 60).Bmp24());
+    const std::string hang = dir.Write("hang.pdf", AsBytes(testing::PdfDrawnForHours()));
+    const std::string manyPages = dir.Write("many.pdf", AsBytes(testing::PdfWithContent("", 5000)));
+    std::string nested = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 37 37\">";
+    for (int level = 0; level < 3000; ++level)
+        nested += "<g>";
+    for (int level = 0; level < 3000; ++level)
+        nested += "</g>";
+    const std::string deep = dir.Write("deep.svg", AsBytes(nested + "</svg>"));
+    const std::string longLine = std::string(5000, 'n');
+    const std::string longList = dir.Write("long", AsBytes(longLine));
+    const std::string nulList = dir.Write("nul", {'a', '\0', 'b', '\n'});
+    const std::string tryHelp = "詳しくは 'velmira-decode --help' を実行してください。\n";
     struct Case {
         const char* Name;
         std::vector<std::string> Args;
@@ -233,6 +252,53 @@ TEST(OutputCommandTest, FileErrorsAndTheSystemsReasonsSpeakJapanese) {
          {"--direct", cut},
          Told(cut, "ビットマップは 54 バイトですが、ヘッダによれば 822 バイト必要です"),
          "ReadBitmap: the bitmap holds 54 bytes, its header needs 822"},
+        {"an empty file", {empty}, Told(empty, "ファイルが空です"), "the file is empty"},
+        {"a file given up after its time",
+         {"--timeout", "1", hang},
+         Told(hang, "1 秒で読み取りをあきらめました"),
+         "gave up after 1 s"},
+        {"a document of more pages than are read at once",
+         {manyPages},
+         Told(manyPages,
+              "PDF は 5,000 ページあり、一度に読む 1,000 ページを超えています。--pages でページを"
+              "選んでください"),
+         "the PDF has 5,000 pages, more than the 1,000 read at once; choose some with --pages"},
+        {"more pages chosen than are read at once",
+         {"--pages", "1-1500", manyPages},
+         Told(manyPages,
+              "PDF は 5,000 ページあり、--pages が選んだ 1,500 ページは一度に読む 1,000 ページを"
+              "超えています。選ぶページを減らしてください"),
+         "the PDF has 5,000 pages and --pages chooses 1,500 of them, more than the 1,000 read at "
+         "once; choose fewer"},
+        {"an SVG nested too deeply",
+         {deep},
+         Told(deep,
+              "SVG の要素の入れ子が Qt のレンダラーには深すぎます（3001 階層、上限は 2048）。入れ子"
+              "のグループを減らして保存するか、PDF にすれば読めます"),
+         "the SVG nests its elements too deeply for Qt's renderer (3001 levels, of at most 2048); "
+         "saved with fewer nested groups, or as a PDF, it can be read"},
+        {"no symbol found in the full profile",
+         {blank},
+         Told(blank, "QR コードのシンボルが見つかりません"),
+         "SampleModules: no QR Code symbol found"},
+        {"a name in the list longer than PATH_MAX",
+         {"--files-from", longList},
+         "velmira-decode: ファイルの一覧 '" + longList + "' の 1 行目: 名前 '" +
+             longLine.substr(0, 64) + "...' が PATH_MAX（4,096 バイト）を超えています\n" + tryHelp,
+         ""},
+        {"a NUL byte in a list of lines",
+         {"--files-from", nulList},
+         "velmira-decode: ファイルの一覧 '" + nulList +
+             "' の 1 行目: 名前に NUL バイトがあります。NUL で終わる名前の一覧は --null "
+             "で読みます\n" +
+             tryHelp,
+         ""},
+        {"a time limit that is no number of seconds",
+         {"--timeout", "soon", blank},
+         "velmira-decode: --timeout には秒数を 0 から 86400 で指定してください（'soon' は使えま"
+         "せん）\n" +
+             tryHelp,
+         ""},
         {"a list that is missing",
          {"--files-from", missing},
          "velmira-decode: ファイルの一覧 '" + missing +

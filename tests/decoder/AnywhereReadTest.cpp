@@ -490,7 +490,7 @@ TEST(AnywhereReadTest, WhatNothingVerifiesIsNoSymbolOrADamagedSymbolInTheFullPro
          FullOutcome::AsDesigned, false},
         {"damaged beyond correction, on a page", onPage(Damaged(v3, 11)), "not codewords",
          FullOutcome::Damaged, true},
-        {"a blank page", Page(300, 200, kPaper).Bmp(), "", FullOutcome::AsDesigned, false},
+        {"a blank page", Page(300, 200, kPaper).Bmp(), "", FullOutcome::NoSymbol, false},
         {"a page of text", TextPage(600, 500).Bmp(), "", FullOutcome::NoSymbol, true},
     };
     for (const Case& c : cases) {

@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 #include <stdexcept>
 
@@ -150,6 +151,47 @@ std::string WriteSvg(const Symbol& symbol, double module, double left, double to
     }
     svg << extra << "</svg>\n";
     return svg.str();
+}
+
+std::string HandWrittenPdf(const std::vector<std::string>& objects, const std::string& trailer) {
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    for (const std::string& body : objects) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+    }
+    const std::size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
+    for (const std::size_t at : offsets) {
+        char entry[21];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", at);
+        pdf += entry;
+    }
+    return pdf + "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R " +
+           trailer + ">>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+}
+
+std::string PdfWithContent(const std::string& content, int pages, const std::string& mediaBox) {
+    std::string kids;
+    for (int page = 0; page < pages; ++page)
+        kids += std::to_string(page + 4) + " 0 R ";
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream"};
+    for (int page = 0; page < pages; ++page) {
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [" + mediaBox +
+                          "] /Contents 3 0 R >>");
+    }
+    return HandWrittenPdf(objects);
+}
+
+std::string PdfDrawnForHours() {
+    std::string claimed(100, '\0');
+    for (std::size_t k = 0; k < claimed.size(); ++k)
+        claimed[k] = static_cast<char>(k * 37);
+    return PdfWithContent("q 500 0 0 700 50 50 cm\nBI /W 1000000 /H 1000000 /BPC 8 /CS /G ID " +
+                          claimed + "\nEI\nQ");
 }
 
 }  // namespace velmira::testing

@@ -43,4 +43,19 @@ QByteArray InvoicePdf(const std::string& text);
 std::string WriteSvg(const Symbol& symbol, double module, double left = 0, double top = 0,
                      bool transparent = false, const std::string& extra = {});
 
+// A PDF written by hand: its numbered objects, from 1 (the catalogue), and what its trailer
+// holds besides its size and root.
+std::string HandWrittenPdf(const std::vector<std::string>& objects,
+                           const std::string& trailer = "");
+
+// A PDF of `pages` pages of `mediaBox` (A4 unless told), each drawn by the content stream
+// `content`.
+std::string PdfWithContent(const std::string& content, int pages = 1,
+                           const std::string& mediaBox = "0 0 595 842");
+
+// A PDF of one page that poppler draws for hours: an inline image that claims 10^6 × 10^6
+// grey pixels and carries 100 bytes, every one of the 10^12 pixels it claims scaled down to
+// the page inside one operator.
+std::string PdfDrawnForHours();
+
 }  // namespace velmira::testing
