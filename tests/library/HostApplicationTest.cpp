@@ -6,8 +6,7 @@
 #include <QtGlobal>
 #include <string>
 
-#include "tests/support/DocumentDrawing.h"
-#include "tests/support/PageDrawing.h"
+#include "tests/library/LibraryPage.h"
 #include "velmira/Reader.h"
 
 namespace {
@@ -16,9 +15,7 @@ void HostHandler(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 TEST(HostApplicationTest, ReadsAnSvgWithTextAndKeepsTheHostsMessageHandler) {
     const QtMessageHandler before = qInstallMessageHandler(HostHandler);
-    const std::string svg = velmira::testing::WriteSvg(
-        velmira::testing::Encode("HOST APPLICATION", 2, 'M'), 4, 0, 0, false,
-        "<text x=\"4\" y=\"12\" font-size=\"8\">a caption</text>");
+    const std::string svg = velmira::testing::SvgWithCaption("HOST APPLICATION");
     const velmira::ReadResult result =
         velmira::ReadFileBytes(reinterpret_cast<const std::uint8_t*>(svg.data()), svg.size());
     ASSERT_EQ(result.symbols.size(), 1u) << result.error;

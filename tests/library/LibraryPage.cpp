@@ -1,5 +1,6 @@
 #include "tests/library/LibraryPage.h"
 
+#include "tests/support/DocumentDrawing.h"
 #include "tests/support/PageDrawing.h"
 
 namespace velmira::testing {
@@ -32,6 +33,11 @@ LibraryPage ThreeSymbolLibraryPage() {
     }
     made.Pixels = page.Pixels();
     return made;
+}
+
+std::string SvgWithCaption(const std::string& text) {
+    return WriteSvg(Encode(text, 2, 'M'), 4, 0, 0, false,
+                    "<text x=\"4\" y=\"12\" font-size=\"8\">a caption</text>");
 }
 
 }  // namespace velmira::testing

@@ -19,4 +19,8 @@ struct LibraryPage {
 
 LibraryPage ThreeSymbolLibraryPage();
 
+// An SVG of one symbol of `text` with a caption in <text>, which Qt draws through its font
+// database: only where there is a QGuiApplication.
+std::string SvgWithCaption(const std::string& text);
+
 }  // namespace velmira::testing

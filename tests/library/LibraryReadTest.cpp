@@ -371,9 +371,7 @@ TEST_F(LibraryFileTest, ReadsAPdfOfThreeSymbolsWithTheirPagesInPoints) {
 
 TEST_F(LibraryFileTest, ReadsAnSvgWithTextInAProgramWithoutAQtApplication) {
     // Qt draws <text> through its font database, which needs a QGuiApplication.
-    const std::string svg =
-        testing::WriteSvg(testing::Encode("SVG WITH TEXT", 2, 'M'), 4, 0, 0, false,
-                          "<text x=\"4\" y=\"12\" font-size=\"8\">a caption</text>");
+    const std::string svg = testing::SvgWithCaption("SVG WITH TEXT");
     const std::string path = Write("text.svg", svg.data(), svg.size());
     const ReadResult result = ReadFile(path);
     EXPECT_EQ(TextsOf(result), std::vector<std::string>{"SVG WITH TEXT"}) << result.error;
@@ -386,9 +384,7 @@ protected:
     void SetUp() override {
         LibraryFileTest::SetUp();
         GTEST_FLAG_SET(death_test_style, "threadsafe");
-        const std::string svg =
-            testing::WriteSvg(testing::Encode("SVG ON A THREAD", 2, 'M'), 4, 0, 0, false,
-                              "<text x=\"4\" y=\"12\" font-size=\"8\">a caption</text>");
+        const std::string svg = testing::SvgWithCaption("SVG ON A THREAD");
         svg_ = Write("text.svg", svg.data(), svg.size());
         png_ = Write("page.png", ThreeSymbols().Pixels.Png());
     }
