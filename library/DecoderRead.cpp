@@ -148,16 +148,16 @@ private:
     std::optional<std::chrono::steady_clock::time_point> deadline_;
 };
 
-// The pages of `count` that `options` chooses, in ascending order.
-std::vector<int> ChosenPages(const ReadOptions& options, int count, const std::string& has) {
+// The pages of `count` that `options` chooses, in ascending order; `holds` ("the PDF has 3
+// pages") leads the error when it chooses none.
+std::vector<int> ChosenPages(const ReadOptions& options, int count, const std::string& holds) {
     std::vector<int> pages;
     for (int page = 1; page <= count; ++page) {
         if (options.pages.empty() || std::ranges::find(options.pages, page) != options.pages.end())
             pages.push_back(page);
     }
     if (pages.empty()) {
-        throw picture::PictureError(has + " %1; the pages chosen are none of them",
-                                    {std::to_string(count)});
+        throw picture::PictureError("%1; the pages chosen are none of them", {holds});
     }
     return pages;
 }
@@ -288,8 +288,10 @@ private:
                 "without a Qt application, on the thread that read first");
         }
         picture::DocumentReadOptions read;
-        read.Pages = ChosenPages(options_, document->PageCount(),
-                                 std::string("the ") + document->KindName() + " has pages:");
+        const int count = document->PageCount();
+        read.Pages = ChosenPages(options_, count,
+                                 std::string("the ") + document->KindName() + " has " +
+                                     std::to_string(count) + (count == 1 ? " page" : " pages"));
         read.Stop = [this] { return bounds_.PastDeadline(); };
         read.Admit = [&](const picture::PictureLoad& load) { bounds_.Admit(load, held); };
         const picture::DocumentRead found = picture::ReadDocument(*document, decoder_, read);
@@ -311,7 +313,8 @@ private:
         ReadResult result;
         bool damaged = false;
         const std::optional<picture::UnreadPicture> unread = picture::ReadEachPicture(
-            bytes, ChosenPages(options_, count, "the file holds pictures:"),
+            bytes,
+            ChosenPages(options_, count, "the file holds " + std::to_string(count) + " pictures"),
             [&](const picture::PictureLoad& load) { bounds_.Admit(load, bytes.size()); },
             [this] { return bounds_.PastDeadline(); },
             [&](int number, const std::vector<std::uint8_t>& bmp) {

@@ -337,6 +337,31 @@ TEST_F(LibraryFileTest, ReadsAPngPageOfThreeSymbols) {
     EXPECT_EQ(TextsOf(result), ThreeSymbols().Texts);
 }
 
+TEST_F(LibraryFileTest, EachPictureOfATiffIsAPage) {
+    // Two pages written by ImageMagick, as Qt writes a TIFF of one page only.
+    std::string command = VELMIRA_CONVERT;
+    for (const char* text : {"TIFF PAGE ONE", "TIFF PAGE TWO"}) {
+        const Canvas canvas =
+            testing::SymbolCanvas(testing::Encode(text, 2, 'M'), testing::Framed(4, 4));
+        command += " '" + Write(std::string(text) + ".png", canvas.Png()) + "'";
+    }
+    const std::string tiff = (dir_ / "pages.tiff").string();
+    ASSERT_EQ(std::system((command + " '" + tiff + "'").c_str()), 0) << command;
+
+    const ReadResult result = ReadFile(tiff);
+    ASSERT_EQ(TextsOf(result), (std::vector<std::string>{"TIFF PAGE ONE", "TIFF PAGE TWO"}))
+        << result.error;
+    EXPECT_EQ(result.symbols[0].page, 1);
+    EXPECT_EQ(result.symbols[1].page, 2);
+    ReadOptions second;
+    second.pages = {2};
+    EXPECT_EQ(TextsOf(ReadFile(tiff, second)), std::vector<std::string>{"TIFF PAGE TWO"});
+    second.pages = {3};
+    const ReadResult none = ReadFile(tiff, second);
+    EXPECT_EQ(none.status, ReadStatus::Failed);
+    EXPECT_NE(none.error.find("holds 2 pictures"), std::string::npos) << none.error;
+}
+
 testing::SymbolOnPage OnPdfPage(const std::string& text, double left, double top) {
     testing::SymbolOnPage on;
     on.Modules = testing::Encode(text, 2, 'M');
