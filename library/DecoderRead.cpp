@@ -149,13 +149,23 @@ private:
 };
 
 // The pages of `count` that `options` chooses, in ascending order; `holds` ("the PDF has 3
-// pages") leads the error when it chooses none.
+// pages") leads the error when it chooses none, or more than are read at once.
 std::vector<int> ChosenPages(const ReadOptions& options, int count, const std::string& holds) {
     std::vector<int> pages;
-    for (int page = 1; page <= count; ++page) {
-        if (options.pages.empty() || std::ranges::find(options.pages, page) != options.pages.end())
+    if (options.pages.empty()) {
+        if (count > picture::kMostDocumentPages) {
+            throw picture::PictureError("%1, more than the %2 read at once; choose some pages",
+                                        {holds, std::to_string(picture::kMostDocumentPages)});
+        }
+        for (int page = 1; page <= count; ++page)
             pages.push_back(page);
+        return pages;
     }
+    for (const int page : options.pages) {
+        if (page >= 1 && page <= count) pages.push_back(page);
+    }
+    std::ranges::sort(pages);
+    pages.erase(std::ranges::unique(pages).begin(), pages.end());
     if (pages.empty()) {
         throw picture::PictureError("%1; the pages chosen are none of them", {holds});
     }

@@ -389,8 +389,9 @@ TEST_F(LibraryFileTest, ReadsAPdfOfThreeSymbolsWithTheirPagesInPoints) {
     EXPECT_NEAR(result.symbols[2].position[0].x, 60 * kPointsPerMm, 4);
     EXPECT_NEAR(result.symbols[2].position[0].y, 100 * kPointsPerMm, 4);
 
+    // Pages past the document, and a page named twice, choose nothing more.
     ReadOptions second;
-    second.pages = {2};
+    second.pages = {2, 0, 99, 2, -1};
     EXPECT_EQ(TextsOf(ReadFile(path, second)), std::vector<std::string>{"PAGE TWO"});
 }
 
