@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -260,7 +261,9 @@ public:
             result.error = error.Detail();
             return result;
         } catch (const picture::ReadStopped&) {
-            return Failed("gave up after " + std::to_string(options_.timeoutSeconds) + " s");
+            char seconds[32];
+            std::snprintf(seconds, sizeof seconds, "%g", options_.timeoutSeconds);
+            return Failed(std::string("gave up after ") + seconds + " s");
         } catch (const picture::PictureError& error) {
             return Failed(error.what());
         } catch (const std::bad_alloc&) {

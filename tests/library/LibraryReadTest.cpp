@@ -465,7 +465,7 @@ TEST_F(LibraryFileTest, ADocumentPastItsTimeIsGivenUp) {
     options.timeoutSeconds = 1e-9;  // past before the first page is drawn
     const ReadResult result = ReadFile(path, options);
     EXPECT_EQ(result.status, ReadStatus::Failed);
-    EXPECT_NE(result.error.find("gave up"), std::string::npos) << result.error;
+    EXPECT_NE(result.error.find("gave up after 1e-09 s"), std::string::npos) << result.error;
 }
 
 TEST_F(LibraryFileTest, FilesThatCannotBeReadFailWithTheirReason) {
