@@ -301,7 +301,7 @@ void FormMain::MnReadScreen() {
             result = decoder::kResultRejected;
         }
         platform_.RemoveFile(shown);
-        const std::vector<decoder::SymbolRead>& reads = decoder_.Context().Reads;
+        const std::vector<decoder::SymbolRead>& reads = decoder_.Reading().Reads;
         if (result == decoder::kResultRejected || reads.empty()) {
             platform_.ShowMessageBox(kNoSymbolOnScreenText, kNoSymbolOnScreenTitle,
                                      MessageIcon::Warning);
@@ -470,7 +470,7 @@ void FormMain::AnalyzeShownImage() {
 // The text of each symbol in reading order and, where the whole picture was searched, the
 // place of each on the shown picture, whose top left is at `offset` in the picture read.
 void FormMain::ShowReads(QPointF offset) {
-    const std::vector<decoder::SymbolRead>& reads = decoder_.Context().Reads;
+    const std::vector<decoder::SymbolRead>& reads = decoder_.Reading().Reads;
     if (reads.empty()) {
         platform_.SetText(QString::fromStdString(decoder_.DecodedText()));
     } else {

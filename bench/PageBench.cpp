@@ -27,15 +27,15 @@
 #include "bench/BenchMain.h"
 #include "bench/PagePictures.h"
 #include "bench/Peers.h"
-#include "decoder/BitmapReader.h"
-#include "decoder/CandidateGrid.h"
 #include "decoder/DecodeError.h"
-#include "decoder/FinderPatterns.h"
-#include "decoder/LuminanceReader.h"
 #include "decoder/MessageBoxPort.h"
 #include "decoder/ModuleAnalyzeImage.h"
-#include "decoder/SymbolCandidates.h"
-#include "decoder/SymbolLocator.h"
+#include "decoder/designed/BitmapReader.h"
+#include "decoder/locate/CandidateGrid.h"
+#include "decoder/locate/FinderPatterns.h"
+#include "decoder/locate/LuminanceReader.h"
+#include "decoder/locate/SymbolCandidates.h"
+#include "decoder/locate/SymbolLocator.h"
 
 namespace velmira::bench {
 
@@ -67,7 +67,7 @@ std::int16_t Analyze(ModuleAnalyzeImage& decoder, const PagePicture& p) {
 bool ReadsAll(ModuleAnalyzeImage& decoder, const PagePicture& p) {
     Analyze(decoder, p);
     std::vector<std::string> found;
-    for (const SymbolRead& r : decoder.Context().Reads)
+    for (const SymbolRead& r : decoder.Reading().Reads)
         found.push_back(r.DecodedText);
     return SameTexts(found, p.Texts);
 }
@@ -88,6 +88,7 @@ struct PageRig {
     ModuleAnalyzeImage Exact{Port, Locating(ReadOptions::Locate::Exact)};
     ModuleAnalyzeImage Anywhere{Port, Locating(ReadOptions::Locate::Anywhere)};
     DecodeContext Stages;
+    LuminanceGrid Luminance;
     std::optional<LocalThreshold> Threshold;
     std::vector<FinderPattern> Finders;
     std::vector<SymbolCandidate> Candidates;
@@ -109,17 +110,15 @@ const std::vector<Stage>& Stages() {
              } catch (const DecodeError&) {
              }
          }},
-        {"ReadLuminance",
-         [](PageRig& r) { ReadLuminance(r.Stages, r.Picture.Bmp, r.Stages.Luminance); }},
-        {"LocalThreshold", [](PageRig& r) { r.Threshold.emplace(r.Stages.Luminance); }},
+        {"ReadLuminance", [](PageRig& r) { ReadLuminance(r.Stages, r.Picture.Bmp, r.Luminance); }},
+        {"LocalThreshold", [](PageRig& r) { r.Threshold.emplace(r.Luminance); }},
         {"FindFinderPatterns",
-         [](PageRig& r) { r.Finders = FindFinderPatterns(r.Stages.Luminance, *r.Threshold); }},
-        {"GroupFinders",
-         [](PageRig& r) { r.Candidates = GroupFinders(r.Finders, r.Stages.Luminance); }},
+         [](PageRig& r) { r.Finders = FindFinderPatterns(r.Luminance, *r.Threshold); }},
+        {"GroupFinders", [](PageRig& r) { r.Candidates = GroupFinders(r.Finders, r.Luminance); }},
         {"ChooseModuleCount",
          [](PageRig& r) {
              for (const SymbolCandidate& c : r.Candidates)
-                 benchmark::DoNotOptimize(ChooseModuleCount(r.Stages.Luminance, c, r.Grid));
+                 benchmark::DoNotOptimize(ChooseModuleCount(r.Luminance, c, r.Grid));
          }},
     };
     return stages;

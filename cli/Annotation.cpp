@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "decoder/ModuleMap.h"
+#include "decoder/geometry/ModuleMap.h"
 #include "picture/PictureError.h"
 #include "picture/PngWriter.h"
 #include "picture/SafeFile.h"
@@ -283,22 +283,17 @@ std::string AnnotationName(const std::string& file, std::optional<int> page) {
     return name.string() + suffix;
 }
 
-void WriteAnnotation(const decoder::DecodeContext& context, const std::string& dir,
+void WriteAnnotation(int version, const decoder::IntegrityReport& integrity,
+                     const decoder::Grid2D<std::int16_t>& modules, const std::string& dir,
                      const std::string& file, const InputSet* inputs) {
-    const decoder::DecodeContext& c = context;
-    const int n = c.SymbolSize.Value();
-    if (n != 17 + 4 * c.Version.Value()) {
+    const long long n = modules.Width();
+    if (n != 17 + 4 * version || modules.Height() != n) {
         throw picture::PictureError("the module grid is not a symbol of its version");
     }
-    const int side = (n + 2 * kBorderModules) * kModulePixels;
+    const int side = (static_cast<int>(n) + 2 * kBorderModules) * kModulePixels;
     Canvas canvas(side, side);
-    PaintSymbol(canvas, kAloneGeometry, c.Version.Value(), c.Integrity, c.SampledModules);
+    PaintSymbol(canvas, kAloneGeometry, version, integrity, modules);
     Write(canvas, dir, file, inputs);
-}
-
-void WritePageAnnotation(const decoder::DecodeContext& context, const std::string& dir,
-                         const std::string& file, const InputSet* inputs) {
-    WritePageAnnotation(context.Luminance, context.Reads, dir, file, inputs);
 }
 
 void WritePageAnnotation(const decoder::Grid2D<std::uint8_t>& page,

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "cli/FileList.h"
-#include "decoder/DecodeContext.h"
+#include "decoder/SymbolRead.h"
+#include "decoder/designed/DecodeContext.h"
 
 namespace velmira::cli {
 
@@ -26,19 +27,17 @@ std::string AnnotationName(const std::string& file, std::optional<int> page = st
 // of a clean symbol is itself a clean symbol. Written as `dir`/AnnotationName(file) through
 // picture::WriteFileSafely, which makes the directories; a name that is one of `inputs` (when
 // given) is not replaced. Throws PictureError when the picture cannot be written.
-void WriteAnnotation(const decoder::DecodeContext& context, const std::string& dir,
+void WriteAnnotation(int version, const decoder::IntegrityReport& integrity,
+                     const decoder::Grid2D<std::int16_t>& modules, const std::string& dir,
                      const std::string& file, const InputSet* inputs);
 
 // The picture of a page whose symbols the anywhere locator read: the page in grey, lightened
 // so that its own marks stay light, enlarged by a whole factor that gives each module about
-// 8 pixels (within a bound on the picture's size); each symbol of Context().Reads painted
+// 8 pixels (within a bound on the picture's size); each symbol of `reads` painted
 // over it at its position as WriteAnnotation paints a symbol alone, framed in a light tint
 // one module outside it and numbered 1, 2, 3 in reading order above it. Written as
 // WriteAnnotation writes.
-void WritePageAnnotation(const decoder::DecodeContext& context, const std::string& dir,
-                         const std::string& file, const InputSet* inputs);
-// The same for a page drawn in grey levels, its symbols placed on it; a document's page
-// `pageNumber` is written as AnnotationName(file, pageNumber).
+// A document's page `pageNumber` is written as AnnotationName(file, pageNumber).
 void WritePageAnnotation(const decoder::Grid2D<std::uint8_t>& page,
                          const std::vector<decoder::SymbolRead>& reads, const std::string& dir,
                          const std::string& file, const InputSet* inputs,

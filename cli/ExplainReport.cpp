@@ -40,7 +40,7 @@ std::string Placement(const SymbolOutcome& s) {
     return (s.Page ? "page " + std::to_string(*s.Page) + ", " : std::string()) + "at " +
            Corners(s.Corners) + dpi + ", orientation " + std::to_string(s.Orientation) +
            (s.Mirrored ? ", mirrored" : "") + (s.Reversed ? ", reversed" : ", normal") + ", " +
-           s.Locator + " locator";
+           std::string(decoder::LocatorName(s.Locator)) + " locator";
 }
 
 // How a document's page was drawn: whole, and in tiles when it was too large for one render.
@@ -90,12 +90,12 @@ void WriteIntegrity(const decoder::IntegrityReport& r, const std::string& indent
 void WriteSegments(const std::vector<decoder::SegmentRecord>& segments, const std::string& indent,
                    const std::function<std::string(const std::string&)>& shown, std::ostream& out) {
     for (const decoder::SegmentRecord& s : segments) {
-        if (s.Mode == "unsupported") {
+        if (s.Mode == decoder::SegmentMode::Unsupported) {
             out << indent << "segment: unsupported mode " << s.Indicator << " at bit "
                 << s.BitOffset << '\n';
         } else {
-            out << indent << "segment: " << s.Mode << ", " << s.Count << " characters at bit "
-                << s.BitOffset << ": " << shown(s.Text) << '\n';
+            out << indent << "segment: " << decoder::SegmentModeName(s.Mode) << ", " << s.Count
+                << " characters at bit " << s.BitOffset << ": " << shown(s.Text) << '\n';
         }
     }
 }
@@ -114,8 +114,8 @@ void WriteExplained(const FileOutcome& outcome, const Escaping& escaping, std::o
         for (std::size_t k = 0; k < outcome.Symbols.size(); ++k) {
             const SymbolOutcome& s = outcome.Symbols[k];
             out << "  symbol " << k + 1 << " of " << outcome.Symbols.size() << ": version "
-                << s.Symbol.Version << ", level " << s.Symbol.EcLevel << ", mask "
-                << s.Symbol.MaskPattern << '\n';
+                << s.Symbol.Version << ", level " << decoder::LevelName(s.Symbol.EcLevel)
+                << ", mask " << s.Symbol.MaskPattern << '\n';
             out << "    " << Placement(s) << '\n';
             WriteIntegrity(s.Integrity, "    ", out);
             WriteSegments(s.Segments, "    ", shown, out);
@@ -123,8 +123,9 @@ void WriteExplained(const FileOutcome& outcome, const Escaping& escaping, std::o
         }
     } else {
         if (outcome.Symbol) {
-            out << "  version " << outcome.Symbol->Version << ", level " << outcome.Symbol->EcLevel
-                << ", mask " << outcome.Symbol->MaskPattern << '\n';
+            out << "  version " << outcome.Symbol->Version << ", level "
+                << decoder::LevelName(outcome.Symbol->EcLevel) << ", mask "
+                << outcome.Symbol->MaskPattern << '\n';
         }
         if (!outcome.Symbols.empty()) out << "  " << Placement(outcome.Symbols.front()) << '\n';
         if (outcome.Integrity) WriteIntegrity(*outcome.Integrity, "  ", out);
@@ -133,8 +134,8 @@ void WriteExplained(const FileOutcome& outcome, const Escaping& escaping, std::o
     // Where nothing was read, what each locator made of the picture.
     if (outcome.Symbols.empty()) {
         for (const decoder::LocatorTried& t : outcome.Tried) {
-            out << "  tried: " << (t.Locator == decoder::LocatorKind::Exact ? "exact" : "anywhere")
-                << " locator: " << t.Outcome << '\n';
+            out << "  tried: " << decoder::LocatorName(t.Locator) << " locator: " << t.Outcome
+                << '\n';
         }
     }
     for (const decoder::DroppedCandidate& d : outcome.Dropped)

@@ -16,6 +16,7 @@
 #include "cli/Annotation.h"
 #include "cli/Messages.h"
 #include "decoder/DecodeError.h"
+#include "decoder/support/FileDescriptor.h"
 #include "picture/DocumentReading.h"
 #include "picture/DocumentSignature.h"
 #include "picture/FailedRead.h"
@@ -28,18 +29,19 @@ namespace velmira::cli {
 namespace {
 
 Failure FailureOf(const decoder::DecodeError& error) {
+    const std::string stage(decoder::StageName(error.Stage()));
     std::string detail = error.Detail();
-    if (!error.Stage().empty()) detail = error.Stage() + ": " + detail;
-    Failure failure(std::string(decoder::KindName(error.Kind())), std::move(detail), error.Stage());
+    if (!stage.empty()) detail = stage + ": " + detail;
+    Failure failure(std::string(decoder::KindName(error.Kind())), std::move(detail), stage);
     failure.Shown = Told(error);
     return failure;
 }
 
 // What a person is told when a picture was read but no symbol in it was.
 std::optional<std::string> MessageOf(const decoder::DecodeError& error,
-                                     const decoder::DecodeContext& context,
+                                     const decoder::ModuleAnalyzeImage& decoder,
                                      const decoder::ReadOptions& read) {
-    switch (picture::ClassifyFailedRead(error, context, read)) {
+    switch (picture::ClassifyFailedRead(error, decoder, read)) {
         case picture::FailedRead::PictureUnread:
             return std::nullopt;
         case picture::FailedRead::NothingFound:
@@ -47,7 +49,8 @@ std::optional<std::string> MessageOf(const decoder::DecodeError& error,
         case picture::FailedRead::SymbolFound:
             break;
     }
-    const decoder::IntegrityReport& r = context.Integrity;
+    // The exact locator's symbol, as the designed stages left it.
+    const decoder::IntegrityReport& r = decoder.Context().Integrity;
     if (r.Checked && r.Intact) return "a QR Code symbol was found but its data cannot be decoded";
     // Read as it stands, a symbol within its correction may stop anywhere after its check.
     if (r.Checked && r.DamagedCodewords && !read.Correct) {
@@ -133,20 +136,6 @@ void AnnotationFailed(FileOutcome& outcome, const std::exception& error) {
     outcome.AnnotationErrorShown = reason ? Told(*reason) : error.what();
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 // Appends to an error's English text what the budget can give a file: its limit, and what
 // standard input, read once and kept for every FILE of '-', holds of it.
 void NameBudget(std::string& text, std::vector<std::string>& args, MemoryBudget& budget) {
@@ -169,28 +158,47 @@ constexpr std::size_t kReadChunk = std::size_t{1} << 16;
 
 }  // namespace
 
-void FileDecoder::CollectRead(FileOutcome& outcome, const JobInput& input) {
+void FileDecoder::CollectReads(FileOutcome& outcome, const JobInput& input) {
+    const decoder::PictureReading& reading = decoder_->Reading();
+    for (const decoder::SymbolRead& read : reading.Reads)
+        outcome.Symbols.push_back(SymbolOutcomeOf(read));
+    outcome.Dropped = reading.Dropped;
+    outcome.Tried = reading.Tried;
+    if (outcome.Symbols.empty()) return;
+    DescribeFirstSymbol(outcome);
+    const decoder::SymbolRead& first = reading.Reads.front();
+    if (options_.AnnotateDir.empty() || !first.Integrity.Checked) return;
+    try {
+        // A symbol the anywhere locator read lies somewhere on a page, perhaps beside
+        // others: the page is drawn with each of them. The exact locator's one symbol
+        // fills its picture, and is drawn alone.
+        const bool onPage = std::ranges::any_of(reading.Reads, [](const decoder::SymbolRead& r) {
+            return r.Locator == decoder::LocatorKind::Anywhere;
+        });
+        if (onPage) {
+            WritePageAnnotation(reading.Luminance, reading.Reads, options_.AnnotateDir,
+                                outcome.File, input.Inputs);
+        } else {
+            WriteAnnotation(first.Version, first.Integrity, first.SampledModules,
+                            options_.AnnotateDir, outcome.File, input.Inputs);
+        }
+    } catch (const std::exception& error) {
+        AnnotationFailed(outcome, error);
+    }
+}
+
+void FileDecoder::CollectFailedRead(FileOutcome& outcome, const JobInput& input) {
     const decoder::DecodeContext& context = decoder_->Context();
     outcome.Segments = context.Segments;
     if (!context.Integrity.Checked) return;
     outcome.ModulePitch = std::pair{context.ModulePitchX, context.ModulePitchY};
     outcome.Integrity = context.Integrity;
-    if (!options_.AnnotateDir.empty()) {
-        try {
-            // A symbol the anywhere locator read lies somewhere on a page, perhaps beside
-            // others: the page is drawn with each of them. The exact locator's one symbol
-            // fills its picture, and is drawn alone.
-            const bool onPage = std::ranges::any_of(
-                context.Reads,
-                [](const decoder::SymbolRead& r) { return r.Locator == "anywhere"; });
-            if (onPage) {
-                WritePageAnnotation(context, options_.AnnotateDir, outcome.File, input.Inputs);
-            } else {
-                WriteAnnotation(context, options_.AnnotateDir, outcome.File, input.Inputs);
-            }
-        } catch (const std::exception& error) {
-            AnnotationFailed(outcome, error);
-        }
+    if (options_.AnnotateDir.empty()) return;
+    try {
+        WriteAnnotation(context.Version.Value(), context.Integrity, context.SampledModules,
+                        options_.AnnotateDir, outcome.File, input.Inputs);
+    } catch (const std::exception& error) {
+        AnnotationFailed(outcome, error);
     }
 }
 
@@ -273,7 +281,7 @@ FileBytes ReadAll(int fd, std::uint64_t limit,
 FileBytes FileDecoder::ReadFile(const std::string& path, const JobInput& input,
                                 MemoryBudget::Hold& hold) {
     const std::uint64_t limit = ReadLimit(input.Budget);
-    const Descriptor file(
+    const decoder::FileDescriptor file(
         ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (input.Found ? O_NONBLOCK : 0)));
     if (file.Get() < 0) FileError("cannot open the file: %1", {}, errno);
     struct stat st {};
@@ -335,16 +343,15 @@ std::int16_t FileDecoder::Analyze(std::span<const std::uint8_t> bytes, const Job
     // The file's bytes stay in memory through the decoding, so they count with the picture
     // (standard input's are held for the whole batch).
     if (options_.Direct) {
-        Take(input, hold, readBytes_ + fileBytes / kBmpBytesPerPixel * picture::kDecoderBytesPerPixel,
+        Take(input, hold,
+             readBytes_ + fileBytes / kBmpBytesPerPixel * picture::kDecoderBytesPerPixel,
              {"the bitmap of %1 bytes", {Grouped(fileBytes)}});
         decoderRead_ = true;
         return decoder_->AnalyzeBitmap(bytes);
     }
     const std::vector<std::uint8_t> bmp =
         picture::PictureBytesToBmp24(bytes, [&](const picture::PictureLoad& load) {
-            Take(input, hold,
-                 readBytes_ +
-                     picture::DecodingBytes(load),
+            Take(input, hold, readBytes_ + picture::DecodingBytes(load),
                  load.Width == 0 ? PictureName{"a picture whose header gives no size", {}}
                                  : PictureName{"the picture of %1 × %2 px",
                                                {Grouped(static_cast<std::uint64_t>(load.Width)),
@@ -357,7 +364,7 @@ std::int16_t FileDecoder::Analyze(std::span<const std::uint8_t> bytes, const Job
 void FileDecoder::DecodeDocument(FileOutcome& outcome, std::span<const std::uint8_t> bytes,
                                  const JobInput& input, MemoryBudget::Hold& hold) {
     // A document's pages are searched by the anywhere locator alone.
-    outcome.Sampling = "anywhere";
+    outcome.Sampling = decoder::SamplingKind::Anywhere;
     // The renderer keeps its own copy of the file beside ours, and its reading of it.
     const std::uint64_t fileBytes = readBytes_ + (kDocumentCopies - 1) * bytes.size();
     Take(input, hold, fileBytes, {"the document of %1 bytes", {Grouped(bytes.size())}});
@@ -367,9 +374,7 @@ void FileDecoder::DecodeDocument(FileOutcome& outcome, std::span<const std::uint
     read.Pages = pages;
     read.Stop = [this] { return PastDeadline(); };
     read.Admit = [&](const picture::PictureLoad& load) {
-        Take(input, hold,
-             fileBytes +
-                 picture::DecodingBytes(load),
+        Take(input, hold, fileBytes + picture::DecodingBytes(load),
              {"a page of %1 × %2 px",
               {Grouped(static_cast<std::uint64_t>(load.Width)),
                Grouped(static_cast<std::uint64_t>(load.Height))}});
@@ -476,9 +481,7 @@ void FileDecoder::DecodePictures(FileOutcome& outcome, std::span<const std::uint
     const std::optional<picture::UnreadPicture> unread = picture::ReadEachPicture(
         bytes, chosen,
         [&](const picture::PictureLoad& load) {
-            Take(input, hold,
-                 fileBytes +
-                     picture::DecodingBytes(load),
+            Take(input, hold, fileBytes + picture::DecodingBytes(load),
                  {"a picture of %1 × %2 px",
                   {Grouped(static_cast<std::uint64_t>(load.Width)),
                    Grouped(static_cast<std::uint64_t>(load.Height))}});
@@ -487,17 +490,16 @@ void FileDecoder::DecodePictures(FileOutcome& outcome, std::span<const std::uint
         [&](int number, const std::vector<std::uint8_t>& bmp) {
             try {
                 if (decoder_->AnalyzeBitmap(bmp) == decoder::kResultRejected) {
-                    nothing = nothing && !decoder_->Context().FinderFound;
+                    nothing = nothing && !decoder_->Reading().FinderFound;
                     return;
                 }
             } catch (const decoder::DecodeError& error) {
-                const std::optional<std::string> said =
-                    MessageOf(error, decoder_->Context(), options_.Read);
+                const std::optional<std::string> said = MessageOf(error, *decoder_, options_.Read);
                 if (!said || *said != kNoSymbolFound) nothing = false;
                 if (said && *said != kNoSymbolFound && !found) found = said;
                 return;
             }
-            for (const decoder::SymbolRead& read : decoder_->Context().Reads) {
+            for (const decoder::SymbolRead& read : decoder_->Reading().Reads) {
                 SymbolOutcome symbol = SymbolOutcomeOf(read);
                 symbol.Page = number;
                 outcome.Symbols.push_back(std::move(symbol));
@@ -545,7 +547,9 @@ FileOutcome FileDecoder::DecodeHeld(const std::string& file, const JobInput& inp
                                     MemoryBudget::Hold& hold) {
     FileOutcome outcome;
     outcome.File = file;
-    outcome.Sampling = options_.Read.Sampler == decoder::Sampling::Scaled ? "scaled" : "exact";
+    outcome.Sampling = options_.Read.Sampler == decoder::Sampling::Scaled
+                           ? decoder::SamplingKind::Scaled
+                           : decoder::SamplingKind::Exact;
     outcome.Corrected = options_.Read.Correct;
     port_.Shown.clear();
     decoderRead_ = false;
@@ -577,40 +581,28 @@ FileOutcome FileDecoder::DecodeHeld(const std::string& file, const JobInput& inp
             outcome.Rejected = port_.Shown.empty() ? decoder::SizeRejection{} : port_.Shown.back();
             // The box of the dark pixels is no symbol's; where the anywhere locator looked
             // too, it found no finder patterns lying as a symbol's either.
-            outcome.NothingFound = !decoder_->Context().FinderFound;
+            outcome.NothingFound = !decoder_->Reading().FinderFound;
             return outcome;
         }
-        const decoder::DecodeContext& context = decoder_->Context();
         outcome.Status =
             result == decoder::kResultDecoded ? FileStatus::Decoded : FileStatus::UnsupportedMode;
-        outcome.Text = context.DecodedText;
-        CollectRead(outcome, input);
-        if (const auto name = context.BytesReadIn.Name()) outcome.ByteEncoding = std::string(*name);
-        outcome.Eci = context.UnknownEci;
-        outcome.Symbol =
-            SymbolFacts{context.Version.Value(), context.EcLevel, context.MaskPattern.Value()};
-        for (const decoder::SymbolRead& read : context.Reads)
-            outcome.Symbols.push_back(SymbolOutcomeOf(read));
-        if (!outcome.Symbols.empty()) outcome.Sampling = outcome.Symbols.front().Sampling;
-        outcome.Dropped = context.Dropped;
-        outcome.Tried = context.Tried;
+        CollectReads(outcome, input);
     } catch (const decoder::DecodeError& error) {
         outcome.Error = FailureOf(error);
         // A picture refused before the decoder read it (too wide, from its header) finds the
         // decoder's context as the last file left it: nothing in it is this file's.
         if (decoderRead_) {
-            outcome.Error->Message = MessageOf(error, decoder_->Context(), options_.Read);
-            outcome.NothingFound =
-                picture::ClassifyFailedRead(error, decoder_->Context(), options_.Read) ==
-                picture::FailedRead::NothingFound;
+            outcome.Error->Message = MessageOf(error, *decoder_, options_.Read);
+            outcome.NothingFound = picture::ClassifyFailedRead(error, *decoder_, options_.Read) ==
+                                   picture::FailedRead::NothingFound;
             outcome.Error->MessageFirst =
                 options_.Chosen.Profile != decoder::ReadOptions::Profile::Designed;
-            outcome.Dropped = decoder_->Context().Dropped;
-            outcome.Tried = decoder_->Context().Tried;
+            outcome.Dropped = decoder_->Reading().Dropped;
+            outcome.Tried = decoder_->Reading().Tried;
         }
         // A read may fail after its codewords were checked (a damaged symbol under --correct,
         // a segment short of bits): the check still tells what the symbol holds.
-        if (decoderRead_) CollectRead(outcome, input);
+        if (decoderRead_) CollectFailedRead(outcome, input);
     } catch (const picture::ReadStopped&) {
         outcome.Error =
             FileFailure(picture::PictureError("gave up after %1 s", {Grouped(options_.Timeout)}));

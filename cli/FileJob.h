@@ -30,7 +30,7 @@ inline constexpr std::string_view kNoSymbolFound = "no QR Code symbol found";
 // What the symbol's format information said; known only when decoding gave a result.
 struct SymbolFacts {
     int Version = 0;
-    std::string EcLevel;
+    decoder::ErrorCorrectionLevel EcLevel = decoder::ErrorCorrectionLevel::L;
     int MaskPattern = 0;
 };
 
@@ -75,13 +75,13 @@ struct SymbolOutcome {
     SymbolFacts Symbol;
     decoder::IntegrityReport Integrity;
     std::vector<decoder::SegmentRecord> Segments;
-    std::string Sampling;  // "exact", "scaled" or "anywhere"
+    decoder::SamplingKind Sampling = decoder::SamplingKind::Exact;
     std::pair<double, double> ModulePitch;
     decoder::SymbolCorners Corners{};  // top-left, top-right, bottom-right, bottom-left
     int Orientation = 0;               // 0, 90, 180 or 270 degrees clockwise
     bool Reversed = false;             // light modules on dark
     bool Mirrored = false;
-    std::string Locator;  // "exact" or "anywhere"
+    decoder::LocatorKind Locator = decoder::LocatorKind::Exact;
     // A document's symbol: its page from 1, its corners in the page's own units (PDF points
     // or SVG user units, from the page's top-left corner as shown) and the resolution it was
     // read at, at which Corners and ModulePitch are given. None for a picture.
@@ -108,7 +108,7 @@ struct FileOutcome {
     // messages.
     std::optional<std::string> AnnotationError;
     std::string AnnotationErrorShown;
-    std::string Sampling = "exact";                        // "exact" or "scaled"
+    decoder::SamplingKind Sampling = decoder::SamplingKind::Exact;
     std::optional<std::pair<double, double>> ModulePitch;  // x and y, for a read that found a grid
     // Every symbol read, in reading order (top to bottom, then left to right); the fields
     // above describe the first. Empty when nothing was read.
@@ -232,7 +232,12 @@ private:
     void Take(const JobInput& input, MemoryBudget::Hold& hold, std::uint64_t cost,
               PictureName what);
     // What the read found beyond its text: integrity, segments, the annotated picture.
-    void CollectRead(FileOutcome& outcome, const JobInput& input);
+    // The reads of the picture, each copied into its symbol's outcome and the first into the
+    // file's own fields; the picture annotated when asked.
+    void CollectReads(FileOutcome& outcome, const JobInput& input);
+    // What a read that failed after its codewords were checked leaves of the exact locator's
+    // symbol in the designed record.
+    void CollectFailedRead(FileOutcome& outcome, const JobInput& input);
     // Whether the file being decoded has run out of time.
     bool PastDeadline() const {
         return deadline_ && std::chrono::steady_clock::now() >= *deadline_;

@@ -60,11 +60,12 @@ Json IntegrityJson(const std::optional<decoder::IntegrityReport>& integrity) {
 Json SegmentsJson(const std::vector<decoder::SegmentRecord>& segments) {
     Json list = Json::array();
     for (const decoder::SegmentRecord& s : segments) {
-        if (s.Mode == "unsupported") {
+        const std::string mode(decoder::SegmentModeName(s.Mode));
+        if (s.Mode == decoder::SegmentMode::Unsupported) {
             list.push_back(
-                {{"mode", s.Mode}, {"indicator", s.Indicator}, {"bitOffset", s.BitOffset}});
+                {{"mode", mode}, {"indicator", s.Indicator}, {"bitOffset", s.BitOffset}});
         } else {
-            list.push_back({{"mode", s.Mode},
+            list.push_back({{"mode", mode},
                             {"count", s.Count},
                             {"bitOffset", s.BitOffset},
                             {"bits", s.Bits},
@@ -122,9 +123,9 @@ Json SymbolJson(const SymbolOutcome& s) {
     json["byteEncoding"] = OrNull(s.ByteEncoding);
     json["eci"] = OrNull(s.Eci);
     json["version"] = s.Symbol.Version;
-    json["ecLevel"] = s.Symbol.EcLevel;
+    json["ecLevel"] = std::string(decoder::LevelName(s.Symbol.EcLevel));
     json["maskPattern"] = s.Symbol.MaskPattern;
-    json["sampling"] = s.Sampling;
+    json["sampling"] = std::string(decoder::SamplingName(s.Sampling));
     json["modulePitch"] = PitchJson(s.ModulePitch);
     json["segments"] = SegmentsJson(s.Segments);
     json["integrity"] = IntegrityJson(s.Integrity);
@@ -141,7 +142,7 @@ Json SymbolJson(const SymbolOutcome& s) {
     json["orientation"] = s.Orientation;
     json["reflectance"] = s.Reversed ? "reversed" : "normal";
     json["mirrored"] = s.Mirrored;
-    json["locator"] = s.Locator;
+    json["locator"] = std::string(decoder::LocatorName(s.Locator));
     return json;
 }
 
@@ -166,9 +167,10 @@ std::string FormatJson(const FileOutcome& outcome) {
     line["byteEncoding"] = OrNull(outcome.ByteEncoding);
     line["eci"] = OrNull(outcome.Eci);
     line["version"] = symbol ? Json(symbol->Version) : Json(nullptr);
-    line["ecLevel"] = symbol ? Json(symbol->EcLevel) : Json(nullptr);
+    line["ecLevel"] =
+        symbol ? Json(std::string(decoder::LevelName(symbol->EcLevel))) : Json(nullptr);
     line["maskPattern"] = symbol ? Json(symbol->MaskPattern) : Json(nullptr);
-    line["sampling"] = outcome.Sampling;
+    line["sampling"] = std::string(decoder::SamplingName(outcome.Sampling));
     line["modulePitch"] = outcome.ModulePitch ? PitchJson(*outcome.ModulePitch) : Json(nullptr);
     line["title"] = outcome.Rejected ? Json(outcome.Rejected->Title) : Json(nullptr);
     line["message"] = outcome.Rejected ? Json(outcome.Rejected->Text) : Json(nullptr);

@@ -115,11 +115,4 @@ std::uint64_t DefaultMemoryLimit() {
     return std::min(physical / 4, kMostByDefault);
 }
 
-std::string Grouped(std::uint64_t value) {
-    std::string digits = std::to_string(value);
-    for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(static_cast<std::size_t>(at), 1, ',');
-    return digits;
-}
-
 }  // namespace velmira::cli

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <string>
 
+#include "decoder/support/Grouped.h"
+
 namespace velmira::cli {
 
 // The most bytes of one picture file or stream that are read: no picture the decoder can
@@ -79,7 +81,6 @@ private:
 // A quarter of the machine's physical memory, and no more than 4 GiB.
 std::uint64_t DefaultMemoryLimit();
 
-// 1234567 as "1,234,567", for sizes a person reads.
-std::string Grouped(std::uint64_t value);
+using decoder::Grouped;
 
 }  // namespace velmira::cli

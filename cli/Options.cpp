@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cli/Messages.h"
-#include "decoder/ByteEncoding.h"
+#include "decoder/decode/ByteEncoding.h"
 
 namespace velmira::cli {
 

@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
-#include "decoder/ByteEncoding.h"
 #include "decoder/ModuleAnalyzeImage.h"
+#include "decoder/decode/ByteEncoding.h"
 
 namespace velmira::cli {
 

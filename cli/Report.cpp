@@ -8,7 +8,7 @@
 #include "cli/ExplainReport.h"
 #include "cli/JsonReport.h"
 #include "cli/PlainReport.h"
-#include "decoder/ByteEncoding.h"
+#include "decoder/decode/ByteEncoding.h"
 
 namespace velmira::cli {
 

@@ -2,6 +2,7 @@
 // in a directory named there, or listed in a file.
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "cli/Batch.h"
@@ -11,6 +12,7 @@
 #include "cli/Report.h"
 #include "cli/Signals.h"
 #include "cli/StandardStreams.h"
+#include "picture/PdfDocument.h"
 #include "picture/QtProcess.h"
 
 namespace velmira::cli {
@@ -84,5 +86,10 @@ int main(int argc, char** argv) {
     // platform for the first document met, on which the workers draw an SVG's text.
     velmira::picture::QtReadingProcess qt("velmira-decode");
     const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
-    return velmira::cli::FinishOutput(qt.Serve([&] { return velmira::cli::Run(args); }));
+    const int status =
+        velmira::cli::FinishOutput(qt.Serve([&] { return velmira::cli::Run(args); }));
+    // A PDF page given up may still be drawn by poppler on a thread of its own; the exit
+    // handlers would tear poppler and Qt down beneath it.
+    if (velmira::picture::RendersLeftRunning()) std::_Exit(status);
+    return status;
 }

@@ -60,8 +60,73 @@ DecodeError::DecodeError(DecodeErrorKind kind, std::string text, std::vector<std
       text_(std::move(text)),
       args_(std::move(args)) {}
 
-void DecodeError::SetStage(std::string stage) {
-    if (stage_.empty()) stage_ = std::move(stage);
+void DecodeError::SetStage(DecodeStage stage) {
+    if (stage_ == DecodeStage::None) stage_ = stage;
+}
+
+std::string_view StageName(DecodeStage stage) {
+    switch (stage) {
+        case DecodeStage::None:
+            return "";
+        case DecodeStage::ReadBitmap:
+            return "ReadBitmap";
+        case DecodeStage::ReadPixels:
+            return "ReadPixels";
+        case DecodeStage::LocateSymbol:
+            return "LocateSymbol";
+        case DecodeStage::SampleModules:
+            return "SampleModules";
+        case DecodeStage::LocateScaledSymbol:
+            return "LocateScaledSymbol";
+        case DecodeStage::SampleScaledModules:
+            return "SampleScaledModules";
+        case DecodeStage::ReadLuminance:
+            return "ReadLuminance";
+        case DecodeStage::GroupFinders:
+            return "GroupFinders";
+        case DecodeStage::ChooseModuleCount:
+            return "ChooseModuleCount";
+        case DecodeStage::ReadAnywhere:
+            return "ReadAnywhere";
+        case DecodeStage::ReadFormatInformation:
+            return "ReadFormatInformation";
+        case DecodeStage::KeepSampledModules:
+            return "KeepSampledModules";
+        case DecodeStage::CorrectFormatInformation:
+            return "CorrectFormatInformation";
+        case DecodeStage::CheckFormatInformation:
+            return "CheckFormatInformation";
+        case DecodeStage::MarkFunctionPatterns:
+            return "MarkFunctionPatterns";
+        case DecodeStage::BuildBlockLayout:
+            return "BuildBlockLayout";
+        case DecodeStage::ReadCodewords:
+            return "ReadCodewords";
+        case DecodeStage::CheckIntegrity:
+            return "CheckIntegrity";
+        case DecodeStage::CorrectCodewords:
+            return "CorrectCodewords";
+        case DecodeStage::BuildBitStream:
+            return "BuildBitStream";
+        case DecodeStage::DecodeSegments:
+            return "DecodeSegments";
+    }
+    return "";
+}
+
+bool LooksForSymbol(DecodeStage stage) {
+    switch (stage) {
+        case DecodeStage::LocateSymbol:
+        case DecodeStage::SampleModules:
+        case DecodeStage::LocateScaledSymbol:
+        case DecodeStage::SampleScaledModules:
+        case DecodeStage::ReadLuminance:
+        case DecodeStage::GroupFinders:
+        case DecodeStage::ReadAnywhere:
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace velmira::decoder

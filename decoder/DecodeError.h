@@ -24,6 +24,40 @@ enum class DecodeErrorKind {
 // The short, stable name of a kind ("file", "overflow", ...), as scripts see it.
 std::string_view KindName(DecodeErrorKind kind);
 
+// The stage of the decoder that was running when a read failed, in the order a picture
+// flows through them.
+enum class DecodeStage {
+    None,  // no stage had started
+    ReadBitmap,
+    ReadPixels,
+    LocateSymbol,
+    SampleModules,
+    LocateScaledSymbol,
+    SampleScaledModules,
+    ReadLuminance,
+    GroupFinders,
+    ChooseModuleCount,
+    ReadAnywhere,
+    ReadFormatInformation,
+    KeepSampledModules,
+    CorrectFormatInformation,
+    CheckFormatInformation,
+    MarkFunctionPatterns,
+    BuildBlockLayout,
+    ReadCodewords,
+    CheckIntegrity,
+    CorrectCodewords,
+    BuildBitStream,
+    DecodeSegments,
+};
+
+// The stage's name as reports print it ("LocateSymbol", ...); empty for None.
+std::string_view StageName(DecodeStage stage);
+
+// A stage that looks for the symbol, before any of its modules is read as such: a failure
+// there means no symbol was found where that locator looks.
+bool LooksForSymbol(DecodeStage stage);
+
 // `text` with %1 to %9 replaced by `args` in one pass, so that an argument holding "%2" stays
 // as it is; a placeholder without its argument stays too.
 std::string FillIn(std::string_view text, std::span<const std::string_view> args);
@@ -40,16 +74,27 @@ public:
     const std::string& Detail() const { return detail_; }  // the English, filled in
     const std::string& Text() const { return text_; }
     const std::vector<std::string>& Args() const { return args_; }
-    // The stage that was running, filled in by the driver ("ReadBitmap", ...).
-    const std::string& Stage() const { return stage_; }
-    void SetStage(std::string stage);
+    // The stage that was running, filled in by the driver; the first one set stays.
+    DecodeStage Stage() const { return stage_; }
+    void SetStage(DecodeStage stage);
 
 private:
     DecodeErrorKind kind_;
     std::string detail_;
     std::string text_;
     std::vector<std::string> args_;
-    std::string stage_;
+    DecodeStage stage_ = DecodeStage::None;
 };
+
+// Runs one stage and, should it fail, records the stage in the error on the way out.
+template <typename Work>
+auto InStage(DecodeStage stage, Work work) {
+    try {
+        return work();
+    } catch (DecodeError& e) {
+        e.SetStage(stage);
+        throw;
+    }
+}
 
 }  // namespace velmira::decoder

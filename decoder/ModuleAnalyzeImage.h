@@ -5,10 +5,11 @@
 #include <string>
 
 #include "decoder/AnalyzeResult.h"
-#include "decoder/DecodeContext.h"
 #include "decoder/DecodeError.h"
-#include "decoder/LuminanceReader.h"
 #include "decoder/MessageBoxPort.h"
+#include "decoder/designed/DecodeContext.h"
+#include "decoder/locate/LuminanceReader.h"
+#include "decoder/locate/PictureReading.h"
 
 namespace velmira::decoder {
 
@@ -83,31 +84,40 @@ public:
     }
     const ReadOptions& Options() const { return options_; }
 
-    // Reads and decodes the 24-bit BMP file at `path`. Context().Reads lists every symbol
-    // read, in reading order; the result and the context's other results are the first's.
+    // Reads and decodes the 24-bit BMP file at `path`. Reading().Reads lists every symbol
+    // read, in reading order; the result is the first's. Under the designed locator the
+    // context holds the one symbol's stages too.
     std::int16_t AnalyzeImage(const std::string& path);
     // The same, for the bytes of a BMP file already in memory.
     std::int16_t AnalyzeBitmap(std::span<const std::uint8_t> fileBytes);
+    // The same for 8-bit grey rows, read as they are with no BMP in between: the full
+    // profile's locators look at their grey levels, and the box locators at the mask of the
+    // levels below 128. A grey picture reads as its 24-bit BMP does.
+    std::int16_t AnalyzeLuminance(const LuminanceRows& rows);
 
     // Raises the DecodeError, stage included, that AnalyzeImage would raise for a BMP of
     // width × height pixels because of its size alone; returns when that size can be read.
     static void RefuseUnreadableSize(long long width, long long height);
 
+    // The designed path's record: the bitmap, its mask and the stages of the exact locator's
+    // symbol.
     const DecodeContext& Context() const { return context_; }
     DecodeContext& Context() { return context_; }
-    const std::string& DecodedText() const { return context_.DecodedText; }
+    // What the last read found in the picture: its symbols, and what was tried and dropped.
+    const PictureReading& Reading() const { return reading_; }
+    // The first symbol's text; without one, the designed stages' text as it stands.
+    const std::string& DecodedText() const;
 
 private:
     void BeginRead();
     void ForgetSymbol();
     std::int16_t AnalyzeLoaded(std::span<const std::uint8_t> fileBytes);
     std::int16_t AnalyzeBinarized();
-    std::int16_t AnalyzeAuto(std::span<const std::uint8_t> fileBytes);
-    std::int16_t AnalyzeAnywhere(std::span<const std::uint8_t> fileBytes);
-    void ReadAnywhere(std::span<const std::uint8_t> fileBytes);
+    std::int16_t ReadWithLocators(std::span<const std::uint8_t> fileBytes);
     bool WantsLuminanceAlongside() const;
 
     DecodeContext context_;
+    PictureReading reading_;
     // The grey levels and their blocks, when ReadBitmap's pass made them for this read.
     BlockExtremes blocks_;
     bool luminanceRead_ = false;

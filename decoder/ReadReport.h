@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velmira::decoder {
@@ -47,9 +48,16 @@ struct IntegrityReport {
     bool FormatCorrected = false;  // and the read used the corrected format too (--correct)
 };
 
+// The mode of a segment (ISO/IEC 18004, Table 2; Hanzi as GB/T 18284 gives it); Unsupported
+// for a mode indicator not read here, where decoding stopped.
+enum class SegmentMode { Numeric, Alphanumeric, Byte, Kanji, Hanzi, Unsupported };
+
+// "numeric", "alphanumeric", "byte", "kanji", "hanzi" or "unsupported", as reports print it.
+std::string_view SegmentModeName(SegmentMode mode);
+
 // One segment of the bit stream as the segment decoder met it.
 struct SegmentRecord {
-    std::string Mode;         // "numeric", "alphanumeric", "byte", "kanji", "hanzi", "unsupported"
+    SegmentMode Mode = SegmentMode::Unsupported;
     int Count = 0;            // character count
     long long BitOffset = 0;  // where its mode indicator starts in BitStream
     long long Bits = 0;       // indicators, count field and data

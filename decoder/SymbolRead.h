@@ -4,11 +4,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "decoder/ByteEncoding.h"
-#include "decoder/PicturePoint.h"
 #include "decoder/ReadReport.h"
+#include "decoder/decode/ByteEncoding.h"
+#include "decoder/locate/PicturePoint.h"
 #include "decoder/support/CheckedArray.h"
 
 namespace velmira::decoder {
@@ -18,13 +19,34 @@ namespace velmira::decoder {
 // top-left finder pattern lies, wherever that is in the picture.
 using SymbolCorners = std::array<PicturePoint, 4>;
 
+// The error correction level of the format information (ISO/IEC 18004, Table 12).
+enum class ErrorCorrectionLevel { L, M, Q, H };
+
+// "L", "M", "Q" or "H".
+std::string_view LevelName(ErrorCorrectionLevel level);
+// The level of a letter as the format information stage gives it; L for anything else.
+ErrorCorrectionLevel LevelOfName(std::string_view name);
+
+// The two ways a symbol is looked for: the box of the dark pixels, or finder patterns.
+enum class LocatorKind { Exact, Anywhere };
+
+// "exact" or "anywhere", as reports print it.
+std::string_view LocatorName(LocatorKind locator);
+
+// How a read's modules were sampled: one pixel a module of a whole number of pixels, a grid of
+// any real pitch fitted to the box, or the grid through a candidate's finder patterns.
+enum class SamplingKind { Exact, Scaled, Anywhere };
+
+// "exact", "scaled" or "anywhere", as reports print it.
+std::string_view SamplingName(SamplingKind sampling);
+
 // One symbol of the picture, read and verified: what a single read reports, and where in the
 // picture the symbol lies and how it is turned.
 struct SymbolRead {
     std::int16_t Result = 0;  // kResultDecoded or kResultUnsupportedMode
     std::string DecodedText;  // UTF-8
     int Version = 0;
-    std::string EcLevel;  // "L", "M", "Q" or "H"
+    ErrorCorrectionLevel EcLevel = ErrorCorrectionLevel::L;
     int MaskPattern = 0;
     IntegrityReport Integrity;
     std::vector<SegmentRecord> Segments;
@@ -32,12 +54,12 @@ struct SymbolRead {
     std::optional<long> UnknownEci;
     double ModulePitchX = 0;  // pixels a module along the symbol's own rows
     double ModulePitchY = 0;  // and down its columns
-    std::string Sampling;     // "exact", "scaled" or "anywhere"
+    SamplingKind Sampling = SamplingKind::Exact;
     SymbolCorners Corners{};
     int Orientation = 0;    // how far the symbol is turned clockwise: 0, 90, 180 or 270
     bool Mirrored = false;  // seen from behind: its rows run the other way round
     bool Reversed = false;  // light modules on dark (reflectance reversal)
-    std::string Locator;    // "exact" or "anywhere"
+    LocatorKind Locator = LocatorKind::Exact;
     // The modules as sampled, (column, row) in the symbol's own orientation, 1 dark, 0 light.
     Grid2D<std::int16_t> SampledModules;
 };
@@ -54,9 +76,6 @@ struct DroppedCandidate {
     SymbolCorners Corners{};  // as a symbol of the module count it was tried at
     std::string Reason;       // in a person's words: "version 3-M, mask 5: block 2 of 2 ..."
 };
-
-// The two ways a symbol is looked for: the box of the dark pixels, or finder patterns.
-enum class LocatorKind { Exact, Anywhere };
 
 // A locator that looked at the picture and gave no symbol that verified.
 struct LocatorTried {

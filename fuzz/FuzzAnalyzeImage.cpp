@@ -102,8 +102,8 @@ Outcome Decode(ModuleAnalyzeImage& decoder, WarningHashPort& port, Analyze analy
     } catch (const DecodeError& error) {
         o.Failed = true;
         o.Kind = static_cast<int>(error.Kind());
-        o.StageHash = Hash(error.Stage());
-        if (error.Stage().empty()) Fail("a failure that names no stage");
+        o.StageHash = Hash(StageName(error.Stage()));
+        if (error.Stage() == DecodeStage::None) Fail("a failure that names no stage");
     }
     return o;
 }
@@ -171,8 +171,8 @@ Harness& State() {
 
 // Every read the anywhere locator reports is one whose integrity check passed.
 void RequireVerifiedReads(const ModuleAnalyzeImage& decoder, const char* road) {
-    for (const SymbolRead& r : decoder.Context().Reads) {
-        if (r.Locator == "anywhere" && !(r.Integrity.Checked && r.Integrity.Intact)) {
+    for (const SymbolRead& r : decoder.Reading().Reads) {
+        if (r.Locator == LocatorKind::Anywhere && !(r.Integrity.Checked && r.Integrity.Intact)) {
             Fail(std::string(road) + ": an anywhere read whose integrity check did not pass");
         }
     }
@@ -337,8 +337,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // Auto reads as the exact locator does, unless the anywhere locator verified a symbol.
     const Outcome automatic = kept(h.AutoDecoder, h.AutoPort, "auto, kept");
-    const auto& autoReads = h.AutoDecoder.Context().Reads;
-    const bool readAnywhere = !autoReads.empty() && autoReads.front().Locator == "anywhere";
+    const auto& autoReads = h.AutoDecoder.Reading().Reads;
+    const bool readAnywhere =
+        !autoReads.empty() && autoReads.front().Locator == LocatorKind::Anywhere;
     if (!readAnywhere && automatic != fresh) {
         SavePrevious(h);
         Fail("auto: " + Describe(automatic) + " without an anywhere read; exact: " +

@@ -6,8 +6,8 @@
 #include <iterator>
 #include <utility>
 
-#include "decoder/FormatInformation.h"
-#include "decoder/SegmentDecoder.h"
+#include "decoder/decode/SegmentDecoder.h"
+#include "decoder/geometry/FormatInformation.h"
 
 namespace velmira::fuzz {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "decoder/DecodeContext.h"
 #include "decoder/DecodeError.h"
+#include "decoder/designed/DecodeContext.h"
 
 namespace velmira::fuzz {
 

@@ -10,17 +10,17 @@
 #include <string>
 #include <string_view>
 
-#include "decoder/BitStringConversions.h"
-#include "decoder/BlockLayout.h"
-#include "decoder/CodewordReader.h"
-#include "decoder/DecodeContext.h"
 #include "decoder/DecodeError.h"
-#include "decoder/FormatInformation.h"
-#include "decoder/FunctionPatterns.h"
-#include "decoder/IntegrityCheck.h"
-#include "decoder/ModuleSampler.h"
-#include "decoder/SegmentDecoder.h"
-#include "decoder/SymbolLocator.h"
+#include "decoder/decode/BitStringConversions.h"
+#include "decoder/decode/CodewordReader.h"
+#include "decoder/decode/IntegrityCheck.h"
+#include "decoder/decode/SegmentDecoder.h"
+#include "decoder/designed/DecodeContext.h"
+#include "decoder/geometry/BlockLayout.h"
+#include "decoder/geometry/FormatInformation.h"
+#include "decoder/geometry/FunctionPatterns.h"
+#include "decoder/locate/ModuleSampler.h"
+#include "decoder/locate/SymbolLocator.h"
 #include "fuzz/FuzzInputs.h"
 
 namespace velmira::fuzz {

@@ -157,11 +157,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         decoder.AnalyzeBitmap(page.Bmp24());
     } catch (const DecodeError& error) {
-        if (error.Stage().empty()) Fail("a failure that names no stage");
-        if (!decoder.Context().Reads.empty()) Fail("reads reported beside a failure");
+        if (error.Stage() == DecodeStage::None) Fail("a failure that names no stage");
+        if (!decoder.Reading().Reads.empty()) Fail("reads reported beside a failure");
         return 0;
     }
-    for (const SymbolRead& r : decoder.Context().Reads) {
+    for (const SymbolRead& r : decoder.Reading().Reads) {
         bool drawn = false;
         for (const std::string& text : texts)
             drawn = drawn || r.DecodedText == text;

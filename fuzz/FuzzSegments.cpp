@@ -11,10 +11,10 @@
 #include <span>
 #include <string>
 
-#include "decoder/BitStringConversions.h"
-#include "decoder/DecodeContext.h"
 #include "decoder/DecodeError.h"
-#include "decoder/SegmentDecoder.h"
+#include "decoder/decode/BitStringConversions.h"
+#include "decoder/decode/SegmentDecoder.h"
+#include "decoder/designed/DecodeContext.h"
 #include "fuzz/FuzzInputs.h"
 
 namespace velmira::fuzz {

@@ -64,22 +64,35 @@ decoder::ReadOptions DecoderOptions(const ReadOptions& options) {
     return read;
 }
 
-Mode ModeNamed(const std::string& name) {
-    static constexpr std::pair<const char*, Mode> kModes[] = {{"numeric", Mode::Numeric},
-                                                              {"alphanumeric", Mode::Alphanumeric},
-                                                              {"byte", Mode::Byte},
-                                                              {"kanji", Mode::Kanji},
-                                                              {"hanzi", Mode::Hanzi}};
-    for (const auto& [word, mode] : kModes) {
-        if (name == word) return mode;
+Mode ModeOf(decoder::SegmentMode mode) {
+    switch (mode) {
+        case decoder::SegmentMode::Numeric:
+            return Mode::Numeric;
+        case decoder::SegmentMode::Alphanumeric:
+            return Mode::Alphanumeric;
+        case decoder::SegmentMode::Byte:
+            return Mode::Byte;
+        case decoder::SegmentMode::Kanji:
+            return Mode::Kanji;
+        case decoder::SegmentMode::Hanzi:
+            return Mode::Hanzi;
+        case decoder::SegmentMode::Unsupported:
+            break;
     }
     return Mode::Unsupported;
 }
 
-ErrorLevel LevelNamed(const std::string& name) {
-    if (name == "M") return ErrorLevel::M;
-    if (name == "Q") return ErrorLevel::Q;
-    if (name == "H") return ErrorLevel::H;
+ErrorLevel LevelOf(decoder::ErrorCorrectionLevel level) {
+    switch (level) {
+        case decoder::ErrorCorrectionLevel::L:
+            return ErrorLevel::L;
+        case decoder::ErrorCorrectionLevel::M:
+            return ErrorLevel::M;
+        case decoder::ErrorCorrectionLevel::Q:
+            return ErrorLevel::Q;
+        case decoder::ErrorCorrectionLevel::H:
+            return ErrorLevel::H;
+    }
     return ErrorLevel::L;
 }
 
@@ -94,11 +107,11 @@ Symbol SymbolOf(const decoder::SymbolRead& read, int page, const decoder::Symbol
     Symbol symbol;
     symbol.text = read.DecodedText;
     for (const decoder::SegmentRecord& s : read.Segments) {
-        symbol.segments.push_back({ModeNamed(s.Mode), s.Count, s.Text, s.Bytes});
+        symbol.segments.push_back({ModeOf(s.Mode), s.Count, s.Text, s.Bytes});
         symbol.bytes += s.Bytes;
     }
     symbol.version = read.Version;
-    symbol.level = LevelNamed(read.EcLevel);
+    symbol.level = LevelOf(read.EcLevel);
     symbol.mask = read.MaskPattern;
     symbol.position = PointsOf(position);
     symbol.page = page;
@@ -247,10 +260,12 @@ public:
         } catch (const decoder::DecodeError& error) {
             // Raised before the decoder read anything (a size it refuses), or by its read.
             ReadResult result;
-            switch (picture::ClassifyFailedRead(error, decoder_.Context(), read_)) {
+            switch (picture::ClassifyFailedRead(error, decoder_, read_)) {
                 case picture::FailedRead::PictureUnread:
-                    return Failed(error.Stage().empty() ? error.Detail()
-                                                        : error.Stage() + ": " + error.Detail());
+                    return Failed(error.Stage() == decoder::DecodeStage::None
+                                      ? error.Detail()
+                                      : std::string(decoder::StageName(error.Stage())) + ": " +
+                                            error.Detail());
                 case picture::FailedRead::NothingFound:
                     result.status = ReadStatus::NothingFound;
                     break;
@@ -278,10 +293,10 @@ private:
         ReadResult result;
         if (decoder_.AnalyzeBitmap(bmp) == decoder::kResultRejected) {
             result.status =
-                decoder_.Context().FinderFound ? ReadStatus::Damaged : ReadStatus::NothingFound;
+                decoder_.Reading().FinderFound ? ReadStatus::Damaged : ReadStatus::NothingFound;
             return result;
         }
-        for (const decoder::SymbolRead& read : decoder_.Context().Reads)
+        for (const decoder::SymbolRead& read : decoder_.Reading().Reads)
             result.symbols.push_back(SymbolOf(read, 0, read.Corners));
         result.status = result.symbols.empty() ? ReadStatus::NothingFound : ReadStatus::Read;
         return result;
@@ -339,9 +354,8 @@ private:
                         result.symbols.push_back(std::move(symbol));
                     }
                 } catch (const decoder::DecodeError& error) {
-                    damaged =
-                        damaged || picture::ClassifyFailedRead(error, decoder_.Context(), read_) ==
-                                       picture::FailedRead::SymbolFound;
+                    damaged = damaged || picture::ClassifyFailedRead(error, decoder_, read_) ==
+                                             picture::FailedRead::SymbolFound;
                 }
             });
         if (!result.symbols.empty()) {

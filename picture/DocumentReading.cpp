@@ -161,7 +161,7 @@ RegionRead PageReader::Render(double scale, QPointF origin, QSize size, QImage* 
     } catch (const decoder::DecodeError&) {
         // Nothing verified in this render: what it found is still looked at below.
     }
-    const decoder::DecodeContext& c = decoder_.Context();
+    const decoder::PictureReading& c = decoder_.Reading();
     region.FinderFound = c.FinderFound;
     for (SymbolRead read : c.Reads) {
         Move(read, origin.x(), origin.y());

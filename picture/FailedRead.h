@@ -1,6 +1,5 @@
 #pragma once
 
-#include "decoder/DecodeContext.h"
 #include "decoder/DecodeError.h"
 #include "decoder/ModuleAnalyzeImage.h"
 
@@ -17,7 +16,7 @@ enum class FailedRead {
 // The exact locator found a symbol when it sampled one; the anywhere locator, when three
 // finder patterns lay as a symbol's.
 FailedRead ClassifyFailedRead(const decoder::DecodeError& error,
-                              const decoder::DecodeContext& context,
+                              const decoder::ModuleAnalyzeImage& decoder,
                               const decoder::ReadOptions& read);
 
 }  // namespace velmira::picture

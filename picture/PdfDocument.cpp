@@ -34,6 +34,8 @@ constexpr auto kStopPoll = std::chrono::milliseconds(20);
 // How long a render told to stop is waited for before it is left to end alone.
 constexpr auto kAbortGrace = std::chrono::seconds(1);
 
+std::atomic<int> rendersLeftRunning = 0;
+
 // One render, shared by its thread and the thread waiting for it, which may stop waiting.
 struct RenderJob {
     std::shared_ptr<PdfDocument::Opened> Opened;
@@ -110,7 +112,7 @@ QImage PdfDocument::Render(int page, double scale, QPointF origin, QSize size,
     const int x = static_cast<int>(std::lround(origin.x()));
     const int y = static_cast<int>(std::lround(origin.y()));
     job->Opened->Drawing = true;
-    std::thread([job, page, dpi, x, y, size] {
+    std::thread drawer([job, page, dpi, x, y, size] {
         QImage picture;
         try {
             if (const std::unique_ptr<Poppler::Page> p = job->Opened->Document->page(page)) {
@@ -126,20 +128,35 @@ QImage PdfDocument::Render(int page, double scale, QPointF origin, QSize size,
         job->Picture = std::move(picture);
         job->Done = true;
         job->Finished.notify_one();
-    }).detach();
+    });
     std::unique_lock lock(job->Lock);
     while (!job->Finished.wait_for(lock, kStopPoll, [&] { return job->Done; })) {
         if (!stop || !stop()) continue;
         job->Abort = true;
         // Poppler ends at its next operator; a render stuck inside one is left to end alone.
-        job->Finished.wait_for(lock, kAbortGrace, [&] { return job->Done; });
+        const bool done = job->Finished.wait_for(lock, kAbortGrace, [&] { return job->Done; });
+        lock.unlock();
+        if (done) {
+            drawer.join();
+        } else {
+            ++rendersLeftRunning;
+            drawer.detach();
+        }
         throw ReadStopped();
     }
+    lock.unlock();
+    // What the drawer still holds (the document, perhaps the last reference to it) goes on
+    // its own thread, before this one goes on.
+    drawer.join();
     QImage picture = std::move(job->Picture);
     if (picture.isNull() || picture.size() != size) {
         throw PictureError("cannot draw page %1 of the PDF", {std::to_string(page + 1)});
     }
     return picture;
+}
+
+bool RendersLeftRunning() {
+    return rendersLeftRunning > 0;
 }
 
 }  // namespace velmira::picture

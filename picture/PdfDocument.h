@@ -42,4 +42,8 @@ private:
     std::shared_ptr<Opened> opened_;
 };
 
+// Whether a render that was given up may still run inside poppler: a program that ends then
+// ends at once, without the exit handlers that would tear poppler down beneath it.
+bool RendersLeftRunning();
+
 }  // namespace velmira::picture

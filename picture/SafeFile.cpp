@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "decoder/support/FileDescriptor.h"
 #include "picture/PictureError.h"
 
 namespace velmira::picture {
@@ -27,24 +28,7 @@ std::string Join(const std::string& directory, const std::string& name) {
     return directory.ends_with('/') ? directory + name : directory + "/" + name;
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Descriptor& operator=(Descriptor&& other) noexcept {
-        std::swap(fd_, other.fd_);
-        return *this;
-    }
-    int Get() const { return fd_; }
-    // Closes the descriptor now, for a caller that must know whether closing worked.
-    int Close() { return ::close(std::exchange(fd_, -1)); }
-
-private:
-    int fd_;
-};
+using decoder::FileDescriptor;
 
 // The temporary files being written, by their directory's descriptor and name. Never
 // destroyed, so that an interrupt late in the process still finds it.
@@ -89,7 +73,7 @@ public:
                 ::openat(directory, name.c_str(),
                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode);
             if (fd >= 0) {
-                file_ = Descriptor(fd);
+                file_ = FileDescriptor(fd);
                 entry_ =
                     registry.InFlight.insert(registry.InFlight.end(), {directory, std::move(name)});
                 return;
@@ -109,13 +93,13 @@ public:
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-    Descriptor& File() { return file_; }
+    FileDescriptor& File() { return file_; }
     const std::string& Name() const { return entry_->Name; }
     void Commit() { committed_ = true; }
 
 private:
     int directory_;
-    Descriptor file_;
+    FileDescriptor file_;
     std::list<Registry::Entry>::iterator entry_;
     bool committed_ = false;
 };
@@ -131,7 +115,7 @@ void MakeDirectories(const std::string& path) {
     }
 }
 
-Descriptor OpenBase(const std::string& base) {
+FileDescriptor OpenBase(const std::string& base) {
     constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
     int fd = ::open(base.c_str(), kFlags);
     // A part missing, or one that is not a directory: mkdir says which, and why.
@@ -140,16 +124,16 @@ Descriptor OpenBase(const std::string& base) {
         fd = ::open(base.c_str(), kFlags);
     }
     if (fd < 0) throw PictureError("cannot open the directory '%1': %2", {base}, errno);
-    return Descriptor(fd);
+    return FileDescriptor(fd);
 }
 
 // `name` in `parent`, made when missing; a link or anything else in its place is refused.
-Descriptor OpenSubdirectory(int parent, const std::string& name, const std::string& shown) {
+FileDescriptor OpenSubdirectory(int parent, const std::string& name, const std::string& shown) {
     if (::mkdirat(parent, name.c_str(), kDirectoryMode) != 0 && errno != EEXIST) {
         throw PictureError("cannot create the directory '%1': %2", {shown}, errno);
     }
     const int fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd >= 0) return Descriptor(fd);
+    if (fd >= 0) return FileDescriptor(fd);
     const int error = errno;
     struct stat st {};
     if (::fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
@@ -194,7 +178,7 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
 void WriteFileSafely(const std::string& base, const std::string& relative,
                      std::span<const std::uint8_t> bytes, const ReplaceCheck& mayReplace) {
     const std::vector<std::string> names = PlainNames(relative);
-    Descriptor directory = OpenBase(base);
+    FileDescriptor directory = OpenBase(base);
     std::string shown = base;
     for (std::size_t i = 0; i + 1 < names.size(); ++i) {
         shown = Join(shown, names[i]);

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "decoder/FormatInformation.h"
-#include "decoder/ModuleMap.h"
+#include "decoder/geometry/FormatInformation.h"
+#include "decoder/geometry/ModuleMap.h"
 #include "tests/cli/CommandRunner.h"
 #include "tests/support/BmpBuilder.h"
 #include "tests/support/DrawSymbol.h"

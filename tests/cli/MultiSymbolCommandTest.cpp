@@ -207,7 +207,7 @@ TEST(MultiSymbolCommandTest, ClassicAndTheExactLocatorReadThePageAsTheDesignedRe
         result = designed.AnalyzeBitmap(bmp);
     } catch (const decoder::DecodeError& e) {
         kind = decoder::KindName(e.Kind());
-        detail = e.Stage() + ": " + e.Detail();
+        detail = std::string(StageName(e.Stage())) + ": " + e.Detail();
         reason = e.Detail();
     }
     ASSERT_NE(result, decoder::kResultDecoded) << "the page is read by the exact locator";

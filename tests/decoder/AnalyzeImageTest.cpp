@@ -157,43 +157,43 @@ TEST(AnalyzeImageTest, FailuresCarryTheirKindAndStage) {
         const char* Name;
         std::vector<std::uint8_t> Bmp;
         DecodeErrorKind Kind;
-        const char* Stage;
+        DecodeStage Stage;
         ModuleAnalyzeImage::Sampling Sampling = ModuleAnalyzeImage::Sampling::Exact;
     };
     const testing::Symbol v1 = Encode("stage", 1, 'M');
     const Case cases[] = {
         {"a file shorter than its header", std::vector<std::uint8_t>(40, 0), DecodeErrorKind::File,
-         "ReadBitmap"},
+         DecodeStage::ReadBitmap},
         {"a top-down bitmap",
          testing::MakeBmp24(
              4, 4, [](int, int) { return testing::kWhite; }, true),
-         DecodeErrorKind::Overflow, "ReadBitmap"},
+         DecodeErrorKind::Overflow, DecodeStage::ReadBitmap},
         {"a dark corner with no light pixel on the diagonal",
          testing::MakeBmp24(5, 5, [](int, int) { return testing::kBlack; }), DecodeErrorKind::Index,
-         "LocateSymbol"},
+         DecodeStage::LocateSymbol},
         {"no dark pixel at all",
          testing::MakeBmp24(40, 40, [](int, int) { return testing::kWhite; }),
-         DecodeErrorKind::Index, "SampleModules"},
+         DecodeErrorKind::Index, DecodeStage::SampleModules},
         {"11-pixel modules", testing::DrawSymbol(v1, testing::Framed(11, 1)),
-         DecodeErrorKind::EmptyArray, "SampleModules"},
+         DecodeErrorKind::EmptyArray, DecodeStage::SampleModules},
         {"5 modules: no format information", testing::FinderGridBmp(5, 5, 4, 4),
-         DecodeErrorKind::Index, "ReadFormatInformation"},
+         DecodeErrorKind::Index, DecodeStage::ReadFormatInformation},
         {"17 modules: version 0", testing::FinderGridBmp(17, 17, 4, 4), DecodeErrorKind::NoLayout,
-         "BuildBlockLayout"},
+         DecodeStage::BuildBlockLayout},
         {"a byte count of 255 in 16 data codewords",
          testing::DrawSymbol(WithLeadingBits(v1, "010011111111"), testing::Framed(4, 4)),
-         DecodeErrorKind::InsufficientBits, "DecodeSegments"},
+         DecodeErrorKind::InsufficientBits, DecodeStage::DecodeSegments},
         {"scaled, no dark pixel at all",
          testing::MakeBmp24(40, 40, [](int, int) { return testing::kWhite; }),
-         DecodeErrorKind::NoFinder, "LocateScaledSymbol", kScaled},
+         DecodeErrorKind::NoFinder, DecodeStage::LocateScaledSymbol, kScaled},
         {"scaled, a dark square",
          testing::MakeBmp24(40, 40, [](int, int) { return testing::kBlack; }),
-         DecodeErrorKind::NoFinder, "LocateScaledSymbol", kScaled},
+         DecodeErrorKind::NoFinder, DecodeStage::LocateScaledSymbol, kScaled},
         {"scaled, 17 modules: version 0", testing::FinderTimingGridBmp(17, 17, 3, 3),
-         DecodeErrorKind::NoLayout, "BuildBlockLayout", kScaled},
+         DecodeErrorKind::NoLayout, DecodeStage::BuildBlockLayout, kScaled},
         {"scaled, a byte count of 255 in 16 data codewords",
          testing::DrawSymbol(WithLeadingBits(v1, "010011111111"), testing::Framed(3, 0)),
-         DecodeErrorKind::InsufficientBits, "DecodeSegments", kScaled},
+         DecodeErrorKind::InsufficientBits, DecodeStage::DecodeSegments, kScaled},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -213,7 +213,7 @@ TEST(AnalyzeImageTest, FailuresCarryTheirKindAndStage) {
     const auto missing = ErrorOf([&] { decoder.AnalyzeImage(dir.Path() + "/temp_Velmira.bmp"); });
     ASSERT_TRUE(missing.has_value());
     EXPECT_EQ(missing->Kind(), DecodeErrorKind::File);
-    EXPECT_EQ(missing->Stage(), "ReadBitmap");
+    EXPECT_EQ(missing->Stage(), DecodeStage::ReadBitmap);
 }
 
 TEST(AnalyzeImageTest, TheSamplingIsChosenPerDecoderAndExactByDefault) {

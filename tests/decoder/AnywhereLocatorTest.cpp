@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "decoder/BitmapReader.h"
-#include "decoder/CandidateSampler.h"
-#include "decoder/FinderPatterns.h"
-#include "decoder/LuminanceReader.h"
-#include "decoder/SymbolCandidates.h"
+#include "decoder/designed/BitmapReader.h"
+#include "decoder/locate/CandidateSampler.h"
+#include "decoder/locate/FinderPatterns.h"
+#include "decoder/locate/LuminanceReader.h"
+#include "decoder/locate/SymbolCandidates.h"
 #include "tests/decoder/DecoderTestSupport.h"
 #include "tests/support/BmpBuilder.h"
 #include "tests/support/DrawSymbol.h"

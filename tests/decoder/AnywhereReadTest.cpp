@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "decoder/CandidateGrid.h"
 #include "decoder/MessageBoxPort.h"
 #include "decoder/ModuleAnalyzeImage.h"
 #include "decoder/ecc/BchCode.h"
+#include "decoder/locate/CandidateGrid.h"
 #include "tests/decoder/DecoderTestSupport.h"
 #include "tests/support/BmpBuilder.h"
 #include "tests/support/DrawSymbol.h"
@@ -48,7 +48,7 @@ std::vector<std::uint8_t> FramedBmp(const Symbol& s, int pitch, int quiet) {
 struct PageRead {
     std::optional<std::int16_t> Result;
     std::optional<DecodeErrorKind> Kind;
-    std::string Stage;
+    DecodeStage Stage = DecodeStage::None;
     std::string Detail;
     std::vector<SizeRejection> Shown;
     std::string Text;
@@ -71,10 +71,11 @@ PageRead ReadPage(const std::vector<std::uint8_t>& bmp, const ReadOptions& optio
         out.Stage = e.Stage();
         out.Detail = e.Detail();
     }
-    const DecodeContext& c = decoder.Context();
+    const PictureReading& c = decoder.Reading();
     out.Shown = messages.Shown;
-    out.Text = c.DecodedText;
-    out.Integrity = c.Integrity;
+    out.Text = decoder.DecodedText();
+    // The first symbol's check, or the exact locator's as the designed stages left it.
+    out.Integrity = c.Reads.empty() ? decoder.Context().Integrity : c.Reads.front().Integrity;
     out.Reads = c.Reads;
     out.Dropped = c.Dropped;
     out.Tried = c.Tried;
@@ -103,7 +104,7 @@ void ExpectSameOutcome(const PageRead& full, const PageRead& designed) {
     EXPECT_EQ(full.Integrity.Checked, designed.Integrity.Checked);
     EXPECT_EQ(full.Reads.size(), designed.Reads.size());
     for (const SymbolRead& r : full.Reads) {
-        EXPECT_EQ(r.Locator, "exact");
+        EXPECT_EQ(r.Locator, LocatorKind::Exact);
         EXPECT_FALSE(r.Integrity.Intact);
     }
 }
@@ -121,8 +122,8 @@ void ExpectRead(const SymbolRead& r, const Expected& e) {
     EXPECT_EQ(r.DecodedText, e.Text);
     EXPECT_TRUE(r.Integrity.Intact);
     EXPECT_EQ(r.Version, (e.Modules - 17) / 4);
-    EXPECT_EQ(r.Locator, "anywhere");
-    EXPECT_EQ(r.Sampling, "anywhere");
+    EXPECT_EQ(r.Locator, LocatorKind::Anywhere);
+    EXPECT_EQ(r.Sampling, SamplingKind::Anywhere);
     EXPECT_EQ(r.Orientation, e.Where.TurnDegrees);
     EXPECT_EQ(r.Mirrored, e.Where.Mirrored);
     EXPECT_EQ(r.Reversed, e.Reversed);
@@ -406,12 +407,13 @@ TEST(AnywhereReadTest, ASymbolTheExactLocatorReadsIsReadByItAsDesigned) {
         EXPECT_EQ(full.DecodedText(), "VELMIRA 2024 / exact");
         EXPECT_EQ(full.DecodedText(), designed.DecodedText());
         for (const ModuleAnalyzeImage* d : {&designed, &full}) {
-            const DecodeContext& c = d->Context();
+            const PictureReading& c = d->Reading();
             ASSERT_EQ(c.Reads.size(), 1u);
             const SymbolRead& r = c.Reads[0];
-            EXPECT_EQ(r.Locator, "exact");
-            EXPECT_EQ(r.Sampling,
-                      sampling == ModuleAnalyzeImage::Sampling::Exact ? "exact" : "scaled");
+            EXPECT_EQ(r.Locator, LocatorKind::Exact);
+            EXPECT_EQ(r.Sampling, sampling == ModuleAnalyzeImage::Sampling::Exact
+                                      ? SamplingKind::Exact
+                                      : SamplingKind::Scaled);
             EXPECT_EQ(r.DecodedText, "VELMIRA 2024 / exact");
             EXPECT_EQ(r.Version, 2);
             EXPECT_EQ(r.Orientation, 0);
@@ -613,7 +615,7 @@ TEST(AnywhereReadTest, FormatInformationBeyondCorrectionInBothCopiesIsNoReadInTh
             const PageRead full = ReadPage(bothBeyond, options);
             EXPECT_FALSE(full.Result);
             EXPECT_EQ(full.Kind, DecodeErrorKind::Damaged);
-            EXPECT_EQ(full.Stage, "CheckFormatInformation");
+            EXPECT_EQ(full.Stage, DecodeStage::CheckFormatInformation);
             EXPECT_TRUE(full.Reads.empty());
             EXPECT_TRUE(full.Shown.empty());
 
@@ -622,7 +624,7 @@ TEST(AnywhereReadTest, FormatInformationBeyondCorrectionInBothCopiesIsNoReadInTh
             EXPECT_EQ(oneCopy.Text, text);
             EXPECT_FALSE(oneCopy.Integrity.Intact);
             ASSERT_EQ(oneCopy.Reads.size(), 1u);
-            EXPECT_EQ(oneCopy.Reads[0].Locator, "exact");
+            EXPECT_EQ(oneCopy.Reads[0].Locator, LocatorKind::Exact);
         }
     }
 }
@@ -667,13 +669,14 @@ TEST(AnywhereReadTest, ASymbolWithinCorrectionReadsOnlyWhenCorrectionIsAsked) {
     page.Draw(Damaged(v3, 2), p);
     const auto bmp = page.Bmp();
     const PageRead plain = ReadPage(bmp, ReadOptions::Full());
-    EXPECT_TRUE(std::none_of(plain.Reads.begin(), plain.Reads.end(),
-                             [](const SymbolRead& r) { return r.Locator == "anywhere"; }));
+    EXPECT_TRUE(std::none_of(plain.Reads.begin(), plain.Reads.end(), [](const SymbolRead& r) {
+        return r.Locator == LocatorKind::Anywhere;
+    }));
     ASSERT_EQ(plain.Dropped.size(), 1u);
     const PageRead corrected = ReadPage(bmp, FullCorrecting());
     ASSERT_EQ(corrected.Reads.size(), 1u) << corrected.Detail;
     EXPECT_EQ(corrected.Reads[0].DecodedText, "https://example.org/velmira/anywhere");
-    EXPECT_EQ(corrected.Reads[0].Locator, "anywhere");
+    EXPECT_EQ(corrected.Reads[0].Locator, LocatorKind::Anywhere);
     EXPECT_GT(corrected.Reads[0].Integrity.Corrected, 0);
     EXPECT_EQ(corrected.Text, "https://example.org/velmira/anywhere");
 }
@@ -832,12 +835,151 @@ TEST(AnywhereReadTest, TheProfilesAndAFileOnDiskReadAlike) {
     ModuleAnalyzeImage decoder(messages, ReadOptions::Full());
     EXPECT_EQ(decoder.AnalyzeImage(path), kResultDecoded);
     EXPECT_EQ(decoder.DecodedText(), "from a file");
-    ASSERT_EQ(decoder.Context().Reads.size(), 1u);
-    ExpectRead(decoder.Context().Reads[0], {"from a file", s.Width, p});
+    ASSERT_EQ(decoder.Reading().Reads.size(), 1u);
+    ExpectRead(decoder.Reading().Reads[0], {"from a file", s.Width, p});
     // The same decoder reads the next picture afresh.
     EXPECT_TRUE(testing::ErrorOf([&] { decoder.AnalyzeBitmap(Page(200, 200, kPaper).Bmp()); }));
-    EXPECT_TRUE(decoder.Context().Reads.empty());
-    EXPECT_FALSE(decoder.Context().FinderFound);
+    EXPECT_TRUE(decoder.Reading().Reads.empty());
+    EXPECT_FALSE(decoder.Reading().FinderFound);
+}
+
+// The grey levels of a 24-bit BMP whose pixels are grey, top row first: each pixel's blue
+// byte, which is its luminance too.
+std::vector<std::uint8_t> GreyRows(const std::vector<std::uint8_t>& bmp, int& width, int& height) {
+    const auto le32 = [&](std::size_t at) {
+        return static_cast<int>(bmp[at] | bmp[at + 1] << 8 | bmp[at + 2] << 16 | bmp[at + 3] << 24);
+    };
+    width = le32(18);
+    height = le32(22);
+    const std::size_t stride = (3 * static_cast<std::size_t>(width) + 3) / 4 * 4;
+    std::vector<std::uint8_t> grey;
+    for (int y = 0; y < height; ++y) {
+        const std::size_t row = 54 + static_cast<std::size_t>(height - 1 - y) * stride;
+        for (int x = 0; x < width; ++x) {
+            const std::size_t at = row + 3 * static_cast<std::size_t>(x);
+            EXPECT_TRUE(bmp[at] == bmp[at + 1] && bmp[at] == bmp[at + 2]) << x << ", " << y;
+            grey.push_back(bmp[at]);
+        }
+        // Padding between rows, so that the stride is not the width.
+        grey.insert(grey.end(), 3, 0x5a);
+    }
+    return grey;
+}
+
+TEST(AnywhereReadTest, GreyRowsReadAsTheirBmpReads) {
+    const Symbol v3 = Encode("https://example.org/velmira/grey", 3, 'M');
+    const Symbol v7 = Encode("Velmira reads grey rows as it reads their BMP", 7, 'Q');
+    Page three = TextPage(900, 700);
+    Placement a = OnPage(600, 130, 4);
+    Placement b = OnPage(60, 150, 3);
+    b.TurnDegrees = 270;
+    Placement d = OnPage(350, 380, 3.5);
+    d.Mirrored = true;
+    three.Draw(v3, a);
+    three.Draw(v7, b);
+    three.Draw(Damaged(v3, 11), d);
+    Page lone = TextPage(600, 500);
+    lone.Draw(Damaged(v7, 11), OnPage(250, 100, 4));
+    const struct {
+        const char* Name;
+        std::vector<std::uint8_t> Bmp;
+        long Intact;  // symbols read whole, either way
+    } cases[] = {
+        {"a symbol alone, read by the exact locator", FramedBmp(v7, 3, 4), 1},
+        {"a zoomed symbol alone", testing::DrawSymbol(v3, testing::Framed(7, 4)), 1},
+        {"three symbols on a page, one damaged", three.Bmp(), 2},
+        {"a damaged symbol alone", FramedBmp(Damaged(v3, 11), 4, 4), 0},
+        {"a damaged symbol on a page", lone.Bmp(), 0},
+        {"a page of text", TextPage(600, 500).Bmp(), 0},
+        {"a blank page", Page(300, 200, kPaper).Bmp(), 0},
+    };
+    for (const auto& c : cases) {
+        for (const ReadOptions& options : {ReadOptions::Full(), FullCorrecting()}) {
+            SCOPED_TRACE(std::string(c.Name) + (options.Correct ? ", correcting" : ""));
+            const PageRead bmp = ReadPage(c.Bmp, options);
+            EXPECT_EQ(std::ranges::count_if(bmp.Reads,
+                                            [](const SymbolRead& r) { return r.Integrity.Intact; }),
+                      c.Intact);
+            int width = 0;
+            int height = 0;
+            const std::vector<std::uint8_t> grey = GreyRows(c.Bmp, width, height);
+            RecordingMessageBox messages;
+            ModuleAnalyzeImage decoder(messages, options);
+            PageRead rows;
+            try {
+                rows.Result = decoder.AnalyzeLuminance({grey.data(), width, height, width + 3});
+            } catch (const DecodeError& e) {
+                rows.Kind = e.Kind();
+                rows.Stage = e.Stage();
+                rows.Detail = e.Detail();
+            }
+            const PictureReading& r = decoder.Reading();
+            EXPECT_EQ(rows.Result, bmp.Result);
+            EXPECT_EQ(rows.Kind, bmp.Kind);
+            EXPECT_EQ(rows.Stage, bmp.Stage);
+            EXPECT_EQ(rows.Detail, bmp.Detail);
+            EXPECT_EQ(decoder.DecodedText(), bmp.Text);
+            EXPECT_EQ(r.FinderFound, bmp.FinderFound);
+            EXPECT_TRUE(messages.Shown.empty());
+            ASSERT_EQ(r.Reads.size(), bmp.Reads.size());
+            for (std::size_t k = 0; k < r.Reads.size(); ++k) {
+                const SymbolRead& got = r.Reads[k];
+                const SymbolRead& want = bmp.Reads[k];
+                EXPECT_EQ(got.DecodedText, want.DecodedText);
+                EXPECT_EQ(got.Locator, want.Locator);
+                EXPECT_EQ(got.Sampling, want.Sampling);
+                EXPECT_EQ(got.Version, want.Version);
+                EXPECT_EQ(got.EcLevel, want.EcLevel);
+                EXPECT_EQ(got.MaskPattern, want.MaskPattern);
+                EXPECT_EQ(got.Orientation, want.Orientation);
+                EXPECT_EQ(got.Mirrored, want.Mirrored);
+                EXPECT_EQ(got.Integrity.Intact, want.Integrity.Intact);
+                EXPECT_EQ(got.Integrity.Corrected, want.Integrity.Corrected);
+                for (std::size_t i = 0; i < 4; ++i) {
+                    EXPECT_EQ(got.Corners[i].X, want.Corners[i].X) << "corner " << i;
+                    EXPECT_EQ(got.Corners[i].Y, want.Corners[i].Y) << "corner " << i;
+                }
+            }
+            ASSERT_EQ(r.Dropped.size(), bmp.Dropped.size());
+            for (std::size_t k = 0; k < r.Dropped.size(); ++k)
+                EXPECT_EQ(r.Dropped[k].Reason, bmp.Dropped[k].Reason);
+            ASSERT_EQ(r.Tried.size(), bmp.Tried.size());
+            for (std::size_t k = 0; k < r.Tried.size(); ++k) {
+                EXPECT_EQ(r.Tried[k].Locator, bmp.Tried[k].Locator);
+                EXPECT_EQ(r.Tried[k].Outcome, bmp.Tried[k].Outcome);
+            }
+        }
+    }
+}
+
+TEST(AnywhereReadTest, GreyRowsTooWideOrEmptyAreRefusedBeforeAnyLocator) {
+    const std::vector<std::uint8_t> grey(16, 255);
+    RecordingMessageBox messages;
+    ModuleAnalyzeImage decoder(messages, ReadOptions::Full());
+    const struct {
+        const char* Name;
+        LuminanceRows Rows;
+        DecodeErrorKind Kind;
+    } cases[] = {
+        {"wider than the binarizer walks",
+         {grey.data(), 10924, 1, 10924},
+         DecodeErrorKind::Overflow},
+        {"taller than 32767 rows", {grey.data(), 1, 32768, 1}, DecodeErrorKind::Overflow},
+        {"no rows", {grey.data(), 4, 0, 4}, DecodeErrorKind::EmptyArray},
+        {"a stride shorter than a row", {grey.data(), 4, 4, 3}, DecodeErrorKind::EmptyArray},
+        {"no pixels", {nullptr, 4, 4, 4}, DecodeErrorKind::EmptyArray},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        try {
+            decoder.AnalyzeLuminance(c.Rows);
+            ADD_FAILURE() << "read";
+        } catch (const DecodeError& e) {
+            EXPECT_EQ(e.Kind(), c.Kind);
+            EXPECT_EQ(e.Stage(), DecodeStage::ReadPixels);
+        }
+        EXPECT_TRUE(decoder.Reading().Reads.empty());
+    }
 }
 
 }  // namespace

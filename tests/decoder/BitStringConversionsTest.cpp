@@ -1,4 +1,4 @@
-#include "decoder/BitStringConversions.h"
+#include "decoder/decode/BitStringConversions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "decoder/BitmapReader.h"
+#include "decoder/designed/BitmapReader.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

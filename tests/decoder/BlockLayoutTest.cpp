@@ -1,4 +1,4 @@
-#include "decoder/BlockLayout.h"
+#include "decoder/geometry/BlockLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "decoder/BlockTable.h"
+#include "decoder/geometry/BlockTable.h"
 #include "tests/decoder/DecoderTestSupport.h"
 #include "tests/support/StandardTables.h"
 

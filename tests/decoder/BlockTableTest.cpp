@@ -1,4 +1,4 @@
-#include "decoder/BlockTable.h"
+#include "decoder/geometry/BlockTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "decoder/ByteEncoding.h"
+#include "decoder/decode/ByteEncoding.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "decoder/CodewordReader.h"
+#include "decoder/decode/CodewordReader.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "decoder/BitmapReader.h"
-#include "decoder/BlockLayout.h"
-#include "decoder/FormatInformation.h"
-#include "decoder/FunctionPatterns.h"
-#include "decoder/ModuleSampler.h"
-#include "decoder/SymbolLocator.h"
+#include "decoder/designed/BitmapReader.h"
+#include "decoder/geometry/BlockLayout.h"
+#include "decoder/geometry/FormatInformation.h"
+#include "decoder/geometry/FunctionPatterns.h"
+#include "decoder/locate/ModuleSampler.h"
+#include "decoder/locate/SymbolLocator.h"
 #include "tests/decoder/DecoderTestSupport.h"
 #include "tests/support/DrawSymbol.h"
 #include "tests/support/SymbolFactory.h"

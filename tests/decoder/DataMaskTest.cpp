@@ -1,4 +1,4 @@
-#include "decoder/DataMask.h"
+#include "decoder/geometry/DataMask.h"
 
 #include <gtest/gtest.h>
 

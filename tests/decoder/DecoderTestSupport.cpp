@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "decoder/ModuleMap.h"
+#include "decoder/geometry/ModuleMap.h"
 #include "tests/support/DrawSymbol.h"
 
 namespace velmira::testing {

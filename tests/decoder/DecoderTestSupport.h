@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "decoder/DecodeContext.h"
 #include "decoder/DecodeError.h"
+#include "decoder/designed/DecodeContext.h"
 #include "decoder/support/CheckedArray.h"
 #include "tests/support/DecodeErrorOf.h"
 #include "tests/support/SymbolFactory.h"

@@ -1,13 +1,13 @@
-#include "decoder/FormatInformation.h"
+#include "decoder/geometry/FormatInformation.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string>
 
-#include "decoder/BitmapReader.h"
-#include "decoder/ModuleSampler.h"
-#include "decoder/SymbolLocator.h"
+#include "decoder/designed/BitmapReader.h"
+#include "decoder/locate/ModuleSampler.h"
+#include "decoder/locate/SymbolLocator.h"
 #include "tests/decoder/DecoderTestSupport.h"
 #include "tests/support/DrawSymbol.h"
 #include "tests/support/SymbolFactory.h"

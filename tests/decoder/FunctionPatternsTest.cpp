@@ -1,6 +1,6 @@
-#include "decoder/FunctionPatterns.h"
+#include "decoder/geometry/FunctionPatterns.h"
 
-#include "decoder/AlignmentTable.h"
+#include "decoder/geometry/AlignmentTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "decoder/GridFit.h"
+#include "decoder/locate/GridFit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "decoder/IntegrityCheck.h"
+#include "decoder/decode/IntegrityCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "decoder/ModuleMap.h"
+#include "decoder/geometry/ModuleMap.h"
 
 #include <gtest/gtest.h>
 

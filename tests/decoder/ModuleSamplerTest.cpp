@@ -1,11 +1,11 @@
-#include "decoder/ModuleSampler.h"
+#include "decoder/locate/ModuleSampler.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
-#include "decoder/BitmapReader.h"
-#include "decoder/SymbolLocator.h"
+#include "decoder/designed/BitmapReader.h"
+#include "decoder/locate/SymbolLocator.h"
 #include "tests/decoder/DecoderTestSupport.h"
 #include "tests/support/DrawSymbol.h"
 #include "tests/support/SymbolFactory.h"

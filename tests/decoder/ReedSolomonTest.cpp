@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "decoder/BlockTable.h"
+#include "decoder/geometry/BlockTable.h"
 #include "tests/decoder/DecoderTestSupport.h"
 #include "tests/support/StandardTables.h"
 #include "tests/support/SymbolFactory.h"

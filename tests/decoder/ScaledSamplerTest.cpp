@@ -1,4 +1,4 @@
-#include "decoder/ScaledSampler.h"
+#include "decoder/locate/ScaledSampler.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "decoder/BitmapReader.h"
+#include "decoder/designed/BitmapReader.h"
 #include "tests/decoder/DecoderTestSupport.h"
 #include "tests/support/BmpBuilder.h"
 #include "tests/support/DrawSymbol.h"

@@ -1,4 +1,4 @@
-#include "decoder/SegmentDecoder.h"
+#include "decoder/decode/SegmentDecoder.h"
 
 #include <gtest/gtest.h>
 
@@ -380,7 +380,7 @@ TEST(SegmentDecoderTest, AHanziSegmentIsRecordedWithItsSubsetIndicator) {
     ASSERT_EQ(Decode(ctx, 1, OneByte('A') + Hanzi(2) + Bits(4655, 13) + Bits(3875, 13)), 1);
     ASSERT_EQ(ctx.Segments.size(), 2u);
     const SegmentRecord& r = ctx.Segments[1];
-    EXPECT_EQ(r.Mode, "hanzi");
+    EXPECT_EQ(r.Mode, SegmentMode::Hanzi);
     EXPECT_EQ(r.Count, 2);
     EXPECT_EQ(r.BitOffset, 20);
     EXPECT_EQ(r.Bits, 4 + 4 + 8 + 26);
@@ -408,7 +408,7 @@ TEST(SegmentDecoderTest, HanziStopsDecodingUnlessAskedForAndInGb2312) {
         EXPECT_EQ(Decode(ctx, 1, OneByte('A') + c.Bits), -1);
         EXPECT_EQ(ctx.DecodedText, "A");
         ASSERT_EQ(ctx.Segments.size(), 2u);
-        EXPECT_EQ(ctx.Segments[1].Mode, "unsupported");
+        EXPECT_EQ(ctx.Segments[1].Mode, SegmentMode::Unsupported);
         EXPECT_EQ(ctx.Segments[1].Indicator, kHanzi);
         EXPECT_EQ(ctx.Segments[1].BitOffset, 20);
         EXPECT_FALSE(ctx.Gb2312.has_value());  // no converter opened for a segment not read

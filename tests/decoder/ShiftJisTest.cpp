@@ -1,4 +1,4 @@
-#include "decoder/ShiftJis.h"
+#include "decoder/decode/ShiftJis.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "decoder/SymbolLocator.h"
+#include "decoder/locate/SymbolLocator.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "decoder/BitmapReader.h"
-#include "decoder/ModuleSampler.h"
+#include "decoder/designed/BitmapReader.h"
+#include "decoder/locate/ModuleSampler.h"
 #include "tests/decoder/DecoderTestSupport.h"
 #include "tests/support/BmpBuilder.h"
 #include "tests/support/DrawSymbol.h"

@@ -1,4 +1,4 @@
-#include "decoder/VersionInformation.h"
+#include "decoder/geometry/VersionInformation.h"
 
 #include <gtest/gtest.h>
 

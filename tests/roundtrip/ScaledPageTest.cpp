@@ -121,7 +121,7 @@ TEST(ScaledPages, EverySymbolReadsOnceWhereItWasDrawn) {
                 RecordingMessageBox messages;
                 ModuleAnalyzeImage reader(messages, ReadOptions::Full());
                 const DecodeOutcome outcome = DecodeBitmap(reader, messages, bmp);
-                const std::vector<SymbolRead>& reads = reader.Context().Reads;
+                const std::vector<SymbolRead>& reads = reader.Reading().Reads;
                 EXPECT_EQ(reads.size(), c.Symbols.size()) << outcome.Error;
                 for (std::size_t k = 0; k < c.Symbols.size(); ++k) {
                     const PageSymbol& s = c.Symbols[k];

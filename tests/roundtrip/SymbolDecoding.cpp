@@ -18,7 +18,8 @@ DecodeOutcome Run(ModuleAnalyzeImage& decoder, RecordingMessageBox& messages, Ca
     try {
         out.Result = call();
     } catch (const DecodeError& e) {
-        out.Error = e.Stage() + ": " + std::string(KindName(e.Kind())) + ": " + e.Detail();
+        out.Error = std::string(StageName(e.Stage())) + ": " + std::string(KindName(e.Kind())) +
+                    ": " + e.Detail();
     }
     for (const SizeRejection& w : messages.Shown)
         out.Warnings.push_back(w.Title + ": " + w.Text);

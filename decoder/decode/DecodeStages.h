@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+#include "decoder/SymbolRead.h"
+#include "decoder/designed/DecodeContext.h"
+
+namespace velmira::decoder {
+
+// The designed stages after sampling, over a context whose ModuleMatrix, SymbolSize and
+// Version a locator set: format information, function patterns, block layout, codewords,
+// integrity check, bit stream and segments. With `trustedFormat` a symbol whose format
+// copies both lie beyond correction stops there, as it does under correction.
+std::int16_t DecodeSampledModules(DecodeContext& c, bool correct, bool trustedFormat);
+
+// What the context holds of the symbol it decoded with `result`; where the symbol lies is
+// the caller's to fill in.
+SymbolRead ReadOfContext(const DecodeContext& c, std::int16_t result);
+
+}  // namespace velmira::decoder

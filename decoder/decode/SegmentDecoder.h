@@ -1,0 +1,20 @@
+#pragma once
+
+#include "decoder/AnalyzeResult.h"
+#include "decoder/designed/DecodeContext.h"
+#include "decoder/support/CheckedInt.h"
+
+namespace velmira::decoder {
+
+// Decodes the numeric, alphanumeric, byte and Kanji segments of BitStream into DecodedText:
+// Kanji data as Shift-JIS, byte data in the encoding of the context's TextSettings (Shift-JIS
+// unless told otherwise), noting each in BytesReadIn. kResultDecoded at a terminator or when
+// 3 bits or fewer remain, kResultUnsupportedMode at any other mode indicator; with FollowEci an
+// ECI header of a known designator switches the byte encoding and decoding goes on, while an
+// unknown one stops with its designator in UnknownEci. With ReadHanzi, Hanzi segments of the
+// GB 2312 subset are read too (another subset is kResultUnsupportedMode), and a character that
+// GB 2312 leaves undefined is UndefinedCharacter. A segment or ECI header that needs more bits
+// than remain is InsufficientBits.
+Int16 DecodeSegments(DecodeContext& context);
+
+}  // namespace velmira::decoder

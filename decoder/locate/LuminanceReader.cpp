@@ -1,0 +1,161 @@
+#include "decoder/locate/LuminanceReader.h"
+
+#include <algorithm>
+#include <string>
+
+#include "decoder/designed/BitmapReader.h"
+#include "decoder/support/BmpRows.h"
+#include "decoder/support/VectorClones.h"
+
+namespace velmira::decoder {
+
+namespace {
+
+constexpr std::size_t kHeaderBytes = 54;
+
+// BT.601 luma weights scaled to 256: 0.299, 0.587, 0.114.
+// The weights sum to 256, so a weighted sum of three bytes fits in 16 bits.
+constexpr std::uint16_t kRedWeight = 77;
+constexpr std::uint16_t kGreenWeight = 150;
+constexpr std::uint16_t kBlueWeight = 29;
+
+// One row of B G R pixels into grey levels; in AVX2 the three interleaved channels load as
+// vectors.
+VELMIRA_VECTOR_CLONES
+void GreyRow(const std::uint8_t* bgr, std::uint8_t* row, long long width) {
+    for (long long x = 0; x < width; ++x) {
+        const auto b = static_cast<std::uint16_t>(bgr[3 * x]);
+        const auto g = static_cast<std::uint16_t>(bgr[3 * x + 1]);
+        const auto r = static_cast<std::uint16_t>(bgr[3 * x + 2]);
+        row[x] = static_cast<std::uint8_t>(
+            static_cast<std::uint16_t>(kRedWeight * r + kGreenWeight * g + kBlueWeight * b) >> 8);
+    }
+}
+
+// Folds one row of `width` pixels into the darkest and lightest level of each of its blocks.
+// Whole blocks are taken 32 pixels at a time, which vectorizes.
+VELMIRA_VECTOR_CLONES
+void BlockRowLevels(const std::uint8_t* row, long long width, std::uint8_t* lows,
+                    std::uint8_t* highs) {
+    static_assert(BlockExtremes::kBlock == 32);
+    const long long whole = width >> BlockExtremes::kBlockShift;
+    for (long long b = 0; b < whole; ++b) {
+        const std::uint8_t* pixels = row + (b << BlockExtremes::kBlockShift);
+        std::uint8_t lo = lows[b];
+        std::uint8_t hi = highs[b];
+        for (int k = 0; k < BlockExtremes::kBlock; ++k) {
+            lo = std::min(lo, pixels[k]);
+            hi = std::max(hi, pixels[k]);
+        }
+        lows[b] = lo;
+        highs[b] = hi;
+    }
+    if ((whole << BlockExtremes::kBlockShift) == width) return;
+    std::uint8_t lo = lows[whole];
+    std::uint8_t hi = highs[whole];
+    for (long long x = whole << BlockExtremes::kBlockShift; x < width; ++x) {
+        lo = std::min(lo, row[x]);
+        hi = std::max(hi, row[x]);
+    }
+    lows[whole] = lo;
+    highs[whole] = hi;
+}
+
+// The checks and rows of ReadLuminance; each row's grey levels go to `eachRow` while they
+// are in the cache.
+template <typename EachRow>
+void ReadRows(const DecodeContext& context, std::span<const std::uint8_t> fileBytes,
+              LuminanceGrid& luminance, EachRow eachRow) {
+    const long long width = context.ImageWidth.Value();
+    const long long height = context.ImageHeight.Value();
+    RequireReadableSize(width, height);
+    const long long stride = context.RowStride.Value();
+    // As in the designed reader, the last stored row may lack its padding.
+    const long long needed =
+        static_cast<long long>(kHeaderBytes) + stride * (height - 1) + 3 * width;
+    if (width < 1 || height < 1 || static_cast<long long>(fileBytes.size()) < needed) {
+        throw DecodeError(DecodeErrorKind::File, "the bitmap holds %1 bytes, its header needs %2",
+                          {std::to_string(fileBytes.size()), std::to_string(needed)});
+    }
+    const BmpRows stored(fileBytes.data() + kHeaderBytes, fileBytes.size() - kHeaderBytes,
+                         static_cast<std::int32_t>(stride), static_cast<std::int32_t>(height));
+    luminance.ResetForOverwrite(width, height);
+    for (long long j = 0; j < height; ++j) {
+        const std::uint8_t* bgr = stored.Row(static_cast<std::int32_t>(j)).data();
+        std::uint8_t* row = luminance.Row(height - 1 - j).data();
+        GreyRow(bgr, row, width);
+        eachRow(height - 1 - j, row, width);
+    }
+}
+
+}  // namespace
+
+void ReadLuminance(const DecodeContext& context, std::span<const std::uint8_t> fileBytes,
+                   LuminanceGrid& luminance) {
+    ReadRows(context, fileBytes, luminance, [](long long, const std::uint8_t*, long long) {});
+}
+
+void ReadLuminance(const DecodeContext& context, std::span<const std::uint8_t> fileBytes,
+                   LuminanceGrid& luminance, BlockExtremes& blocks) {
+    ReadRows(context, fileBytes, luminance,
+             [&](long long y, const std::uint8_t* row, long long width) {
+                 // The picture is bottom-up: its last row comes first and sizes the blocks.
+                 if (y == luminance.Height() - 1) blocks.Reset(width, luminance.Height());
+                 blocks.FoldRow(y, row, width);
+             });
+}
+
+void ReadLuminanceRows(DecodeContext& context, const LuminanceRows& rows, LuminanceGrid& luminance,
+                       BlockExtremes& blocks) {
+    const long long width = rows.Width;
+    const long long height = rows.Height;
+    RequireReadableSize(width, height);
+    if (width < 1 || height < 1 || rows.Pixels == nullptr || rows.Stride < width) {
+        detail::ThrowEmptyDimension(rows.Stride < width ? rows.Stride : width, height);
+    }
+    context.HeaderWidth = Int32(static_cast<std::int32_t>(width));
+    context.HeaderHeight = Int32(static_cast<std::int32_t>(height));
+    context.ImageWidth = Int16(static_cast<std::int16_t>(width));
+    context.ImageHeight = Int16(static_cast<std::int16_t>(height));
+    context.PixelMask.ResetForOverwrite(width, height);
+    luminance.ResetForOverwrite(width, height);
+    blocks.Reset(width, height);
+    for (long long y = 0; y < height; ++y) {
+        const std::uint8_t* grey = rows.Pixels + y * rows.Stride;
+        std::uint8_t* row = luminance.Row(y).data();
+        std::int16_t* mask = context.PixelMask.Row(y).data();
+        for (long long x = 0; x < width; ++x) {
+            row[x] = grey[x];
+            mask[x] = grey[x] < 128 ? 1 : 0;
+        }
+        blocks.FoldRow(y, row, width);
+    }
+}
+
+bool LuminanceAlongside::Begin(const DecodeContext& context) {
+    const long long width = context.ImageWidth.Value();
+    const long long height = context.ImageHeight.Value();
+    luminance_.ResetForOverwrite(width, height);
+    blocks_.Reset(width, height);
+    return true;
+}
+
+void LuminanceAlongside::Row(long long y, const std::uint8_t* bgr) {
+    std::uint8_t* row = luminance_.Row(y).data();
+    GreyRow(bgr, row, luminance_.Width());
+    blocks_.FoldRow(y, row, luminance_.Width());
+}
+
+void BlockExtremes::Reset(long long width, long long height) {
+    const long long wide = (width + kBlock - 1) / kBlock;
+    const long long tall = (height + kBlock - 1) / kBlock;
+    Lows.Reset(wide, tall, 255);
+    Highs.Reset(wide, tall, 0);
+}
+
+void BlockExtremes::FoldRow(long long y, const std::uint8_t* row, long long width) {
+    BlockRowLevels(row, width, Lows.Row(y >> kBlockShift).data(),
+                   Highs.Row(y >> kBlockShift).data());
+}
+
+}  // namespace velmira::decoder

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "decoder/designed/BitmapReader.h"
+#include "decoder/designed/DecodeContext.h"
+#include "decoder/support/CheckedArray.h"
+
+namespace velmira::decoder {
+
+// The grey level of every pixel, (x, y) from the top left, 0 black to 255 white.
+using LuminanceGrid = Grid2D<std::uint8_t>;
+
+// Converts the pixel rows of the 24-bit BMP whose header ReadBitmap (or ReadBitmapBytes) has
+// just parsed into `context` into luminance, (77 R + 150 G + 29 B) / 256, the ITU-R BT.601
+// weights in eighths of a 256th. The locator that searches the whole picture needs the grey
+// levels: brand colours, reversed symbols and the grey edges of a zoomed picture do not
+// survive the designed reader's fixed threshold on blue. `fileBytes` is the whole file; a
+// picture the designed reader cannot read is refused with the same Overflow, and bytes
+// shorter than the header needs are a File error.
+void ReadLuminance(const DecodeContext& context, std::span<const std::uint8_t> fileBytes,
+                   LuminanceGrid& luminance);
+
+// The darkest and the lightest pixel of each block of kBlock × kBlock pixels of a picture.
+struct BlockExtremes {
+    static constexpr int kBlockShift = 5;
+    static constexpr int kBlock = 1 << kBlockShift;
+
+    Grid2D<std::uint8_t> Lows;
+    Grid2D<std::uint8_t> Highs;
+
+    // Every block darkest 255 and lightest 0, for a picture of width × height pixels.
+    void Reset(long long width, long long height);
+    // Folds picture row y, `width` grey levels, into its blocks.
+    void FoldRow(long long y, const std::uint8_t* row, long long width);
+};
+
+// ReadLuminance, and each row folded into `blocks` while it is at hand.
+void ReadLuminance(const DecodeContext& context, std::span<const std::uint8_t> fileBytes,
+                   LuminanceGrid& luminance, BlockExtremes& blocks);
+
+// 8-bit grey rows handed over as they are: `pixels` the top row's first grey level, each row
+// `stride` bytes after the one above it (`width` levels of it read), 0 black to 255 white.
+struct LuminanceRows {
+    const std::uint8_t* Pixels = nullptr;
+    long long Width = 0;
+    long long Height = 0;
+    long long Stride = 0;
+};
+
+// Reads grey rows straight into `luminance` and its blocks, and sets the picture's size and
+// the mask the box locators look at in `context`: a pixel is dark when its level is below
+// 128, as the bitmap reader takes a grey pixel's blue byte. A size the bitmap reader could
+// not read is refused with the same Overflow; no pixels or a stride shorter than a row are
+// an EmptyArray error.
+void ReadLuminanceRows(DecodeContext& context, const LuminanceRows& rows, LuminanceGrid& luminance,
+                       BlockExtremes& blocks);
+
+// ReadLuminance with its blocks, made row by row in ReadBitmap's own pass, for a read that
+// will need both the designed mask and the grey levels.
+class LuminanceAlongside : public StoredRowReader {
+public:
+    LuminanceAlongside(LuminanceGrid& luminance, BlockExtremes& blocks)
+        : luminance_(luminance), blocks_(blocks) {}
+    bool Begin(const DecodeContext& context) override;
+    void Row(long long y, const std::uint8_t* bgr) override;
+
+private:
+    LuminanceGrid& luminance_;
+    BlockExtremes& blocks_;
+};
+
+}  // namespace velmira::decoder

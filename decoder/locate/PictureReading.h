@@ -1,0 +1,30 @@
+#pragma once
+
+#include <vector>
+
+#include "decoder/SymbolRead.h"
+#include "decoder/locate/LuminanceReader.h"
+
+namespace velmira::decoder {
+
+// What the locators made of one picture: every symbol read, and what was tried and dropped.
+struct PictureReading {
+    std::vector<SymbolRead> Reads;          // in reading order: every symbol the anywhere locator
+                                            // verified, or the exact locator's one read
+    std::vector<DroppedCandidate> Dropped;  // the anywhere locator's candidates not read
+    std::vector<LocatorTried> Tried;        // each locator that looked and verified nothing
+    bool FinderFound = false;         // a read was made, or three finder patterns lay as a symbol's
+    std::vector<FinderSeen> Finders;  // every finder pattern the anywhere locator found
+    LuminanceGrid Luminance;          // grey levels, (x, y) from the top left; anywhere only
+
+    // Forgets the last picture's reading; the grey levels' memory is kept for the next.
+    void Clear() {
+        Reads.clear();
+        Dropped.clear();
+        Tried.clear();
+        FinderFound = false;
+        Finders.clear();
+    }
+};
+
+}  // namespace velmira::decoder

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "decoder/locate/FinderPatterns.h"
+#include "decoder/locate/LuminanceReader.h"
+#include "decoder/locate/PicturePoint.h"
+
+namespace velmira::decoder {
+
+// Three finder patterns read as the finders of one upright, turned or mirrored symbol. In the
+// symbol's own orientation the corner finder is its top-left one, the finder along its first
+// row its top-right one and the finder down its first column its bottom-left one.
+struct SymbolCandidate {
+    std::array<int, 3> Finders{};  // indices of the top-left, top-right, bottom-left finders
+    PicturePoint TopLeft;          // centres of those finders
+    PicturePoint TopRight;
+    PicturePoint BottomLeft;
+    int Orientation = 0;          // how far the symbol is turned clockwise: 0, 90, 180 or 270
+    bool Mirrored = false;        // the symbol seen from behind: its top-right finder is turned to
+                                  // the side where the upright symbol has its bottom-left one
+    bool Reversed = false;        // light modules on dark (reflectance reversal)
+    double ModulePitch = 0;       // mean module size of the three finders, in pixels
+    int Modules = 0;              // modules a side from the finders' distance: 4 × version + 17
+    std::uint8_t DarkLevel = 0;   // grey level of the symbol's dark modules in the picture
+    std::uint8_t LightLevel = 0;  // grey level of its light modules
+    std::uint8_t Threshold = 0;   // their midpoint
+    bool CrossesOther = false;    // a finder of no part of it lies on its area
+    int Group = 0;  // the normal and the mirrored reading of one triple share this number
+};
+
+// Groups the finders in threes: the two ends of a side and the corner between them, the sides
+// parallel to the picture's axes, at a right angle and equal within the finders' tolerance,
+// with modules of like size and the same reflectance. Each finder goes into at most one
+// group; groups are chosen first that cover no other finder and whose timing patterns count
+// the modules their finders' distance gives, then the rest. Each group gives two candidates
+// one after the other, the normal reading first, then the mirrored one (its top-right and
+// bottom-left finders exchanged); the caller tries them in this order.
+std::vector<SymbolCandidate> GroupFinders(const std::vector<FinderPattern>& finders,
+                                          const LuminanceGrid& luminance);
+
+// What a timing pattern shows between two finders: the runs between their rings (separators
+// included, so N - 14 for an intact symbol of N modules), and the modules a side they make,
+// the runs laid on the grid of whole modules their edges fit best. A single damaged timing
+// module merges three runs into one three modules long, which changes Runs but not Modules;
+// IrregularRuns counts the runs not one module long.
+struct TimingCount {
+    int Runs = 0;
+    int Modules = 0;
+    int IrregularRuns = 0;
+};
+
+// A timing pattern read in full: its count, and where its module edges lie on the picture's
+// axis along it (x when AlongX, else y), each with its module edge number in the symbol's own
+// row or column, from 7 (the first finder's separator) to N - 7. No edges when it has no count.
+struct TimingLine {
+    TimingCount Count;
+    bool AlongX = true;
+    std::vector<double> Edges;
+    std::vector<int> EdgeModules;
+};
+
+// The timing pattern on the symbol's own row 6 (between its top-left and top-right finders)
+// or, with `column`, on its column 6 (top-left to bottom-left), read with the candidate's
+// threshold and reflectance. No runs when the line does not start and end in a finder ring.
+TimingCount CountTimingModules(const LuminanceGrid& luminance, const SymbolCandidate& candidate,
+                               bool column);
+TimingLine ReadTimingLine(const LuminanceGrid& luminance, const SymbolCandidate& candidate,
+                          bool column);
+
+}  // namespace velmira::decoder

@@ -1,0 +1,200 @@
+#include "decoder/locate/SymbolLocator.h"
+
+#include <algorithm>
+#include <span>
+
+#include "decoder/support/Rounding.h"
+#include "decoder/support/VectorClones.h"
+
+namespace velmira::decoder {
+
+namespace {
+
+bool RowHasDark(const DecodeContext& c, Int16 y) {
+    const auto row = c.PixelMask.Row(y.Value());
+    return std::find(row.begin(), row.end(), 1) != row.end();
+}
+
+bool ColumnHasDark(const DecodeContext& c, Int16 x) {
+    c.PixelMask.At(x, 0);  // x inside the picture; every row then has that column
+    for (long long y = 0; y < c.PixelMask.Height(); ++y) {
+        if (c.PixelMask.Row(y)[x.Value()] == 1) return true;
+    }
+    return false;
+}
+
+// The first of first, first + step, ... up to and including last that holds a dark pixel;
+// -1 when none does.
+template <typename HasDark>
+Int16 FirstDark(Int16 first, Int16 last, Int16 step, HasDark hasDark) {
+    for (Int16 i = first; step > 0 ? i <= last : i >= last; i += step) {
+        if (hasDark(i)) return i;
+    }
+    return -1;
+}
+
+// The module pitch: on a symbol the box's top-left corner is the outer corner of the top-left
+// finder pattern, whose dark ring is one module wide, so the first light pixel on the
+// diagonal lies one module in.
+Int16 MeasurePitch(const DecodeContext& c, const SymbolBox& box) {
+    for (Int16 m = 1; m <= 10; ++m) {
+        if (c.PixelMask(box.BoxLeft + m, box.BoxTop + m) == 0) return m;
+    }
+    return -1;
+}
+
+// Mask rows are tested a chunk at a time, without a branch inside it, so that the test
+// vectorizes; the pixel is then found inside the chunk.
+constexpr long long kMaskChunk = 32;
+
+// The first x of from .. to - 1 whose mask value is 1; `to` when there is none.
+VELMIRA_VECTOR_CLONES
+long long FirstMarked(const std::int16_t* pixels, long long from, long long to) {
+    long long x = from;
+    for (; x + kMaskChunk <= to; x += kMaskChunk) {
+        std::int16_t marked = 0;
+        for (long long k = 0; k < kMaskChunk; ++k)
+            marked = static_cast<std::int16_t>(marked + (pixels[x + k] == 1 ? 1 : 0));
+        if (marked != 0) break;
+    }
+    for (; x < to; ++x) {
+        if (pixels[x] == 1) return x;
+    }
+    return to;
+}
+
+// The last x of after + 1 .. from whose mask value is 1; `after` when there is none.
+VELMIRA_VECTOR_CLONES
+long long LastMarked(const std::int16_t* pixels, long long from, long long after) {
+    long long x = from;
+    for (; x - kMaskChunk >= after; x -= kMaskChunk) {
+        std::int16_t marked = 0;
+        for (long long k = 0; k < kMaskChunk; ++k)
+            marked = static_cast<std::int16_t>(marked + (pixels[x - k] == 1 ? 1 : 0));
+        if (marked != 0) break;
+    }
+    for (; x > after; --x) {
+        if (pixels[x] == 1) return x;
+    }
+    return after;
+}
+
+}  // namespace
+
+void FindDarkBox(const DecodeContext& context, SymbolBox& box) {
+    const DecodeContext& c = context;
+    const Int16 halfHeight = RoundedQuotient(c.ImageHeight, 2);
+    const Int16 halfWidth = RoundedQuotient(c.ImageWidth, 2);
+    const auto row = [&](Int16 y) { return RowHasDark(c, y); };
+    const auto column = [&](Int16 x) { return ColumnHasDark(c, x); };
+    box.BoxTop = FirstDark(0, halfHeight, 1, row);
+    box.BoxLeft = FirstDark(0, halfWidth, 1, column);
+    box.BoxBottom = FirstDark(c.ImageHeight - 1, halfHeight, -1, row);
+    box.BoxRight = FirstDark(c.ImageWidth - 1, halfWidth, -1, column);
+}
+
+std::optional<SizeRejection> CheckSymbolSize(const DecodeContext& context) {
+    const DecodeContext& c = context;
+    if (c.SymbolSize != c.SymbolHeight)
+        return SizeRejection{"縦横のサイズが異なります", "形状異常"};
+    // The remainder takes the dividend's sign, so -16 counts as a multiple of 4.
+    if (Mod(c.SymbolSize - 17, Int16(4)) != 0) {
+        return SizeRejection{"モジュール数が異常です", "サイズ異常"};
+    }
+    if (Div(c.SymbolSize - 17, Int16(4)) > 40) {
+        return SizeRejection{"サイズが大きすぎます", "サイズ異常"};
+    }
+    return std::nullopt;
+}
+
+LocateOutcome LocateSymbol(DecodeContext& context) {
+    DecodeContext& c = context;
+    LocateOutcome out;
+    SymbolBox& box = out.Box;
+    FindDarkBox(c, box);
+    box.ModulePitch = MeasurePitch(c, box);
+
+    c.SymbolSize = RoundedQuotient(box.BoxRight - box.BoxLeft + 1, box.ModulePitch);
+    c.SymbolHeight = RoundedQuotient(box.BoxBottom - box.BoxTop + 1, box.ModulePitch);
+    out.Rejection = CheckSymbolSize(c);
+    if (!out.Rejection) {
+        c.Version = Div(c.SymbolSize - 17, Int16(4));
+        c.ModulePitchX = c.ModulePitchY = box.ModulePitch.Value();
+    }
+    return out;
+}
+
+std::optional<SizeRejection> RejectionFromRows(DecodeContext& context) {
+    DecodeContext& c = context;
+    const long long w = c.PixelMask.Width();
+    const long long h = c.PixelMask.Height();
+    if (w < 2 || h < 2 || w != c.ImageWidth.Value() || h != c.ImageHeight.Value()) {
+        return std::nullopt;
+    }
+    const Int16 halfHeight = RoundedQuotient(c.ImageHeight, 2);
+    const Int16 halfWidth = RoundedQuotient(c.ImageWidth, 2);
+    const auto row = [&](Int16 y) {
+        return FirstMarked(c.PixelMask.Row(y.Value()).data(), 0, w) < w;
+    };
+    SymbolBox box;
+    box.BoxTop = FirstDark(0, halfHeight, 1, row);
+    box.BoxBottom = FirstDark(c.ImageHeight - 1, halfHeight, -1, row);
+    if (box.BoxTop < 0 || box.BoxBottom < 0) return std::nullopt;
+    // Rows above the top and below the bottom hold no dark pixel, so the columns' dark pixels
+    // all lie in the rows between: the first column with one is the least first dark pixel of
+    // those rows, the last column the greatest last one.
+    const long long half = halfWidth.Value();
+    long long left = half + 1;   // one past the columns that LocateSymbol searches
+    long long right = half - 1;  // one before them
+    for (long long y = box.BoxTop.Value(); y <= box.BoxBottom.Value(); ++y) {
+        const std::int16_t* pixels = c.PixelMask.Row(y).data();
+        left = FirstMarked(pixels, 0, left);
+        right = LastMarked(pixels, w - 1, right);
+    }
+    if (left > half || right < half) return std::nullopt;
+    box.BoxLeft = static_cast<std::int16_t>(left);
+    box.BoxRight = static_cast<std::int16_t>(right);
+    // MeasurePitch's pixels must all lie inside, or LocateSymbol raises its index error.
+    if (left + 10 >= w || box.BoxTop.Value() + 10 >= h) return std::nullopt;
+    box.ModulePitch = MeasurePitch(c, box);
+    if (box.ModulePitch < 1) return std::nullopt;
+    c.SymbolSize = RoundedQuotient(box.BoxRight - box.BoxLeft + 1, box.ModulePitch);
+    c.SymbolHeight = RoundedQuotient(box.BoxBottom - box.BoxTop + 1, box.ModulePitch);
+    return CheckSymbolSize(c);
+}
+
+bool DarkBoxLooksOblong(const DecodeContext& context) {
+    const DecodeContext& c = context;
+    const long long w = c.ImageWidth.Value();
+    const long long h = c.ImageHeight.Value();
+    constexpr long long kSampledRows = 32;
+    // A square box whose sides the sampled rows miss by a spacing each, or whose first and
+    // last dark pixels lie a few modules in on every sampled row, still counts as square.
+    constexpr double kOblong = 1.25;
+    const long long spacing = std::max(1LL, (h - 1) / kSampledRows);
+    long long top = -1;
+    long long bottom = -1;
+    long long left = w;
+    long long right = -1;
+    for (long long y = 0; y < h; y += spacing) {
+        const std::span<const std::uint8_t> stored =
+            c.BmpPixels.Row(static_cast<std::int32_t>(h - 1 - y));
+        long long first = 0;
+        while (first < w && stored[static_cast<std::size_t>(3 * first)] >= 128)
+            ++first;
+        if (first == w) continue;
+        long long last = w - 1;
+        while (last > right && stored[static_cast<std::size_t>(3 * last)] >= 128)
+            --last;
+        if (top < 0) top = y;
+        bottom = y;
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    if (top < 0) return false;
+    const double wide = static_cast<double>(right - left + 1);
+    const double tall = static_cast<double>(bottom - top + 1);
+    return wide > kOblong * (tall + 2.0 * static_cast<double>(spacing)) || tall > kOblong * wide;
+}
+
+}  // namespace velmira::decoder
