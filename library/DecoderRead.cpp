@@ -241,7 +241,18 @@ public:
     ReadResult Run(const DecoderInput& input) {
         try {
             if (input.Of == DecoderInput::Kind::Pixels) {
-                return Picture(PixelsToBmp(input.Pixels, bounds_));
+                const ImageView& view = input.Pixels;
+                if (view.format != PixelFormat::Grey8) {
+                    return Picture(PixelsToBmp(view, bounds_));
+                }
+                // Grey rows are read where they lie, with no BMP in between; a size no
+                // picture may have is refused as the BMP's would be, before any pixel.
+                decoder::ModuleAnalyzeImage::RefuseUnreadableSize(view.width, view.height);
+                bounds_.Take(static_cast<std::uint64_t>(view.width) * view.height *
+                                 picture::kDecoderBytesPerPixel,
+                             Bounds::PictureNamed(view.width, view.height));
+                return Picture(
+                    decoder_.AnalyzeLuminance({view.data, view.width, view.height, view.stride}));
             }
             const std::span<const std::uint8_t> bytes = input.File;
             if (bytes.empty()) return Failed("the file is empty");
@@ -290,8 +301,12 @@ public:
 
 private:
     ReadResult Picture(const std::vector<std::uint8_t>& bmp) {
+        return Picture(decoder_.AnalyzeBitmap(bmp));
+    }
+    // The symbols of the picture the decoder read, its AnalyzeImage result `analyzed`.
+    ReadResult Picture(std::int16_t analyzed) {
         ReadResult result;
-        if (decoder_.AnalyzeBitmap(bmp) == decoder::kResultRejected) {
+        if (analyzed == decoder::kResultRejected) {
             result.status =
                 decoder_.Reading().FinderFound ? ReadStatus::Damaged : ReadStatus::NothingFound;
             return result;

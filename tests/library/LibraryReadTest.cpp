@@ -284,6 +284,8 @@ TEST(LibraryReadTest, HostileViewsFailWithAReason) {
         {"stride short of a row", {pixels, 8, 8, PixelFormat::RGB, 23}},
         {"negative stride", {pixels, 8, 8, PixelFormat::Grey8, -8}},
         {"rows past memory", {pixels, INT_MAX, INT_MAX, PixelFormat::ARGB, PTRDIFF_MAX / 2}},
+        {"grey wider than any picture", {pixels, INT_MAX, 2, PixelFormat::Grey8, 0}},
+        {"colour wider than any picture", {pixels, INT_MAX / 4, 2, PixelFormat::RGBA, 0}},
         {"unknown format", {pixels, 8, 8, static_cast<PixelFormat>(77), 0}},
     };
     for (const auto& c : cases) {
