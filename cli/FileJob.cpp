@@ -19,6 +19,7 @@
 #include "decoder/support/FileDescriptor.h"
 #include "picture/DocumentReading.h"
 #include "picture/DocumentSignature.h"
+#include "picture/FailedRead.h"
 #include "picture/PictureSignature.h"
 #include "picture/PngPicture.h"
 #include "picture/QtPicture.h"
@@ -36,28 +37,18 @@ Failure FailureOf(const decoder::DecodeError& error) {
     return failure;
 }
 
-// Whether the picture was read at all: a failure before the first stage or in the bitmap
-// reader leaves nothing to look into.
-bool PictureRead(const decoder::DecodeError& error) {
-    return error.Stage() != decoder::DecodeStage::None &&
-           error.Stage() != decoder::DecodeStage::ReadBitmap;
-}
-
-// Whether a read that failed found a symbol. The exact locator alone found one when it
-// sampled one; the anywhere locator, when three finder patterns lay as a symbol's.
-bool SymbolFound(const decoder::DecodeError& error, const decoder::ModuleAnalyzeImage& decoder,
-                 const decoder::ReadOptions& read) {
-    return read.Locator == decoder::ReadOptions::Locate::Exact
-               ? !decoder::LooksForSymbol(error.Stage())
-               : decoder.Reading().FinderFound;
-}
-
 // What a person is told when a picture was read but no symbol in it was.
 std::optional<std::string> MessageOf(const decoder::DecodeError& error,
                                      const decoder::ModuleAnalyzeImage& decoder,
                                      const decoder::ReadOptions& read) {
-    if (!PictureRead(error)) return std::nullopt;
-    if (!SymbolFound(error, decoder, read)) return std::string(kNoSymbolFound);
+    switch (picture::ClassifyFailedRead(error, decoder, read)) {
+        case picture::FailedRead::PictureUnread:
+            return std::nullopt;
+        case picture::FailedRead::NothingFound:
+            return std::string(kNoSymbolFound);
+        case picture::FailedRead::SymbolFound:
+            break;
+    }
     // The exact locator's symbol, as the designed stages left it.
     const decoder::IntegrityReport& r = decoder.Context().Integrity;
     if (r.Checked && r.Intact) return "a QR Code symbol was found but its data cannot be decoded";
@@ -104,9 +95,6 @@ void DescribeFirstSymbol(FileOutcome& outcome) {
     outcome.ModulePitch = first.ModulePitch;
 }
 
-// What the decoder holds for each pixel beyond the BMP: PixelMask's 2 bytes, and at most 4
-// more for the scaled sampler's lists of module edges.
-constexpr std::uint64_t kDecoderBytesPerPixel = 6;
 // A 24-bit BMP takes at least 3 bytes a pixel, so its length bounds the decoder's pixels.
 constexpr std::uint64_t kBmpBytesPerPixel = 3;
 // After a picture this large the decoder is made afresh, so that what it keeps between files
@@ -355,16 +343,15 @@ std::int16_t FileDecoder::Analyze(std::span<const std::uint8_t> bytes, const Job
     // The file's bytes stay in memory through the decoding, so they count with the picture
     // (standard input's are held for the whole batch).
     if (options_.Direct) {
-        Take(input, hold, readBytes_ + fileBytes / kBmpBytesPerPixel * kDecoderBytesPerPixel,
+        Take(input, hold,
+             readBytes_ + fileBytes / kBmpBytesPerPixel * picture::kDecoderBytesPerPixel,
              {"the bitmap of %1 bytes", {Grouped(fileBytes)}});
         decoderRead_ = true;
         return decoder_->AnalyzeBitmap(bytes);
     }
     const std::vector<std::uint8_t> bmp =
         picture::PictureBytesToBmp24(bytes, [&](const picture::PictureLoad& load) {
-            Take(input, hold,
-                 readBytes_ +
-                     std::max(load.PeakBytes, load.BmpBytes + load.Pixels * kDecoderBytesPerPixel),
+            Take(input, hold, readBytes_ + picture::DecodingBytes(load),
                  load.Width == 0 ? PictureName{"a picture whose header gives no size", {}}
                                  : PictureName{"the picture of %1 × %2 px",
                                                {Grouped(static_cast<std::uint64_t>(load.Width)),
@@ -387,9 +374,7 @@ void FileDecoder::DecodeDocument(FileOutcome& outcome, std::span<const std::uint
     read.Pages = pages;
     read.Stop = [this] { return PastDeadline(); };
     read.Admit = [&](const picture::PictureLoad& load) {
-        Take(input, hold,
-             fileBytes +
-                 std::max(load.PeakBytes, load.BmpBytes + load.Pixels * kDecoderBytesPerPixel),
+        Take(input, hold, fileBytes + picture::DecodingBytes(load),
              {"a page of %1 × %2 px",
               {Grouped(static_cast<std::uint64_t>(load.Width)),
                Grouped(static_cast<std::uint64_t>(load.Height))}});
@@ -496,9 +481,7 @@ void FileDecoder::DecodePictures(FileOutcome& outcome, std::span<const std::uint
     const std::optional<picture::UnreadPicture> unread = picture::ReadEachPicture(
         bytes, chosen,
         [&](const picture::PictureLoad& load) {
-            Take(input, hold,
-                 fileBytes +
-                     std::max(load.PeakBytes, load.BmpBytes + load.Pixels * kDecoderBytesPerPixel),
+            Take(input, hold, fileBytes + picture::DecodingBytes(load),
                  {"a picture of %1 × %2 px",
                   {Grouped(static_cast<std::uint64_t>(load.Width)),
                    Grouped(static_cast<std::uint64_t>(load.Height))}});
@@ -610,8 +593,8 @@ FileOutcome FileDecoder::DecodeHeld(const std::string& file, const JobInput& inp
         // decoder's context as the last file left it: nothing in it is this file's.
         if (decoderRead_) {
             outcome.Error->Message = MessageOf(error, *decoder_, options_.Read);
-            outcome.NothingFound =
-                PictureRead(error) && !SymbolFound(error, *decoder_, options_.Read);
+            outcome.NothingFound = picture::ClassifyFailedRead(error, *decoder_, options_.Read) ==
+                                   picture::FailedRead::NothingFound;
             outcome.Error->MessageFirst =
                 options_.Chosen.Profile != decoder::ReadOptions::Profile::Designed;
             outcome.Dropped = decoder_->Reading().Dropped;
