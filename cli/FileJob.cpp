@@ -18,6 +18,7 @@
 #include "decoder/DecodeError.h"
 #include "picture/DocumentReading.h"
 #include "picture/DocumentSignature.h"
+#include "picture/FailedRead.h"
 #include "picture/PictureSignature.h"
 #include "picture/PngPicture.h"
 #include "picture/QtPicture.h"
@@ -34,34 +35,18 @@ Failure FailureOf(const decoder::DecodeError& error) {
     return failure;
 }
 
-// The stages that look for the symbol, before any of its modules is read as such.
-bool LooksForSymbol(const std::string& stage) {
-    static constexpr std::string_view kLocating[] = {
-        "LocateSymbol",  "SampleModules", "LocateScaledSymbol", "SampleScaledModules",
-        "ReadLuminance", "GroupFinders",  "ReadAnywhere"};
-    return std::ranges::find(kLocating, stage) != std::end(kLocating);
-}
-
-// Whether the picture was read at all: a failure before the first stage or in the bitmap
-// reader leaves nothing to look into.
-bool PictureRead(const decoder::DecodeError& error) {
-    return !error.Stage().empty() && error.Stage() != "ReadBitmap";
-}
-
-// Whether a read that failed found a symbol. The exact locator alone found one when it
-// sampled one; the anywhere locator, when three finder patterns lay as a symbol's.
-bool SymbolFound(const decoder::DecodeError& error, const decoder::DecodeContext& context,
-                 const decoder::ReadOptions& read) {
-    return read.Locator == decoder::ReadOptions::Locate::Exact ? !LooksForSymbol(error.Stage())
-                                                               : context.FinderFound;
-}
-
 // What a person is told when a picture was read but no symbol in it was.
 std::optional<std::string> MessageOf(const decoder::DecodeError& error,
                                      const decoder::DecodeContext& context,
                                      const decoder::ReadOptions& read) {
-    if (!PictureRead(error)) return std::nullopt;
-    if (!SymbolFound(error, context, read)) return std::string(kNoSymbolFound);
+    switch (picture::ClassifyFailedRead(error, context, read)) {
+        case picture::FailedRead::PictureUnread:
+            return std::nullopt;
+        case picture::FailedRead::NothingFound:
+            return std::string(kNoSymbolFound);
+        case picture::FailedRead::SymbolFound:
+            break;
+    }
     const decoder::IntegrityReport& r = context.Integrity;
     if (r.Checked && r.Intact) return "a QR Code symbol was found but its data cannot be decoded";
     // Read as it stands, a symbol within its correction may stop anywhere after its check.
@@ -595,7 +580,8 @@ FileOutcome FileDecoder::DecodeHeld(const std::string& file, const JobInput& inp
         if (decoderRead_) {
             outcome.Error->Message = MessageOf(error, decoder_->Context(), options_.Read);
             outcome.NothingFound =
-                PictureRead(error) && !SymbolFound(error, decoder_->Context(), options_.Read);
+                picture::ClassifyFailedRead(error, decoder_->Context(), options_.Read) ==
+                picture::FailedRead::NothingFound;
             outcome.Error->MessageFirst =
                 options_.Chosen.Profile != decoder::ReadOptions::Profile::Designed;
             outcome.Dropped = decoder_->Context().Dropped;

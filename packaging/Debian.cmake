@@ -77,4 +77,7 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "fonts-ipafont-gothic, qt6-translations-l10n, qt6-image-formats-plugins")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+# The programs and their data; the library's `runtime` and `development` components are not
+# part of this package.
+set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};Unspecified;/")
 include(CPack)

@@ -1,0 +1,111 @@
+#ifndef VELMIRA_VELMIRA_H
+#define VELMIRA_VELMIRA_H
+
+/* Velmira's reader for C and for other languages' bindings: QR Code symbols (ISO/IEC 18004,
+ * Model 2) from a picture or document file or from pixels, each read verified against the
+ * symbol's own error correction. No C++ type crosses this interface.
+ *
+ *     velmira_result* result = velmira_read_file("page.png", NULL);
+ *     for (size_t i = 0; i < velmira_result_count(result); ++i)
+ *         puts(velmira_result_text(result, i));
+ *     velmira_result_free(result);
+ *
+ * A result is never NULL but when memory runs out; "no symbol" is a result of count 0. */
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "velmira/Export.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* How the bytes of one pixel are laid out, first byte first. */
+typedef enum velmira_pixel_format {
+    VELMIRA_GREY8 = 0,
+    VELMIRA_RGB = 1,
+    VELMIRA_BGR = 2,
+    VELMIRA_RGBA = 3,
+    VELMIRA_BGRA = 4,
+    VELMIRA_ARGB = 5
+} velmira_pixel_format;
+
+typedef enum velmira_profile {
+    VELMIRA_PROFILE_FULL = 0,
+    VELMIRA_PROFILE_DESIGNED = 1
+} velmira_profile;
+
+/* How byte-mode data are turned into text; DEFAULT is the profile's own. */
+typedef enum velmira_byte_encoding {
+    VELMIRA_BYTES_DEFAULT = 0,
+    VELMIRA_BYTES_AUTO = 1,
+    VELMIRA_BYTES_SHIFT_JIS = 2,
+    VELMIRA_BYTES_UTF8 = 3,
+    VELMIRA_BYTES_ISO8859_1 = 4
+} velmira_byte_encoding;
+
+typedef enum velmira_status {
+    VELMIRA_READ = 0,          /* at least one symbol read */
+    VELMIRA_NOTHING_FOUND = 1, /* nothing that could be taken for a symbol */
+    VELMIRA_DAMAGED = 2,       /* a symbol was found, but nothing of it verified */
+    VELMIRA_FAILED = 3         /* the file or pixels could not be read; see velmira_result_error */
+} velmira_status;
+
+/* How a read reads; fill it with velmira_options_init, then change what differs. */
+typedef struct velmira_options {
+    int profile;       /* a velmira_profile */
+    int correct;       /* nonzero: correct damaged codewords and format information */
+    int byte_encoding; /* a velmira_byte_encoding */
+    const int* pages;  /* of a document, the pages to read, from 1; NULL: every page */
+    size_t page_count;
+    uint64_t memory_limit;  /* bytes one read may take; 0: no limit but 1 GiB a file */
+    double timeout_seconds; /* the most one file may take; 0: no limit */
+} velmira_options;
+
+typedef struct velmira_result velmira_result;
+
+/* The options of ReadOptions' defaults: the full profile, no correction, a minute a file. */
+VELMIRA_EXPORT void velmira_options_init(velmira_options* options);
+
+/* Reads a picture file (PNG, JPEG, GIF, BMP, WebP, TIFF) or a PDF or SVG document. `options`
+ * may be NULL for the defaults. */
+VELMIRA_EXPORT velmira_result* velmira_read_file(const char* path, const velmira_options* options);
+/* Reads `height` rows of `width` pixels in `format`, each row `stride` bytes after the one
+ * before it (0: packed). */
+VELMIRA_EXPORT velmira_result* velmira_read_pixels(const uint8_t* data, int width, int height,
+                                                   int format, ptrdiff_t stride,
+                                                   const velmira_options* options);
+
+VELMIRA_EXPORT int velmira_result_status(const velmira_result* result); /* a velmira_status */
+/* Why nothing was read, in English; "" when there is nothing to say. */
+VELMIRA_EXPORT const char* velmira_result_error(const velmira_result* result);
+VELMIRA_EXPORT size_t velmira_result_count(const velmira_result* result);
+
+/* Symbol `index` (0 to count - 1) of the result, in reading order. Each string lives as long
+ * as the result; an index out of range gives "", 0 or NULL. */
+VELMIRA_EXPORT const char* velmira_result_text(const velmira_result* result, size_t index);
+/* The symbol's data as stored; its length in *size. */
+VELMIRA_EXPORT const uint8_t* velmira_result_bytes(const velmira_result* result, size_t index,
+                                                   size_t* size);
+/* Corner `corner` of the symbol in its own orientation: 0 top-left, 1 top-right,
+ * 2 bottom-right, 3 bottom-left; in pixels of the picture, or in a document page's own units.
+ * Returns 0 for an index or corner out of range. */
+VELMIRA_EXPORT int velmira_result_corner(const velmira_result* result, size_t index, int corner,
+                                         double* x, double* y);
+/* The page of a document or picture of several, from 1; else 0. */
+VELMIRA_EXPORT int velmira_result_page(const velmira_result* result, size_t index);
+/* Nonzero when every codeword and the format information were read as the symbol stores
+ * them. */
+VELMIRA_EXPORT int velmira_result_intact(const velmira_result* result, size_t index);
+
+VELMIRA_EXPORT void velmira_result_free(velmira_result* result);
+
+/* The library's version, "0.1.0". */
+VELMIRA_EXPORT const char* velmira_version(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,148 @@
+#include <new>
+#include <utility>
+
+#include "velmira/Reader.h"
+#include "velmira/velmira.h"
+
+// The C interface holds a ReadResult behind its opaque pointer.
+struct velmira_result {
+    velmira::ReadResult Read;
+};
+
+namespace {
+
+velmira::ReadOptions OptionsOf(const velmira_options* options) {
+    velmira::ReadOptions read;
+    if (!options) return read;
+    read.profile = options->profile == VELMIRA_PROFILE_DESIGNED ? velmira::Profile::Designed
+                                                                : velmira::Profile::Full;
+    read.correct = options->correct != 0;
+    switch (options->byte_encoding) {
+        case VELMIRA_BYTES_AUTO:
+            read.byteEncoding = velmira::ByteEncoding::Auto;
+            break;
+        case VELMIRA_BYTES_SHIFT_JIS:
+            read.byteEncoding = velmira::ByteEncoding::ShiftJis;
+            break;
+        case VELMIRA_BYTES_UTF8:
+            read.byteEncoding = velmira::ByteEncoding::Utf8;
+            break;
+        case VELMIRA_BYTES_ISO8859_1:
+            read.byteEncoding = velmira::ByteEncoding::Iso8859_1;
+            break;
+        default:
+            break;
+    }
+    if (options->pages) read.pages.assign(options->pages, options->pages + options->page_count);
+    read.memoryLimit = options->memory_limit;
+    read.timeoutSeconds = options->timeout_seconds;
+    return read;
+}
+
+velmira_result* Wrapped(velmira::ReadResult read) {
+    return new (std::nothrow) velmira_result{std::move(read)};
+}
+
+velmira_result* Refused(const char* error) {
+    velmira::ReadResult read;
+    read.status = velmira::ReadStatus::Failed;
+    read.error = error;
+    return Wrapped(std::move(read));
+}
+
+const velmira::Symbol* SymbolAt(const velmira_result* result, size_t index) {
+    if (!result || index >= result->Read.symbols.size()) return nullptr;
+    return &result->Read.symbols[index];
+}
+
+}  // namespace
+
+extern "C" {
+
+void velmira_options_init(velmira_options* options) {
+    if (!options) return;
+    const velmira::ReadOptions defaults;
+    *options = velmira_options{};
+    options->profile = VELMIRA_PROFILE_FULL;
+    options->byte_encoding = VELMIRA_BYTES_DEFAULT;
+    options->memory_limit = defaults.memoryLimit;
+    options->timeout_seconds = defaults.timeoutSeconds;
+}
+
+velmira_result* velmira_read_file(const char* path, const velmira_options* options) {
+    if (!path) return Refused("the path is null");
+    try {
+        return Wrapped(velmira::ReadFile(path, OptionsOf(options)));
+    } catch (const std::bad_alloc&) {
+        return Refused("out of memory");
+    }
+}
+
+velmira_result* velmira_read_pixels(const uint8_t* data, int width, int height, int format,
+                                    ptrdiff_t stride, const velmira_options* options) {
+    if (format < VELMIRA_GREY8 || format > VELMIRA_ARGB) return Refused("unknown pixel format");
+    velmira::ImageView view;
+    view.data = data;
+    view.width = width;
+    view.height = height;
+    view.format = static_cast<velmira::PixelFormat>(format);
+    view.stride = stride;
+    try {
+        return Wrapped(velmira::Read(view, OptionsOf(options)));
+    } catch (const std::bad_alloc&) {
+        return Refused("out of memory");
+    }
+}
+
+int velmira_result_status(const velmira_result* result) {
+    return result ? static_cast<int>(result->Read.status) : VELMIRA_FAILED;
+}
+
+const char* velmira_result_error(const velmira_result* result) {
+    return result ? result->Read.error.c_str() : "no result";
+}
+
+size_t velmira_result_count(const velmira_result* result) {
+    return result ? result->Read.symbols.size() : 0;
+}
+
+const char* velmira_result_text(const velmira_result* result, size_t index) {
+    const velmira::Symbol* symbol = SymbolAt(result, index);
+    return symbol ? symbol->text.c_str() : "";
+}
+
+const uint8_t* velmira_result_bytes(const velmira_result* result, size_t index, size_t* size) {
+    const velmira::Symbol* symbol = SymbolAt(result, index);
+    if (size) *size = symbol ? symbol->bytes.size() : 0;
+    return symbol ? reinterpret_cast<const uint8_t*>(symbol->bytes.data()) : nullptr;
+}
+
+int velmira_result_corner(const velmira_result* result, size_t index, int corner, double* x,
+                          double* y) {
+    const velmira::Symbol* symbol = SymbolAt(result, index);
+    if (!symbol || corner < 0 || corner > 3) return 0;
+    const velmira::Point& point = symbol->position[static_cast<std::size_t>(corner)];
+    if (x) *x = point.x;
+    if (y) *y = point.y;
+    return 1;
+}
+
+int velmira_result_page(const velmira_result* result, size_t index) {
+    const velmira::Symbol* symbol = SymbolAt(result, index);
+    return symbol ? symbol->page : 0;
+}
+
+int velmira_result_intact(const velmira_result* result, size_t index) {
+    const velmira::Symbol* symbol = SymbolAt(result, index);
+    return symbol && symbol->integrity.intact ? 1 : 0;
+}
+
+void velmira_result_free(velmira_result* result) {
+    delete result;
+}
+
+const char* velmira_version(void) {
+    return velmira::Version();
+}
+
+}  // extern "C"
