@@ -1,0 +1,330 @@
+// The library's interface as an integrator meets it: pixels of every layout and stride, picture
+// and document files, and views and files it must refuse without crashing.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <climits>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/library/LibraryPage.h"
+#include "tests/support/DocumentDrawing.h"
+#include "tests/support/DrawSymbol.h"
+#include "tests/support/PageDrawing.h"
+#include "velmira/Reader.h"
+
+namespace velmira {
+namespace {
+
+using testing::Canvas;
+using testing::LibraryPage;
+
+const LibraryPage& ThreeSymbols() {
+    static const LibraryPage page = testing::ThreeSymbolLibraryPage();
+    return page;
+}
+
+std::vector<std::string> TextsOf(const ReadResult& result) {
+    std::vector<std::string> texts;
+    for (const Symbol& s : result.symbols)
+        texts.push_back(s.text);
+    return texts;
+}
+
+// The canvas laid out in `format`, each row `padding` bytes longer than its pixels, the
+// padding dark so that a reader that misplaces a row sees it. Transparent where `clear` says,
+// there black: only a reader that composites on white sees the light modules.
+std::vector<std::uint8_t> Laid(const Canvas& canvas, PixelFormat format, int padding,
+                               bool clearLight = false) {
+    const int per = format == PixelFormat::Grey8                               ? 1
+                    : format == PixelFormat::RGB || format == PixelFormat::BGR ? 3
+                                                                               : 4;
+    const std::size_t stride = static_cast<std::size_t>(canvas.Width() * per + padding);
+    std::vector<std::uint8_t> bytes(stride * static_cast<std::size_t>(canvas.Height()), 0);
+    for (int y = 0; y < canvas.Height(); ++y) {
+        std::uint8_t* p = bytes.data() + y * stride;
+        for (int x = 0; x < canvas.Width(); ++x) {
+            testing::Rgb c = canvas.At(x, y);
+            std::uint8_t alpha = 255;
+            if (clearLight && c == testing::kWhite) {
+                c = testing::kBlack;
+                alpha = 0;
+            }
+            switch (format) {
+                case PixelFormat::Grey8:
+                    *p++ = static_cast<std::uint8_t>((c.R * 299 + c.G * 587 + c.B * 114) / 1000);
+                    break;
+                case PixelFormat::RGB:
+                    for (const std::uint8_t v : {c.R, c.G, c.B})
+                        *p++ = v;
+                    break;
+                case PixelFormat::BGR:
+                    for (const std::uint8_t v : {c.B, c.G, c.R})
+                        *p++ = v;
+                    break;
+                case PixelFormat::RGBA:
+                    for (const std::uint8_t v : {c.R, c.G, c.B, alpha})
+                        *p++ = v;
+                    break;
+                case PixelFormat::BGRA:
+                    for (const std::uint8_t v : {c.B, c.G, c.R, alpha})
+                        *p++ = v;
+                    break;
+                case PixelFormat::ARGB:
+                    for (const std::uint8_t v : {alpha, c.R, c.G, c.B})
+                        *p++ = v;
+                    break;
+            }
+        }
+    }
+    return bytes;
+}
+
+struct LayoutCase {
+    const char* Name;
+    PixelFormat Format;
+    int Padding;  // bytes a row beyond its pixels; the stride is given as 0 when none
+    bool ClearLight;
+
+    friend void PrintTo(const LayoutCase& layout, std::ostream* out) { *out << layout.Name; }
+};
+
+class PixelLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(PixelLayoutTest, ReadsEverySymbolOfThePageWhereItLies) {
+    const LayoutCase& c = GetParam();
+    const LibraryPage& page = ThreeSymbols();
+    const std::vector<std::uint8_t> bytes = Laid(page.Pixels, c.Format, c.Padding, c.ClearLight);
+    ImageView view;
+    view.data = bytes.data();
+    view.width = page.Pixels.Width();
+    view.height = page.Pixels.Height();
+    view.format = c.Format;
+    view.stride = c.Padding == 0 ? 0 : static_cast<std::ptrdiff_t>(bytes.size() / view.height);
+
+    const ReadResult result = Read(view);
+    ASSERT_EQ(result.status, ReadStatus::Read) << result.error;
+    ASSERT_EQ(TextsOf(result), page.Texts);
+    for (std::size_t s = 0; s < result.symbols.size(); ++s) {
+        const Symbol& symbol = result.symbols[s];
+        EXPECT_TRUE(symbol.integrity.intact);
+        EXPECT_EQ(symbol.page, 0);
+        EXPECT_EQ(symbol.orientation, 0);
+        EXPECT_FALSE(symbol.mirrored);
+        EXPECT_EQ(symbol.level, ErrorLevel::M);
+        for (std::size_t i = 0; i < 4; ++i) {
+            EXPECT_NEAR(symbol.position[i].x, page.Corners[s][i][0], 1.0) << s << " corner " << i;
+            EXPECT_NEAR(symbol.position[i].y, page.Corners[s][i][1], 1.0) << s << " corner " << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, PixelLayoutTest,
+                         ::testing::Values(LayoutCase{"Grey8Packed", PixelFormat::Grey8, 0, false},
+                                           LayoutCase{"Grey8Padded", PixelFormat::Grey8, 3, false},
+                                           LayoutCase{"RgbPacked", PixelFormat::RGB, 0, false},
+                                           LayoutCase{"RgbPadded", PixelFormat::RGB, 5, false},
+                                           LayoutCase{"BgrPadded", PixelFormat::BGR, 1, false},
+                                           LayoutCase{"RgbaClearLight", PixelFormat::RGBA, 0, true},
+                                           LayoutCase{"BgraClearLight", PixelFormat::BGRA, 8, true},
+                                           LayoutCase{"ArgbClearLight", PixelFormat::ARGB, 4,
+                                                      true}),
+                         [](const auto& layout) { return std::string(layout.param.Name); });
+
+TEST(LibraryReadTest, ASymbolsSegmentsAndBytesAreTheEncodersInput) {
+    // Numeric then byte data, as the encoder was told.
+    const auto symbol =
+        testing::EncodeSegments({{QR_MODE_NUM, "0123456789"}, {QR_MODE_8, "velmira"}}, 2, 'Q');
+    ASSERT_TRUE(symbol);
+    const Canvas canvas = testing::SymbolCanvas(*symbol, testing::Framed(4, 4));
+    const std::vector<std::uint8_t> bytes = Laid(canvas, PixelFormat::RGB, 0);
+    const ReadResult result =
+        Read({bytes.data(), canvas.Width(), canvas.Height(), PixelFormat::RGB, 0});
+    ASSERT_EQ(result.symbols.size(), 1u) << result.error;
+    const Symbol& s = result.symbols[0];
+    EXPECT_EQ(s.text, "0123456789velmira");
+    EXPECT_EQ(s.bytes, "0123456789velmira");
+    ASSERT_EQ(s.segments.size(), 2u);
+    EXPECT_EQ(s.segments[0].mode, Mode::Numeric);
+    EXPECT_EQ(s.segments[0].count, 10);
+    EXPECT_EQ(s.segments[1].mode, Mode::Byte);
+    EXPECT_EQ(s.segments[1].text, "velmira");
+    EXPECT_EQ(s.version, 2);
+    EXPECT_EQ(s.level, ErrorLevel::Q);
+    EXPECT_EQ(s.mask, symbol->FormatMask);
+    EXPECT_TRUE(s.complete);
+    EXPECT_EQ(s.integrity.codewords, 44);  // version 2: 44 codewords (ISO/IEC 18004, Table 9)
+    EXPECT_EQ(s.integrity.damagedCodewords, 0);
+}
+
+TEST(LibraryReadTest, ThePicturesWithoutASymbolAreAnEmptyResult) {
+    Canvas blank(400, 300);
+    Canvas page = blank;
+    for (int x = 20; x < 380; ++x)
+        page.Set(x, 150, testing::kBlack);  // a rule, no symbol
+    for (const Canvas* canvas : {&blank, &page}) {
+        const std::vector<std::uint8_t> bytes = Laid(*canvas, PixelFormat::Grey8, 0);
+        for (const Profile profile : {Profile::Full, Profile::Designed}) {
+            ReadOptions options;
+            options.profile = profile;
+            const ReadResult result = Read(
+                {bytes.data(), canvas->Width(), canvas->Height(), PixelFormat::Grey8, 0}, options);
+            EXPECT_TRUE(result.symbols.empty());
+            EXPECT_EQ(result.status, ReadStatus::NothingFound) << result.error;
+        }
+    }
+}
+
+TEST(LibraryReadTest, TheDesignedProfileReadsASymbolAloneAsShiftJis) {
+    // Byte data of Shift-JIS, which the full profile would take as UTF-8 were it valid.
+    const Canvas canvas = testing::SymbolCanvas(
+        testing::Encode(testing::Utf8ToShiftJis("読み取り"), 3, 'L'), testing::Framed(3, 4));
+    const std::vector<std::uint8_t> bytes = Laid(canvas, PixelFormat::Grey8, 0);
+    ReadOptions options;
+    options.profile = Profile::Designed;
+    const ReadResult result =
+        Read({bytes.data(), canvas.Width(), canvas.Height(), PixelFormat::Grey8, 0}, options);
+    ASSERT_EQ(TextsOf(result), std::vector<std::string>{"読み取り"}) << result.error;
+}
+
+TEST(LibraryReadTest, HostileViewsFailWithAReason) {
+    static const std::uint8_t pixels[64] = {};
+    const struct {
+        const char* Name;
+        ImageView View;
+    } cases[] = {
+        {"zero width", {pixels, 0, 8, PixelFormat::Grey8, 0}},
+        {"negative height", {pixels, 8, -1, PixelFormat::Grey8, 0}},
+        {"no data", {nullptr, 8, 8, PixelFormat::Grey8, 0}},
+        {"stride short of a row", {pixels, 8, 8, PixelFormat::RGB, 23}},
+        {"negative stride", {pixels, 8, 8, PixelFormat::Grey8, -8}},
+        {"rows past memory", {pixels, INT_MAX, INT_MAX, PixelFormat::ARGB, PTRDIFF_MAX / 2}},
+        {"unknown format", {pixels, 8, 8, static_cast<PixelFormat>(77), 0}},
+    };
+    for (const auto& c : cases) {
+        const ReadResult result = Read(c.View);
+        EXPECT_EQ(result.status, ReadStatus::Failed) << c.Name;
+        EXPECT_FALSE(result.error.empty()) << c.Name;
+        EXPECT_TRUE(result.symbols.empty()) << c.Name;
+    }
+}
+
+TEST(LibraryReadTest, APictureBeyondTheMemoryLimitIsRefused) {
+    const std::vector<std::uint8_t> bytes(1000 * 1000, 255);
+    ReadOptions options;
+    options.memoryLimit = 1 << 20;
+    const ReadResult result = Read({bytes.data(), 1000, 1000, PixelFormat::Grey8, 0}, options);
+    EXPECT_EQ(result.status, ReadStatus::Failed);
+    EXPECT_NE(result.error.find("memory limit"), std::string::npos) << result.error;
+}
+
+class LibraryFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("velmira-library-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    std::string Write(const std::string& name, const void* data, std::size_t size) {
+        const std::filesystem::path path = dir_ / name;
+        std::ofstream out(path, std::ios::binary);
+        out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+        EXPECT_TRUE(out.good());
+        return path.string();
+    }
+    std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        return Write(name, bytes.data(), bytes.size());
+    }
+    std::string Write(const std::string& name, const QByteArray& bytes) {
+        return Write(name, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    }
+
+    std::filesystem::path dir_;
+};
+
+TEST_F(LibraryFileTest, ReadsAPngPageOfThreeSymbols) {
+    const std::string path = Write("page.png", ThreeSymbols().Pixels.Png());
+    const ReadResult result = ReadFile(path);
+    EXPECT_EQ(result.status, ReadStatus::Read) << result.error;
+    EXPECT_EQ(TextsOf(result), ThreeSymbols().Texts);
+}
+
+testing::SymbolOnPage OnPdfPage(const std::string& text, double left, double top) {
+    testing::SymbolOnPage on;
+    on.Modules = testing::Encode(text, 2, 'M');
+    on.LeftMm = left;
+    on.TopMm = top;
+    on.SideMm = 30;
+    return on;
+}
+
+TEST_F(LibraryFileTest, ReadsAPdfOfThreeSymbolsWithTheirPagesInPoints) {
+    const std::vector<testing::PdfPage> pages{
+        {{OnPdfPage("PAGE ONE TOP", 20, 20), OnPdfPage("PAGE ONE BOTTOM", 120, 220)}, 4},
+        {{OnPdfPage("PAGE TWO", 60, 100)}, 2}};
+    const std::string path = Write("three.pdf", testing::WritePdf(pages));
+
+    const ReadResult result = ReadFile(path);
+    ASSERT_EQ(TextsOf(result),
+              (std::vector<std::string>{"PAGE ONE TOP", "PAGE ONE BOTTOM", "PAGE TWO"}))
+        << result.error;
+    EXPECT_EQ(result.symbols[0].page, 1);
+    EXPECT_EQ(result.symbols[1].page, 1);
+    EXPECT_EQ(result.symbols[2].page, 2);
+    // 60 mm and 100 mm from the top-left corner of the page, in PDF points.
+    constexpr double kPointsPerMm = 72 / 25.4;
+    EXPECT_NEAR(result.symbols[2].position[0].x, 60 * kPointsPerMm, 4);
+    EXPECT_NEAR(result.symbols[2].position[0].y, 100 * kPointsPerMm, 4);
+
+    ReadOptions second;
+    second.pages = {2};
+    EXPECT_EQ(TextsOf(ReadFile(path, second)), std::vector<std::string>{"PAGE TWO"});
+}
+
+TEST_F(LibraryFileTest, ReadsAnSvgWithTextInAProgramWithoutAQtApplication) {
+    // Qt draws <text> through its font database, which needs a QGuiApplication.
+    const std::string svg =
+        testing::WriteSvg(testing::Encode("SVG WITH TEXT", 2, 'M'), 4, 0, 0, false,
+                          "<text x=\"4\" y=\"12\" font-size=\"8\">a caption</text>");
+    const std::string path = Write("text.svg", svg.data(), svg.size());
+    const ReadResult result = ReadFile(path);
+    EXPECT_EQ(TextsOf(result), std::vector<std::string>{"SVG WITH TEXT"}) << result.error;
+}
+
+TEST_F(LibraryFileTest, FilesThatCannotBeReadFailWithTheirReason) {
+    const std::string empty = Write("empty.png", nullptr, 0);
+    const std::string text = Write("notes.png", "not a picture", 13);
+    const struct {
+        std::string Path;
+        const char* Reason;
+    } cases[] = {
+        {(dir_ / "missing.png").string(), "No such file"},
+        {dir_.string(), "Is a directory"},
+        {empty, "empty"},
+        {text, "picture"},
+    };
+    for (const auto& c : cases) {
+        const ReadResult result = ReadFile(c.Path);
+        EXPECT_EQ(result.status, ReadStatus::Failed) << c.Path;
+        EXPECT_NE(result.error.find(c.Path), std::string::npos) << result.error;
+        EXPECT_NE(result.error.find(c.Reason), std::string::npos) << result.error;
+    }
+}
+
+TEST_F(LibraryFileTest, AFileBeyondTheMemoryLimitIsNotRead) {
+    const std::string path = Write("page.png", ThreeSymbols().Pixels.Png());
+    ReadOptions options;
+    options.memoryLimit = 64 << 10;  // less than the page's pixels take
+    const ReadResult result = ReadFile(path, options);
+    EXPECT_EQ(result.status, ReadStatus::Failed);
+    EXPECT_NE(result.error.find("memory limit"), std::string::npos) << result.error;
+}
+
+}  // namespace
+}  // namespace velmira
