@@ -311,13 +311,11 @@ PYBIND11_MODULE(velmira, module) {
             if (py::isinstance<py::bytes>(source) || py::isinstance<py::bytearray>(source) ||
                 py::isinstance<py::memoryview>(source))
                 return ReadFileBytes(source, options, error);
-            if (py::isinstance<py::str>(source))
-                return ReadPath(source.cast<std::string>(), options, error);
-            if (py::hasattr(source, "__fspath__")) {
-                const py::object path = py::module_::import("os").attr("fspath")(source);
-                if (py::isinstance<py::bytes>(path))
-                    return ReadPath(std::string(py::bytes(path)), options, error);
-                return ReadPath(path.cast<std::string>(), options, error);
+            // A path as the file system spells it: os.fsencode keeps a name that is not
+            // UTF-8, which Python holds as surrogate escapes.
+            if (py::isinstance<py::str>(source) || py::hasattr(source, "__fspath__")) {
+                const py::bytes path = py::module_::import("os").attr("fsencode")(source);
+                return ReadPath(std::string(path), options, error);
             }
             if (IsPilImage(source)) return ReadPilImage(source, options, error);
             if (PyObject_CheckBuffer(source.ptr())) return ReadPixels(source, options, error);

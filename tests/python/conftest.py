@@ -24,8 +24,13 @@ def symbol_png(data: bytes, *, version: int = 0, level: str = "M") -> bytes:
 
 def symbol_pixels(data: bytes, **kwargs) -> numpy.ndarray:
     """The symbol of symbol_png as an H x W array of grey pixels, 0 dark and 255 light."""
+    return numpy.array(symbol_image(data, **kwargs).convert("L"))
+
+
+def symbol_image(data: bytes, **kwargs) -> PIL.Image.Image:
+    """The symbol of symbol_png as an RGBA PIL image (qrencode's palette, opaque)."""
     with PIL.Image.open(io.BytesIO(symbol_png(data, **kwargs))) as image:
-        return numpy.array(image.convert("L"))
+        return image.convert("RGBA")
 
 
 @pytest.fixture

@@ -1,7 +1,6 @@
 """velmira.read over each kind of source it takes, its options and its failures. Every
 expected text is the text given to qrencode."""
 
-import io
 import os
 import pathlib
 import re
@@ -11,10 +10,11 @@ import PIL.Image
 import pytest
 
 import velmira
-from conftest import MODULE_PIXELS, QUIET_ZONE, symbol_pixels, symbol_png
+from conftest import MODULE_PIXELS, QUIET_ZONE, symbol_image, symbol_pixels, symbol_png
 
 TEXT = "VELMIRA READS FROM PYTHON"
 JAPANESE = "ようこそ　Ｖｅｌｍｉｒａへ"
+MENDED = "MENDED TEXT"
 
 
 def texts(symbols):
@@ -58,9 +58,9 @@ def test_reads_strided_pixels(view):
 
 @pytest.mark.parametrize("mode", ["L", "RGB", "RGBA", "P", "1", "LA", "CMYK"])
 def test_reads_pil_images(mode):
-    with PIL.Image.open(io.BytesIO(symbol_png(TEXT.encode()))) as image:
-        converted = image.convert(mode)
-    assert texts(velmira.read(converted)) == [TEXT]
+    image = symbol_image(TEXT.encode()).convert(mode)
+    assert image.mode == mode
+    assert texts(velmira.read(image)) == [TEXT]
 
 
 class BytesPath:
@@ -77,6 +77,13 @@ class BytesPath:
 def test_reads_a_path(write_file, as_path):
     path = write_file("symbol.png", symbol_png(TEXT.encode()))
     assert texts(velmira.read(as_path(path))) == [TEXT]
+
+
+def test_reads_a_path_that_is_not_utf8(tmp_path):
+    # The name's byte 0xff is no UTF-8: Python spells it as a surrogate escape.
+    name = os.fsdecode(b"symbol-\xff.png")
+    (tmp_path / name).write_bytes(symbol_png(TEXT.encode()))
+    assert texts(velmira.read(str(tmp_path / name))) == [TEXT]
 
 
 @pytest.mark.parametrize("wrap", [bytes, bytearray, memoryview])
@@ -117,10 +124,11 @@ def test_byte_encoding_utf8_reads_byte_data_as_utf8():
 
 
 def damaged_symbol():
-    """Version 2-H with three modules of its first codeword, at the bottom right, made
-    light: the codeword no longer matches its block."""
-    pixels = symbol_pixels(b"DAMAGED BUT CORRECTABLE", version=2, level="H")
-    size = 25
+    """Version 2-H with the four modules of its first codeword at the bottom right turned
+    over: the codeword no longer matches its block."""
+    pixels = symbol_pixels(MENDED.encode(), version=2, level="H")
+    size = pixels.shape[0] // MODULE_PIXELS - 2 * QUIET_ZONE
+    assert size == 25
     for row, column in [(size - 1, size - 1), (size - 1, size - 2), (size - 2, size - 1),
                         (size - 2, size - 2)]:
         top = (QUIET_ZONE + row) * MODULE_PIXELS
@@ -132,7 +140,7 @@ def damaged_symbol():
 
 def test_correct_mends_damaged_modules():
     (symbol,) = velmira.read(damaged_symbol(), correct=True)
-    assert symbol.text == "DAMAGED BUT CORRECTABLE"
+    assert symbol.text == MENDED
     assert not symbol.intact
     assert symbol.integrity.damaged >= 1 and symbol.integrity.corrected >= 1
     assert not any(symbol.intact for symbol in velmira.read(damaged_symbol()))
