@@ -89,6 +89,13 @@ bool IsUint8Format(const char* format) {
     return f == "B";
 }
 
+// The pixel format of 1 (grey), 3 (RGB) or 4 (RGBA) bytes a pixel.
+velmira::PixelFormat FormatOf(Py_ssize_t channels) {
+    return channels == 1   ? velmira::PixelFormat::Grey8
+           : channels == 3 ? velmira::PixelFormat::RGB
+                           : velmira::PixelFormat::RGBA;
+}
+
 // Pixels behind the buffer protocol: H x W grey, H x W x 3 RGB or H x W x 4 RGBA, uint8,
 // read in place where each row's pixels are packed, else copied into packed rows.
 std::vector<velmira::Symbol> ReadPixels(py::handle array, const velmira::ReadOptions& options,
@@ -113,9 +120,7 @@ std::vector<velmira::Symbol> ReadPixels(py::handle array, const velmira::ReadOpt
     velmira::ImageView image;
     image.width = static_cast<int>(width);
     image.height = static_cast<int>(height);
-    image.format = channels == 1   ? velmira::PixelFormat::Grey8
-                   : channels == 3 ? velmira::PixelFormat::RGB
-                                   : velmira::PixelFormat::RGBA;
+    image.format = FormatOf(channels);
     const bool packedRows = (view.ndim == 2 || view.strides[2] == 1) &&
                             view.strides[1] == channels && view.strides[0] >= width * channels;
     std::vector<std::uint8_t> copy;
@@ -186,9 +191,7 @@ std::vector<velmira::Symbol> ReadPilImage(py::object image, const velmira::ReadO
     view.data = static_cast<const std::uint8_t*>(buffer.view().buf);
     view.width = width;
     view.height = height;
-    view.format = channels == 1   ? velmira::PixelFormat::Grey8
-                  : channels == 3 ? velmira::PixelFormat::RGB
-                                  : velmira::PixelFormat::RGBA;
+    view.format = FormatOf(channels);
     velmira::ReadResult result;
     {
         const py::gil_scoped_release released;
@@ -326,7 +329,6 @@ PYBIND11_MODULE(velmira, module) {
         },
         py::arg("source"), py::kw_only(), py::arg("profile") = "full", py::arg("correct") = false,
         py::arg("byte_encoding") = py::none(),
-        "read(source, *, profile=\"full\", correct=False, byte_encoding=None) -> list[Symbol]\n\n"
         "Reads the QR Code symbols of source: a path (str or os.PathLike) of a picture file\n"
         "(PNG, JPEG, GIF, BMP, WebP, TIFF) or a PDF or SVG document; the bytes of such a file\n"
         "(bytes, bytearray, memoryview); a uint8 NumPy array of H x W grey, H x W x 3 RGB or\n"
