@@ -92,9 +92,6 @@ void DescribeFirstSymbol(FileOutcome& outcome) {
     outcome.ModulePitch = first.ModulePitch;
 }
 
-// What the decoder holds for each pixel beyond the BMP: PixelMask's 2 bytes, and at most 4
-// more for the scaled sampler's lists of module edges.
-constexpr std::uint64_t kDecoderBytesPerPixel = 6;
 // A 24-bit BMP takes at least 3 bytes a pixel, so its length bounds the decoder's pixels.
 constexpr std::uint64_t kBmpBytesPerPixel = 3;
 // After a picture this large the decoder is made afresh, so that what it keeps between files
@@ -328,7 +325,7 @@ std::int16_t FileDecoder::Analyze(std::span<const std::uint8_t> bytes, const Job
     // The file's bytes stay in memory through the decoding, so they count with the picture
     // (standard input's are held for the whole batch).
     if (options_.Direct) {
-        Take(input, hold, readBytes_ + fileBytes / kBmpBytesPerPixel * kDecoderBytesPerPixel,
+        Take(input, hold, readBytes_ + fileBytes / kBmpBytesPerPixel * picture::kDecoderBytesPerPixel,
              {"the bitmap of %1 bytes", {Grouped(fileBytes)}});
         decoderRead_ = true;
         return decoder_->AnalyzeBitmap(bytes);
@@ -337,7 +334,7 @@ std::int16_t FileDecoder::Analyze(std::span<const std::uint8_t> bytes, const Job
         picture::PictureBytesToBmp24(bytes, [&](const picture::PictureLoad& load) {
             Take(input, hold,
                  readBytes_ +
-                     std::max(load.PeakBytes, load.BmpBytes + load.Pixels * kDecoderBytesPerPixel),
+                     picture::DecodingBytes(load),
                  load.Width == 0 ? PictureName{"a picture whose header gives no size", {}}
                                  : PictureName{"the picture of %1 × %2 px",
                                                {Grouped(static_cast<std::uint64_t>(load.Width)),
@@ -363,7 +360,7 @@ void FileDecoder::DecodeDocument(FileOutcome& outcome, std::span<const std::uint
     read.Admit = [&](const picture::PictureLoad& load) {
         Take(input, hold,
              fileBytes +
-                 std::max(load.PeakBytes, load.BmpBytes + load.Pixels * kDecoderBytesPerPixel),
+                 picture::DecodingBytes(load),
              {"a page of %1 × %2 px",
               {Grouped(static_cast<std::uint64_t>(load.Width)),
                Grouped(static_cast<std::uint64_t>(load.Height))}});
@@ -460,7 +457,7 @@ void FileDecoder::DecodePictures(FileOutcome& outcome, std::span<const std::uint
         [&](const picture::PictureLoad& load) {
             Take(input, hold,
                  fileBytes +
-                     std::max(load.PeakBytes, load.BmpBytes + load.Pixels * kDecoderBytesPerPixel),
+                     picture::DecodingBytes(load),
                  {"a picture of %1 × %2 px",
                   {Grouped(static_cast<std::uint64_t>(load.Width)),
                    Grouped(static_cast<std::uint64_t>(load.Height))}});

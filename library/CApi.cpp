@@ -1,6 +1,7 @@
 #include <new>
 #include <utility>
 
+#include "library/DecoderRead.h"
 #include "velmira/Reader.h"
 #include "velmira/velmira.h"
 
@@ -44,10 +45,7 @@ velmira_result* Wrapped(velmira::ReadResult read) {
 }
 
 velmira_result* Refused(const char* error) {
-    velmira::ReadResult read;
-    read.status = velmira::ReadStatus::Failed;
-    read.error = error;
-    return Wrapped(std::move(read));
+    return Wrapped(velmira::library::Failed(error));
 }
 
 const velmira::Symbol* SymbolAt(const velmira_result* result, size_t index) {

@@ -1,6 +1,7 @@
 #include "library/DecoderRead.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <algorithm>
 #include <chrono>
 #include <exception>
@@ -9,6 +10,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "decoder/DecodeError.h"
@@ -25,10 +27,6 @@
 namespace velmira::library {
 
 namespace {
-
-// What the decoder holds for each pixel beyond the BMP: its pixel mask, and the scaled
-// sampler's lists of module edges.
-constexpr std::uint64_t kDecoderBytesPerPixel = 6;
 
 // A program without a Qt application of its own gets the set-up velmira-decode has: Qt's
 // messages kept off standard error and, for an SVG's text, an offscreen QGuiApplication made
@@ -113,13 +111,6 @@ Symbol SymbolOf(const decoder::SymbolRead& read, int page, const decoder::Symbol
     return symbol;
 }
 
-ReadResult Failed(std::string error) {
-    ReadResult result;
-    result.status = ReadStatus::Failed;
-    result.error = std::move(error);
-    return result;
-}
-
 // The bounds one read keeps to: its memory, and its time.
 class Bounds {
 public:
@@ -136,15 +127,17 @@ public:
     }
     // Refuses a load that, with the `held` bytes already taken, needs more than the limit.
     void Admit(const picture::PictureLoad& load, std::uint64_t held) const {
-        Take(held + std::max(load.PeakBytes, load.BmpBytes + load.Pixels * kDecoderBytesPerPixel),
-             load.Width, load.Height);
+        Take(held + picture::DecodingBytes(load), PictureNamed(load.Width, load.Height));
     }
-    void Take(std::uint64_t bytes, int width, int height) const {
+    // Refuses `bytes` for `what` ("the document of 1,000 bytes") when they pass the limit.
+    void Take(std::uint64_t bytes, const std::string& what) const {
         if (limit_ == 0 || bytes <= limit_) return;
         throw picture::PictureError(
-            "a picture of %1 × %2 px needs about %3 bytes to decode; the memory limit is %4 bytes",
-            {std::to_string(width), std::to_string(height), std::to_string(bytes),
-             std::to_string(limit_)});
+            "%1 needs about %2 bytes to decode; the memory limit is %3 bytes",
+            {what, std::to_string(bytes), std::to_string(limit_)});
+    }
+    static std::string PictureNamed(int width, int height) {
+        return "a picture of " + std::to_string(width) + " × " + std::to_string(height) + " px";
     }
 
 private:
@@ -170,8 +163,9 @@ std::vector<int> ChosenPages(const ReadOptions& options, int count, const std::s
 std::vector<std::uint8_t> PixelsToBmp(const ImageView& view, const Bounds& bounds) {
     decoder::ModuleAnalyzeImage::RefuseUnreadableSize(view.width, view.height);
     const std::uint64_t pixels = static_cast<std::uint64_t>(view.width) * view.height;
-    bounds.Take(picture::Bmp24Bytes(view.width, view.height) + pixels * kDecoderBytesPerPixel,
-                view.width, view.height);
+    bounds.Take(
+        picture::Bmp24Bytes(view.width, view.height) + pixels * picture::kDecoderBytesPerPixel,
+        Bounds::PictureNamed(view.width, view.height));
     std::vector<std::uint8_t> bmp = picture::NewBmp24(view.width, view.height);
     for (int y = 0; y < view.height; ++y) {
         const std::uint8_t* in = view.data + y * view.stride;
@@ -280,8 +274,16 @@ private:
     ReadResult Document(std::span<const std::uint8_t> bytes) {
         // The renderer keeps a copy of the file beside the caller's.
         const std::uint64_t held = 2 * bytes.size();
-        bounds_.Take(held, 0, 0);
+        bounds_.Take(held, "the document of " + std::to_string(bytes.size()) + " bytes");
         const std::unique_ptr<picture::PageDocument> document = picture::OpenDocument(bytes);
+        // Qt draws an SVG's text through its font database, which ends the process where
+        // there is no QGuiApplication; the library makes one only on Qt's main thread.
+        if (std::string_view(document->KindName()) == "SVG" &&
+            !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            return Failed(
+                "an SVG document is read only where there is a QGuiApplication: in a program "
+                "without a Qt application, on the thread that read first");
+        }
         picture::DocumentReadOptions read;
         read.Pages = ChosenPages(options_, document->PageCount(),
                                  std::string("the ") + document->KindName() + " has pages:");
@@ -343,10 +345,17 @@ private:
 
 }  // namespace
 
+ReadResult Failed(std::string error) {
+    ReadResult result;
+    result.status = ReadStatus::Failed;
+    result.error = std::move(error);
+    return result;
+}
+
 ReadResult ReadWithDecoder(const DecoderInput& input, const ReadOptions& options) {
     try {
         PrepareQt();
-        const picture::ReadingFile reading("a picture");
+        const picture::ReadingFile reading(input.Name);
         OneRead read(options);
         return read.Run(input);
     } catch (const std::bad_alloc&) {

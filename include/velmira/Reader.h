@@ -9,7 +9,13 @@
 //     for (const velmira::Symbol& symbol : result.symbols) std::cout << symbol.text << '\n';
 //
 // "No symbol" is an empty list, never an exception; a file that cannot be read gives
-// ReadStatus::Failed and its error.
+// ReadStatus::Failed and its error. A symbol that was read but does not verify (read as it
+// stands, without correction) is listed with integrity.intact false.
+//
+// Every call reads on its own and may run on any thread. In a program without a Qt
+// application the library sets Qt up as velmira-decode does, the first thread that reads
+// becoming Qt's main thread (read first from the program's main thread); a program with a
+// QGuiApplication or QApplication of its own keeps it, made before the first read.
 
 #include <array>
 #include <cstddef>
@@ -81,10 +87,11 @@ struct Segment {
 
 // What the symbol's own error correction says of the read.
 struct Integrity {
-    bool intact = false;      // every codeword and the format information as stored
-    int codewords = 0;        // data and error correction codewords of the symbol
-    int damagedCodewords = 0; // codewords that differ from a codeword of their block
-    int corrected = 0;        // codewords changed by correction
+    bool intact = false;       // every codeword and the format information as stored
+    int codewords = 0;         // data and error correction codewords of the symbol
+    int damagedCodewords = 0;  // codewords that differ from a codeword of their block; -1
+                               // when some block is beyond correction
+    int corrected = 0;         // codewords changed by correction
 };
 
 enum class Reflectance : std::uint8_t { DarkOnLight, LightOnDark };

@@ -5,9 +5,11 @@
 #include <QByteArray>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/library/LibraryPage.h"
@@ -190,6 +192,85 @@ TEST(LibraryReadTest, TheDesignedProfileReadsASymbolAloneAsShiftJis) {
     ASSERT_EQ(TextsOf(result), std::vector<std::string>{"読み取り"}) << result.error;
 }
 
+// A symbol alone on a white canvas of its own, as grey pixels.
+struct GreyPicture {
+    Canvas Pixels;
+    std::vector<std::uint8_t> Bytes;
+    ImageView View() const {
+        return {Bytes.data(), Pixels.Width(), Pixels.Height(), PixelFormat::Grey8, 0};
+    }
+};
+
+GreyPicture Alone(const testing::Symbol& symbol) {
+    GreyPicture picture{testing::SymbolCanvas(symbol, testing::Framed(4, 4)), {}};
+    picture.Bytes = Laid(picture.Pixels, PixelFormat::Grey8, 0);
+    return picture;
+}
+
+TEST(LibraryReadTest, ADamagedSymbolIsMendedOnlyWhenCorrectionIsAsked) {
+    testing::Symbol symbol = testing::Encode("DAMAGED BUT MENDED", 2, 'H');
+    // The bottom-right 3 × 3 modules hold the first data codewords in every version.
+    for (int row = symbol.Width - 3; row < symbol.Width; ++row) {
+        for (int col = symbol.Width - 3; col < symbol.Width; ++col) {
+            std::uint8_t& dark = symbol.Dark[static_cast<std::size_t>(row * symbol.Width + col)];
+            dark = dark ? 0 : 1;
+        }
+    }
+    const GreyPicture picture = Alone(symbol);
+
+    // Read as it stands, the symbol is reported with what its check found.
+    const ReadResult asStored = Read(picture.View());
+    ASSERT_EQ(asStored.symbols.size(), 1u) << asStored.error;
+    EXPECT_FALSE(asStored.symbols[0].integrity.intact);
+    EXPECT_GT(asStored.symbols[0].integrity.damagedCodewords, 0);
+    EXPECT_EQ(asStored.symbols[0].integrity.corrected, 0);
+
+    ReadOptions correct;
+    correct.correct = true;
+    const ReadResult mended = Read(picture.View(), correct);
+    ASSERT_EQ(TextsOf(mended), std::vector<std::string>{"DAMAGED BUT MENDED"}) << mended.error;
+    EXPECT_FALSE(mended.symbols[0].integrity.intact);
+    EXPECT_GT(mended.symbols[0].integrity.corrected, 0);
+    EXPECT_EQ(mended.symbols[0].integrity.corrected, mended.symbols[0].integrity.damagedCodewords);
+}
+
+TEST(LibraryReadTest, ASymbolBeyondCorrectionAmongTextIsDamaged) {
+    testing::Symbol symbol = testing::Encode("BEYOND", 2, 'L');
+    // Every other module of the right-hand four columns below the format information: some
+    // eight codewords, past the five that version 2-L corrects.
+    for (int row = 9; row < symbol.Width; ++row) {
+        for (int col = symbol.Width - 4; col < symbol.Width; col += 1 + (row % 2)) {
+            std::uint8_t& dark = symbol.Dark[static_cast<std::size_t>(row * symbol.Width + col)];
+            dark = dark ? 0 : 1;
+        }
+    }
+    testing::Page page(420, 260, testing::kPaper);
+    page.Text(200, 30, 400, 5, testing::kInk);
+    page.Draw(symbol, testing::OnPage(30, 40, 5));
+    const std::vector<std::uint8_t> bytes = Laid(page.Pixels(), PixelFormat::Grey8, 0);
+    for (const bool correct : {false, true}) {
+        ReadOptions options;
+        options.correct = correct;
+        const ReadResult result = Read(
+            {bytes.data(), page.Pixels().Width(), page.Pixels().Height(), PixelFormat::Grey8, 0},
+            options);
+        EXPECT_EQ(result.status, ReadStatus::Damaged) << correct << " " << result.error;
+        EXPECT_TRUE(result.symbols.empty()) << correct;
+    }
+}
+
+TEST(LibraryReadTest, TheByteEncodingChosenReadsByteData) {
+    // "café" in ISO-8859-1: not UTF-8, so Auto reads it as Shift-JIS.
+    const GreyPicture picture = Alone(testing::Encode("caf\xE9", 1, 'M'));
+    ReadOptions latin;
+    latin.byteEncoding = ByteEncoding::Iso8859_1;
+    EXPECT_EQ(TextsOf(Read(picture.View(), latin)), std::vector<std::string>{"café"});
+    const ReadResult automatic = Read(picture.View());
+    ASSERT_EQ(automatic.symbols.size(), 1u) << automatic.error;
+    EXPECT_NE(automatic.symbols[0].text, "café");
+    EXPECT_EQ(automatic.symbols[0].bytes, "caf\xE9");
+}
+
 TEST(LibraryReadTest, HostileViewsFailWithAReason) {
     static const std::uint8_t pixels[64] = {};
     const struct {
@@ -295,6 +376,63 @@ TEST_F(LibraryFileTest, ReadsAnSvgWithTextInAProgramWithoutAQtApplication) {
     const std::string path = Write("text.svg", svg.data(), svg.size());
     const ReadResult result = ReadFile(path);
     EXPECT_EQ(TextsOf(result), std::vector<std::string>{"SVG WITH TEXT"}) << result.error;
+}
+
+// Which thread is Qt's main one is decided by a process's first read, so each of these runs in
+// a process of its own (a death test's, started afresh), whatever ran before it here.
+class LibraryThreadDeathTest : public LibraryFileTest {
+protected:
+    void SetUp() override {
+        LibraryFileTest::SetUp();
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        const std::string svg =
+            testing::WriteSvg(testing::Encode("SVG ON A THREAD", 2, 'M'), 4, 0, 0, false,
+                              "<text x=\"4\" y=\"12\" font-size=\"8\">a caption</text>");
+        svg_ = Write("text.svg", svg.data(), svg.size());
+        png_ = Write("page.png", ThreeSymbols().Pixels.Png());
+    }
+    // The SVG read on a thread of its own, after the PNG on this one when `pngFirst`.
+    ReadResult SvgOnAThread(bool pngFirst) {
+        if (pngFirst && ReadFile(png_).symbols.size() != 3) std::_Exit(3);
+        ReadResult result;
+        std::thread([&] { result = ReadFile(svg_); }).join();
+        return result;
+    }
+
+    std::string svg_;
+    std::string png_;
+};
+
+TEST_F(LibraryThreadDeathTest, TheThreadThatReadsFirstReadsAnSvgWithText) {
+    EXPECT_EXIT(
+        {
+            const ReadResult result = SvgOnAThread(false);
+            std::_Exit(TextsOf(result) == std::vector<std::string>{"SVG ON A THREAD"} ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(LibraryThreadDeathTest, AnSvgWithTextOnAnotherThreadIsRefusedNotFatal) {
+    // Qt would end the process drawing the text without a QGuiApplication, which only its
+    // main thread, here the one that read the PNG, can make.
+    EXPECT_EXIT(
+        {
+            const ReadResult result = SvgOnAThread(true);
+            std::_Exit(result.status == ReadStatus::Failed &&
+                               result.error.find("QGuiApplication") != std::string::npos
+                           ? 0
+                           : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(LibraryFileTest, ADocumentPastItsTimeIsGivenUp) {
+    const std::string path = Write("invoice.pdf", testing::InvoicePdf("PAID"));
+    ReadOptions options;
+    options.timeoutSeconds = 1e-9;  // past before the first page is drawn
+    const ReadResult result = ReadFile(path, options);
+    EXPECT_EQ(result.status, ReadStatus::Failed);
+    EXPECT_NE(result.error.find("gave up"), std::string::npos) << result.error;
 }
 
 TEST_F(LibraryFileTest, FilesThatCannotBeReadFailWithTheirReason) {
