@@ -239,7 +239,11 @@ PYBIND11_MODULE(velmira, module) {
         "    for symbol in velmira.read(\"page.png\"):\n"
         "        print(symbol.text)\n\n"
         "Every read is verified against the symbol's own error correction. A picture without\n"
-        "a symbol gives an empty list; a file that cannot be read raises velmira.Error.";
+        "a symbol gives an empty list; a file that cannot be read raises velmira.Error.\n"
+        "A symbol read but not verified (without correct=True) is listed, .intact False.\n\n"
+        "Reads may run on any thread, the GIL released while they do. The first thread that\n"
+        "reads becomes the main thread of the Qt the reader uses (unless the program made a\n"
+        "Qt application of its own first): read first from the main thread.";
     module.attr("__version__") = velmira::Version();
 
     static py::exception<std::runtime_error> error(module, "Error");
@@ -254,7 +258,8 @@ PYBIND11_MODULE(velmira, module) {
         .def_readonly("codewords", &velmira::Integrity::codewords,
                       "The data and error correction codewords of the symbol.")
         .def_readonly("damaged", &velmira::Integrity::damagedCodewords,
-                      "Codewords that differ from a codeword of their block.")
+                      "Codewords that differ from a codeword of their block; -1 when some\n"
+                      "block is beyond correction.")
         .def_readonly("corrected", &velmira::Integrity::corrected,
                       "Codewords changed by correction (correct=True).")
         .def("__repr__", [](const velmira::Integrity& integrity) {

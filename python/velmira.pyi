@@ -33,7 +33,8 @@ class Integrity:
         """The data and error correction codewords of the symbol."""
     @property
     def damaged(self) -> int:
-        """Codewords that differ from a codeword of their block."""
+        """Codewords that differ from a codeword of their block; -1 when some block is beyond
+        correction."""
     @property
     def corrected(self) -> int:
         """Codewords changed by correction (correct=True)."""

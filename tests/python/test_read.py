@@ -139,11 +139,16 @@ def damaged_symbol():
 
 
 def test_correct_mends_damaged_modules():
+    # The bottom-right 2 x 2 modules are the first four bits of the first codeword, where
+    # ISO/IEC 18004's placement starts: one codeword damaged, one corrected.
     (symbol,) = velmira.read(damaged_symbol(), correct=True)
     assert symbol.text == MENDED
     assert not symbol.intact
-    assert symbol.integrity.damaged >= 1 and symbol.integrity.corrected >= 1
-    assert not any(symbol.intact for symbol in velmira.read(damaged_symbol()))
+    assert (symbol.integrity.damaged, symbol.integrity.corrected) == (1, 1)
+    # Read as it stands, the symbol is listed but does not verify.
+    (as_read,) = velmira.read(damaged_symbol())
+    assert not as_read.intact
+    assert (as_read.integrity.damaged, as_read.integrity.corrected) == (1, 0)
 
 
 @pytest.mark.parametrize("picture", [
