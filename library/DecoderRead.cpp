@@ -34,7 +34,8 @@ namespace {
 void PrepareQt() {
     static std::once_flag once;
     std::call_once(once, [] {
-        // Kept to the end of the process: Qt's plugins outlive any static destructor order.
+        // Kept to the end of the process and never destroyed: Qt's own statics, some made
+        // after it, are gone by the time a static's destructor could end its application.
         if (!QCoreApplication::instance()) new picture::QtReadingProcess("libvelmira");
     });
 }
