@@ -1,0 +1,98 @@
+"""Velmira's QR Code reader (ISO/IEC 18004, Model 2, versions 1 to 40)."""
+
+import os
+from typing import Literal, Optional, Protocol, Union
+
+__version__: str
+
+class _Image(Protocol):
+    """A PIL image: its mode, size, pixels and conversion are what the reader uses."""
+
+    mode: str
+    size: tuple[int, int]
+    def tobytes(self) -> bytes: ...
+    def convert(self, mode: str) -> "_Image": ...
+
+class _Pixels(Protocol):
+    """A NumPy array, or any other uint8 pixels behind the buffer protocol."""
+
+    @property
+    def __array_interface__(self) -> dict[str, object]: ...
+
+class Error(Exception):
+    """A file or picture that could not be read; the message says why."""
+
+class Integrity:
+    """What the symbol's own error correction says of the read."""
+
+    @property
+    def intact(self) -> bool:
+        """Every codeword and the format information as stored."""
+    @property
+    def codewords(self) -> int:
+        """The data and error correction codewords of the symbol."""
+    @property
+    def damaged(self) -> int:
+        """Codewords that differ from a codeword of their block; -1 when some block is beyond
+        correction."""
+    @property
+    def corrected(self) -> int:
+        """Codewords changed by correction (correct=True)."""
+
+class Symbol:
+    """One QR Code symbol read."""
+
+    @property
+    def text(self) -> str:
+        """The symbol's text."""
+    @property
+    def bytes(self) -> bytes:
+        """Every segment's bytes as the symbol stores them, joined (Kanji as Shift-JIS)."""
+    @property
+    def position(self) -> list[tuple[float, float]]:
+        """The top-left, top-right, bottom-right and bottom-left corners, as (x, y)."""
+    @property
+    def page(self) -> int:
+        """The page of a document or frame of a picture, from 1; else 0."""
+    @property
+    def intact(self) -> bool:
+        """Every codeword and the format information read as stored."""
+    @property
+    def integrity(self) -> Integrity:
+        """What the symbol's own error correction says of the read."""
+    @property
+    def version(self) -> int:
+        """The version, 1 to 40."""
+    @property
+    def level(self) -> Literal["L", "M", "Q", "H"]:
+        """The error correction level."""
+    @property
+    def mask(self) -> int:
+        """The data mask, 0 to 7."""
+    @property
+    def orientation(self) -> Literal[0, 90, 180, 270]:
+        """How far the symbol is turned clockwise."""
+    @property
+    def mirrored(self) -> bool:
+        """The symbol is mirrored."""
+    @property
+    def complete(self) -> bool:
+        """False where decoding stopped at a mode it does not read."""
+
+# A path, the bytes of a file, a uint8 NumPy array (H x W, H x W x 3, H x W x 4) or a PIL image.
+Source = Union[
+    str, os.PathLike[str], os.PathLike[bytes], bytes, bytearray, memoryview, _Pixels, _Image
+]
+
+def read(
+    source: Source,
+    *,
+    profile: Literal["full", "designed"] = "full",
+    correct: bool = False,
+    byte_encoding: Optional[Literal["shift-jis", "utf-8", "iso-8859-1", "auto"]] = None,
+) -> list[Symbol]:
+    """Reads the QR Code symbols of source (see Source); an empty list where none is read.
+
+    Raises Error for a file or pixels that cannot be read, TypeError for a source of another
+    kind or pixels that are not uint8, ValueError for an array of another shape.
+    """
