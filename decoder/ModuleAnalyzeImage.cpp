@@ -150,7 +150,7 @@ struct LocatorReads {
 // when that one is read, and a group read no way is dropped once, with the reason of the
 // reading that came further (a sampled symbol further than a refused one).
 void ReadCandidates(Locator& locator, LocatorPicture& picture, const DecodeSettings& settings,
-                    LocatorReads& out) {
+                    DecodeWorkspace& workspace, LocatorReads& out) {
     const std::size_t count = locator.Find(picture);
     std::optional<DroppedCandidate> drop;
     int dropProgress = -1;
@@ -163,7 +163,7 @@ void ReadCandidates(Locator& locator, LocatorPicture& picture, const DecodeSetti
         std::string reason = std::move(sample.Refusal);
         if (sample.Symbol) {
             progress = 1;
-            DecodeResult decoded = DecodeSymbol(*sample.Symbol, settings);
+            DecodeResult decoded = DecodeSymbol(*sample.Symbol, settings, workspace);
             if (SymbolRead* read = std::get_if<SymbolRead>(&decoded)) {
                 if (Verified(read->Integrity, settings.Correct)) {
                     out.Reads.push_back(std::move(*read));
@@ -314,7 +314,7 @@ std::int16_t ModuleAnalyzeImage::ReadWithLocators(std::span<const std::uint8_t> 
     for (const std::unique_ptr<Locator>& locator : LocatorsFor(options_)) {
         LocatorReads found;
         try {
-            ReadCandidates(*locator, picture, settings, found);
+            ReadCandidates(*locator, picture, settings, workspace_, found);
         } catch (const DecodeError& e) {
             std::ranges::move(found.Dropped, std::back_inserter(reading_.Dropped));
             if (!others) throw;

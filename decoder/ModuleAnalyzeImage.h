@@ -7,6 +7,7 @@
 #include "decoder/AnalyzeResult.h"
 #include "decoder/DecodeError.h"
 #include "decoder/MessageBoxPort.h"
+#include "decoder/decode/DecodeSymbol.h"
 #include "decoder/designed/DecodeContext.h"
 #include "decoder/locate/LuminanceReader.h"
 #include "decoder/locate/PictureReading.h"
@@ -118,6 +119,7 @@ private:
 
     DecodeContext context_;
     PictureReading reading_;
+    DecodeWorkspace workspace_;  // what the wider reading's decoding keeps between symbols
     // The grey levels and their blocks, when ReadBitmap's pass made them for this read.
     BlockExtremes blocks_;
     bool luminanceRead_ = false;

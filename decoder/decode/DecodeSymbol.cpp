@@ -7,6 +7,7 @@
 #include "decoder/decode/DecodeStages.h"
 #include "decoder/decode/IntegrityCheck.h"
 #include "decoder/decode/SegmentDecoder.h"
+#include "decoder/designed/DecodeContext.h"
 #include "decoder/geometry/BlockLayout.h"
 #include "decoder/geometry/FormatInformation.h"
 #include "decoder/geometry/FunctionPatterns.h"
@@ -47,10 +48,20 @@ SymbolRead ReadOfContext(const DecodeContext& c, std::int16_t result) {
     return r;
 }
 
+DecodeWorkspace::DecodeWorkspace() : stages_(std::make_unique<DecodeContext>()) {}
+
+DecodeWorkspace::~DecodeWorkspace() = default;
+
 DecodeResult DecodeSymbol(const SampledSymbol& symbol, const DecodeSettings& settings) {
-    // The stages run over a context of this thread's own, which keeps only its resources
+    DecodeWorkspace workspace;
+    return DecodeSymbol(symbol, settings, workspace);
+}
+
+DecodeResult DecodeSymbol(const SampledSymbol& symbol, const DecodeSettings& settings,
+                          DecodeWorkspace& workspace) {
+    // The stages run over the workspace's context, which keeps only its resources
     // (converters, module maps) from one call to the next: every result is set afresh.
-    thread_local DecodeContext c;
+    DecodeContext& c = *workspace.stages_;
     c.Text = settings.Text;
     c.ModuleMatrix = symbol.Modules;
     c.SymbolSize = c.SymbolHeight = Int16(symbol.Size);

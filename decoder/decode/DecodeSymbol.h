@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -33,8 +34,28 @@ struct SymbolFailure {
 // A decoded symbol (its integrity report says whether it verified), or why it is not one.
 using DecodeResult = std::variant<SymbolRead, SymbolFailure>;
 
+struct DecodeContext;
+
+// What decoding keeps from one symbol to the next: the stages' converters and module maps,
+// never a result. A decoder owns one, so that nothing of it outlives the decoder.
+class DecodeWorkspace {
+public:
+    DecodeWorkspace();
+    ~DecodeWorkspace();
+    DecodeWorkspace(const DecodeWorkspace&) = delete;
+    DecodeWorkspace& operator=(const DecodeWorkspace&) = delete;
+
+private:
+    friend DecodeResult DecodeSymbol(const SampledSymbol&, const DecodeSettings&, DecodeWorkspace&);
+    std::unique_ptr<DecodeContext> stages_;
+};
+
 // Reads the format and version information of `symbol`, checks its integrity, reads its
-// codewords once and decodes its segments. Nothing is kept between two calls.
+// codewords once and decodes its segments. No result of one call is seen by the next; the
+// workspace only spares the next call opening its converters and building its maps again.
+DecodeResult DecodeSymbol(const SampledSymbol& symbol, const DecodeSettings& settings,
+                          DecodeWorkspace& workspace);
+// The same with a workspace of its own, for a single symbol.
 DecodeResult DecodeSymbol(const SampledSymbol& symbol, const DecodeSettings& settings);
 
 }  // namespace velmira::decoder
