@@ -15,8 +15,11 @@ namespace velmira::library {
 
 decoder::ReadOptions DecoderOptionsFor(const ReadRequest& request) {
     decoder::ReadOptions read = decoder::ReadOptions::ForProfile(request.Profile);
-    read.Correct = request.Correct;
+    if (request.Locator) read.Locator = *request.Locator;
     if (request.Bytes) read.Text.Bytes = *request.Bytes;
+    if (request.FollowEci) read.Text.FollowEci = true;
+    read.Correct = request.Correct;
+    if (request.Scaled) read.Sampler = decoder::Sampling::Scaled;
     return read;
 }
 
@@ -35,7 +38,6 @@ decoder::ModuleAnalyzeImage& Reader::Start(const ReadRequest& request) {
 // correction again as it stands.
 std::int16_t Reader::WithRetry(const ReadRequest& request, ReadOutcome& outcome,
                                const std::function<std::int16_t()>& analyze) {
-    outcome.DecoderRead = true;
     try {
         return analyze();
     } catch (const decoder::DecodeError& error) {
@@ -100,12 +102,14 @@ ReadOutcome Reader::Run(const ReadRequest& request, Analyze analyze) {
 
 ReadOutcome Reader::ReadBitmap(std::span<const std::uint8_t> bmp, const ReadRequest& request) {
     return Run(request, [&](ReadOutcome& outcome) {
+        outcome.DecoderRead = true;
         Collect(WithRetry(request, outcome, [&] { return decoder_->AnalyzeBitmap(bmp); }), outcome);
     });
 }
 
 ReadOutcome Reader::ReadLuminance(const decoder::LuminanceRows& rows, const ReadRequest& request) {
     return Run(request, [&](ReadOutcome& outcome) {
+        outcome.DecoderRead = true;
         Collect(WithRetry(request, outcome, [&] { return decoder_->AnalyzeLuminance(rows); }),
                 outcome);
     });
@@ -136,6 +140,7 @@ void Reader::Picture(std::span<const std::uint8_t> bytes, const ReadRequest& req
         picture::PictureBytesToBmp24(bytes, [&](const picture::PictureLoad& load) {
             if (request.Admit) request.Admit(LoadKind::Picture, load, picture::DecodingBytes(load));
         });
+    outcome.DecoderRead = true;
     Collect(WithRetry(request, outcome, [&] { return decoder_->AnalyzeBitmap(bmp); }), outcome);
 }
 
@@ -169,12 +174,14 @@ void Reader::Document(std::span<const std::uint8_t> bytes, const ReadRequest& re
     outcome.FinderFound = found.FinderFound;
     for (const picture::DocumentSymbol& s : found.Symbols)
         outcome.Reads.push_back({s.Read, s.Page, s.PagePosition, s.Dpi});
+    if (found.PageError) {
+        outcome.Picture = found.PageError->Error;
+        outcome.PictureNumber = found.PageError->Page;
+    }
     if (!outcome.Reads.empty()) {
         outcome.End = ReadEnd::Read;
     } else if (found.PagesRead == 0 && found.PageError) {
         outcome.End = ReadEnd::Unreadable;
-        outcome.Picture = found.PageError->Error;
-        outcome.PictureNumber = found.PageError->Page;
     } else {
         outcome.End = ReadEnd::NoneRead;
     }

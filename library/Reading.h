@@ -29,8 +29,12 @@ enum class LoadKind {
 struct ReadRequest {
     decoder::ReadOptions::Profile Profile = decoder::ReadOptions::Profile::Full;
     bool Correct = false;
-    // How byte segments read; none: as the profile reads them.
+    // Where symbols are looked for and how byte segments read; none: as the profile has it.
+    std::optional<decoder::ReadOptions::Locate> Locator;
     std::optional<decoder::ByteEncoding> Bytes;
+    bool FollowEci = false;  // ECI headers followed whatever the profile
+    bool Scaled = false;     // modules of any real size sampled
+
     // A symbol beyond correction is read again as it stands, and the outcome says so.
     bool RetryUncorrected = false;
     // The pages of a document, or pictures of a file of several, that are read, from the
@@ -82,7 +86,8 @@ struct ReadOutcome {
     std::vector<picture::PageDrawing> Drawings;      // of a document's pages
     std::optional<decoder::DecodeError> Decoding;
     std::optional<picture::PictureError> Picture;
-    // The page or picture Picture belongs to, from 1; 0 for the file itself.
+    // The page or picture Picture belongs to, from 1; 0 for the file itself. A document's
+    // first page that could not be drawn is kept here even when others were read.
     int PictureNumber = 0;
     // The decoder read the file: its context and reading are the file's own.
     bool DecoderRead = false;
