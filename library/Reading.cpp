@@ -136,10 +136,31 @@ ReadOutcome Reader::ReadBytes(std::span<const std::uint8_t> bytes, const ReadReq
 
 void Reader::Picture(std::span<const std::uint8_t> bytes, const ReadRequest& request,
                      ReadOutcome& outcome) {
-    const std::vector<std::uint8_t> bmp =
-        picture::PictureBytesToBmp24(bytes, [&](const picture::PictureLoad& load) {
-            if (request.Admit) request.Admit(LoadKind::Picture, load, picture::DecodingBytes(load));
-        });
+    const auto admit = [&](const picture::PictureLoad& load) {
+        if (request.Admit) request.Admit(LoadKind::Picture, load, picture::DecodingBytes(load));
+    };
+    // The full profile reads a picture of greys as its grey levels, as they are loaded; one of
+    // colours, whose blue the box locators' threshold reads, and every picture the designed
+    // reading reads, as the BMP it was designed for.
+    if (request.Profile == decoder::ReadOptions::Profile::Full) {
+        const picture::DecoderPicture loaded = picture::PictureBytesToDecoderPicture(bytes, admit);
+        outcome.DecoderRead = true;
+        if (const std::optional<picture::GreyPicture>& grey = loaded.Grey) {
+            Collect(
+                WithRetry(request, outcome,
+                          [&] {
+                              return decoder_->AnalyzeLuminance(
+                                  {grey->Levels.data(), grey->Width, grey->Height, grey->Width});
+                          }),
+                outcome);
+        } else {
+            Collect(
+                WithRetry(request, outcome, [&] { return decoder_->AnalyzeBitmap(loaded.Bmp); }),
+                outcome);
+        }
+        return;
+    }
+    const std::vector<std::uint8_t> bmp = picture::PictureBytesToBmp24(bytes, admit);
     outcome.DecoderRead = true;
     Collect(WithRetry(request, outcome, [&] { return decoder_->AnalyzeBitmap(bmp); }), outcome);
 }

@@ -4,8 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QImage>
+#include <QPainter>
 #include <string>
+#include <vector>
+
+#include "decoder/locate/LuminanceReader.h"
+#include "picture/Bmp24.h"
+#include "picture/QtPicture.h"
 
 #include "tests/app/TestPictures.h"
 
@@ -81,6 +88,110 @@ TEST(ReadingTest, AnIntactSymbolIsReadOnceWithCorrection) {
     ASSERT_EQ(read.Reads.size(), 1u);
     EXPECT_EQ(read.Reads.front().Read.DecodedText, text);
     EXPECT_EQ(read.Reads.front().Page, 0);
+}
+
+// The bytes of `picture` saved in `format` ("PNG", "JPG", "BMP").
+std::vector<std::uint8_t> Saved(const QImage& picture, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(picture.save(&buffer, format));
+    return {bytes.begin(), bytes.end()};
+}
+
+// One symbol in forms each road loads its own way: libspng's grey, one-bit and palette of
+// greys (as qrencode writes), and Qt's readers.
+struct PictureCase {
+    const char* What;
+    std::vector<std::uint8_t> Bytes;
+};
+
+QImage Recoloured(const QImage& symbol, QRgb dark, QRgb light, QImage::Format format) {
+    QImage picture(symbol.size(), format);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qGray(symbol.pixel(x, y)) < 128 ? dark : light);
+    }
+    return picture;
+}
+
+std::vector<PictureCase> GreyPictures(const std::string& text) {
+    const QImage symbol = testing::SymbolPicture(text);
+    QImage palette = symbol.convertToFormat(QImage::Format_Mono);
+    palette.setColorTable({qRgb(250, 250, 250), qRgb(30, 30, 30)});
+    return {
+        {"grey PNG", Saved(symbol.convertToFormat(QImage::Format_Grayscale8), "PNG")},
+        {"one-bit PNG", Saved(symbol.convertToFormat(QImage::Format_Mono), "PNG")},
+        {"palette PNG of greys", Saved(palette, "PNG")},
+        {"grey JPEG", Saved(symbol.convertToFormat(QImage::Format_Grayscale8), "JPG")},
+        {"grey BMP", Saved(symbol.convertToFormat(QImage::Format_RGB32), "BMP")},
+    };
+}
+
+TEST(ReadingTest, APictureOfGreysReachesTheDecoderAsTheLevelsOfItsBmp) {
+    for (const PictureCase& c : GreyPictures("grey rows and BMP alike")) {
+        SCOPED_TRACE(c.What);
+        const picture::DecoderPicture loaded = picture::PictureBytesToDecoderPicture(c.Bytes);
+        ASSERT_TRUE(loaded.Grey);
+        EXPECT_TRUE(loaded.Bmp.empty());
+        const picture::GreyPicture& grey = *loaded.Grey;
+        std::vector<std::uint8_t> bmp = picture::PictureBytesToBmp24(c.Bytes);
+        ASSERT_GT(grey.Width, 0);
+        ASSERT_EQ(bmp.size(), picture::Bmp24Bytes(grey.Width, grey.Height));
+        int differing = 0;
+        for (int y = 0; y < grey.Height; ++y) {
+            const std::uint8_t* row = picture::Bmp24Row(bmp, grey.Height, y);
+            for (int x = 0; x < grey.Width; ++x) {
+                // A grey's blue, which the box locators threshold, is its level too.
+                const std::uint8_t level =
+                    grey.Levels[static_cast<std::size_t>(y) * grey.Width + x];
+                if (level != decoder::GreyLevel(row[3 * x + 2], row[3 * x + 1], row[3 * x]) ||
+                    level != row[3 * x])
+                    ++differing;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+TEST(ReadingTest, APictureOfColoursReachesTheDecoderAsItsBmp) {
+    const QImage symbol = testing::SymbolPicture("colours");
+    const QImage coloured =
+        Recoloured(symbol, qRgb(20, 40, 110), qRgb(250, 230, 120), QImage::Format_RGB32);
+    for (const char* format : {"PNG", "JPG", "BMP"}) {
+        SCOPED_TRACE(format);
+        const std::vector<std::uint8_t> bytes = Saved(coloured, format);
+        const picture::DecoderPicture loaded = picture::PictureBytesToDecoderPicture(bytes);
+        EXPECT_FALSE(loaded.Grey);
+        EXPECT_EQ(loaded.Bmp, picture::PictureBytesToBmp24(bytes));
+    }
+}
+
+TEST(ReadingTest, TheFullProfileReadsPicturesAsTheirBmpsRead) {
+    const std::string text = "grey rows and BMP alike";
+    for (const PictureCase& c : GreyPictures(text)) {
+        SCOPED_TRACE(c.What);
+        Reader reader;
+        ReadRequest request;  // the full profile
+        const ReadOutcome grey = reader.ReadBytes(c.Bytes, request);
+        const ReadOutcome bmp = reader.ReadBitmap(picture::PictureBytesToBmp24(c.Bytes), request);
+        ASSERT_EQ(grey.End, ReadEnd::Read);
+        ASSERT_EQ(bmp.End, ReadEnd::Read);
+        EXPECT_EQ(grey.Result, bmp.Result);
+        ASSERT_EQ(grey.Reads.size(), 1u);
+        ASSERT_EQ(bmp.Reads.size(), 1u);
+        const decoder::SymbolRead& a = grey.Reads.front().Read;
+        const decoder::SymbolRead& b = bmp.Reads.front().Read;
+        EXPECT_EQ(a.DecodedText, text);
+        EXPECT_EQ(a.DecodedText, b.DecodedText);
+        EXPECT_EQ(a.Version, b.Version);
+        EXPECT_EQ(a.MaskPattern, b.MaskPattern);
+        EXPECT_EQ(a.Locator, b.Locator);
+        for (std::size_t k = 0; k < a.Corners.size(); ++k) {
+            EXPECT_EQ(a.Corners[k].X, b.Corners[k].X) << k;
+            EXPECT_EQ(a.Corners[k].Y, b.Corners[k].Y) << k;
+        }
+    }
 }
 
 }  // namespace
