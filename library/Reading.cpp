@@ -28,7 +28,8 @@ decoder::ModuleAnalyzeImage& Reader::Start(const ReadRequest& request) {
     if (decoder_) {
         decoder_->SetOptions(read);
     } else {
-        decoder_.emplace(port_, read);
+        owned_.emplace(port_, read);
+        decoder_ = &*owned_;
     }
     port_.Shown.clear();
     return *decoder_;
@@ -76,6 +77,23 @@ void Reader::Collect(std::int16_t result, ReadOutcome& outcome) {
     outcome.End = ReadEnd::Read;
 }
 
+void Reader::ReadGrey(const picture::GreyPicture& grey, const ReadRequest& request,
+                      ReadOutcome& outcome) {
+    ReadRows({grey.Levels.data(), grey.Width, grey.Height, grey.Width}, request, outcome);
+}
+
+void Reader::ReadRows(const decoder::LuminanceRows& rows, const ReadRequest& request,
+                      ReadOutcome& outcome) {
+    outcome.DecoderRead = true;
+    Collect(WithRetry(request, outcome, [&] { return decoder_->AnalyzeLuminance(rows); }), outcome);
+}
+
+void Reader::ReadBmp(std::span<const std::uint8_t> bmp, const ReadRequest& request,
+                     ReadOutcome& outcome) {
+    outcome.DecoderRead = true;
+    Collect(WithRetry(request, outcome, [&] { return decoder_->AnalyzeBitmap(bmp); }), outcome);
+}
+
 template <typename Analyze>
 ReadOutcome Reader::Run(const ReadRequest& request, Analyze analyze) {
     ReadOutcome outcome;
@@ -101,17 +119,20 @@ ReadOutcome Reader::Run(const ReadRequest& request, Analyze analyze) {
 }
 
 ReadOutcome Reader::ReadBitmap(std::span<const std::uint8_t> bmp, const ReadRequest& request) {
-    return Run(request, [&](ReadOutcome& outcome) {
-        outcome.DecoderRead = true;
-        Collect(WithRetry(request, outcome, [&] { return decoder_->AnalyzeBitmap(bmp); }), outcome);
-    });
+    return Run(request, [&](ReadOutcome& outcome) { ReadBmp(bmp, request, outcome); });
 }
 
 ReadOutcome Reader::ReadLuminance(const decoder::LuminanceRows& rows, const ReadRequest& request) {
+    return Run(request, [&](ReadOutcome& outcome) { ReadRows(rows, request, outcome); });
+}
+
+ReadOutcome Reader::ReadPicture(const QImage& picture, const ReadRequest& request) {
     return Run(request, [&](ReadOutcome& outcome) {
-        outcome.DecoderRead = true;
-        Collect(WithRetry(request, outcome, [&] { return decoder_->AnalyzeLuminance(rows); }),
-                outcome);
+        if (request.Profile == decoder::ReadOptions::Profile::Full && picture.allGray()) {
+            ReadGrey(picture::EncodeGrey8(picture), request, outcome);
+        } else {
+            ReadBmp(picture::EncodeBmp24(picture), request, outcome);
+        }
     });
 }
 
@@ -144,25 +165,14 @@ void Reader::Picture(std::span<const std::uint8_t> bytes, const ReadRequest& req
     // reading reads, as the BMP it was designed for.
     if (request.Profile == decoder::ReadOptions::Profile::Full) {
         const picture::DecoderPicture loaded = picture::PictureBytesToDecoderPicture(bytes, admit);
-        outcome.DecoderRead = true;
-        if (const std::optional<picture::GreyPicture>& grey = loaded.Grey) {
-            Collect(
-                WithRetry(request, outcome,
-                          [&] {
-                              return decoder_->AnalyzeLuminance(
-                                  {grey->Levels.data(), grey->Width, grey->Height, grey->Width});
-                          }),
-                outcome);
+        if (loaded.Grey) {
+            ReadGrey(*loaded.Grey, request, outcome);
         } else {
-            Collect(
-                WithRetry(request, outcome, [&] { return decoder_->AnalyzeBitmap(loaded.Bmp); }),
-                outcome);
+            ReadBmp(loaded.Bmp, request, outcome);
         }
         return;
     }
-    const std::vector<std::uint8_t> bmp = picture::PictureBytesToBmp24(bytes, admit);
-    outcome.DecoderRead = true;
-    Collect(WithRetry(request, outcome, [&] { return decoder_->AnalyzeBitmap(bmp); }), outcome);
+    ReadBmp(picture::PictureBytesToBmp24(bytes, admit), request, outcome);
 }
 
 void Reader::Document(std::span<const std::uint8_t> bytes, const ReadRequest& request,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "picture/FailedRead.h"
 #include "picture/PictureError.h"
 #include "picture/PictureLoad.h"
+#include "picture/PngPicture.h"
 
 namespace velmira::library {
 
@@ -111,19 +113,35 @@ decoder::ReadOptions DecoderOptionsFor(const ReadRequest& request);
 // Reads files and pixels, one at a time, keeping its decoder between them: a worker owns one.
 class Reader {
 public:
+    Reader() = default;
+    // Reads through `decoder`, whose message port shows the size warnings, which Warnings
+    // then never holds; `decoder` outlives the reader.
+    explicit Reader(decoder::ModuleAnalyzeImage& decoder) : decoder_(&decoder) {}
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
     // The bytes of a picture or document file.
     ReadOutcome ReadBytes(std::span<const std::uint8_t> bytes, const ReadRequest& request);
     // A 24-bit BMP as it is, read by the designed reading's loader.
     ReadOutcome ReadBitmap(std::span<const std::uint8_t> bmp, const ReadRequest& request);
     // 8-bit grey rows where they lie.
     ReadOutcome ReadLuminance(const decoder::LuminanceRows& rows, const ReadRequest& request);
+    // A picture already loaded: in the full profile a picture of greys as its grey rows, any
+    // other as its 24-bit BMP, composited on white.
+    ReadOutcome ReadPicture(const QImage& picture, const ReadRequest& request);
 
     // The decoder of the last read, its context and reading that read's (when DecoderRead).
     const decoder::ModuleAnalyzeImage& Decoder() const { return *decoder_; }
     // The size warnings the designed profile gave in the last read.
     const std::vector<decoder::SizeRejection>& Warnings() const { return port_.Shown; }
     // Lets go of the decoder, and what it keeps between files; the next read makes another.
-    void Release() { decoder_.reset(); }
+    // An outside decoder is kept.
+    void Release() {
+        if (owned_) {
+            owned_.reset();
+            decoder_ = nullptr;
+        }
+    }
 
 private:
     decoder::ModuleAnalyzeImage& Start(const ReadRequest& request);
@@ -138,9 +156,16 @@ private:
     void Pictures(std::span<const std::uint8_t> bytes, int count, const ReadRequest& request,
                   ReadOutcome& outcome);
     void Collect(std::int16_t result, ReadOutcome& outcome);
+    void ReadGrey(const picture::GreyPicture& grey, const ReadRequest& request,
+                  ReadOutcome& outcome);
+    void ReadRows(const decoder::LuminanceRows& rows, const ReadRequest& request,
+                  ReadOutcome& outcome);
+    void ReadBmp(std::span<const std::uint8_t> bmp, const ReadRequest& request,
+                 ReadOutcome& outcome);
 
     decoder::RecordingMessageBox port_;
-    std::optional<decoder::ModuleAnalyzeImage> decoder_;
+    std::optional<decoder::ModuleAnalyzeImage> owned_;
+    decoder::ModuleAnalyzeImage* decoder_ = nullptr;  // owned_'s, or the outside one
 };
 
 }  // namespace velmira::library
