@@ -75,7 +75,7 @@ enum class ReadEnd {
     NoneRead,      // every page or picture chosen was read, and none gave a symbol
 };
 
-// What the pages or pictures of a file came to when none of them gave a symbol.
+// What was read: one picture (or pixels), a document of pages, or a file of several pictures.
 enum class FileOf { Picture, Document, Pictures };
 
 struct ReadOutcome {

@@ -78,10 +78,10 @@ bool GreyPalette(spng_ctx* ctx, const spng_ihdr& ihdr, bool transparency, spng_p
 // What became of a PNG.
 enum class PngRoad { LeftToQt, Colour, Decoded };
 
-// `grey`: only a PNG of greys is decoded, a palette of greys handed over as its indices
+// `greysOnly`: only a PNG of greys is decoded, a palette of greys handed over as its indices
 // (GreyPalette, `plte` its colours); one of colours is left undecoded as Colour.
 template <typename Start, typename Each>
-PngRoad DecodePng(std::span<const std::uint8_t> fileBytes, const AdmitLoad& admit, bool grey_,
+PngRoad DecodePng(std::span<const std::uint8_t> fileBytes, const AdmitLoad& admit, bool greysOnly,
                   spng_plte& plte, Start start, Each each) {
     if (fileBytes.size() < sizeof kPngSignature ||
         std::memcmp(fileBytes.data(), kPngSignature, sizeof kPngSignature) != 0) {
@@ -121,13 +121,13 @@ PngRoad DecodePng(std::span<const std::uint8_t> fileBytes, const AdmitLoad& admi
                           : grey ? SPNG_FMT_G8
                           : rgb  ? SPNG_FMT_RGB8
                                  : SPNG_FMT_RGBA8;
-    const bool greyPalette = grey_ && GreyPalette(ctx.get(), ihdr, transparency, plte);
+    const bool greyPalette = greysOnly && GreyPalette(ctx.get(), ihdr, transparency, plte);
     const RowLayout layout = greyPalette ? RowLayout::GreyPalette
                              : oneBit    ? RowLayout::OneBit
                              : grey      ? RowLayout::Grey
                              : rgb       ? RowLayout::Rgb
                                          : RowLayout::Rgba;
-    if (grey_ && !greyPalette && ihdr.color_type != SPNG_COLOR_TYPE_GRAYSCALE &&
+    if (greysOnly && !greyPalette && ihdr.color_type != SPNG_COLOR_TYPE_GRAYSCALE &&
         ihdr.color_type != SPNG_COLOR_TYPE_GRAYSCALE_ALPHA) {
         return PngRoad::Colour;
     }
