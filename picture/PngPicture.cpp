@@ -60,29 +60,32 @@ void RequireWholeImage(spng_ctx* ctx) {
 // The layout of the rows a PNG is decoded to.
 enum class RowLayout { OneBit, Grey, Rgb, Rgba, GreyPalette };
 
-// Whether every colour of the PNG's palette is a grey, and no pixel transparent: its indices
-// then stand for grey levels alone.
-bool GreyPalette(spng_ctx* ctx, const spng_ihdr& ihdr, bool transparency, spng_plte& plte) {
-    if (ihdr.color_type != SPNG_COLOR_TYPE_INDEXED || transparency) return false;
+// Whether every colour of the PNG's palette is a grey once composited on white, as the BMP
+// road composites each pixel, tRNS applied; `levels` then holds the grey of each index.
+bool GreyPalette(spng_ctx* ctx, const spng_ihdr& ihdr, std::uint8_t (&levels)[256]) {
+    if (ihdr.color_type != SPNG_COLOR_TYPE_INDEXED) return false;
+    spng_plte plte{};
     if (spng_get_plte(ctx, &plte) != 0) return false;
-    for (std::uint32_t k = 0; k < plte.n_entries; ++k) {
+    spng_trns trns{};
+    const std::uint32_t alphas = spng_get_trns(ctx, &trns) == 0 ? trns.n_type3_entries : 0;
+    for (std::uint32_t k = 0; k < plte.n_entries && k < 256; ++k) {
         const spng_plte_entry& e = plte.entries[k];
-        if (e.red != e.green || e.green != e.blue) return false;
+        std::uint8_t bgr[3];
+        PutOverWhite(bgr, e.red, e.green, e.blue, k < alphas ? trns.type3_alpha[k] : 255);
+        if (bgr[0] != bgr[1] || bgr[1] != bgr[2]) return false;
+        levels[k] = bgr[0];
     }
     return true;
 }
 
-// Decodes a PNG that the libspng road takes row by row: `start` is told its size, `each` gets
-// every row, its number from the top and its pixels in `layout`. False when the PNG is left
-// to Qt.
 // What became of a PNG.
 enum class PngRoad { LeftToQt, Colour, Decoded };
 
 // `greysOnly`: only a PNG of greys is decoded, a palette of greys handed over as its indices
-// (GreyPalette, `plte` its colours); one of colours is left undecoded as Colour.
+// (GreyPalette, `levels` the grey of each); one of colours is left undecoded as Colour.
 template <typename Start, typename Each>
 PngRoad DecodePng(std::span<const std::uint8_t> fileBytes, const AdmitLoad& admit, bool greysOnly,
-                  spng_plte& plte, Start start, Each each) {
+                  std::uint8_t (&levels)[256], Start start, Each each) {
     if (fileBytes.size() < sizeof kPngSignature ||
         std::memcmp(fileBytes.data(), kPngSignature, sizeof kPngSignature) != 0) {
         return PngRoad::LeftToQt;
@@ -121,7 +124,7 @@ PngRoad DecodePng(std::span<const std::uint8_t> fileBytes, const AdmitLoad& admi
                           : grey ? SPNG_FMT_G8
                           : rgb  ? SPNG_FMT_RGB8
                                  : SPNG_FMT_RGBA8;
-    const bool greyPalette = greysOnly && GreyPalette(ctx.get(), ihdr, transparency, plte);
+    const bool greyPalette = greysOnly && GreyPalette(ctx.get(), ihdr, levels);
     const RowLayout layout = greyPalette ? RowLayout::GreyPalette
                              : oneBit    ? RowLayout::OneBit
                              : grey      ? RowLayout::Grey
@@ -178,9 +181,9 @@ std::optional<std::vector<std::uint8_t>> PngToBmp24(std::span<const std::uint8_t
     std::vector<std::uint8_t> bmp;
     int width = 0;
     int height = 0;
-    spng_plte plte{};
+    std::uint8_t levels[256] = {};
     const PngRoad road = DecodePng(
-        fileBytes, admit, false, plte,
+        fileBytes, admit, false, levels,
         [&](int w, int h, int) {
             width = w;
             height = h;
@@ -224,15 +227,12 @@ std::optional<std::vector<std::uint8_t>> PngToBmp24(std::span<const std::uint8_t
 std::optional<GreyPicture> PngToGrey8(std::span<const std::uint8_t> fileBytes,
                                       const AdmitLoad& admit, bool& colour) {
     GreyPicture grey;
-    spng_plte plte{};
     int bits = 8;
     std::uint8_t levels[256] = {};
     const PngRoad road = DecodePng(
-        fileBytes, admit, true, plte,
+        fileBytes, admit, true, levels,
         [&](int width, int height, int bitDepth) {
             bits = bitDepth;
-            for (std::uint32_t k = 0; k < plte.n_entries && k < 256; ++k)
-                levels[k] = plte.entries[k].red;
             grey.Width = width;
             grey.Height = height;
             grey.Levels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));

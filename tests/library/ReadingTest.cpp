@@ -115,6 +115,42 @@ QImage Recoloured(const QImage& symbol, QRgb dark, QRgb light, QImage::Format fo
     return picture;
 }
 
+// The PNG's bytes with a tRNS chunk of `alphas` after its PLTE, as qrencode writes one.
+std::vector<std::uint8_t> WithPaletteAlphas(std::vector<std::uint8_t> png,
+                                            const std::vector<std::uint8_t>& alphas) {
+    const auto crc32 = [](const std::vector<std::uint8_t>& bytes) {
+        std::uint32_t crc = 0xFFFFFFFFu;
+        for (const std::uint8_t byte : bytes) {
+            crc ^= byte;
+            for (int k = 0; k < 8; ++k)
+                crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+        }
+        return ~crc;
+    };
+    std::size_t at = 8;
+    for (;;) {
+        const std::uint32_t length = std::uint32_t{png[at]} << 24 |
+                                     std::uint32_t{png[at + 1]} << 16 |
+                                     std::uint32_t{png[at + 2]} << 8 | png[at + 3];
+        const std::string type(png.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                               png.begin() + static_cast<std::ptrdiff_t>(at + 8));
+        at += 12 + length;
+        if (type == "PLTE") break;
+    }
+    std::vector<std::uint8_t> typed{'t', 'R', 'N', 'S'};
+    typed.insert(typed.end(), alphas.begin(), alphas.end());
+    const std::uint32_t crc = crc32(typed);
+    const auto size = static_cast<std::uint32_t>(alphas.size());
+    std::vector<std::uint8_t> chunk{
+        static_cast<std::uint8_t>(size >> 24), static_cast<std::uint8_t>(size >> 16),
+        static_cast<std::uint8_t>(size >> 8), static_cast<std::uint8_t>(size)};
+    chunk.insert(chunk.end(), typed.begin(), typed.end());
+    for (const int shift : {24, 16, 8, 0})
+        chunk.push_back(static_cast<std::uint8_t>(crc >> shift));
+    png.insert(png.begin() + static_cast<std::ptrdiff_t>(at), chunk.begin(), chunk.end());
+    return png;
+}
+
 std::vector<PictureCase> GreyPictures(const std::string& text) {
     const QImage symbol = testing::SymbolPicture(text);
     QImage palette = symbol.convertToFormat(QImage::Format_Mono);
@@ -123,6 +159,10 @@ std::vector<PictureCase> GreyPictures(const std::string& text) {
         {"grey PNG", Saved(symbol.convertToFormat(QImage::Format_Grayscale8), "PNG")},
         {"one-bit PNG", Saved(symbol.convertToFormat(QImage::Format_Mono), "PNG")},
         {"palette PNG of greys", Saved(palette, "PNG")},
+        {"palette PNG of greys, opaque in its tRNS",
+         WithPaletteAlphas(Saved(palette, "PNG"), {255, 255})},
+        {"palette PNG of greys, half transparent in its tRNS",
+         WithPaletteAlphas(Saved(palette, "PNG"), {255, 200})},
         {"grey JPEG", Saved(symbol.convertToFormat(QImage::Format_Grayscale8), "JPG")},
         {"grey BMP", Saved(symbol.convertToFormat(QImage::Format_RGB32), "BMP")},
     };
