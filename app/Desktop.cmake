@@ -18,7 +18,7 @@ add_library(velmira_forms STATIC
     WindowPlacement.cpp
 )
 target_include_directories(velmira_forms PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(velmira_forms PUBLIC velmira_decoder velmira_picture_documents Qt6::Gui
+target_link_libraries(velmira_forms PUBLIC velmira_reading Qt6::Gui
                       PRIVATE velmira_warnings)
 set_property(SOURCE ProgramFacts.cpp APPEND PROPERTY COMPILE_DEFINITIONS
     VELMIRA_VERSION="${PROJECT_VERSION}"

@@ -137,6 +137,7 @@ FormMain::FormMain(Platform& platform, FormQRImage& qrImage, decoder::ModuleAnal
     : platform_(platform),
       qrImage_(qrImage),
       decoder_(decoder),
+      reader_(decoder),
       files_(files),
       facts_(std::move(facts)),
       settings_(settings) {}
@@ -454,9 +455,19 @@ void FormMain::ShowImage(const QImage& picture) {
 }
 
 void FormMain::AnalyzeShownImage() {
+    // The full profile reads the shown picture's pixels through the reading entry; the
+    // designed reading, the 24-bit BMP file of it that it was designed for.
+    if (!IsDesignedProfile(reading_)) {
+        ShowReadResult(ReadShownPicture(qrImage_.Picture()));
+        return;
+    }
     const QString shown = files_.ShownPicture();
     platform_.SavePicture(qrImage_.Picture(), shown);
-    const std::int16_t result = AnalyzeImage(shown, ReadOptionsFor(reading_));
+    ShowReadResult(AnalyzeImage(shown, ReadOptionsFor(reading_)));
+    platform_.RemoveFile(shown);
+}
+
+void FormMain::ShowReadResult(std::int16_t result) {
     // 0 follows a size rejection, which the decoder has already reported; read as designed
     // only, for the whole picture searched finds no symbol in such a box and raises it.
     if (result == decoder::kResultRejected) {
@@ -464,7 +475,33 @@ void FormMain::AnalyzeShownImage() {
     } else {
         ShowReads({});
     }
-    platform_.RemoveFile(shown);
+}
+
+std::int16_t FormMain::ReadShownPicture(const QImage& picture) {
+    readCorrected_ = false;
+    correctionFailed_ = false;
+    const library::ReadRequest request = RequestFor(reading_);
+    library::ReadOutcome read;
+    try {
+        read = reader_.ReadPicture(picture, request);
+    } catch (const std::exception& error) {
+        throw AnalysisFailure(error.what());
+    }
+    switch (read.End) {
+        case library::ReadEnd::Read:
+        case library::ReadEnd::Rejected:
+            correctionFailed_ = read.CorrectionFailed;
+            readCorrected_ = request.Correct && !read.CorrectionFailed;
+            return read.Result;
+        case library::ReadEnd::DecodeFailed:
+            throw AnalysisFailure(read.Decoding->what());
+        case library::ReadEnd::Unreadable:
+            throw AnalysisFailure(read.Picture->what());
+        case library::ReadEnd::Stopped:
+        case library::ReadEnd::NoneRead:
+            break;
+    }
+    throw AnalysisFailure("the picture was not read");
 }
 
 // The text of each symbol in reading order and, where the whole picture was searched, the

@@ -13,6 +13,7 @@
 #include "app/ReadingSettings.h"
 #include "app/TemporaryFiles.h"
 #include "decoder/ModuleAnalyzeImage.h"
+#include "library/Reading.h"
 #include "picture/PageDocument.h"
 
 namespace velmira::app {
@@ -69,6 +70,11 @@ private:
     void ShowImage(const QImage& picture);
     void AnalyzeShownImage();
     std::int16_t AnalyzeImage(const QString& path, const decoder::ReadOptions& options);
+    // Reads the shown picture in the full profile through the reading entry, with the
+    // correction retry it holds; throws AnalysisFailure as AnalyzeImage does.
+    std::int16_t ReadShownPicture(const QImage& picture);
+    // Shows the reads of the shown picture, AnalyzeImage's result `result`.
+    void ShowReadResult(std::int16_t result);
     void ShowReads(QPointF offset);
     void ShowWholeText();
     void WarnOfDamage(const std::vector<decoder::SymbolRead>& reads);
@@ -79,6 +85,7 @@ private:
     Platform& platform_;
     FormQRImage& qrImage_;
     decoder::ModuleAnalyzeImage& decoder_;
+    library::Reader reader_;  // over decoder_
     const TemporaryFiles& files_;
     ProgramFacts facts_;
     QSettings* settings_;

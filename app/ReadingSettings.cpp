@@ -34,12 +34,20 @@ decoder::ByteEncoding EncodingOf(CharacterSet set) {
 
 }  // namespace
 
+library::ReadRequest RequestFor(const ReadingSettings& reading) {
+    library::ReadRequest request;
+    request.Profile = reading.WholePicture ? decoder::ReadOptions::Profile::Full
+                                           : decoder::ReadOptions::Profile::Designed;
+    request.Correct = reading.Correct;
+    request.Bytes = EncodingOf(reading.Bytes);
+    // A symbol beyond correction is shown as it reads without, with a warning that it is
+    // damaged.
+    request.RetryUncorrected = true;
+    return request;
+}
+
 decoder::ReadOptions ReadOptionsFor(const ReadingSettings& reading) {
-    decoder::ReadOptions options =
-        reading.WholePicture ? decoder::ReadOptions::Full() : decoder::ReadOptions::Designed();
-    options.Correct = reading.Correct;
-    options.Text.Bytes = EncodingOf(reading.Bytes);
-    return options;
+    return library::DecoderOptionsFor(RequestFor(reading));
 }
 
 ReadingSettings LoadReadingSettings(const QSettings& store) {

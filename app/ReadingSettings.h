@@ -3,6 +3,7 @@
 #include <QSettings>
 
 #include "decoder/ModuleAnalyzeImage.h"
+#include "library/Reading.h"
 
 namespace velmira::app {
 
@@ -19,7 +20,10 @@ struct ReadingSettings {
 };
 
 // Searching the whole picture is the full profile; without it the decoder reads exactly as
-// designed: the box of every dark pixel is the one symbol.
+// designed: the box of every dark pixel is the one symbol. The request for the reading entry,
+// and the decoder's options it makes of it, for the reads that do not go through it (the
+// designed path over the clipboard, the screen, documents).
+library::ReadRequest RequestFor(const ReadingSettings& reading);
 decoder::ReadOptions ReadOptionsFor(const ReadingSettings& reading);
 // Whether the window works as designed besides: an opened file goes by way of the clipboard.
 inline bool IsDesignedProfile(const ReadingSettings& reading) {

@@ -17,13 +17,7 @@
 #include "cli/Messages.h"
 #include "decoder/DecodeError.h"
 #include "decoder/support/FileDescriptor.h"
-#include "picture/DocumentReading.h"
-#include "picture/DocumentSignature.h"
 #include "picture/FailedRead.h"
-#include "picture/PictureSignature.h"
-#include "picture/PngPicture.h"
-#include "picture/QtPicture.h"
-
 namespace velmira::cli {
 
 namespace {
@@ -100,8 +94,6 @@ constexpr std::uint64_t kBmpBytesPerPixel = 3;
 // After a picture this large the decoder is made afresh, so that what it keeps between files
 // (the last PixelMask) goes back with the picture's share of the budget.
 constexpr std::uint64_t kKeptDecoderBytes = std::uint64_t{64} << 20;
-// A document's bytes are held twice while it is read: as read, and in the renderer's copy.
-constexpr std::uint64_t kDocumentCopies = 2;
 
 [[noreturn]] void FileError(std::string text, std::vector<std::string> args = {},
                             int systemError = 0) {
@@ -158,20 +150,21 @@ constexpr std::size_t kReadChunk = std::size_t{1} << 16;
 
 }  // namespace
 
-void FileDecoder::CollectReads(FileOutcome& outcome, const JobInput& input) {
-    const decoder::PictureReading& reading = decoder_->Reading();
-    for (const decoder::SymbolRead& read : reading.Reads)
-        outcome.Symbols.push_back(SymbolOutcomeOf(read));
-    outcome.Dropped = reading.Dropped;
-    outcome.Tried = reading.Tried;
+void FileDecoder::CollectReads(FileOutcome& outcome, const library::ReadOutcome& read,
+                               const JobInput& input) {
+    for (const library::PlacedRead& placed : read.Reads)
+        outcome.Symbols.push_back(SymbolOutcomeOf(placed.Read));
+    outcome.Dropped = read.Dropped;
+    outcome.Tried = read.Tried;
     if (outcome.Symbols.empty()) return;
     DescribeFirstSymbol(outcome);
-    const decoder::SymbolRead& first = reading.Reads.front();
+    const decoder::SymbolRead& first = read.Reads.front().Read;
     if (options_.AnnotateDir.empty() || !first.Integrity.Checked) return;
     try {
         // A symbol the anywhere locator read lies somewhere on a page, perhaps beside
         // others: the page is drawn with each of them. The exact locator's one symbol
         // fills its picture, and is drawn alone.
+        const decoder::PictureReading& reading = reader_.Decoder().Reading();
         const bool onPage = std::ranges::any_of(reading.Reads, [](const decoder::SymbolRead& r) {
             return r.Locator == decoder::LocatorKind::Anywhere;
         });
@@ -188,7 +181,7 @@ void FileDecoder::CollectReads(FileOutcome& outcome, const JobInput& input) {
 }
 
 void FileDecoder::CollectFailedRead(FileOutcome& outcome, const JobInput& input) {
-    const decoder::DecodeContext& context = decoder_->Context();
+    const decoder::DecodeContext& context = reader_.Decoder().Context();
     outcome.Segments = context.Segments;
     if (!context.Integrity.Checked) return;
     outcome.ModulePitch = std::pair{context.ModulePitchX, context.ModulePitchY};
@@ -337,50 +330,46 @@ void FileDecoder::Take(const JobInput& input, MemoryBudget::Hold& hold, std::uin
     }
 }
 
-std::int16_t FileDecoder::Analyze(std::span<const std::uint8_t> bytes, const JobInput& input,
-                                  MemoryBudget::Hold& hold) {
+library::ReadRequest FileDecoder::RequestFor(FileOutcome& outcome,
+                                             std::span<const std::uint8_t> bytes,
+                                             const JobInput& input, MemoryBudget::Hold& hold,
+                                             PicturesFailed& failed) {
+    library::ReadRequest request = request_;
     const std::uint64_t fileBytes = bytes.size();
     // The file's bytes stay in memory through the decoding, so they count with the picture
-    // (standard input's are held for the whole batch).
-    if (options_.Direct) {
-        Take(input, hold,
-             readBytes_ + fileBytes / kBmpBytesPerPixel * picture::kDecoderBytesPerPixel,
-             {"the bitmap of %1 bytes", {Grouped(fileBytes)}});
-        decoderRead_ = true;
-        return decoder_->AnalyzeBitmap(bytes);
-    }
-    const std::vector<std::uint8_t> bmp =
-        picture::PictureBytesToBmp24(bytes, [&](const picture::PictureLoad& load) {
-            Take(input, hold, readBytes_ + picture::DecodingBytes(load),
-                 load.Width == 0 ? PictureName{"a picture whose header gives no size", {}}
-                                 : PictureName{"the picture of %1 × %2 px",
-                                               {Grouped(static_cast<std::uint64_t>(load.Width)),
-                                                Grouped(static_cast<std::uint64_t>(load.Height))}});
-        });
-    decoderRead_ = true;
-    return decoder_->AnalyzeBitmap(bmp);
-}
-
-void FileDecoder::DecodeDocument(FileOutcome& outcome, std::span<const std::uint8_t> bytes,
-                                 const JobInput& input, MemoryBudget::Hold& hold) {
-    // A document's pages are searched by the anywhere locator alone.
-    outcome.Sampling = decoder::SamplingKind::Anywhere;
-    // The renderer keeps its own copy of the file beside ours, and its reading of it.
-    const std::uint64_t fileBytes = readBytes_ + (kDocumentCopies - 1) * bytes.size();
-    Take(input, hold, fileBytes, {"the document of %1 bytes", {Grouped(bytes.size())}});
-    const std::unique_ptr<picture::PageDocument> document = picture::OpenDocument(bytes);
-    const std::vector<int> pages = PagesToRead(document->KindName(), document->PageCount());
-    picture::DocumentReadOptions read;
-    read.Pages = pages;
-    read.Stop = [this] { return PastDeadline(); };
-    read.Admit = [&](const picture::PictureLoad& load) {
-        Take(input, hold, fileBytes + picture::DecodingBytes(load),
-             {"a page of %1 × %2 px",
-              {Grouped(static_cast<std::uint64_t>(load.Width)),
-               Grouped(static_cast<std::uint64_t>(load.Height))}});
+    // (standard input's are held for the whole batch); a document's, in the renderer's copy
+    // and its reading of it, too.
+    const auto named = [](const char* text, const picture::PictureLoad& load) {
+        return PictureName{text,
+                           {Grouped(static_cast<std::uint64_t>(load.Width)),
+                            Grouped(static_cast<std::uint64_t>(load.Height))}};
     };
+    request.Admit = [&, fileBytes, named, documentBytes = std::uint64_t{0}](
+                        library::LoadKind kind, const picture::PictureLoad& load,
+                        std::uint64_t cost) mutable {
+        switch (kind) {
+            case library::LoadKind::Picture:
+                Take(input, hold, readBytes_ + cost,
+                     load.Width == 0 ? PictureName{"a picture whose header gives no size", {}}
+                                     : named("the picture of %1 × %2 px", load));
+                return;
+            case library::LoadKind::Document:
+                documentBytes = readBytes_ + cost;
+                Take(input, hold, documentBytes,
+                     {"the document of %1 bytes", {Grouped(fileBytes)}});
+                return;
+            case library::LoadKind::Page:
+                Take(input, hold, documentBytes + cost, named("a page of %1 × %2 px", load));
+                return;
+            case library::LoadKind::Frame:
+                Take(input, hold, fileBytes + cost, named("a picture of %1 × %2 px", load));
+                return;
+        }
+    };
+    request.ChoosePages = [this](const char* kind, int count) { return PagesToRead(kind, count); };
+    request.Stop = [this] { return PastDeadline(); };
     if (!options_.AnnotateDir.empty()) {
-        read.PageRead = [&](const picture::DocumentPage& page) {
+        request.PageRead = [&](const picture::DocumentPage& page) {
             if (outcome.AnnotationError) return;
             try {
                 const QImage grey = page.Picture.convertToFormat(QImage::Format_Grayscale8);
@@ -397,33 +386,110 @@ void FileDecoder::DecodeDocument(FileOutcome& outcome, std::span<const std::uint
             }
         };
     }
-    decoderRead_ = true;
-    const picture::DocumentRead found = picture::ReadDocument(*document, *decoder_, read);
-    outcome.Drawings = found.Drawings;
-    if (found.Symbols.empty()) {
-        if (found.PagesRead == 0 && found.PageError) {
-            outcome.Error = FailureIn("page %1: %2", found.PageError->Page, found.PageError->Error);
+    request.FrameFailed = [&](int, const decoder::DecodeError* error,
+                              const decoder::ModuleAnalyzeImage& decoder) {
+        if (!error) {
+            failed.Nothing = failed.Nothing && !decoder.Reading().FinderFound;
             return;
         }
+        const std::optional<std::string> said = MessageOf(*error, decoder, options_.Read);
+        if (!said || *said != kNoSymbolFound) failed.Nothing = false;
+        if (said && *said != kNoSymbolFound && !failed.Found) failed.Found = said;
+    };
+    return request;
+}
+
+void FileDecoder::NoneRead(FileOutcome& outcome, const library::ReadOutcome& read,
+                           const PicturesFailed& failed) const {
+    if (read.Of == library::FileOf::Document) {
         const std::string message =
-            found.FinderFound ? "a QR Code symbol was found but it is damaged beyond correction"
-                              : std::string(kNoSymbolFound);
+            read.FinderFound ? "a QR Code symbol was found but it is damaged beyond correction"
+                             : std::string(kNoSymbolFound);
         // Nothing there: every chosen page was drawn and none held finders lying as a symbol's.
-        NoSymbolRead(outcome, found.FinderFound,
+        NoSymbolRead(outcome, read.FinderFound,
                      "ReadDocument: " + message + " on " +
-                         Grouped(static_cast<std::uint64_t>(found.PagesRead)) + " of " +
-                         Grouped(pages.size()) + " pages",
-                     message, !found.FinderFound && !found.PageError);
+                         Grouped(static_cast<std::uint64_t>(read.PagesRead)) + " of " +
+                         Grouped(static_cast<std::uint64_t>(read.Chosen)) + " pages",
+                     message, !read.FinderFound && !read.Picture);
         return;
     }
-    for (const picture::DocumentSymbol& s : found.Symbols) {
-        SymbolOutcome symbol = SymbolOutcomeOf(s.Read);
-        symbol.Page = s.Page;
-        symbol.PagePosition = s.PagePosition;
-        symbol.Dpi = s.Dpi;
-        outcome.Symbols.push_back(std::move(symbol));
+    const std::string message = failed.Found.value_or(std::string(kNoSymbolFound));
+    NoSymbolRead(outcome, failed.Found.has_value(),
+                 "ReadPictures: " + message + " in " +
+                     Grouped(static_cast<std::uint64_t>(read.Chosen)) + " of " +
+                     Grouped(static_cast<std::uint64_t>(read.Count)) + " pictures",
+                 message, failed.Nothing);
+}
+
+void FileDecoder::FillIn(FileOutcome& outcome, const library::ReadOutcome& read,
+                         const JobInput& input, const PicturesFailed& failed) {
+    // A document's pages are searched by the anywhere locator alone.
+    if (read.Of == library::FileOf::Document) outcome.Sampling = decoder::SamplingKind::Anywhere;
+    switch (read.End) {
+        case library::ReadEnd::Read:
+            if (read.Of == library::FileOf::Picture) {
+                outcome.Result = read.Result;
+                outcome.Status = read.Result == decoder::kResultDecoded
+                                     ? FileStatus::Decoded
+                                     : FileStatus::UnsupportedMode;
+                CollectReads(outcome, read, input);
+                return;
+            }
+            outcome.Drawings = read.Drawings;
+            for (const library::PlacedRead& placed : read.Reads) {
+                SymbolOutcome symbol = SymbolOutcomeOf(placed.Read);
+                symbol.Page = placed.Page;
+                symbol.PagePosition = placed.PagePosition;
+                symbol.Dpi = placed.Dpi;
+                outcome.Symbols.push_back(std::move(symbol));
+            }
+            DescribeFirstSymbol(outcome);
+            return;
+        case library::ReadEnd::Rejected:
+            outcome.Result = read.Result;
+            outcome.Status = FileStatus::Rejected;
+            // The decoder warns once for the read it rejects.
+            outcome.Rejected =
+                reader_.Warnings().empty() ? decoder::SizeRejection{} : reader_.Warnings().back();
+            // The box of the dark pixels is no symbol's; where the anywhere locator looked
+            // too, it found no finder patterns lying as a symbol's either.
+            outcome.NothingFound = !read.FinderFound;
+            return;
+        case library::ReadEnd::NoneRead:
+            outcome.Drawings = read.Drawings;
+            NoneRead(outcome, read, failed);
+            return;
+        case library::ReadEnd::Stopped:
+            outcome.Error = FileFailure(
+                picture::PictureError("gave up after %1 s", {Grouped(options_.Timeout)}));
+            return;
+        case library::ReadEnd::Unreadable:
+            outcome.Drawings = read.Drawings;
+            if (read.PictureNumber == 0) {
+                outcome.Error = FileFailure(*read.Picture);
+            } else {
+                outcome.Error = FailureIn(
+                    read.Of == library::FileOf::Document ? "page %1: %2" : "picture %1: %2",
+                    read.PictureNumber, *read.Picture);
+            }
+            return;
+        case library::ReadEnd::DecodeFailed:
+            break;
     }
-    DescribeFirstSymbol(outcome);
+    const decoder::DecodeError& error = *read.Decoding;
+    outcome.Error = FailureOf(error);
+    // A picture refused before the decoder read it (too wide, from its header) finds the
+    // decoder's context as the last file left it: nothing in it is this file's.
+    if (!read.DecoderRead) return;
+    outcome.Error->Message = MessageOf(error, reader_.Decoder(), options_.Read);
+    outcome.NothingFound = read.Failure == picture::FailedRead::NothingFound;
+    outcome.Error->MessageFirst =
+        options_.Chosen.Profile != decoder::ReadOptions::Profile::Designed;
+    outcome.Dropped = read.Dropped;
+    outcome.Tried = read.Tried;
+    // A read may fail after its codewords were checked (a damaged symbol under --correct, a
+    // segment short of bits): the check still tells what the symbol holds.
+    CollectFailedRead(outcome, input);
 }
 
 std::vector<int> FileDecoder::PagesToRead(const char* kind, int count) const {
@@ -472,54 +538,6 @@ void FileDecoder::NoSymbolRead(FileOutcome& outcome, bool found, const std::stri
     outcome.NothingFound = nothing;
 }
 
-void FileDecoder::DecodePictures(FileOutcome& outcome, std::span<const std::uint8_t> bytes,
-                                 int count, const JobInput& input, MemoryBudget::Hold& hold) {
-    const std::vector<int> chosen = PagesToRead(nullptr, count);
-    const std::uint64_t fileBytes = bytes.size();
-    std::optional<std::string> found;  // what the first picture that held a symbol said of it
-    bool nothing = true;
-    const std::optional<picture::UnreadPicture> unread = picture::ReadEachPicture(
-        bytes, chosen,
-        [&](const picture::PictureLoad& load) {
-            Take(input, hold, fileBytes + picture::DecodingBytes(load),
-                 {"a picture of %1 × %2 px",
-                  {Grouped(static_cast<std::uint64_t>(load.Width)),
-                   Grouped(static_cast<std::uint64_t>(load.Height))}});
-        },
-        [this] { return PastDeadline(); },
-        [&](int number, const std::vector<std::uint8_t>& bmp) {
-            try {
-                if (decoder_->AnalyzeBitmap(bmp) == decoder::kResultRejected) {
-                    nothing = nothing && !decoder_->Reading().FinderFound;
-                    return;
-                }
-            } catch (const decoder::DecodeError& error) {
-                const std::optional<std::string> said = MessageOf(error, *decoder_, options_.Read);
-                if (!said || *said != kNoSymbolFound) nothing = false;
-                if (said && *said != kNoSymbolFound && !found) found = said;
-                return;
-            }
-            for (const decoder::SymbolRead& read : decoder_->Reading().Reads) {
-                SymbolOutcome symbol = SymbolOutcomeOf(read);
-                symbol.Page = number;
-                outcome.Symbols.push_back(std::move(symbol));
-            }
-        });
-    if (outcome.Symbols.empty()) {
-        if (unread) {
-            outcome.Error = FailureIn("picture %1: %2", unread->Number, unread->Error);
-            return;
-        }
-        const std::string message = found.value_or(std::string(kNoSymbolFound));
-        NoSymbolRead(outcome, found.has_value(),
-                     "ReadPictures: " + message + " in " + Grouped(chosen.size()) + " of " +
-                         Grouped(static_cast<std::uint64_t>(count)) + " pictures",
-                     message, nothing);
-        return;
-    }
-    DescribeFirstSymbol(outcome);
-}
-
 FileOutcome FileDecoder::Decode(const std::string& file, const JobInput& input) {
     MemoryBudget::Hold hold;
     heldBytes_ = 0;
@@ -539,7 +557,7 @@ FileOutcome FileDecoder::Decode(const std::string& file, const JobInput& input) 
             (void)input.Budget->Grow(hold, shortOf.Bytes);
         }
     }
-    if (heldBytes_ > kKeptDecoderBytes) decoder_.reset();
+    if (heldBytes_ > kKeptDecoderBytes) reader_.Release();
     return outcome;
 }
 
@@ -551,58 +569,26 @@ FileOutcome FileDecoder::DecodeHeld(const std::string& file, const JobInput& inp
                            ? decoder::SamplingKind::Scaled
                            : decoder::SamplingKind::Exact;
     outcome.Corrected = options_.Read.Correct;
-    port_.Shown.clear();
-    decoderRead_ = false;
     try {
-        if (!decoder_) decoder_.emplace(port_, options_.Read);
         readBytes_ = 0;
         FileBytes fileBytes;
         if (file != "-") fileBytes = ReadFile(file, input, hold);
         const std::span<const std::uint8_t> bytes = file == "-" ? input.Stdin : fileBytes.View();
         if (bytes.empty()) FileError("the file is empty");
-        const std::size_t head = std::min(bytes.size(), picture::kDocumentSignatureBytes);
-        if (!options_.Direct &&
-            picture::DocumentKindOf(bytes.first(head)) != picture::DocumentKind::None) {
-            DecodeDocument(outcome, bytes, input, hold);
-            return outcome;
+        PicturesFailed failed;
+        const library::ReadRequest request = RequestFor(outcome, bytes, input, hold, failed);
+        if (options_.Direct) {
+            const std::uint64_t fileBytesHeld = bytes.size();
+            Take(input, hold,
+                 readBytes_ + fileBytesHeld / kBmpBytesPerPixel * picture::kDecoderBytesPerPixel,
+                 {"the bitmap of %1 bytes", {Grouped(fileBytesHeld)}});
+            FillIn(outcome, reader_.ReadBitmap(bytes, request), input, failed);
+        } else {
+            FillIn(outcome, reader_.ReadBytes(bytes, request), input, failed);
         }
-        if (!options_.Direct && picture::MayHoldSeveralPictures(bytes.first(
-                                    std::min(bytes.size(), picture::kSignatureBytes)))) {
-            if (const int count = picture::PictureCount(bytes); count > 1) {
-                DecodePictures(outcome, bytes, count, input, hold);
-                return outcome;
-            }
-        }
-        const std::int16_t result = Analyze(bytes, input, hold);
-        outcome.Result = result;
-        if (result == decoder::kResultRejected) {
-            outcome.Status = FileStatus::Rejected;
-            // The decoder warns once for the read it rejects.
-            outcome.Rejected = port_.Shown.empty() ? decoder::SizeRejection{} : port_.Shown.back();
-            // The box of the dark pixels is no symbol's; where the anywhere locator looked
-            // too, it found no finder patterns lying as a symbol's either.
-            outcome.NothingFound = !decoder_->Reading().FinderFound;
-            return outcome;
-        }
-        outcome.Status =
-            result == decoder::kResultDecoded ? FileStatus::Decoded : FileStatus::UnsupportedMode;
-        CollectReads(outcome, input);
     } catch (const decoder::DecodeError& error) {
+        // A decoder that cannot start.
         outcome.Error = FailureOf(error);
-        // A picture refused before the decoder read it (too wide, from its header) finds the
-        // decoder's context as the last file left it: nothing in it is this file's.
-        if (decoderRead_) {
-            outcome.Error->Message = MessageOf(error, *decoder_, options_.Read);
-            outcome.NothingFound = picture::ClassifyFailedRead(error, *decoder_, options_.Read) ==
-                                   picture::FailedRead::NothingFound;
-            outcome.Error->MessageFirst =
-                options_.Chosen.Profile != decoder::ReadOptions::Profile::Designed;
-            outcome.Dropped = decoder_->Reading().Dropped;
-            outcome.Tried = decoder_->Reading().Tried;
-        }
-        // A read may fail after its codewords were checked (a damaged symbol under --correct,
-        // a segment short of bits): the check still tells what the symbol holds.
-        if (decoderRead_) CollectFailedRead(outcome, input);
     } catch (const picture::ReadStopped&) {
         outcome.Error =
             FileFailure(picture::PictureError("gave up after %1 s", {Grouped(options_.Timeout)}));

@@ -17,6 +17,7 @@
 #include "cli/Options.h"
 #include "decoder/MessageBoxPort.h"
 #include "decoder/ModuleAnalyzeImage.h"
+#include "library/Reading.h"
 #include "picture/DocumentReading.h"
 #include "picture/PictureError.h"
 
@@ -191,8 +192,16 @@ FileBytes ReadAll(int fd, std::uint64_t limit,
 // One decoder and its message port: each worker thread owns one and runs its files through it.
 class FileDecoder {
 public:
+    // What the pictures of a file of several that gave no symbol said: the first message
+    // beside "no symbol found", and whether every one found nothing.
+    struct PicturesFailed {
+        std::optional<std::string> Found;
+        bool Nothing = true;
+    };
+
     // `options` (--direct, --annotate and how the decoder reads) outlive the decoder.
-    explicit FileDecoder(const Options& options) : options_(options) {}
+    explicit FileDecoder(const Options& options)
+        : options_(options), request_(cli::RequestFor(options.Chosen)) {}
 
     FileOutcome Decode(const std::string& file, const JobInput& input);
 
@@ -206,21 +215,23 @@ private:
     // have to wait while holding, with another in the waiting place, is read again from the
     // start once it has the whole of `cost`.
     bool Charge(const JobInput& input, MemoryBudget::Hold& hold, std::uint64_t cost);
-    // `hold` keeps the picture's share of the budget until the file's outcome is complete.
-    std::int16_t Analyze(std::span<const std::uint8_t> bytes, const JobInput& input,
-                         MemoryBudget::Hold& hold);
-    // Reads every chosen page of a PDF or SVG into `outcome`.
-    void DecodeDocument(FileOutcome& outcome, std::span<const std::uint8_t> bytes,
-                        const JobInput& input, MemoryBudget::Hold& hold);
     // A picture as an error names it: English with %1, %2, ... and the numbers that fill them.
     struct PictureName {
         std::string Text;
         std::vector<std::string> Args;
     };
-    // Reads every chosen picture of a file of several (an animated GIF, a TIFF of pages) into
-    // `outcome`, each as a page.
-    void DecodePictures(FileOutcome& outcome, std::span<const std::uint8_t> bytes, int count,
-                        const JobInput& input, MemoryBudget::Hold& hold);
+    // The entry's request for the file: its pages, its deadline, and each load charged to
+    // `hold` with the file's own bytes; a document's pages annotated into `outcome` as read.
+    library::ReadRequest RequestFor(FileOutcome& outcome, std::span<const std::uint8_t> bytes,
+                                    const JobInput& input, MemoryBudget::Hold& hold,
+                                    PicturesFailed& failed);
+    // Fills `outcome` with what the entry read of the file.
+    void FillIn(FileOutcome& outcome, const library::ReadOutcome& read, const JobInput& input,
+                const PicturesFailed& failed);
+    // Fills `outcome` for a document whose pages gave no symbol, or a file of pictures none
+    // of which did.
+    void NoneRead(FileOutcome& outcome, const library::ReadOutcome& read,
+                  const PicturesFailed& failed) const;
     // The pages of `count` that --pages chooses: of a document of `kind` ("PDF"), or of the
     // pictures of a file for none; an error when it chooses none or more than are read at once.
     std::vector<int> PagesToRead(const char* kind, int count) const;
@@ -234,7 +245,8 @@ private:
     // What the read found beyond its text: integrity, segments, the annotated picture.
     // The reads of the picture, each copied into its symbol's outcome and the first into the
     // file's own fields; the picture annotated when asked.
-    void CollectReads(FileOutcome& outcome, const JobInput& input);
+    void CollectReads(FileOutcome& outcome, const library::ReadOutcome& read,
+                      const JobInput& input);
     // What a read that failed after its codewords were checked leaves of the exact locator's
     // symbol in the designed record.
     void CollectFailedRead(FileOutcome& outcome, const JobInput& input);
@@ -244,15 +256,15 @@ private:
     }
 
     const Options& options_;
-    // Keeps the size warning instead of showing it, so the report can print it with its file.
-    decoder::RecordingMessageBox port_;
-    // Made on first use, so that a decoder that cannot start fails its file, not the run.
-    std::optional<decoder::ModuleAnalyzeImage> decoder_;
+    const library::ReadRequest request_;
+    // Its decoder made on first use, so that a decoder that cannot start fails its file, not
+    // the run; it keeps the size warning instead of showing it, so the report can print it
+    // with its file.
+    library::Reader reader_;
     std::uint64_t heldBytes_ = 0;  // what the file being decoded holds of the budget
     // When the file being decoded is given up; none under --timeout 0.
     std::optional<std::chrono::steady_clock::time_point> deadline_;
     std::uint64_t readBytes_ = 0;  // of which its own bytes as read (none for standard input)
-    bool decoderRead_ = false;     // the decoder's context is the file's own: it read the file
 };
 
 }  // namespace velmira::cli

@@ -390,14 +390,19 @@ std::string HelpLines(const OptionRow& row) {
 
 }  // namespace
 
+library::ReadRequest RequestFor(const Options::ReadChoices& chosen) {
+    library::ReadRequest request;
+    request.Profile = chosen.Profile;
+    request.Locator = chosen.Locator;
+    request.Bytes = chosen.Bytes;
+    request.FollowEci = chosen.FollowEci;
+    request.Correct = chosen.Correct;
+    request.Scaled = chosen.Scaled;
+    return request;
+}
+
 decoder::ReadOptions ReadOptionsFor(const Options::ReadChoices& chosen) {
-    decoder::ReadOptions read = decoder::ReadOptions::ForProfile(chosen.Profile);
-    if (chosen.Locator) read.Locator = *chosen.Locator;
-    if (chosen.Bytes) read.Text.Bytes = *chosen.Bytes;
-    if (chosen.FollowEci) read.Text.FollowEci = true;
-    if (chosen.Correct) read.Correct = true;
-    if (chosen.Scaled) read.Sampler = decoder::Sampling::Scaled;
-    return read;
+    return library::DecoderOptionsFor(RequestFor(chosen));
 }
 
 std::vector<int> ChosenPages(const std::vector<std::pair<int, int>>& ranges, int count) {

@@ -11,6 +11,7 @@
 
 #include "decoder/ModuleAnalyzeImage.h"
 #include "decoder/decode/ByteEncoding.h"
+#include "library/Reading.h"
 
 namespace velmira::cli {
 
@@ -58,7 +59,9 @@ struct Options {
     decoder::ReadOptions Read = decoder::ReadOptions::Full();
 };
 
-// The decoder's options for what the command line chose.
+// The reading entry's request for what the command line chose, and the decoder's options the
+// entry makes of it.
+library::ReadRequest RequestFor(const Options::ReadChoices& chosen);
 decoder::ReadOptions ReadOptionsFor(const Options::ReadChoices& chosen);
 
 // The pages of a document of `count` pages that `ranges` (Options::Pages) choose, from 1,

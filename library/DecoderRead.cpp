@@ -17,6 +17,7 @@
 #include "decoder/DecodeError.h"
 #include "decoder/MessageBoxPort.h"
 #include "decoder/ModuleAnalyzeImage.h"
+#include "library/Reading.h"
 #include "picture/Bmp24.h"
 #include "picture/DocumentReading.h"
 #include "picture/DocumentSignature.h"
@@ -53,15 +54,6 @@ decoder::ByteEncoding DecoderEncoding(ByteEncoding encoding) {
             return decoder::ByteEncoding::Iso8859_1;
     }
     return decoder::ByteEncoding::Auto;
-}
-
-decoder::ReadOptions DecoderOptions(const ReadOptions& options) {
-    decoder::ReadOptions read = options.profile == Profile::Designed
-                                    ? decoder::ReadOptions::Designed()
-                                    : decoder::ReadOptions::Full();
-    read.Correct = options.correct;
-    if (options.byteEncoding) read.Text.Bytes = DecoderEncoding(*options.byteEncoding);
-    return read;
 }
 
 Mode ModeOf(decoder::SegmentMode mode) {
@@ -141,10 +133,6 @@ public:
 
     bool PastDeadline() const {
         return deadline_ && std::chrono::steady_clock::now() >= *deadline_;
-    }
-    // Refuses a load that, with the `held` bytes already taken, needs more than the limit.
-    void Admit(const picture::PictureLoad& load, std::uint64_t held) const {
-        Take(held + picture::DecodingBytes(load), PictureNamed(load.Width, load.Height));
     }
     // Refuses `bytes` for `what` ("the document of 1,000 bytes") when they pass the limit.
     void Take(std::uint64_t bytes, const std::string& what) const {
@@ -229,169 +217,127 @@ std::vector<std::uint8_t> PixelsToBmp(const ImageView& view, const Bounds& bound
     return bmp;
 }
 
-// Reads one file of documents, pictures or pixels with a decoder of its own.
-class OneRead {
-public:
-    OneRead(const ReadOptions& options)
-        : options_(options),
-          read_(DecoderOptions(options)),
-          bounds_(options),
-          decoder_(port_, read_) {}
+// The detail of a picture the decoder refused before reading it, led by its stage.
+std::string UnreadDetail(const decoder::DecodeError& error) {
+    return error.Stage() == decoder::DecodeStage::None
+               ? error.Detail()
+               : std::string(decoder::StageName(error.Stage())) + ": " + error.Detail();
+}
 
-    ReadResult Run(const DecoderInput& input) {
-        try {
-            if (input.Of == DecoderInput::Kind::Pixels) {
-                const ImageView& view = input.Pixels;
-                if (view.format != PixelFormat::Grey8) {
-                    return Picture(PixelsToBmp(view, bounds_));
-                }
-                // Grey rows are read where they lie, with no BMP in between; a size no
-                // picture may have is refused as the BMP's would be, before any pixel.
-                decoder::ModuleAnalyzeImage::RefuseUnreadableSize(view.width, view.height);
-                bounds_.Take(static_cast<std::uint64_t>(view.width) * view.height *
-                                 picture::kDecoderBytesPerPixel,
-                             Bounds::PictureNamed(view.width, view.height));
-                return Picture(
-                    decoder_.AnalyzeLuminance({view.data, view.width, view.height, view.stride}));
-            }
-            const std::span<const std::uint8_t> bytes = input.File;
-            if (bytes.empty()) return Failed("the file is empty");
-            const std::size_t head = std::min(bytes.size(), picture::kDocumentSignatureBytes);
-            if (picture::DocumentKindOf(bytes.first(head)) != picture::DocumentKind::None) {
-                return Document(bytes);
-            }
-            if (picture::MayHoldSeveralPictures(
-                    bytes.first(std::min(bytes.size(), picture::kSignatureBytes)))) {
-                if (const int count = picture::PictureCount(bytes); count > 1) {
-                    return Pictures(bytes, count);
-                }
-            }
-            return Picture(picture::PictureBytesToBmp24(
-                bytes, [&](const picture::PictureLoad& l) { bounds_.Admit(l, bytes.size()); }));
-        } catch (const decoder::DecodeError& error) {
-            // Raised before the decoder read anything (a size it refuses), or by its read.
-            ReadResult result;
-            switch (picture::ClassifyFailedRead(error, decoder_, read_)) {
-                case picture::FailedRead::PictureUnread:
-                    return Failed(error.Stage() == decoder::DecodeStage::None
-                                      ? error.Detail()
-                                      : std::string(decoder::StageName(error.Stage())) + ": " +
-                                            error.Detail());
-                case picture::FailedRead::NothingFound:
-                    result.status = ReadStatus::NothingFound;
-                    break;
-                case picture::FailedRead::SymbolFound:
-                    result.status = ReadStatus::Damaged;
-                    break;
-            }
-            result.error = error.Detail();
+// The library's result of what the entry read.
+ReadResult ResultOf(const ReadOutcome& outcome, const ReadOptions& options) {
+    ReadResult result;
+    for (const PlacedRead& placed : outcome.Reads) {
+        result.symbols.push_back(
+            SymbolOf(placed.Read, placed.Page, placed.PagePosition.value_or(placed.Read.Corners)));
+    }
+    switch (outcome.End) {
+        case ReadEnd::Read:
+            result.status = result.symbols.empty() ? ReadStatus::NothingFound : ReadStatus::Read;
             return result;
-        } catch (const picture::ReadStopped&) {
-            char seconds[32];
-            std::snprintf(seconds, sizeof seconds, "%g", options_.timeoutSeconds);
-            return Failed(std::string("gave up after ") + seconds + " s");
-        } catch (const picture::PictureError& error) {
-            return Failed(error.what());
-        } catch (const std::bad_alloc&) {
-            return Failed("out of memory");
-        } catch (const std::exception& error) {
-            return Failed(error.what());
-        }
-    }
-
-private:
-    ReadResult Picture(const std::vector<std::uint8_t>& bmp) {
-        return Picture(decoder_.AnalyzeBitmap(bmp));
-    }
-    // The symbols of the picture the decoder read, its AnalyzeImage result `analyzed`.
-    ReadResult Picture(std::int16_t analyzed) {
-        ReadResult result;
-        if (analyzed == decoder::kResultRejected) {
-            result.status =
-                decoder_.Reading().FinderFound ? ReadStatus::Damaged : ReadStatus::NothingFound;
+        case ReadEnd::Rejected:
+            result.status = outcome.FinderFound ? ReadStatus::Damaged : ReadStatus::NothingFound;
             return result;
-        }
-        for (const decoder::SymbolRead& read : decoder_.Reading().Reads)
-            result.symbols.push_back(SymbolOf(read, 0, read.Corners));
-        result.status = result.symbols.empty() ? ReadStatus::NothingFound : ReadStatus::Read;
-        return result;
-    }
-
-    ReadResult Document(std::span<const std::uint8_t> bytes) {
-        // The renderer keeps a copy of the file beside the caller's.
-        const std::uint64_t held = 2 * bytes.size();
-        bounds_.Take(held, "the document of " + std::to_string(bytes.size()) + " bytes");
-        const std::unique_ptr<picture::PageDocument> document = picture::OpenDocument(bytes);
-        // Qt draws an SVG's text through its font database, which ends the process where
-        // there is no QGuiApplication; the library makes one only on Qt's main thread.
-        if (std::string_view(document->KindName()) == "SVG" &&
-            !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-            return Failed(
-                "an SVG document is read only where there is a QGuiApplication: in a program "
-                "without a Qt application, on the thread that read first");
-        }
-        picture::DocumentReadOptions read;
-        const int count = document->PageCount();
-        read.Pages = ChosenPages(options_, count,
-                                 std::string("the ") + document->KindName() + " has " +
-                                     std::to_string(count) + (count == 1 ? " page" : " pages"));
-        read.Stop = [this] { return bounds_.PastDeadline(); };
-        read.Admit = [&](const picture::PictureLoad& load) { bounds_.Admit(load, held); };
-        const picture::DocumentRead found = picture::ReadDocument(*document, decoder_, read);
-        ReadResult result;
-        for (const picture::DocumentSymbol& s : found.Symbols)
-            result.symbols.push_back(SymbolOf(s.Read, s.Page, s.PagePosition));
-        if (!result.symbols.empty()) {
-            result.status = ReadStatus::Read;
-        } else if (found.PagesRead == 0 && found.PageError) {
-            return Failed("page " + std::to_string(found.PageError->Page) + ": " +
-                          found.PageError->Error.what());
-        } else {
-            result.status = found.FinderFound ? ReadStatus::Damaged : ReadStatus::NothingFound;
-        }
-        return result;
-    }
-
-    ReadResult Pictures(std::span<const std::uint8_t> bytes, int count) {
-        ReadResult result;
-        bool damaged = false;
-        const std::optional<picture::UnreadPicture> unread = picture::ReadEachPicture(
-            bytes,
-            ChosenPages(options_, count, "the file holds " + std::to_string(count) + " pictures"),
-            [&](const picture::PictureLoad& load) { bounds_.Admit(load, bytes.size()); },
-            [this] { return bounds_.PastDeadline(); },
-            [&](int number, const std::vector<std::uint8_t>& bmp) {
-                try {
-                    const ReadResult one = Picture(bmp);
-                    damaged = damaged || one.status == ReadStatus::Damaged;
-                    for (Symbol symbol : one.symbols) {
-                        symbol.page = number;
-                        result.symbols.push_back(std::move(symbol));
-                    }
-                } catch (const decoder::DecodeError& error) {
-                    damaged = damaged || picture::ClassifyFailedRead(error, decoder_, read_) ==
-                                             picture::FailedRead::SymbolFound;
-                }
-            });
-        if (!result.symbols.empty()) {
-            result.status = ReadStatus::Read;
-        } else if (unread) {
-            return Failed("picture " + std::to_string(unread->Number) + ": " +
-                          unread->Error.what());
-        } else {
+        case ReadEnd::NoneRead: {
+            const bool damaged =
+                outcome.Of == FileOf::Pictures ? outcome.SymbolFoundInSome : outcome.FinderFound;
             result.status = damaged ? ReadStatus::Damaged : ReadStatus::NothingFound;
+            return result;
         }
-        return result;
+        case ReadEnd::Stopped: {
+            char seconds[32];
+            std::snprintf(seconds, sizeof seconds, "%g", options.timeoutSeconds);
+            return Failed(std::string("gave up after ") + seconds + " s");
+        }
+        case ReadEnd::Unreadable: {
+            std::string error = outcome.Picture->what();
+            if (outcome.PictureNumber != 0) {
+                error = (outcome.Of == FileOf::Document ? "page " : "picture ") +
+                        std::to_string(outcome.PictureNumber) + ": " + error;
+            }
+            return Failed(std::move(error));
+        }
+        case ReadEnd::DecodeFailed:
+            break;
     }
+    // Raised before the decoder read anything (a size it refuses), or by its read.
+    const decoder::DecodeError& error = *outcome.Decoding;
+    switch (outcome.Failure) {
+        case picture::FailedRead::PictureUnread:
+            return Failed(UnreadDetail(error));
+        case picture::FailedRead::NothingFound:
+            result.status = ReadStatus::NothingFound;
+            break;
+        case picture::FailedRead::SymbolFound:
+            result.status = ReadStatus::Damaged;
+            break;
+    }
+    result.error = error.Detail();
+    return result;
+}
 
-    const ReadOptions& options_;
-    decoder::ReadOptions read_;
-    Bounds bounds_;
-    // Keeps the designed profile's size warning instead of showing it.
-    decoder::RecordingMessageBox port_;
-    decoder::ModuleAnalyzeImage decoder_;
-};
+// The entry's request for the library's options, within `bounds`.
+ReadRequest RequestFor(const ReadOptions& options, const Bounds& bounds, std::uint64_t fileBytes) {
+    ReadRequest request;
+    request.Profile = options.profile == Profile::Designed ? decoder::ReadOptions::Profile::Designed
+                                                           : decoder::ReadOptions::Profile::Full;
+    request.Correct = options.correct;
+    if (options.byteEncoding) request.Bytes = DecoderEncoding(*options.byteEncoding);
+    request.ChoosePages = [&options](const char* kind, int count) {
+        return ChosenPages(options, count,
+                           kind ? std::string("the ") + kind + " has " + std::to_string(count) +
+                                      (count == 1 ? " page" : " pages")
+                                : "the file holds " + std::to_string(count) + " pictures");
+    };
+    request.Admit = [&bounds, fileBytes](LoadKind kind, const picture::PictureLoad& load,
+                                         std::uint64_t bytes) {
+        switch (kind) {
+            case LoadKind::Document:
+                bounds.Take(fileBytes + bytes,
+                            "the document of " + std::to_string(fileBytes) + " bytes");
+                return;
+            case LoadKind::Page:
+                // The renderer's copy of the document is held beside the file.
+                bounds.Take(2 * fileBytes + bytes, Bounds::PictureNamed(load.Width, load.Height));
+                return;
+            case LoadKind::Picture:
+            case LoadKind::Frame:
+                bounds.Take(fileBytes + bytes, Bounds::PictureNamed(load.Width, load.Height));
+                return;
+        }
+    };
+    request.Stop = [&bounds] { return bounds.PastDeadline(); };
+    return request;
+}
 
+ReadResult Run(const DecoderInput& input, const ReadOptions& options) {
+    const Bounds bounds(options);
+    Reader reader;
+    if (input.Of == DecoderInput::Kind::File) {
+        const ReadRequest request = RequestFor(options, bounds, input.File.size());
+        return ResultOf(reader.ReadBytes(input.File, request), options);
+    }
+    const ReadRequest request = RequestFor(options, bounds, 0);
+    const ImageView& view = input.Pixels;
+    try {
+        if (view.format != PixelFormat::Grey8) {
+            return ResultOf(reader.ReadBitmap(PixelsToBmp(view, bounds), request), options);
+        }
+        // Grey rows are read where they lie, with no BMP in between; a size no picture may
+        // have is refused as the BMP's would be, before any pixel.
+        decoder::ModuleAnalyzeImage::RefuseUnreadableSize(view.width, view.height);
+        bounds.Take(
+            static_cast<std::uint64_t>(view.width) * view.height * picture::kDecoderBytesPerPixel,
+            Bounds::PictureNamed(view.width, view.height));
+        return ResultOf(
+            reader.ReadLuminance({view.data, view.width, view.height, view.stride}, request),
+            options);
+    } catch (const decoder::DecodeError& error) {
+        return Failed(UnreadDetail(error));
+    } catch (const picture::PictureError& error) {
+        return Failed(error.what());
+    }
+}
 }  // namespace
 
 ReadResult Failed(std::string error) {
@@ -405,8 +351,7 @@ ReadResult ReadWithDecoder(const DecoderInput& input, const ReadOptions& options
     try {
         PrepareQt();
         const picture::ReadingFile reading(input.Name);
-        OneRead read(options);
-        return read.Run(input);
+        return Run(input, options);
     } catch (const std::bad_alloc&) {
         return Failed("out of memory");
     } catch (const std::exception& error) {

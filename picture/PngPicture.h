@@ -21,4 +21,19 @@ namespace velmira::picture {
 std::optional<std::vector<std::uint8_t>> PngToBmp24(std::span<const std::uint8_t> fileBytes,
                                                     const AdmitLoad& admit = {});
 
+// A picture as 8-bit grey rows, `Width` levels a row, top row first, 0 black to 255 white.
+struct GreyPicture {
+    int Width = 0;
+    int Height = 0;
+    std::vector<std::uint8_t> Levels;
+};
+
+// The same PNG straight to the grey levels the decoder would read in PngToBmp24's BMP, when
+// it holds greys alone: a grey PNG, with or without transparency (composited on white as the
+// BMP is), or one whose palette is all greys. None, with `colour` set, for a PNG of colours,
+// whose blue the designed reader's threshold reads (PngToBmp24 decodes it); none, `colour`
+// clear, for a PNG left to Qt. `admit` is told what PngToBmp24 would take.
+std::optional<GreyPicture> PngToGrey8(std::span<const std::uint8_t> fileBytes,
+                                      const AdmitLoad& admit, bool& colour);
+
 }  // namespace velmira::picture

@@ -7,11 +7,13 @@
 #include <QThread>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
 
 #include "decoder/ModuleAnalyzeImage.h"
+#include "decoder/locate/LuminanceReader.h"
 #include "picture/Bmp24.h"
 #include "picture/PngPicture.h"
 #include "picture/QtProcess.h"
@@ -296,6 +298,40 @@ std::vector<std::uint8_t> EncodeBmp24(const QImage& picture) {
     return bmp;
 }
 
+GreyPicture EncodeGrey8(const QImage& picture) {
+    if (picture.isNull()) throw PictureError("cannot read an empty picture");
+    GreyPicture grey;
+    grey.Width = picture.width();
+    grey.Height = picture.height();
+    grey.Levels.resize(static_cast<std::size_t>(grey.Width) *
+                       static_cast<std::size_t>(grey.Height));
+    const auto rowOf = [&](int y) {
+        return grey.Levels.data() +
+               static_cast<std::size_t>(y) * static_cast<std::size_t>(grey.Width);
+    };
+    if (picture.format() == QImage::Format_Grayscale8) {
+        for (int y = 0; y < grey.Height; ++y)
+            std::memcpy(rowOf(y), picture.constScanLine(y), static_cast<std::size_t>(grey.Width));
+        return grey;
+    }
+    // As EncodeBmp24 does: an opaque picture as it is, any other composited on white.
+    const bool opaque = picture.format() == QImage::Format_RGB32;
+    const QImage argb = opaque ? picture : picture.convertToFormat(QImage::Format_ARGB32);
+    if (argb.isNull()) throw PictureError("not enough memory to convert the picture");
+    for (int y = 0; y < grey.Height; ++y) {
+        const auto* source = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        std::uint8_t* row = rowOf(y);
+        for (int x = 0; x < grey.Width; ++x) {
+            const QRgb pixel = source[x];
+            std::uint8_t bgr[3];
+            PutOverWhite(bgr, qRed(pixel), qGreen(pixel), qBlue(pixel),
+                         opaque ? 255 : qAlpha(pixel));
+            row[x] = decoder::GreyLevel(bgr[2], bgr[1], bgr[0]);
+        }
+    }
+    return grey;
+}
+
 void SaveBmp24(const QImage& picture, const QString& path) {
     const std::vector<std::uint8_t> bmp = EncodeBmp24(picture);
     // Written to a temporary file and renamed, so a reader never sees half a bitmap.
@@ -315,6 +351,30 @@ std::vector<std::uint8_t> PictureBytesToBmp24(std::span<const std::uint8_t> file
     // own error, before its pixels take any memory.
     return EncodeBmp24(ReadBytes(
         fileBytes, [&](QSize size, QImage::Format format) { RefuseOrAdmit(size, format, admit); }));
+}
+
+DecoderPicture PictureBytesToDecoderPicture(std::span<const std::uint8_t> fileBytes,
+                                            const AdmitLoad& admit) {
+    DecoderPicture loaded;
+    bool colour = false;
+    if (auto grey = PngToGrey8(fileBytes, admit, colour)) {
+        loaded.Grey = std::move(*grey);
+        return loaded;
+    }
+    if (colour) {
+        if (auto bmp = PngToBmp24(fileBytes, admit)) {
+            loaded.Bmp = std::move(*bmp);
+            return loaded;
+        }
+    }
+    const QImage picture = ReadBytes(
+        fileBytes, [&](QSize size, QImage::Format format) { RefuseOrAdmit(size, format, admit); });
+    if (picture.allGray()) {
+        loaded.Grey = EncodeGrey8(picture);
+    } else {
+        loaded.Bmp = EncodeBmp24(picture);
+    }
+    return loaded;
 }
 
 int PictureCount(std::span<const std::uint8_t> fileBytes) {

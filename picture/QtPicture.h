@@ -11,6 +11,7 @@
 
 #include "picture/PictureError.h"
 #include "picture/PictureLoad.h"
+#include "picture/PngPicture.h"
 
 namespace velmira::picture {
 
@@ -23,6 +24,10 @@ QImage LoadPicture(std::span<const std::uint8_t> fileBytes);
 // on white first. Throws PictureError for an empty picture or one too large for the format.
 std::vector<std::uint8_t> EncodeBmp24(const QImage& picture);
 
+// The picture as the grey levels the decoder reads in its EncodeBmp24 BMP, with no BMP in
+// between. Throws PictureError for an empty picture.
+GreyPicture EncodeGrey8(const QImage& picture);
+
 // Writes EncodeBmp24(picture) to `path`; throws PictureError when the file cannot be written.
 void SaveBmp24(const QImage& picture, const QString& path);
 
@@ -34,6 +39,16 @@ void SaveBmp24(const QImage& picture, const QString& path);
 // `admit` is set.
 std::vector<std::uint8_t> PictureBytesToBmp24(std::span<const std::uint8_t> fileBytes,
                                               const AdmitLoad& admit = {});
+
+// A picture as the decoder reads it in the full profile: a picture of greys alone as its
+// grey rows (PngToGrey8, EncodeGrey8), which give the levels and the dark pixels its BMP
+// would; any other as its BMP. Refused and admitted as PictureBytesToBmp24 refuses and admits.
+struct DecoderPicture {
+    std::optional<GreyPicture> Grey;
+    std::vector<std::uint8_t> Bmp;  // when there are no grey rows
+};
+DecoderPicture PictureBytesToDecoderPicture(std::span<const std::uint8_t> fileBytes,
+                                            const AdmitLoad& admit = {});
 
 // No more pixels than this are read from the pictures of one file of several together.
 inline constexpr std::uint64_t kMostPicturesPixels = std::uint64_t{1} << 32;

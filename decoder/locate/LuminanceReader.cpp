@@ -13,23 +13,12 @@ namespace {
 
 constexpr std::size_t kHeaderBytes = 54;
 
-// BT.601 luma weights scaled to 256: 0.299, 0.587, 0.114.
-// The weights sum to 256, so a weighted sum of three bytes fits in 16 bits.
-constexpr std::uint16_t kRedWeight = 77;
-constexpr std::uint16_t kGreenWeight = 150;
-constexpr std::uint16_t kBlueWeight = 29;
-
 // One row of B G R pixels into grey levels; in AVX2 the three interleaved channels load as
 // vectors.
 VELMIRA_VECTOR_CLONES
 void GreyRow(const std::uint8_t* bgr, std::uint8_t* row, long long width) {
-    for (long long x = 0; x < width; ++x) {
-        const auto b = static_cast<std::uint16_t>(bgr[3 * x]);
-        const auto g = static_cast<std::uint16_t>(bgr[3 * x + 1]);
-        const auto r = static_cast<std::uint16_t>(bgr[3 * x + 2]);
-        row[x] = static_cast<std::uint8_t>(
-            static_cast<std::uint16_t>(kRedWeight * r + kGreenWeight * g + kBlueWeight * b) >> 8);
-    }
+    for (long long x = 0; x < width; ++x)
+        row[x] = GreyLevel(bgr[3 * x + 2], bgr[3 * x + 1], bgr[3 * x]);
 }
 
 // Folds one row of `width` pixels into the darkest and lightest level of each of its blocks.

@@ -12,6 +12,13 @@ namespace velmira::decoder {
 // The grey level of every pixel, (x, y) from the top left, 0 black to 255 white.
 using LuminanceGrid = Grid2D<std::uint8_t>;
 
+// The grey level of a pixel of red, green and blue, (77 R + 150 G + 29 B) / 256: the
+// ITU-R BT.601 weights, which sum to 256, so the sum fits in 16 bits.
+constexpr std::uint8_t GreyLevel(std::uint16_t red, std::uint16_t green, std::uint16_t blue) {
+    return static_cast<std::uint8_t>(
+        static_cast<std::uint16_t>(77 * red + 150 * green + 29 * blue) >> 8);
+}
+
 // Converts the pixel rows of the 24-bit BMP whose header ReadBitmap (or ReadBitmapBytes) has
 // just parsed into `context` into luminance, (77 R + 150 G + 29 B) / 256, the ITU-R BT.601
 // weights in eighths of a 256th. The locator that searches the whole picture needs the grey

@@ -447,6 +447,8 @@ TEST_F(FormMainTest, FailedCommandClearsTheResultAndSaysWhy) {
 }
 
 TEST_F(FormMainTest, ImportThatCannotSaveThePictureSaysSo) {
+    // The designed reading reads the BMP file it saves of the picture.
+    ReadAsDesigned();
     DecodeOneSymbol();
     // Whatever removed the program's directory, the picture for the decoder cannot be saved.
     ASSERT_TRUE(QDir(files.Directory()).removeRecursively());
@@ -455,6 +457,19 @@ TEST_F(FormMainTest, ImportThatCannotSaveThePictureSaysSo) {
     const Message failure{QStringLiteral("画像を読み込めませんでした"), QStringLiteral("エラー"),
                           MessageIcon::Warning};
     EXPECT_EQ(platform.Messages, std::vector<Message>{failure});
+}
+
+TEST_F(FormMainTest, TheWholePictureSearchedReadsThePixelsWithNoBitmapSaved) {
+    DecodeOneSymbol();
+    // No BMP file can be saved: the full profile reads the shown picture's pixels as they are.
+    ASSERT_TRUE(QDir(files.Directory()).removeRecursively());
+    Import(SymbolPicture(kSymbolText));
+    EXPECT_EQ(platform.TextOrgString, QString::fromStdString(kSymbolText));
+    EXPECT_TRUE(platform.Messages.empty());
+    Open(WriteScratch("code.png", EncodePicture(SymbolPicture(kSymbolText), "PNG")));
+    EXPECT_EQ(platform.TextOrgString, QString::fromStdString(kSymbolText));
+    EXPECT_TRUE(platform.Messages.empty());
+    EXPECT_FALSE(QFile::exists(files.ShownPicture()));
 }
 
 TEST_F(FormMainTest, SizeRejectionShowsOnlyTheDecodersOwnWarning) {

@@ -1,0 +1,266 @@
+#include "library/Reading.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "picture/DocumentSignature.h"
+#include "picture/PictureSignature.h"
+#include "picture/QtPicture.h"
+
+namespace velmira::library {
+
+decoder::ReadOptions DecoderOptionsFor(const ReadRequest& request) {
+    decoder::ReadOptions read = decoder::ReadOptions::ForProfile(request.Profile);
+    if (request.Locator) read.Locator = *request.Locator;
+    if (request.Bytes) read.Text.Bytes = *request.Bytes;
+    if (request.FollowEci) read.Text.FollowEci = true;
+    read.Correct = request.Correct;
+    if (request.Scaled) read.Sampler = decoder::Sampling::Scaled;
+    return read;
+}
+
+decoder::ModuleAnalyzeImage& Reader::Start(const ReadRequest& request) {
+    const decoder::ReadOptions read = DecoderOptionsFor(request);
+    if (decoder_) {
+        decoder_->SetOptions(read);
+    } else {
+        owned_.emplace(port_, read);
+        decoder_ = &*owned_;
+    }
+    port_.Shown.clear();
+    return *decoder_;
+}
+
+// Reads with the request's correction and, where the request asks for it, a symbol beyond
+// correction again as it stands.
+std::int16_t Reader::WithRetry(const ReadRequest& request, ReadOutcome& outcome,
+                               const std::function<std::int16_t()>& analyze) {
+    try {
+        return analyze();
+    } catch (const decoder::DecodeError& error) {
+        if (!request.RetryUncorrected || !request.Correct ||
+            error.Kind() != decoder::DecodeErrorKind::Damaged) {
+            throw;
+        }
+    }
+    const decoder::ReadOptions corrected = decoder_->Options();
+    decoder::ReadOptions uncorrected = corrected;
+    uncorrected.Correct = false;
+    decoder_->SetOptions(uncorrected);
+    outcome.CorrectionFailed = true;
+    try {
+        const std::int16_t result = analyze();
+        decoder_->SetOptions(corrected);
+        return result;
+    } catch (...) {
+        decoder_->SetOptions(corrected);
+        throw;
+    }
+}
+
+void Reader::Collect(std::int16_t result, ReadOutcome& outcome) {
+    const decoder::PictureReading& reading = decoder_->Reading();
+    outcome.Result = result;
+    outcome.FinderFound = reading.FinderFound;
+    outcome.Dropped = reading.Dropped;
+    outcome.Tried = reading.Tried;
+    if (result == decoder::kResultRejected) {
+        outcome.End = ReadEnd::Rejected;
+        return;
+    }
+    for (const decoder::SymbolRead& read : reading.Reads)
+        outcome.Reads.push_back({read, 0, std::nullopt, std::nullopt});
+    outcome.End = ReadEnd::Read;
+}
+
+void Reader::ReadGrey(const picture::GreyPicture& grey, const ReadRequest& request,
+                      ReadOutcome& outcome) {
+    ReadRows({grey.Levels.data(), grey.Width, grey.Height, grey.Width}, request, outcome);
+}
+
+void Reader::ReadRows(const decoder::LuminanceRows& rows, const ReadRequest& request,
+                      ReadOutcome& outcome) {
+    outcome.DecoderRead = true;
+    Collect(WithRetry(request, outcome, [&] { return decoder_->AnalyzeLuminance(rows); }), outcome);
+}
+
+void Reader::ReadBmp(std::span<const std::uint8_t> bmp, const ReadRequest& request,
+                     ReadOutcome& outcome) {
+    outcome.DecoderRead = true;
+    Collect(WithRetry(request, outcome, [&] { return decoder_->AnalyzeBitmap(bmp); }), outcome);
+}
+
+template <typename Analyze>
+ReadOutcome Reader::Run(const ReadRequest& request, Analyze analyze) {
+    ReadOutcome outcome;
+    decoder::ModuleAnalyzeImage& decoder = Start(request);
+    try {
+        analyze(outcome);
+    } catch (const decoder::DecodeError& error) {
+        outcome.End = ReadEnd::DecodeFailed;
+        outcome.Decoding = error;
+        outcome.Failure = picture::ClassifyFailedRead(error, decoder, DecoderOptionsFor(request));
+        if (outcome.DecoderRead) {
+            outcome.FinderFound = decoder.Reading().FinderFound;
+            outcome.Dropped = decoder.Reading().Dropped;
+            outcome.Tried = decoder.Reading().Tried;
+        }
+    } catch (const picture::ReadStopped&) {
+        outcome.End = ReadEnd::Stopped;
+    } catch (const picture::PictureError& error) {
+        outcome.End = ReadEnd::Unreadable;
+        outcome.Picture = error;
+    }
+    return outcome;
+}
+
+ReadOutcome Reader::ReadBitmap(std::span<const std::uint8_t> bmp, const ReadRequest& request) {
+    return Run(request, [&](ReadOutcome& outcome) { ReadBmp(bmp, request, outcome); });
+}
+
+ReadOutcome Reader::ReadLuminance(const decoder::LuminanceRows& rows, const ReadRequest& request) {
+    return Run(request, [&](ReadOutcome& outcome) { ReadRows(rows, request, outcome); });
+}
+
+ReadOutcome Reader::ReadPicture(const QImage& picture, const ReadRequest& request) {
+    return Run(request, [&](ReadOutcome& outcome) {
+        if (request.Profile == decoder::ReadOptions::Profile::Full && picture.allGray()) {
+            ReadGrey(picture::EncodeGrey8(picture), request, outcome);
+        } else {
+            ReadBmp(picture::EncodeBmp24(picture), request, outcome);
+        }
+    });
+}
+
+ReadOutcome Reader::ReadBytes(std::span<const std::uint8_t> bytes, const ReadRequest& request) {
+    return Run(request, [&](ReadOutcome& outcome) {
+        if (bytes.empty()) throw picture::PictureError("the file is empty");
+        const std::size_t head = std::min(bytes.size(), picture::kDocumentSignatureBytes);
+        if (picture::DocumentKindOf(bytes.first(head)) != picture::DocumentKind::None) {
+            Document(bytes, request, outcome);
+            return;
+        }
+        if (picture::MayHoldSeveralPictures(
+                bytes.first(std::min(bytes.size(), picture::kSignatureBytes)))) {
+            if (const int count = picture::PictureCount(bytes); count > 1) {
+                Pictures(bytes, count, request, outcome);
+                return;
+            }
+        }
+        Picture(bytes, request, outcome);
+    });
+}
+
+void Reader::Picture(std::span<const std::uint8_t> bytes, const ReadRequest& request,
+                     ReadOutcome& outcome) {
+    const auto admit = [&](const picture::PictureLoad& load) {
+        if (request.Admit) request.Admit(LoadKind::Picture, load, picture::DecodingBytes(load));
+    };
+    // The full profile reads a picture of greys as its grey levels, as they are loaded; one of
+    // colours, whose blue the box locators' threshold reads, and every picture the designed
+    // reading reads, as the BMP it was designed for.
+    if (request.Profile == decoder::ReadOptions::Profile::Full) {
+        const picture::DecoderPicture loaded = picture::PictureBytesToDecoderPicture(bytes, admit);
+        if (loaded.Grey) {
+            ReadGrey(*loaded.Grey, request, outcome);
+        } else {
+            ReadBmp(loaded.Bmp, request, outcome);
+        }
+        return;
+    }
+    ReadBmp(picture::PictureBytesToBmp24(bytes, admit), request, outcome);
+}
+
+void Reader::Document(std::span<const std::uint8_t> bytes, const ReadRequest& request,
+                      ReadOutcome& outcome) {
+    outcome.Of = FileOf::Document;
+    // The renderer keeps a copy of the file beside the caller's.
+    if (request.Admit) request.Admit(LoadKind::Document, {}, bytes.size());
+    const std::unique_ptr<picture::PageDocument> document = picture::OpenDocument(bytes);
+    // Qt draws an SVG's text through its font database, which ends the process where there
+    // is no QGuiApplication.
+    if (std::string_view(document->KindName()) == "SVG" &&
+        !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        throw picture::PictureError(
+            "an SVG document is read only where there is a QGuiApplication: in a program "
+            "without a Qt application, on the thread that read first");
+    }
+    picture::DocumentReadOptions read;
+    outcome.Count = document->PageCount();
+    if (request.ChoosePages) read.Pages = request.ChoosePages(document->KindName(), outcome.Count);
+    outcome.Chosen = static_cast<int>(read.Pages.size());
+    read.Stop = request.Stop;
+    read.Admit = [&](const picture::PictureLoad& load) {
+        if (request.Admit) request.Admit(LoadKind::Page, load, picture::DecodingBytes(load));
+    };
+    read.PageRead = request.PageRead;
+    outcome.DecoderRead = true;
+    const picture::DocumentRead found = picture::ReadDocument(*document, *decoder_, read);
+    outcome.Drawings = found.Drawings;
+    outcome.PagesRead = found.PagesRead;
+    outcome.FinderFound = found.FinderFound;
+    for (const picture::DocumentSymbol& s : found.Symbols)
+        outcome.Reads.push_back({s.Read, s.Page, s.PagePosition, s.Dpi});
+    if (found.PageError) {
+        outcome.Picture = found.PageError->Error;
+        outcome.PictureNumber = found.PageError->Page;
+    }
+    if (!outcome.Reads.empty()) {
+        outcome.End = ReadEnd::Read;
+    } else if (found.PagesRead == 0 && found.PageError) {
+        outcome.End = ReadEnd::Unreadable;
+    } else {
+        outcome.End = ReadEnd::NoneRead;
+    }
+}
+
+void Reader::Pictures(std::span<const std::uint8_t> bytes, int count, const ReadRequest& request,
+                      ReadOutcome& outcome) {
+    outcome.Of = FileOf::Pictures;
+    outcome.Count = count;
+    std::vector<int> chosen;
+    if (request.ChoosePages) chosen = request.ChoosePages(nullptr, count);
+    outcome.Chosen = static_cast<int>(chosen.size());
+    const decoder::ReadOptions read = DecoderOptionsFor(request);
+    const std::optional<picture::UnreadPicture> unread = picture::ReadEachPicture(
+        bytes, chosen,
+        [&](const picture::PictureLoad& load) {
+            if (request.Admit) request.Admit(LoadKind::Frame, load, picture::DecodingBytes(load));
+        },
+        request.Stop,
+        [&](int number, const std::vector<std::uint8_t>& bmp) {
+            try {
+                const std::int16_t result =
+                    WithRetry(request, outcome, [&] { return decoder_->AnalyzeBitmap(bmp); });
+                if (result == decoder::kResultRejected) {
+                    outcome.SymbolFoundInSome =
+                        outcome.SymbolFoundInSome || decoder_->Reading().FinderFound;
+                    if (request.FrameFailed) request.FrameFailed(number, nullptr, *decoder_);
+                    return;
+                }
+            } catch (const decoder::DecodeError& error) {
+                outcome.SymbolFoundInSome = outcome.SymbolFoundInSome ||
+                                            picture::ClassifyFailedRead(error, *decoder_, read) ==
+                                                picture::FailedRead::SymbolFound;
+                if (request.FrameFailed) request.FrameFailed(number, &error, *decoder_);
+                return;
+            }
+            for (const decoder::SymbolRead& symbol : decoder_->Reading().Reads)
+                outcome.Reads.push_back({symbol, number, std::nullopt, std::nullopt});
+        });
+    if (!outcome.Reads.empty()) {
+        outcome.End = ReadEnd::Read;
+    } else if (unread) {
+        outcome.End = ReadEnd::Unreadable;
+        outcome.Picture = unread->Error;
+        outcome.PictureNumber = unread->Number;
+    } else {
+        outcome.End = ReadEnd::NoneRead;
+    }
+}
+
+}  // namespace velmira::library
