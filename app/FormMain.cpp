@@ -359,7 +359,7 @@ void FormMain::ShowDocument(const QString& path) {
     readCorrected_ = options.Correct;
     correctionFailed_ = false;
     const auto job = std::make_shared<DocumentJob>();
-    job->Decoder.SetOptions(options);
+    job->Decoder.SetOptions(library::DocumentOptionsFor(options));
     const auto read = [job, &platform = platform_, path](std::stop_token stop) {
         // Opened here, a document that poppler takes long to open holds no window either; one
         // that cannot be opened is a picture that cannot be loaded.

@@ -37,7 +37,9 @@ std::span<const std::uint8_t> Bytes(const QByteArray& pdf) {
 
 void ReadInvoice(benchmark::State& state, const QByteArray& pdf) {
     decoder::RecordingMessageBox port;
-    decoder::ModuleAnalyzeImage decoder(port, decoder::ReadOptions::Full());
+    decoder::ReadOptions anywhere = decoder::ReadOptions::Full();
+    anywhere.Locator = decoder::ReadOptions::Locate::Anywhere;
+    decoder::ModuleAnalyzeImage decoder(port, anywhere);
     for (auto _ : state) {
         const picture::PdfDocument document(Bytes(pdf));
         const picture::DocumentRead read = picture::ReadDocument(document, decoder, {});

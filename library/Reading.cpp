@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "decoder/support/ScopeGuard.h"
 #include "picture/DocumentSignature.h"
 #include "picture/PictureSignature.h"
 #include "picture/QtPicture.h"
@@ -20,6 +21,11 @@ decoder::ReadOptions DecoderOptionsFor(const ReadRequest& request) {
     if (request.FollowEci) read.Text.FollowEci = true;
     read.Correct = request.Correct;
     if (request.Scaled) read.Sampler = decoder::Sampling::Scaled;
+    return read;
+}
+
+decoder::ReadOptions DocumentOptionsFor(decoder::ReadOptions read) {
+    read.Locator = decoder::ReadOptions::Locate::Anywhere;
     return read;
 }
 
@@ -199,6 +205,10 @@ void Reader::Document(std::span<const std::uint8_t> bytes, const ReadRequest& re
     };
     read.PageRead = request.PageRead;
     outcome.DecoderRead = true;
+    // The pages are read with the document's options, and the request's are back afterwards.
+    const decoder::ReadOptions requested = decoder_->Options();
+    decoder_->SetOptions(DocumentOptionsFor(requested));
+    const decoder::ScopeGuard restore([&] { decoder_->SetOptions(requested); });
     const picture::DocumentRead found = picture::ReadDocument(*document, *decoder_, read);
     outcome.Drawings = found.Drawings;
     outcome.PagesRead = found.PagesRead;

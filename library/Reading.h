@@ -109,6 +109,9 @@ struct ReadOutcome {
 
 // The decoder's options for a request: the one place a profile becomes a way of reading.
 decoder::ReadOptions DecoderOptionsFor(const ReadRequest& request);
+// The decoder's options a document's pages are read with, from those its request gives: a
+// page is searched whole, by the anywhere locator, whatever locator the request names.
+decoder::ReadOptions DocumentOptionsFor(decoder::ReadOptions read);
 
 // Reads files and pixels, one at a time, keeping its decoder between them: a worker owns one.
 class Reader {

@@ -488,24 +488,6 @@ std::vector<DocumentSymbol> PageReader::Read(DocumentRead& read) {
     return symbols;
 }
 
-// Sets the decoder to the anywhere locator for the document and back when it is done.
-class AnywhereFor {
-public:
-    explicit AnywhereFor(decoder::ModuleAnalyzeImage& decoder)
-        : decoder_(decoder), saved_(decoder.Options()) {
-        decoder::ReadOptions anywhere = saved_;
-        anywhere.Locator = decoder::ReadOptions::Locate::Anywhere;
-        decoder_.SetOptions(anywhere);
-    }
-    ~AnywhereFor() { decoder_.SetOptions(saved_); }
-    AnywhereFor(const AnywhereFor&) = delete;
-    AnywhereFor& operator=(const AnywhereFor&) = delete;
-
-private:
-    decoder::ModuleAnalyzeImage& decoder_;
-    decoder::ReadOptions saved_;
-};
-
 }  // namespace
 
 DocumentRead ReadDocument(const PageDocument& document, decoder::ModuleAnalyzeImage& decoder,
@@ -524,7 +506,6 @@ DocumentRead ReadDocument(const PageDocument& document, decoder::ModuleAnalyzeIm
                            {std::string(document.KindName()), std::to_string(pages.size()),
                             std::to_string(kMostDocumentPages)});
     }
-    const AnywhereFor anywhere(decoder);
     DocumentRead read;
     for (const int page : pages) {
         PageReader reader(document, decoder, options, page - 1);

@@ -71,8 +71,8 @@ struct DocumentRead {
     std::optional<PageFailure> PageError;  // the first page that could not be read
 };
 
-// Reads every chosen page of `document` with `decoder`'s anywhere locator, whatever locator
-// its options name (they are restored afterwards). A page is drawn whole at its first scale
+// Reads every chosen page of `document` with `decoder` as its options stand (the reading
+// entry gives a document's pages the anywhere locator). A page is drawn whole at its first scale
 // (150 dpi for a PDF); a page too large for one render at that scale is drawn whole at the
 // scale that fits, and in overlapping tiles at its first scale, each tile overlapping the
 // next by the side of the largest symbol the whole render could miss, a symbol read in two

@@ -15,6 +15,8 @@
 #include "picture/QtPicture.h"
 
 #include "tests/app/TestPictures.h"
+#include "tests/support/DocumentDrawing.h"
+#include "tests/support/PageDrawing.h"
 
 namespace velmira::library {
 namespace {
@@ -44,6 +46,38 @@ TEST(ReadingTest, EachProfileReadsAsItsDecoderOptionsSay) {
     EXPECT_TRUE(full.Text.ReadHanzi);
     EXPECT_EQ(full.Text.Bytes, decoder::ByteEncoding::Utf8);
     EXPECT_TRUE(full.Correct);
+}
+
+TEST(ReadingTest, ADocumentsPagesAreSearchedWholeWhateverLocatorTheRequestNames) {
+    for (const ReadOptions::Profile profile :
+         {ReadOptions::Profile::Designed, ReadOptions::Profile::Full}) {
+        ReadRequest request;
+        request.Profile = profile;
+        request.Correct = true;
+        const ReadOptions read = DecoderOptionsFor(request);
+        const ReadOptions document = DocumentOptionsFor(read);
+        EXPECT_EQ(document.Locator, ReadOptions::Locate::Anywhere);
+        EXPECT_EQ(document.Outcomes, read.Outcomes);
+        EXPECT_EQ(document.Text.Bytes, read.Text.Bytes);
+        EXPECT_EQ(document.Correct, read.Correct);
+    }
+
+    // A symbol on a page turned on its side, which the exact locator does not read, is read
+    // from the document; the request's own locator is back once the document is read.
+    const QByteArray pdf =
+        testing::WritePdf({{{{testing::Encode("turned page", 2, 'M'), 30, 30, 30}}, 0, true}});
+    ReadRequest request;
+    request.Locator = ReadOptions::Locate::Exact;
+    Reader reader;
+    const ReadOutcome outcome =
+        reader.ReadBytes({reinterpret_cast<const std::uint8_t*>(pdf.constData()),
+                          static_cast<std::size_t>(pdf.size())},
+                         request);
+    EXPECT_EQ(outcome.Of, FileOf::Document);
+    ASSERT_EQ(outcome.End, ReadEnd::Read);
+    ASSERT_EQ(outcome.Reads.size(), 1u);
+    EXPECT_EQ(outcome.Reads[0].Read.DecodedText, "turned page");
+    EXPECT_EQ(reader.Decoder().Options().Locator, ReadOptions::Locate::Exact);
 }
 
 TEST(ReadingTest, ASymbolBeyondCorrectionIsReadAgainAsItStandsWhenAsked) {

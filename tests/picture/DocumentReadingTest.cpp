@@ -25,7 +25,10 @@ TEST(DocumentReadingTest, AStopEndsTheReadBeforeTheNextPageIsDrawn) {
     const PdfDocument document(
         std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     decoder::RecordingMessageBox port;
-    decoder::ModuleAnalyzeImage decoder(port, decoder::ReadOptions::Full());
+    // A document's pages are searched whole, as the reading entry reads them.
+    decoder::ReadOptions anywhere = decoder::ReadOptions::Full();
+    anywhere.Locator = decoder::ReadOptions::Locate::Anywhere;
+    decoder::ModuleAnalyzeImage decoder(port, anywhere);
 
     // The stop is told after the first page is read: no page after it is drawn.
     std::vector<int> read;
@@ -35,15 +38,15 @@ TEST(DocumentReadingTest, AStopEndsTheReadBeforeTheNextPageIsDrawn) {
     EXPECT_THROW(ReadDocument(document, decoder, options), ReadStopped);
     EXPECT_EQ(read, std::vector<int>{1});
 
-    // A stop that never says so reads every page, and the decoder's options are restored
-    // after a stopped read as after a whole one.
+    // A stop that never says so reads every page, and the decoder's options stand as they
+    // were given after a stopped read as after a whole one.
     read.clear();
     options.Stop = [] { return false; };
     const DocumentRead whole = ReadDocument(document, decoder, options);
     ASSERT_EQ(whole.Symbols.size(), 3u);
     EXPECT_EQ(whole.Symbols[2].Read.DecodedText, "page three");
     EXPECT_EQ(read, (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(decoder.Options().Locator, decoder::ReadOptions::Full().Locator);
+    EXPECT_EQ(decoder.Options().Locator, decoder::ReadOptions::Locate::Anywhere);
 }
 
 }  // namespace
