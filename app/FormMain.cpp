@@ -21,6 +21,7 @@
 #include "decoder/DecodeError.h"
 #include "picture/DocumentReading.h"
 #include "picture/PictureError.h"
+#include "picture/QtPicture.h"
 
 namespace velmira::app {
 
@@ -90,7 +91,8 @@ public:
 struct DocumentJob {
     decoder::QuietMessageBox Messages;  // no box can come from the read's thread
     decoder::ModuleAnalyzeImage Decoder{Messages};
-    picture::DocumentRead Read;
+    library::Reader Reader{Decoder};
+    library::ReadOutcome Read;
     std::optional<QImage> Page;  // the first page that holds a symbol
     std::vector<decoder::SymbolCorners> Outlines;
 };
@@ -287,21 +289,20 @@ void FormMain::MnReadScreen() {
         }
 
         // Every symbol anywhere on the screens: the full profile, whatever the window reads
-        // pictures with, with the user's correction and character set.
-        decoder::ReadOptions options = ReadOptionsFor(reading_);
+        // pictures with, with the user's correction and character set, in the capture's
+        // 24-bit BMP.
+        library::ReadRequest request = RequestFor(reading_);
         const decoder::ReadOptions full = decoder::ReadOptions::Full();
-        options.Locator = decoder::ReadOptions::Locate::Anywhere;
-        options.Text.FollowEci = full.Text.FollowEci;
-        options.Text.ReadHanzi = full.Text.ReadHanzi;
-        const QString shown = files_.ShownPicture();
-        platform_.SavePicture(*capture, shown);
+        request.Locator = decoder::ReadOptions::Locate::Anywhere;
+        request.FollowEci = full.Text.FollowEci;
+        request.ReadHanzi = full.Text.ReadHanzi;
+        const std::vector<std::uint8_t> bmp = picture::EncodeBmp24(*capture);
         std::int16_t result = decoder::kResultRejected;
         try {
-            result = AnalyzeImage(shown, options);
+            result = ReadThroughEntry(request, [&] { return reader_.ReadBitmap(bmp, request); });
         } catch (const AnalysisFailure&) {
             result = decoder::kResultRejected;
         }
-        platform_.RemoveFile(shown);
         const std::vector<decoder::SymbolRead>& reads = decoder_.Reading().Reads;
         if (result == decoder::kResultRejected || reads.empty()) {
             platform_.ShowMessageBox(kNoSymbolOnScreenText, kNoSymbolOnScreenTitle,
@@ -353,30 +354,43 @@ void FormMain::OpenFile(const QString& path, PictureFormats formats) {
 void FormMain::ShowDocument(const QString& path) {
     qrImage_.Hide();
     platform_.SetText({});
-    const decoder::ReadOptions options = ReadOptionsFor(reading_);
     // The menu may change while the document is read; what it said at the start holds.
+    library::ReadRequest request = RequestFor(reading_);
     const bool designed = IsDesignedProfile(reading_);
-    readCorrected_ = options.Correct;
+    readCorrected_ = request.Correct;
     correctionFailed_ = false;
     const auto job = std::make_shared<DocumentJob>();
-    job->Decoder.SetOptions(library::DocumentOptionsFor(options));
-    const auto read = [job, &platform = platform_, path](std::stop_token stop) {
+    const auto read = [job, &platform = platform_, path, request](std::stop_token stop) mutable {
         // Opened here, a document that poppler takes long to open holds no window either; one
         // that cannot be opened is a picture that cannot be loaded.
         const std::unique_ptr<picture::PageDocument> document = platform.LoadDocument(path);
         if (!document) throw picture::PictureError("no longer a document: " + path.toStdString());
-        picture::DocumentReadOptions reading;
-        reading.Stop = [stop] { return stop.stop_requested(); };
-        reading.PageRead = [&job = *job](const picture::DocumentPage& page) {
+        request.Stop = [stop] { return stop.stop_requested(); };
+        request.PageRead = [&job = *job](const picture::DocumentPage& page) {
             if (job.Page) return;
             job.Page = page.Picture;
             for (const decoder::SymbolRead& symbol : page.Symbols)
                 job.Outlines.push_back(symbol.Corners);
         };
         try {
-            job->Read = picture::ReadDocument(*document, job->Decoder, reading);
+            job->Read = job->Reader.ReadDocument(*document, request);
         } catch (const std::exception& error) {
             throw AnalysisFailure(error.what());
+        }
+        switch (job->Read.End) {
+            case library::ReadEnd::Stopped:
+                throw AnalysisFailure(picture::ReadStopped().what());
+            case library::ReadEnd::DecodeFailed:
+                throw AnalysisFailure(job->Read.Decoding->what());
+            case library::ReadEnd::Unreadable:
+                // No page could be drawn: a document without a symbol. The document itself
+                // refused is its error.
+                if (job->Read.PictureNumber == 0) throw AnalysisFailure(job->Read.Picture->what());
+                break;
+            case library::ReadEnd::Read:
+            case library::ReadEnd::Rejected:
+            case library::ReadEnd::NoneRead:
+                break;
         }
     };
     readingDocument_ = true;
@@ -395,12 +409,12 @@ void FormMain::ShowDocument(const QString& path) {
         return;
     }
 
-    if (job->Read.Symbols.empty() || !job->Page) throw AnalysisFailure("no symbol in the document");
+    if (job->Read.Reads.empty() || !job->Page) throw AnalysisFailure("no symbol in the document");
     if (designed) platform_.SetClipboardBitmap(*job->Page);
     ShowImage(*job->Page);
     QStringList texts;
     std::vector<decoder::SymbolRead> symbols;
-    for (const picture::DocumentSymbol& s : job->Read.Symbols) {
+    for (const library::PlacedRead& s : job->Read.Reads) {
         const QString text = QString::fromStdString(s.Read.DecodedText);
         texts << (designed ? text : kPageLabel.arg(s.Page) + text);
         symbols.push_back(s.Read);
@@ -478,12 +492,17 @@ void FormMain::ShowReadResult(std::int16_t result) {
 }
 
 std::int16_t FormMain::ReadShownPicture(const QImage& picture) {
+    const library::ReadRequest request = RequestFor(reading_);
+    return ReadThroughEntry(request, [&] { return reader_.ReadPicture(picture, request); });
+}
+
+std::int16_t FormMain::ReadThroughEntry(const library::ReadRequest& request,
+                                        const std::function<library::ReadOutcome()>& reading) {
     readCorrected_ = false;
     correctionFailed_ = false;
-    const library::ReadRequest request = RequestFor(reading_);
     library::ReadOutcome read;
     try {
-        read = reader_.ReadPicture(picture, request);
+        read = reading();
     } catch (const std::exception& error) {
         throw AnalysisFailure(error.what());
     }

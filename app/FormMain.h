@@ -4,6 +4,7 @@
 #include <QSettings>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -73,6 +74,10 @@ private:
     // Reads the shown picture in the full profile through the reading entry, with the
     // correction retry it holds; throws AnalysisFailure as AnalyzeImage does.
     std::int16_t ReadShownPicture(const QImage& picture);
+    // What `reading` (through the reading entry, as `request` asks) gave: AnalyzeImage's
+    // result, or AnalysisFailure.
+    std::int16_t ReadThroughEntry(const library::ReadRequest& request,
+                                  const std::function<library::ReadOutcome()>& reading);
     // Shows the reads of the shown picture, AnalyzeImage's result `result`.
     void ShowReadResult(std::int16_t result);
     void ShowReads(QPointF offset);

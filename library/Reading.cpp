@@ -19,6 +19,7 @@ decoder::ReadOptions DecoderOptionsFor(const ReadRequest& request) {
     if (request.Locator) read.Locator = *request.Locator;
     if (request.Bytes) read.Text.Bytes = *request.Bytes;
     if (request.FollowEci) read.Text.FollowEci = true;
+    if (request.ReadHanzi) read.Text.ReadHanzi = true;
     read.Correct = request.Correct;
     if (request.Scaled) read.Sampler = decoder::Sampling::Scaled;
     return read;
@@ -195,9 +196,22 @@ void Reader::Document(std::span<const std::uint8_t> bytes, const ReadRequest& re
             "an SVG document is read only where there is a QGuiApplication: in a program "
             "without a Qt application, on the thread that read first");
     }
+    Pages(*document, request, outcome);
+}
+
+ReadOutcome Reader::ReadDocument(const picture::PageDocument& document,
+                                 const ReadRequest& request) {
+    return Run(request, [&](ReadOutcome& outcome) {
+        outcome.Of = FileOf::Document;
+        Pages(document, request, outcome);
+    });
+}
+
+void Reader::Pages(const picture::PageDocument& document, const ReadRequest& request,
+                   ReadOutcome& outcome) {
     picture::DocumentReadOptions read;
-    outcome.Count = document->PageCount();
-    if (request.ChoosePages) read.Pages = request.ChoosePages(document->KindName(), outcome.Count);
+    outcome.Count = document.PageCount();
+    if (request.ChoosePages) read.Pages = request.ChoosePages(document.KindName(), outcome.Count);
     outcome.Chosen = static_cast<int>(read.Pages.size());
     read.Stop = request.Stop;
     read.Admit = [&](const picture::PictureLoad& load) {
@@ -209,7 +223,7 @@ void Reader::Document(std::span<const std::uint8_t> bytes, const ReadRequest& re
     const decoder::ReadOptions requested = decoder_->Options();
     decoder_->SetOptions(DocumentOptionsFor(requested));
     const decoder::ScopeGuard restore([&] { decoder_->SetOptions(requested); });
-    const picture::DocumentRead found = picture::ReadDocument(*document, *decoder_, read);
+    const picture::DocumentRead found = picture::ReadDocument(document, *decoder_, read);
     outcome.Drawings = found.Drawings;
     outcome.PagesRead = found.PagesRead;
     outcome.FinderFound = found.FinderFound;

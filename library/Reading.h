@@ -35,6 +35,7 @@ struct ReadRequest {
     std::optional<decoder::ReadOptions::Locate> Locator;
     std::optional<decoder::ByteEncoding> Bytes;
     bool FollowEci = false;  // ECI headers followed whatever the profile
+    bool ReadHanzi = false;  // Hanzi segments read whatever the profile
     bool Scaled = false;     // modules of any real size sampled
 
     // A symbol beyond correction is read again as it stands, and the outcome says so.
@@ -125,6 +126,9 @@ public:
 
     // The bytes of a picture or document file.
     ReadOutcome ReadBytes(std::span<const std::uint8_t> bytes, const ReadRequest& request);
+    // A document already opened, its chosen pages read as a document file's are; its caller
+    // opened it where it can be drawn (an SVG where there is a QGuiApplication).
+    ReadOutcome ReadDocument(const picture::PageDocument& document, const ReadRequest& request);
     // A 24-bit BMP as it is, read by the designed reading's loader.
     ReadOutcome ReadBitmap(std::span<const std::uint8_t> bmp, const ReadRequest& request);
     // 8-bit grey rows where they lie.
@@ -156,6 +160,8 @@ private:
                  ReadOutcome& outcome);
     void Document(std::span<const std::uint8_t> bytes, const ReadRequest& request,
                   ReadOutcome& outcome);
+    void Pages(const picture::PageDocument& document, const ReadRequest& request,
+               ReadOutcome& outcome);
     void Pictures(std::span<const std::uint8_t> bytes, int count, const ReadRequest& request,
                   ReadOutcome& outcome);
     void Collect(std::int16_t result, ReadOutcome& outcome);

@@ -35,6 +35,17 @@ TEST(ReadingTest, EachProfileReadsAsItsDecoderOptionsSay) {
     EXPECT_EQ(designed.Outcomes, ReadOptions::Profile::Designed);
     EXPECT_EQ(designed.Text.Bytes, decoder::ByteEncoding::ShiftJis);
     EXPECT_FALSE(designed.Correct);
+    EXPECT_FALSE(designed.Text.ReadHanzi);
+    EXPECT_FALSE(designed.Text.FollowEci);
+    // Hanzi segments and ECI headers read whatever the profile, as a screen is read.
+    request.ReadHanzi = true;
+    request.FollowEci = true;
+    const ReadOptions screen = DecoderOptionsFor(request);
+    EXPECT_TRUE(screen.Text.ReadHanzi);
+    EXPECT_TRUE(screen.Text.FollowEci);
+    EXPECT_EQ(screen.Outcomes, ReadOptions::Profile::Designed);
+    request.ReadHanzi = false;
+    request.FollowEci = false;
 
     request.Profile = ReadOptions::Profile::Full;
     request.Correct = true;
