@@ -1,5 +1,7 @@
 #include "decoder/SymbolRead.h"
 
+#include <string>
+
 namespace velmira::decoder {
 
 std::string_view LevelName(ErrorCorrectionLevel level) {
@@ -23,8 +25,40 @@ ErrorCorrectionLevel LevelOfName(std::string_view name) {
     return ErrorCorrectionLevel::L;
 }
 
+std::string_view SymbolTypeName(SymbolType type) {
+    switch (type) {
+        case SymbolType::QrCode:
+            return "QR";
+        case SymbolType::MicroQr:
+            return "MicroQR";
+        case SymbolType::Rmqr:
+            return "rMQR";
+    }
+    return "QR";
+}
+
+std::string VersionName(SymbolType type, int version, int width, int height) {
+    switch (type) {
+        case SymbolType::QrCode:
+            break;
+        case SymbolType::MicroQr:
+            return "M" + std::to_string(version);
+        case SymbolType::Rmqr:
+            return "R" + std::to_string(height) + "x" + std::to_string(width);
+    }
+    return std::to_string(version);
+}
+
 std::string_view LocatorName(LocatorKind locator) {
-    return locator == LocatorKind::Exact ? "exact" : "anywhere";
+    switch (locator) {
+        case LocatorKind::Exact:
+            return "exact";
+        case LocatorKind::Anywhere:
+            return "anywhere";
+        case LocatorKind::Photo:
+            return "photo";
+    }
+    return "exact";
 }
 
 std::string_view SamplingName(SamplingKind sampling) {
@@ -35,6 +69,8 @@ std::string_view SamplingName(SamplingKind sampling) {
             return "scaled";
         case SamplingKind::Anywhere:
             return "anywhere";
+        case SamplingKind::Perspective:
+            return "perspective";
     }
     return "exact";
 }

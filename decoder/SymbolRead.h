@@ -27,17 +27,30 @@ std::string_view LevelName(ErrorCorrectionLevel level);
 // The level of a letter as the format information stage gives it; L for anything else.
 ErrorCorrectionLevel LevelOfName(std::string_view name);
 
-// The two ways a symbol is looked for: the box of the dark pixels, or finder patterns.
-enum class LocatorKind { Exact, Anywhere };
+// The kinds of symbol read: QR Code Model 2 and Micro QR (ISO/IEC 18004), and rMQR, the
+// rectangular Micro QR Code (ISO/IEC 23941).
+enum class SymbolType { QrCode, MicroQr, Rmqr };
 
-// "exact" or "anywhere", as reports print it.
+// "QR", "MicroQR" or "rMQR", as reports print it.
+std::string_view SymbolTypeName(SymbolType type);
+// A symbol's version as its standard writes it: "7" for QR Code, "M3" for Micro QR and
+// "R13x77" (modules down, then across) for rMQR.
+std::string VersionName(SymbolType type, int version, int width, int height);
+
+// The ways a symbol is looked for: the box of the dark pixels, finder patterns upright or
+// turned by quarter turns, or finder patterns at any angle under a perspective, as in a
+// photograph.
+enum class LocatorKind { Exact, Anywhere, Photo };
+
+// "exact", "anywhere" or "photo", as reports print it.
 std::string_view LocatorName(LocatorKind locator);
 
 // How a read's modules were sampled: one pixel a module of a whole number of pixels, a grid of
-// any real pitch fitted to the box, or the grid through a candidate's finder patterns.
-enum class SamplingKind { Exact, Scaled, Anywhere };
+// any real pitch fitted to the box, the grid through a candidate's finder patterns, or a
+// perspective grid refined over the symbol's alignment and timing patterns.
+enum class SamplingKind { Exact, Scaled, Anywhere, Perspective };
 
-// "exact", "scaled" or "anywhere", as reports print it.
+// "exact", "scaled", "anywhere" or "perspective", as reports print it.
 std::string_view SamplingName(SamplingKind sampling);
 
 // One symbol of the picture, read and verified: what a single read reports, and where in the
@@ -45,7 +58,10 @@ std::string_view SamplingName(SamplingKind sampling);
 struct SymbolRead {
     std::int16_t Result = 0;  // kResultDecoded or kResultUnsupportedMode
     std::string DecodedText;  // UTF-8
-    int Version = 0;
+    SymbolType Type = SymbolType::QrCode;
+    int Version = 0;  // QR Code 1 to 40, Micro QR 1 to 4 (M1 to M4), rMQR 1 to 32 (R7x43 ...)
+    int Width = 0;    // modules across and down, the quiet zone not counted
+    int Height = 0;
     ErrorCorrectionLevel EcLevel = ErrorCorrectionLevel::L;
     int MaskPattern = 0;
     IntegrityReport Integrity;

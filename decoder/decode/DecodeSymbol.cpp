@@ -36,6 +36,8 @@ SymbolRead ReadOfContext(const DecodeContext& c, std::int16_t result) {
     r.Result = result;
     r.DecodedText = c.DecodedText;
     r.Version = c.Version.Value();
+    r.Width = c.SymbolSize.Value();
+    r.Height = c.SymbolHeight.Value();
     r.EcLevel = LevelOfName(c.EcLevel);
     r.MaskPattern = c.MaskPattern.Value();
     r.Integrity = c.Integrity;
@@ -81,6 +83,7 @@ DecodeResult DecodeSymbol(const SampledSymbol& symbol, const DecodeSettings& set
         return failure;
     }
     SymbolRead r = ReadOfContext(c, result);
+    r.Type = symbol.Type;
     r.Corners = symbol.Corners;
     r.Orientation = symbol.Orientation;
     r.Mirrored = symbol.Mirrored;

@@ -51,7 +51,7 @@ CandidateSample AnywhereSymbolLocator::Sample(LocatorPicture& picture, std::size
     }
     const int n = choice.Modules;
     const double between = n - 7;
-    s.Size = n;
+    s.Size = s.Height = n;
     s.ModulePitchX = std::hypot(candidate.TopRight.X - candidate.TopLeft.X,
                                 candidate.TopRight.Y - candidate.TopLeft.Y) /
                      between;

@@ -16,7 +16,7 @@ std::size_t BoxSymbolLocator::Find(LocatorPicture& picture) {
 CandidateSample BoxSymbolLocator::Sample(LocatorPicture& picture, std::size_t) {
     const DecodeContext& c = picture.Binarized;
     SampledSymbol s;
-    s.Size = c.SymbolSize.Value();
+    s.Size = s.Height = c.SymbolSize.Value();
     s.Modules = c.ModuleMatrix;
     s.Corners = corners_;
     s.ModulePitchX = c.ModulePitchX;

@@ -8,15 +8,12 @@
 
 namespace velmira::decoder {
 
-// The kinds of symbol a locator may sample. QR Code Model 2 (ISO/IEC 18004) is read today;
-// Micro QR and rMQR are to come.
-enum class SymbolType { QrCodeModel2 };
-
 // One symbol as a locator found and sampled it, before anything of it is decoded: the value
 // between finding and decoding, so that either side can change without the other.
 struct SampledSymbol {
-    SymbolType Type = SymbolType::QrCodeModel2;
-    int Size = 0;  // modules a side
+    SymbolType Type = SymbolType::QrCode;
+    int Size = 0;    // modules across
+    int Height = 0;  // modules down: Size but for rMQR
     // The modules, (column, row) in the symbol's own orientation: 1 dark, 0 light.
     Grid2D<std::int16_t> Modules;
     // How sure the sampler is of each module, 0 to 255 in the order of Modules' cells; empty
