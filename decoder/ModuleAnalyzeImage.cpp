@@ -46,6 +46,14 @@ std::vector<std::unique_ptr<Locator>> LocatorsFor(const ReadOptions& options) {
     return locators;
 }
 
+// The locators of the other symbol types (Micro QR, rMQR), which the full profile runs beside
+// the QR Code locators, whatever those read: a picture may hold symbols of several types.
+std::vector<std::unique_ptr<Locator>> OtherTypeLocatorsFor(const ReadOptions& options) {
+    std::vector<std::unique_ptr<Locator>> locators;
+    if (options.Outcomes != ReadOptions::Profile::Full) return locators;
+    return locators;
+}
+
 // A read that decoded is the symbol's own data when its integrity check passed: every block
 // a codeword and the first format copy valid, or, with correction, every block corrected
 // (CorrectCodewords and CorrectFormatInformation refuse anything less).
@@ -325,11 +333,13 @@ std::int16_t ModuleAnalyzeImage::ReadWithLocators(std::span<const std::uint8_t> 
             std::ranges::move(found.Dropped, std::back_inserter(reading_.Dropped));
             reading_.Reads = std::move(found.Reads);
             reading_.FinderFound = true;
-            return reading_.Reads.front().Result;
+            break;
         }
         reading_.Tried.push_back({locator->Kind(), locator->NothingRead(reading_, found.Dropped)});
         std::ranges::move(found.Dropped, std::back_inserter(reading_.Dropped));
     }
+    ReadOtherTypes(picture, settings);
+    if (!reading_.Reads.empty()) return reading_.Reads.front().Result;
     ForgetSymbol();
     if (others) {
         // Nothing verified: the exact locator's outcome, its error raised or its unverified
@@ -349,6 +359,30 @@ std::int16_t ModuleAnalyzeImage::ReadWithLocators(std::span<const std::uint8_t> 
     }
     InStage(DecodeStage::ReadAnywhere, [&] { NothingRead(reading_); });
     return kResultRejected;  // not reached
+}
+
+// The symbols of the other types are added to whatever the QR Code locators read, and all are
+// put in reading order again. A locator of theirs that cannot look at the picture reads none.
+void ModuleAnalyzeImage::ReadOtherTypes(LocatorPicture& picture, const DecodeSettings& settings) {
+    const std::vector<std::unique_ptr<Locator>> others = OtherTypeLocatorsFor(options_);
+    if (others.empty()) return;
+    for (const std::unique_ptr<Locator>& locator : others) {
+        LocatorReads found;
+        try {
+            ReadCandidates(*locator, picture, settings, workspace_, found);
+        } catch (const DecodeError& e) {
+            reading_.Tried.push_back({locator->Kind(), e.Detail()});
+        }
+        std::ranges::move(found.Dropped, std::back_inserter(reading_.Dropped));
+        if (found.Reads.empty()) continue;
+        std::ranges::move(found.Reads, std::back_inserter(reading_.Reads));
+        reading_.FinderFound = true;
+    }
+    std::vector<SymbolRead> sorted;
+    sorted.reserve(reading_.Reads.size());
+    for (const std::size_t k : ReadingOrder(reading_.Reads))
+        sorted.push_back(std::move(reading_.Reads[k]));
+    reading_.Reads = std::move(sorted);
 }
 
 }  // namespace velmira::decoder

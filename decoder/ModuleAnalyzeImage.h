@@ -14,6 +14,8 @@
 
 namespace velmira::decoder {
 
+struct LocatorPicture;
+
 // How the symbol is found and its modules read. Exact takes one pixel a module of a whole
 // number of pixels (1 to 10); Scaled reads modules of any real size from about 1.2 pixels, as
 // in a symbol shown zoomed or resized, and stages after sampling run as with Exact.
@@ -115,6 +117,7 @@ private:
     std::int16_t AnalyzeLoaded(std::span<const std::uint8_t> fileBytes);
     std::int16_t AnalyzeBinarized();
     std::int16_t ReadWithLocators(std::span<const std::uint8_t> fileBytes);
+    void ReadOtherTypes(LocatorPicture& picture, const DecodeSettings& settings);
     bool WantsLuminanceAlongside() const;
 
     DecodeContext context_;
