@@ -4,6 +4,7 @@
 
 #include "decoder/SymbolRead.h"
 #include "decoder/designed/DecodeContext.h"
+#include "decoder/locate/SampledSymbol.h"
 
 namespace velmira::decoder {
 
@@ -16,5 +17,9 @@ std::int16_t DecodeSampledModules(DecodeContext& c, bool correct, bool trustedFo
 // What the context holds of the symbol it decoded with `result`; where the symbol lies is
 // the caller's to fill in.
 SymbolRead ReadOfContext(const DecodeContext& c, std::int16_t result);
+
+// Where the locator found `symbol` (its type, corners, turn, reflection, locator and
+// sampling), copied into its read.
+void PlaceRead(SymbolRead& read, const SampledSymbol& symbol);
 
 }  // namespace velmira::decoder

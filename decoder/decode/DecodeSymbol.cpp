@@ -6,6 +6,7 @@
 #include "decoder/decode/CodewordReader.h"
 #include "decoder/decode/DecodeStages.h"
 #include "decoder/decode/IntegrityCheck.h"
+#include "decoder/decode/MicroQrDecode.h"
 #include "decoder/decode/SegmentDecoder.h"
 #include "decoder/designed/DecodeContext.h"
 #include "decoder/geometry/BlockLayout.h"
@@ -29,6 +30,16 @@ std::int16_t DecodeSampledModules(DecodeContext& c, bool correct, bool trustedFo
     if (correct) InStage(DecodeStage::CorrectCodewords, [&] { CorrectCodewords(c); });
     InStage(DecodeStage::BuildBitStream, [&] { BuildBitStream(c); });
     return InStage(DecodeStage::DecodeSegments, [&] { return DecodeSegments(c).Value(); });
+}
+
+void PlaceRead(SymbolRead& r, const SampledSymbol& symbol) {
+    r.Type = symbol.Type;
+    r.Corners = symbol.Corners;
+    r.Orientation = symbol.Orientation;
+    r.Mirrored = symbol.Mirrored;
+    r.Reversed = symbol.Reversed;
+    r.Locator = symbol.Locator;
+    r.Sampling = symbol.Sampling;
 }
 
 SymbolRead ReadOfContext(const DecodeContext& c, std::int16_t result) {
@@ -64,6 +75,7 @@ DecodeResult DecodeSymbol(const SampledSymbol& symbol, const DecodeSettings& set
     // The stages run over the workspace's context, which keeps only its resources
     // (converters, module maps) from one call to the next: every result is set afresh.
     DecodeContext& c = *workspace.stages_;
+    if (symbol.Type == SymbolType::MicroQr) return DecodeMicroQr(symbol, settings, c);
     c.Text = settings.Text;
     c.ModuleMatrix = symbol.Modules;
     c.SymbolSize = c.SymbolHeight = Int16(symbol.Size);
@@ -83,13 +95,7 @@ DecodeResult DecodeSymbol(const SampledSymbol& symbol, const DecodeSettings& set
         return failure;
     }
     SymbolRead r = ReadOfContext(c, result);
-    r.Type = symbol.Type;
-    r.Corners = symbol.Corners;
-    r.Orientation = symbol.Orientation;
-    r.Mirrored = symbol.Mirrored;
-    r.Reversed = symbol.Reversed;
-    r.Locator = symbol.Locator;
-    r.Sampling = symbol.Sampling;
+    PlaceRead(r, symbol);
     return r;
 }
 

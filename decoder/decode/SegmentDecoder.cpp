@@ -153,15 +153,17 @@ void DecodeHanzi(DecodeContext& c) {
     }
 }
 
-void DecodeSegment(DecodeContext& c, Mode mode, long long offset) {
-    const int n = CountFieldLength(mode, c.Version);
-    const std::size_t head = HeaderBits(mode) + static_cast<std::size_t>(n);
+}  // namespace
+
+void DecodeCountedSegment(DecodeContext& c, SegmentMode mode, long long offset,
+                          std::size_t headerBits, int countBits) {
+    const int n = countBits;
+    const std::size_t head = headerBits + static_cast<std::size_t>(n);
     if (c.BitStream.Size() < head) {
         NotEnoughBits(static_cast<long long>(head), c.BitStream.Size(),
                       "the mode indicator and count field");
     }
-    c.CharacterCount =
-        BitsToInteger(c.BitStream.Field(HeaderBits(mode), static_cast<std::size_t>(n)));
+    c.CharacterCount = BitsToInteger(c.BitStream.Field(headerBits, static_cast<std::size_t>(n)));
     c.BitStream.Drop(head);
     // Nothing of a segment is shown unless all its data are there, so test before decoding.
     const long long d = DataBits(mode, c.CharacterCount);
@@ -200,6 +202,12 @@ void DecodeSegment(DecodeContext& c, Mode mode, long long offset) {
                           c.SegmentText,
                           {},
                           c.SegmentBytes});
+}
+
+namespace {
+
+void DecodeSegment(DecodeContext& c, Mode mode, long long offset) {
+    DecodeCountedSegment(c, mode, offset, HeaderBits(mode), CountFieldLength(mode, c.Version));
 }
 
 // An ECI header (ISO/IEC 18004, 7.4.2): the designator follows the mode indicator in 8, 16

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "decoder/AnalyzeResult.h"
 #include "decoder/designed/DecodeContext.h"
 #include "decoder/support/CheckedInt.h"
@@ -16,5 +18,13 @@ namespace velmira::decoder {
 // GB 2312 leaves undefined is UndefinedCharacter. A segment or ECI header that needs more bits
 // than remain is InsufficientBits.
 Int16 DecodeSegments(DecodeContext& context);
+
+// One numeric, alphanumeric, byte or Kanji segment at the front of BitStream, read as
+// DecodeSegments reads it: `headerBits` bits of indicators, a character count of `countBits`
+// bits, then the data; its text added to DecodedText and the segment to Segments, its bits
+// dropped. For symbols whose indicators and counts are not QR Code's (Micro QR). A segment
+// that needs more bits than remain is InsufficientBits.
+void DecodeCountedSegment(DecodeContext& context, SegmentMode mode, long long offset,
+                          std::size_t headerBits, int countBits);
 
 }  // namespace velmira::decoder
