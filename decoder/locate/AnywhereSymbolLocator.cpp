@@ -30,6 +30,7 @@ std::size_t AnywhereSymbolLocator::Find(LocatorPicture& picture) {
         reading.Finders.clear();
         for (const FinderPattern& f : finders)
             reading.Finders.push_back(FinderSeen{PicturePoint{f.X, f.Y}, f.Module()});
+        reading.FindersSearched = true;
         return GroupFinders(finders, reading.Luminance);
     });
     picture.LuminanceRead = false;  // the blocks are spent

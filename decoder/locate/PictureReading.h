@@ -15,6 +15,7 @@ struct PictureReading {
     std::vector<LocatorTried> Tried;        // each locator that looked and verified nothing
     bool FinderFound = false;         // a read was made, or three finder patterns lay as a symbol's
     std::vector<FinderSeen> Finders;  // every finder pattern the anywhere locator found
+    bool FindersSearched = false;     // it looked: Finders and Luminance are this picture's
     LuminanceGrid Luminance;          // grey levels, (x, y) from the top left; anywhere only
 
     // Forgets the last picture's reading; the grey levels' memory is kept for the next.
@@ -24,6 +25,7 @@ struct PictureReading {
         Tried.clear();
         FinderFound = false;
         Finders.clear();
+        FindersSearched = false;
     }
 };
 

@@ -163,6 +163,8 @@ TEST(MultiSymbolCommandTest, JsonDescribesEverySymbolOfThePage) {
             {"reflectance", "normal"},
             {"mirrored", false},
             {"locator", "anywhere"},
+            {"symbolType", "QR"},
+            {"versionName", std::to_string(d.Encoded.Version)},
         };
         for (const Key& key : keys)
             EXPECT_EQ(s[key.Name], key.Want) << key.Name;

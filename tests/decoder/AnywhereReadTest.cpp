@@ -422,9 +422,10 @@ TEST(AnywhereReadTest, ASymbolTheExactLocatorReadsIsReadByItAsDesigned) {
             EXPECT_NEAR(r.Corners[0].Y, 12, 0.5);
             EXPECT_NEAR(r.Corners[2].X, 12 + 75, 0.5);
             EXPECT_NEAR(r.Corners[2].Y, 12 + 75, 0.5);
-            // The anywhere locator never ran: the exact read costs what it costs today.
-            EXPECT_EQ(c.Luminance.Width(), 0);
         }
+        // The anywhere locator never ran: the designed read costs what it costs today. (The
+        // full profile looks for Micro QR symbols over the grey levels whatever it read.)
+        EXPECT_EQ(designed.Reading().Luminance.Width(), 0);
         EXPECT_TRUE(messages.Shown.empty());
     }
 }

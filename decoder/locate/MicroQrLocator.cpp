@@ -1,0 +1,292 @@
+#include "decoder/locate/MicroQrLocator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <utility>
+
+#include "decoder/geometry/MicroQrTables.h"
+#include "decoder/locate/FinderPatterns.h"
+
+namespace velmira::decoder {
+
+namespace {
+
+// The finder's centre lies 3.5 modules from each of its outer edges.
+constexpr double kHalfFinder = 3.5;
+// Below this difference between a finder's dark and light levels, it is no finder to sample.
+constexpr double kLeastContrast = 32;
+// The longest a module of the timing pattern may be, and the shortest, in finder modules; a
+// light run longer than kQuietRun is the quiet zone that ends the pattern.
+constexpr double kLongestRun = 1.7;
+constexpr double kShortestRun = 0.4;
+constexpr double kQuietRun = 1.6;
+// Finder patterns looked at, at most: a picture of noise finds many, and each costs its walks.
+constexpr std::size_t kMostFinders = 4096;
+
+struct Finder {
+    double X = 0;
+    double Y = 0;
+    double ModuleX = 0;
+    double ModuleY = 0;
+};
+
+// A direction in the picture, one pixel long.
+using Vector = PicturePoint;
+
+PicturePoint Along(PicturePoint p, Vector d, double t) {
+    return {p.X + d.X * t, p.Y + d.Y * t};
+}
+
+// The grey level at a point of the picture, interpolated between the four pixels round it
+// (pixel x covers [x, x + 1)); points beyond the border take the border's pixels.
+double LevelAt(const LuminanceGrid& lum, PicturePoint p) {
+    const double fx = p.X - 0.5;
+    const double fy = p.Y - 0.5;
+    const double x0 = std::floor(fx);
+    const double y0 = std::floor(fy);
+    const double ax = fx - x0;
+    const double ay = fy - y0;
+    const long long w = lum.Width();
+    const long long h = lum.Height();
+    const auto at = [&](double x, double y) {
+        const long long px = std::clamp(static_cast<long long>(x), 0LL, w - 1);
+        const long long py = std::clamp(static_cast<long long>(y), 0LL, h - 1);
+        return static_cast<double>(lum.Row(py)[static_cast<std::size_t>(px)]);
+    };
+    return (1 - ay) * ((1 - ax) * at(x0, y0) + ax * at(x0 + 1, y0)) +
+           ay * ((1 - ax) * at(x0, y0 + 1) + ax * at(x0 + 1, y0 + 1));
+}
+
+bool Inside(const LuminanceGrid& lum, PicturePoint p) {
+    return p.X >= 0 && p.Y >= 0 && p.X < static_cast<double>(lum.Width()) &&
+           p.Y < static_cast<double>(lum.Height());
+}
+
+// A timing pattern read along one side of the finder: the modules a side it gives, and its
+// module edges as a line, edge e at Offset + Pitch × e pixels from the symbol's edge.
+struct TimingFit {
+    int Modules = 0;
+    double Offset = 0;
+    double Pitch = 0;
+};
+
+// Walks the line through the middle of the finder's outer ring along one side, from `start`
+// (on the symbol's edge) in direction `d`: the ring's 7 dark modules, then the timing
+// pattern's light and dark modules, one module each, the last dark one at the symbol's far
+// edge, then the quiet zone. None where the runs are not those of a Micro QR symbol.
+std::optional<TimingFit> ReadTiming(const LuminanceGrid& lum, PicturePoint start, Vector d,
+                                    double module, double threshold, bool reversed) {
+    const double step = std::min(0.25, module / 6);
+    const auto dark = [&](double t) {
+        return (LevelAt(lum, Along(start, d, t)) < threshold) != reversed;
+    };
+    const double middle = kHalfFinder * module;
+    if (!dark(middle)) return std::nullopt;
+    // The symbol's edge: back from the middle of the ring to its first light point.
+    double t = middle;
+    while (dark(t - step)) {
+        t -= step;
+        if (middle - t > (kHalfFinder + 1) * module) return std::nullopt;
+    }
+    std::vector<double> edges{t - step / 2};
+    std::vector<int> edgeModules{0};
+    // Forward: the ring, then runs of alternating colour until the quiet zone.
+    bool colour = true;
+    double runStart = edges.front();
+    int darkRuns = 0;
+    const double farthest = middle + (MicroQrSize(kMicroQrVersions) + 2) * module;
+    for (t = middle; t < farthest; t += step) {
+        const PicturePoint p = Along(start, d, t);
+        const bool here = Inside(lum, p) && dark(t);
+        const double length = t - runStart;
+        if (!colour && (length > kQuietRun * module || !Inside(lum, p))) {
+            // The quiet zone: the symbol ended with the last dark run.
+            if (darkRuns < 2 || darkRuns > kMicroQrVersions + 1) return std::nullopt;
+            break;
+        }
+        if (!Inside(lum, p)) return std::nullopt;
+        if (here == colour) {
+            if (colour && edgeModules.size() > 1 && length > kLongestRun * module) {
+                return std::nullopt;
+            }
+            continue;
+        }
+        const double edge = t - step / 2;
+        const double run = edge - runStart;
+        if (edgeModules.size() == 1) {
+            // The end of the ring: 7 modules from the symbol's edge.
+            if (std::abs(run - 7 * module) > 1.5 * module) return std::nullopt;
+        } else if (run < kShortestRun * module || run > kLongestRun * module) {
+            return std::nullopt;
+        }
+        if (colour && edgeModules.size() > 1) ++darkRuns;
+        edges.push_back(edge);
+        edgeModules.push_back(edgeModules.size() == 1 ? 7 : edgeModules.back() + 1);
+        colour = here;
+        runStart = edge;
+    }
+    if (t >= farthest) return std::nullopt;
+    // The last edge is the far edge of the last dark module; a light run's start after it is
+    // not counted.
+    const int modules = edgeModules.back();
+    if (modules != 7 + 2 * darkRuns || modules < MicroQrSize(1) ||
+        modules > MicroQrSize(kMicroQrVersions)) {
+        return std::nullopt;
+    }
+    // The edges' least-squares line.
+    const double n = static_cast<double>(edges.size());
+    double se = 0, sc = 0, see = 0, sec = 0;
+    for (std::size_t k = 0; k < edges.size(); ++k) {
+        const double e = edgeModules[k];
+        se += e;
+        sc += edges[k];
+        see += e * e;
+        sec += e * edges[k];
+    }
+    const double denominator = n * see - se * se;
+    if (denominator == 0) return std::nullopt;
+    TimingFit fit;
+    fit.Modules = modules;
+    fit.Pitch = (n * sec - se * sc) / denominator;
+    fit.Offset = (sc - fit.Pitch * se) / n;
+    if (fit.Pitch < 0.7 * module || fit.Pitch > 1.3 * module) return std::nullopt;
+    return fit;
+}
+
+// The candidates of one finder: each of its corners where timing patterns of the same length
+// run along both sides that meet there, read as the symbol seen from the front first, then
+// mirrored.
+void CandidatesOf(const LuminanceGrid& lum, const Finder& f, int index,
+                  std::vector<MicroQrCandidate>& out) {
+    const PicturePoint centre{f.X, f.Y};
+    const double dark = LevelAt(lum, centre);
+    double light = 0;
+    for (const Vector d : {Vector{1, 0}, Vector{-1, 0}, Vector{0, 1}, Vector{0, -1}})
+        light += LevelAt(lum, {f.X + 2 * d.X * f.ModuleX, f.Y + 2 * d.Y * f.ModuleY}) / 4;
+    if (std::abs(dark - light) < kLeastContrast) return;
+    const bool reversed = dark > light;
+    const double threshold = (dark + light) / 2;
+    for (const int sy : {-1, 1}) {
+        for (const int sx : {-1, 1}) {
+            const PicturePoint corner{f.X + sx * kHalfFinder * f.ModuleX,
+                                      f.Y + sy * kHalfFinder * f.ModuleY};
+            const Vector a{-static_cast<double>(sx), 0};
+            const Vector b{0, -static_cast<double>(sy)};
+            const auto alongA = ReadTiming(lum, Along(corner, b, 0.5 * f.ModuleY), a, f.ModuleX,
+                                           threshold, reversed);
+            if (!alongA) continue;
+            const auto alongB = ReadTiming(lum, Along(corner, a, 0.5 * f.ModuleX), b, f.ModuleY,
+                                           threshold, reversed);
+            if (!alongB || alongB->Modules != alongA->Modules) continue;
+            MicroQrCandidate c;
+            c.Finder = index;
+            c.Modules = alongA->Modules;
+            c.Corner = corner;
+            c.Reversed = reversed;
+            c.Threshold = threshold;
+            // The symbol from the front has its rows turned clockwise onto its columns.
+            const bool frontAlongA = a.X * b.Y - a.Y * b.X > 0;
+            for (const bool acrossA : {frontAlongA, !frontAlongA}) {
+                const TimingFit& across = acrossA ? *alongA : *alongB;
+                const TimingFit& down = acrossA ? *alongB : *alongA;
+                c.Across = acrossA ? a : b;
+                c.Down = acrossA ? b : a;
+                c.AcrossOffset = across.Offset;
+                c.AcrossPitch = across.Pitch;
+                c.DownOffset = down.Offset;
+                c.DownPitch = down.Pitch;
+                out.push_back(c);
+            }
+        }
+    }
+}
+
+// The point of module edges (across, down) of a candidate.
+PicturePoint EdgePoint(const MicroQrCandidate& c, double across, double down) {
+    const PicturePoint p = Along(c.Corner, c.Across, c.AcrossOffset + c.AcrossPitch * across);
+    return Along(p, c.Down, c.DownOffset + c.DownPitch * down);
+}
+
+std::string Counted(std::size_t n, const std::string& thing) {
+    return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
+}
+
+}  // namespace
+
+std::size_t MicroQrLocator::Find(LocatorPicture& picture) {
+    PictureReading& reading = picture.Reading;
+    std::vector<Finder> finders;
+    if (reading.FindersSearched) {
+        // The anywhere locator looked already: its finders, on its grey levels.
+        for (const FinderSeen& f : reading.Finders)
+            finders.push_back({f.Centre.X, f.Centre.Y, f.Module, f.Module});
+    } else {
+        if (!picture.LuminanceRead) {
+            InStage(DecodeStage::ReadLuminance, [&] {
+                ReadLuminance(picture.Binarized, picture.FileBytes, reading.Luminance,
+                              picture.Blocks);
+            });
+            picture.LuminanceRead = true;
+        }
+        InStage(DecodeStage::GroupFinders, [&] {
+            // The blocks stay for the locators after this one.
+            BlockExtremes blocks = picture.Blocks;
+            const LocalThreshold threshold(std::move(blocks));
+            for (const FinderPattern& f : FindFinderPatterns(reading.Luminance, threshold))
+                finders.push_back({f.X, f.Y, f.ModuleX, f.ModuleY});
+        });
+    }
+    finders_ = finders.size();
+    candidates_.clear();
+    const std::size_t looked = std::min(finders.size(), kMostFinders);
+    for (std::size_t k = 0; k < looked; ++k)
+        CandidatesOf(reading.Luminance, finders[k], static_cast<int>(k), candidates_);
+    return candidates_.size();
+}
+
+CandidateSample MicroQrLocator::Sample(LocatorPicture& picture, std::size_t k) {
+    const MicroQrCandidate& c = candidates_[k];
+    const LuminanceGrid& lum = picture.Reading.Luminance;
+    const int n = c.Modules;
+    SampledSymbol s;
+    s.Type = SymbolType::MicroQr;
+    s.Size = s.Height = n;
+    s.Modules.Reset(n, n);
+    // Modules of 3 pixels or more are read from five points round their centre.
+    const double reach = std::min(c.AcrossPitch, c.DownPitch) >= 3 ? 0.25 : 0;
+    for (int row = 0; row < n; ++row) {
+        for (int column = 0; column < n; ++column) {
+            double level = 0;
+            const double offsets[5][2] = {
+                {0, 0}, {-reach, -reach}, {reach, -reach}, {-reach, reach}, {reach, reach}};
+            for (const auto& o : offsets)
+                level += LevelAt(lum, EdgePoint(c, column + 0.5 + o[0], row + 0.5 + o[1])) / 5;
+            s.Modules.At(column, row) = ((level < c.Threshold) != c.Reversed) ? 1 : 0;
+        }
+    }
+    s.Corners = {EdgePoint(c, 0, 0), EdgePoint(c, n, 0), EdgePoint(c, n, n), EdgePoint(c, 0, n)};
+    s.ModulePitchX = c.AcrossPitch;
+    s.ModulePitchY = c.DownPitch;
+    // Turned clockwise by the angle that takes the upright symbol's columns (down the picture)
+    // to where they run; seen from behind where its rows run anticlockwise of its columns.
+    s.Orientation = c.Down.Y > 0 ? 0 : c.Down.X < 0 ? 90 : c.Down.Y < 0 ? 180 : 270;
+    s.Mirrored = c.Across.X * c.Down.Y - c.Across.Y * c.Down.X < 0;
+    s.Reversed = c.Reversed;
+    s.Locator = LocatorKind::Anywhere;
+    s.Sampling = SamplingKind::Anywhere;
+    CandidateSample out;
+    out.Corners = s.Corners;
+    out.Symbol = std::move(s);
+    return out;
+}
+
+std::string MicroQrLocator::NothingRead(const PictureReading&,
+                                        std::vector<DroppedCandidate>& dropped) const {
+    if (finders_ == 0) return "no finder pattern";
+    const std::string seen = Counted(finders_, "finder pattern");
+    if (candidates_.empty()) return seen + ", none with a Micro QR symbol's timing patterns";
+    return seen + ", " + Counted(dropped.size(), "Micro QR candidate") + ", none read";
+}
+
+}  // namespace velmira::decoder
