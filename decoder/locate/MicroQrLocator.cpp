@@ -216,6 +216,13 @@ std::string Counted(std::size_t n, const std::string& thing) {
 
 std::size_t MicroQrLocator::Find(LocatorPicture& picture) {
     PictureReading& reading = picture.Reading;
+    candidates_.clear();
+    finders_ = 0;
+    // The exact locator reads a picture whose dark pixels all lie in the one symbol it read:
+    // there is no other symbol to look for.
+    for (const SymbolRead& r : reading.Reads) {
+        if (r.Locator == LocatorKind::Exact) return 0;
+    }
     std::vector<Finder> finders;
     if (reading.FindersSearched) {
         // The anywhere locator looked already: its finders, on its grey levels.
@@ -238,7 +245,6 @@ std::size_t MicroQrLocator::Find(LocatorPicture& picture) {
         });
     }
     finders_ = finders.size();
-    candidates_.clear();
     const std::size_t looked = std::min(finders.size(), kMostFinders);
     for (std::size_t k = 0; k < looked; ++k)
         CandidatesOf(reading.Luminance, finders[k], static_cast<int>(k), candidates_);
