@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <numbers>
 #include <optional>
 #include <utility>
 
@@ -23,6 +25,10 @@ constexpr double kShortestRun = 0.4;
 constexpr double kQuietRun = 1.6;
 // Finder patterns looked at, at most: a picture of noise finds many, and each costs its walks.
 constexpr std::size_t kMostFinders = 4096;
+// The tilts of a symbol's sides off the picture's axes tried: up to 10 degrees either way,
+// half a degree apart.
+constexpr double kTiltStep = 0.5;
+constexpr int kTiltSteps = 20;
 
 struct Finder {
     double X = 0;
@@ -77,12 +83,17 @@ struct TimingFit {
 // edge, then the quiet zone. None where the runs are not those of a Micro QR symbol.
 std::optional<TimingFit> ReadTiming(const LuminanceGrid& lum, PicturePoint start, Vector d,
                                     double module, double threshold, bool reversed) {
-    const double step = std::min(0.25, module / 6);
+    const double step = std::max(0.25, module / 8);
     const auto dark = [&](double t) {
         return (LevelAt(lum, Along(start, d, t)) < threshold) != reversed;
     };
     const double middle = kHalfFinder * module;
-    if (!dark(middle)) return std::nullopt;
+    // Before any walk, the module centres every Micro QR symbol has alike: the ring, the
+    // separator, and the timing pattern's first three modules.
+    for (const auto& [at, wanted] :
+         {std::pair{3.5, true}, {7.5, false}, {8.5, true}, {9.5, false}, {10.5, true}}) {
+        if (dark(at * module) != wanted) return std::nullopt;
+    }
     // The symbol's edge: back from the middle of the ring to its first light point.
     double t = middle;
     while (dark(t - step)) {
@@ -157,6 +168,88 @@ std::optional<TimingFit> ReadTiming(const LuminanceGrid& lum, PicturePoint start
 // The candidates of one finder: each of its corners where timing patterns of the same length
 // run along both sides that meet there, read as the symbol seen from the front first, then
 // mirrored.
+// How far the symbol's outer edge lies from `from`, inside a dark module next to it, walking
+// out in direction `out`: where the level crosses the threshold into the quiet zone. None
+// where no edge lies within 1.5 modules.
+std::optional<double> EdgeDistance(const LuminanceGrid& lum, PicturePoint from, Vector out,
+                                   double module, double threshold, bool reversed) {
+    const double step = module / 10;
+    const auto darkness = [&](double t) {
+        const double level = LevelAt(lum, Along(from, out, t));
+        return reversed ? level - threshold : threshold - level;
+    };
+    double before = darkness(0);
+    if (before <= 0) return std::nullopt;
+    for (double t = step; t <= 1.5 * module; t += step) {
+        const double here = darkness(t);
+        if (here <= 0) return t - step + step * before / (before - here);
+        before = here;
+    }
+    return std::nullopt;
+}
+
+// The angle, in radians, by which the candidate's sides are turned from the symbol's own:
+// along each timing pattern, the outer edge is measured beside the finder's ring and beside
+// the pattern's last module, and the two sides' slopes averaged. `handedness` is the product
+// of the corner's signs and `first` its first side, which tell the direction of turning either
+// side's slope means.
+std::optional<double> TiltOff(const LuminanceGrid& lum, const MicroQrCandidate& c, Vector first,
+                              int handedness) {
+    const double module = (c.AcrossPitch + c.DownPitch) / 2;
+    const double n = c.Modules;
+    const auto slope = [&](Vector along, Vector side, double offset, double pitch) {
+        const PicturePoint line = Along(c.Corner, side, 0.5 * module);
+        const Vector out{-side.X, -side.Y};
+        const double t1 = offset + pitch * kHalfFinder;
+        const double t2 = offset + pitch * (n - 0.5);
+        const auto d1 =
+            EdgeDistance(lum, Along(line, along, t1), out, module, c.Threshold, c.Reversed);
+        const auto d2 =
+            EdgeDistance(lum, Along(line, along, t2), out, module, c.Threshold, c.Reversed);
+        return d1 && d2 ? std::optional<double>((*d1 - *d2) / (t2 - t1)) : std::nullopt;
+    };
+    const auto across = slope(c.Across, c.Down, c.AcrossOffset, c.AcrossPitch);
+    const auto down = slope(c.Down, c.Across, c.DownOffset, c.DownPitch);
+    if (!across || !down) return std::nullopt;
+    // The slope along the corner's first side turns the symbol the way the corner's signs say;
+    // the slope along its second side turns it the other way.
+    const bool acrossFirst = c.Across.X == first.X && c.Across.Y == first.Y;
+    const double one = acrossFirst ? *across : *down;
+    const double other = acrossFirst ? *down : *across;
+    return handedness * (one - other) / 2;
+}
+
+// The candidates of one corner of a finder, whose sides run from it in directions a and b.
+void CandidatesAt(const LuminanceGrid& lum, PicturePoint corner, Vector a, Vector b,
+                  const Finder& f, double threshold, bool reversed, int index,
+                  std::vector<MicroQrCandidate>& out) {
+    const auto alongA =
+        ReadTiming(lum, Along(corner, b, 0.5 * f.ModuleY), a, f.ModuleX, threshold, reversed);
+    if (!alongA) return;
+    const auto alongB =
+        ReadTiming(lum, Along(corner, a, 0.5 * f.ModuleX), b, f.ModuleY, threshold, reversed);
+    if (!alongB || alongB->Modules != alongA->Modules) return;
+    MicroQrCandidate c;
+    c.Finder = index;
+    c.Modules = alongA->Modules;
+    c.Corner = corner;
+    c.Reversed = reversed;
+    c.Threshold = threshold;
+    // The symbol from the front has its rows turned clockwise onto its columns.
+    const bool frontAlongA = a.X * b.Y - a.Y * b.X > 0;
+    for (const bool acrossA : {frontAlongA, !frontAlongA}) {
+        const TimingFit& across = acrossA ? *alongA : *alongB;
+        const TimingFit& down = acrossA ? *alongB : *alongA;
+        c.Across = acrossA ? a : b;
+        c.Down = acrossA ? b : a;
+        c.AcrossOffset = across.Offset;
+        c.AcrossPitch = across.Pitch;
+        c.DownOffset = down.Offset;
+        c.DownPitch = down.Pitch;
+        out.push_back(c);
+    }
+}
+
 void CandidatesOf(const LuminanceGrid& lum, const Finder& f, int index,
                   std::vector<MicroQrCandidate>& out) {
     const PicturePoint centre{f.X, f.Y};
@@ -167,37 +260,38 @@ void CandidatesOf(const LuminanceGrid& lum, const Finder& f, int index,
     if (std::abs(dark - light) < kLeastContrast) return;
     const bool reversed = dark > light;
     const double threshold = (dark + light) / 2;
+    // The symbol's sides may lie a few degrees off the picture's axes. Timing patterns read
+    // over a range of tilts round the true one: each corner takes the middle of its range,
+    // then the tilt that the symbol's outer edges along both timing patterns show.
     for (const int sy : {-1, 1}) {
         for (const int sx : {-1, 1}) {
-            const PicturePoint corner{f.X + sx * kHalfFinder * f.ModuleX,
-                                      f.Y + sy * kHalfFinder * f.ModuleY};
-            const Vector a{-static_cast<double>(sx), 0};
-            const Vector b{0, -static_cast<double>(sy)};
-            const auto alongA = ReadTiming(lum, Along(corner, b, 0.5 * f.ModuleY), a, f.ModuleX,
-                                           threshold, reversed);
-            if (!alongA) continue;
-            const auto alongB = ReadTiming(lum, Along(corner, a, 0.5 * f.ModuleX), b, f.ModuleY,
-                                           threshold, reversed);
-            if (!alongB || alongB->Modules != alongA->Modules) continue;
-            MicroQrCandidate c;
-            c.Finder = index;
-            c.Modules = alongA->Modules;
-            c.Corner = corner;
-            c.Reversed = reversed;
-            c.Threshold = threshold;
-            // The symbol from the front has its rows turned clockwise onto its columns.
-            const bool frontAlongA = a.X * b.Y - a.Y * b.X > 0;
-            for (const bool acrossA : {frontAlongA, !frontAlongA}) {
-                const TimingFit& across = acrossA ? *alongA : *alongB;
-                const TimingFit& down = acrossA ? *alongB : *alongA;
-                c.Across = acrossA ? a : b;
-                c.Down = acrossA ? b : a;
-                c.AcrossOffset = across.Offset;
-                c.AcrossPitch = across.Pitch;
-                c.DownOffset = down.Offset;
-                c.DownPitch = down.Pitch;
-                out.push_back(c);
+            // The corner's sides, turned by `degrees`: the first along the finder's rows.
+            const auto sides = [&](double degrees) {
+                const double angle = degrees * std::numbers::pi / 180;
+                const Vector u{std::cos(angle), std::sin(angle)};
+                return std::pair{Vector{-sx * u.X, -sx * u.Y}, Vector{sy * u.Y, -sy * u.X}};
+            };
+            const auto at = [&](double degrees) {
+                const auto [a, b] = sides(degrees);
+                const PicturePoint corner =
+                    Along(Along(centre, a, -kHalfFinder * f.ModuleX), b, -kHalfFinder * f.ModuleY);
+                std::vector<MicroQrCandidate> found;
+                CandidatesAt(lum, corner, a, b, f, threshold, reversed, index, found);
+                return found;
+            };
+            std::vector<double> tilts;
+            for (int step = -kTiltSteps; step <= kTiltSteps; ++step) {
+                if (!at(step * kTiltStep).empty()) tilts.push_back(step * kTiltStep);
             }
+            if (tilts.empty()) continue;
+            const double middle = tilts[tilts.size() / 2];
+            std::vector<MicroQrCandidate> found = at(middle);
+            if (const std::optional<double> off =
+                    TiltOff(lum, found.front(), sides(middle).first, sx * sy)) {
+                std::vector<MicroQrCandidate> refined = at(middle + *off * 180 / std::numbers::pi);
+                if (!refined.empty()) found = std::move(refined);
+            }
+            std::ranges::move(found, std::back_inserter(out));
         }
     }
 }
@@ -276,7 +370,9 @@ CandidateSample MicroQrLocator::Sample(LocatorPicture& picture, std::size_t k) {
     s.ModulePitchY = c.DownPitch;
     // Turned clockwise by the angle that takes the upright symbol's columns (down the picture)
     // to where they run; seen from behind where its rows run anticlockwise of its columns.
-    s.Orientation = c.Down.Y > 0 ? 0 : c.Down.X < 0 ? 90 : c.Down.Y < 0 ? 180 : 270;
+    s.Orientation = std::abs(c.Down.Y) >= std::abs(c.Down.X) ? (c.Down.Y > 0 ? 0 : 180)
+                    : c.Down.X < 0                           ? 90
+                                                             : 270;
     s.Mirrored = c.Across.X * c.Down.Y - c.Across.Y * c.Down.X < 0;
     s.Reversed = c.Reversed;
     s.Locator = LocatorKind::Anywhere;

@@ -3,12 +3,15 @@
 // a QR Code symbol; each read checked against segno's text and the place it was drawn.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "decoder/MessageBoxPort.h"
 #include "decoder/ModuleAnalyzeImage.h"
 #include "tests/decoder/DecoderTestSupport.h"
+#include "tests/support/Canvas.h"
 #include "tests/support/DrawSymbol.h"
 #include "tests/support/MicroQrSymbols.h"
 #include "tests/support/PageDrawing.h"
@@ -64,6 +67,39 @@ void ExpectCorners(const SymbolRead& r, const Placement& p, int size) {
         EXPECT_NEAR(r.Corners[static_cast<std::size_t>(k)].X, want[0], tolerance) << "corner " << k;
         EXPECT_NEAR(r.Corners[static_cast<std::size_t>(k)].Y, want[1], tolerance) << "corner " << k;
     }
+}
+
+// The symbol turned by `degrees` about its centre (clockwise on the picture), in a quiet zone
+// of 4 modules, `pitch` pixels a module; each pixel the share of it that dark modules cover,
+// from 4 × 4 points.
+std::vector<std::uint8_t> TiltedBmp(const MicroQrSymbol& s, double pitch, double degrees) {
+    const double side = (s.Size + 8) * pitch * 1.2;
+    const int w = static_cast<int>(side);
+    testing::Canvas canvas(w, w);
+    const double angle = degrees * std::numbers::pi / 180;
+    const double c = std::cos(angle);
+    const double n = std::sin(angle);
+    for (int y = 0; y < w; ++y) {
+        for (int x = 0; x < w; ++x) {
+            int dark = 0;
+            for (int k = 0; k < 16; ++k) {
+                const double px = x + (k % 4 + 0.5) / 4 - side / 2;
+                const double py = y + (k / 4 + 0.5) / 4 - side / 2;
+                // Back onto the upright symbol, in modules from its top-left corner.
+                const double u = (c * px + n * py) / pitch + s.Size / 2.0;
+                const double v = (-n * px + c * py) / pitch + s.Size / 2.0;
+                const int column = static_cast<int>(std::floor(u));
+                const int row = static_cast<int>(std::floor(v));
+                if (column >= 0 && row >= 0 && column < s.Size && row < s.Size &&
+                    s.IsDark(column, row)) {
+                    ++dark;
+                }
+            }
+            const auto level = static_cast<std::uint8_t>(255 - dark * 255 / 16);
+            canvas.Set(x, y, {level, level, level});
+        }
+    }
+    return canvas.Bmp24();
 }
 
 TEST(MicroQrLocatorTest, EveryVersionReadsAtEachTurnMirroredAndAtSmallModules) {
@@ -129,6 +165,24 @@ TEST(MicroQrLocatorTest, LightOnDarkSymbolsAndColoursRead) {
                 EXPECT_EQ(reads[0].DecodedText, s->Text);
                 EXPECT_EQ(reads[0].Reversed, look.Shade == Polarity::LightOnDark);
                 EXPECT_EQ(reads[0].Orientation, turn);
+            }
+        }
+    }
+}
+
+// Sides a few degrees off the picture's axes, either way, at small and large modules.
+TEST(MicroQrLocatorTest, SymbolsTiltedByAFewDegreesRead) {
+    REQUIRE_SEGNO();
+    for (const MicroQrSymbol* s : OneOfEach()) {
+        for (const double pitch : {2.5, 4.0, 7.0}) {
+            for (const double degrees : {-8.0, -3.5, 1.5, 5.0}) {
+                SCOPED_TRACE(s->Designator + " at " + std::to_string(pitch) + " px, tilted " +
+                             std::to_string(degrees));
+                const std::vector<SymbolRead> reads = ReadAll(TiltedBmp(*s, pitch, degrees));
+                ASSERT_EQ(reads.size(), 1u);
+                EXPECT_EQ(reads[0].Type, SymbolType::MicroQr);
+                EXPECT_EQ(reads[0].DecodedText, s->Text);
+                EXPECT_EQ(reads[0].Orientation, 0);
             }
         }
     }
