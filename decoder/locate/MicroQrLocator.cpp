@@ -25,10 +25,13 @@ constexpr double kShortestRun = 0.4;
 constexpr double kQuietRun = 1.6;
 // Finder patterns looked at, at most: a picture of noise finds many, and each costs its walks.
 constexpr std::size_t kMostFinders = 4096;
-// The tilts of a symbol's sides off the picture's axes tried: up to 10 degrees either way,
-// half a degree apart.
-constexpr double kTiltStep = 0.5;
-constexpr int kTiltSteps = 20;
+// The tilts of a symbol's sides off the picture's axes tried: up to 10.5 degrees either way,
+// 1.5 degrees apart, narrower than the range of tilts a symbol's timing patterns read over;
+// then half a degree apart round the first tilt that reads.
+constexpr double kCoarseTilt = 1.5;
+constexpr int kCoarseTilts = 7;
+constexpr double kFineTilt = 0.5;
+constexpr int kFineTilts = 6;
 
 struct Finder {
     double X = 0;
@@ -279,11 +282,17 @@ void CandidatesOf(const LuminanceGrid& lum, const Finder& f, int index,
                 CandidatesAt(lum, corner, a, b, f, threshold, reversed, index, found);
                 return found;
             };
-            std::vector<double> tilts;
-            for (int step = -kTiltSteps; step <= kTiltSteps; ++step) {
-                if (!at(step * kTiltStep).empty()) tilts.push_back(step * kTiltStep);
+            std::optional<double> coarse;
+            for (int step = 0; step <= 2 * kCoarseTilts && !coarse; ++step) {
+                const double degrees = (step % 2 == 0 ? 1 : -1) * ((step + 1) / 2) * kCoarseTilt;
+                if (!at(degrees).empty()) coarse = degrees;
             }
-            if (tilts.empty()) continue;
+            if (!coarse) continue;
+            std::vector<double> tilts;
+            for (int step = -kFineTilts; step <= kFineTilts; ++step) {
+                const double degrees = *coarse + step * kFineTilt;
+                if (step == 0 || !at(degrees).empty()) tilts.push_back(degrees);
+            }
             const double middle = tilts[tilts.size() / 2];
             std::vector<MicroQrCandidate> found = at(middle);
             if (const std::optional<double> off =
@@ -294,6 +303,20 @@ void CandidatesOf(const LuminanceGrid& lum, const Finder& f, int index,
             std::ranges::move(found, std::back_inserter(out));
         }
     }
+}
+
+// Whether `p` lies inside the quadrilateral of a symbol's corners, taken in order.
+bool Within(const SymbolCorners& corners, PicturePoint p) {
+    int positive = 0;
+    int negative = 0;
+    for (std::size_t k = 0; k < corners.size(); ++k) {
+        const PicturePoint a = corners[k];
+        const PicturePoint b = corners[(k + 1) % corners.size()];
+        const double side = (b.X - a.X) * (p.Y - a.Y) - (b.Y - a.Y) * (p.X - a.X);
+        positive += side > 0 ? 1 : 0;
+        negative += side < 0 ? 1 : 0;
+    }
+    return positive == 0 || negative == 0;
 }
 
 // The point of module edges (across, down) of a candidate.
@@ -340,8 +363,15 @@ std::size_t MicroQrLocator::Find(LocatorPicture& picture) {
     }
     finders_ = finders.size();
     const std::size_t looked = std::min(finders.size(), kMostFinders);
-    for (std::size_t k = 0; k < looked; ++k)
+    for (std::size_t k = 0; k < looked; ++k) {
+        // A finder of a symbol read already is no Micro QR symbol's.
+        const PicturePoint centre{finders[k].X, finders[k].Y};
+        if (std::ranges::any_of(reading.Reads,
+                                [&](const SymbolRead& r) { return Within(r.Corners, centre); })) {
+            continue;
+        }
         CandidatesOf(reading.Luminance, finders[k], static_cast<int>(k), candidates_);
+    }
     return candidates_.size();
 }
 
