@@ -34,23 +34,23 @@ ModuleSteps StepsOf(const SymbolCandidate& c, int modules) {
             {(c.BottomLeft.X - c.TopLeft.X) / between, (c.BottomLeft.Y - c.TopLeft.Y) / between}};
 }
 
-// The picture coordinate of module edge e along one axis, coordinate = Offset + Pitch × e,
-// fitted by least squares to the edges a timing pattern shows.
-struct AxisFit {
-    double Offset = 0;
-    double Pitch = 0;
-};
-
 std::optional<AxisFit> FitTimingEdges(const TimingLine& line, int modules) {
-    if (line.Count.Modules != modules || line.Edges.size() < 2) return std::nullopt;
-    const double n = static_cast<double>(line.Edges.size());
+    if (line.Count.Modules != modules) return std::nullopt;
+    return FitModuleEdges(line.Edges, line.EdgeModules);
+}
+
+}  // namespace
+
+std::optional<AxisFit> FitModuleEdges(std::span<const double> edges, std::span<const int> modules) {
+    if (edges.size() < 2 || edges.size() != modules.size()) return std::nullopt;
+    const double n = static_cast<double>(edges.size());
     double se = 0, sc = 0, see = 0, sec = 0;
-    for (std::size_t k = 0; k < line.Edges.size(); ++k) {
-        const double e = line.EdgeModules[k];
+    for (std::size_t k = 0; k < edges.size(); ++k) {
+        const double e = modules[k];
         se += e;
-        sc += line.Edges[k];
+        sc += edges[k];
         see += e * e;
-        sec += e * line.Edges[k];
+        sec += e * edges[k];
     }
     const double denominator = n * see - se * se;
     if (denominator == 0) return std::nullopt;
@@ -59,8 +59,6 @@ std::optional<AxisFit> FitTimingEdges(const TimingLine& line, int modules) {
     fit.Offset = (sc - fit.Pitch * se) / n;
     return fit;
 }
-
-}  // namespace
 
 std::array<PicturePoint, 4> CandidateCorners(const SymbolCandidate& candidate, int modules) {
     const ModuleSteps s = StepsOf(candidate, modules);

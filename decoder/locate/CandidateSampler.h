@@ -2,12 +2,24 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <span>
 
 #include "decoder/locate/LuminanceReader.h"
 #include "decoder/locate/SymbolCandidates.h"
 #include "decoder/support/CheckedArray.h"
 
 namespace velmira::decoder {
+
+// The picture coordinate of module edge e along one axis, coordinate = Offset + Pitch × e,
+// fitted by least squares to the edges a timing pattern shows, each with its edge number;
+// none for fewer than two edges, or numbers all alike.
+struct AxisFit {
+    double Offset = 0;
+    double Pitch = 0;
+};
+
+std::optional<AxisFit> FitModuleEdges(std::span<const double> edges, std::span<const int> modules);
 
 // The four corners of the candidate as a symbol of `modules` modules a side, in picture
 // pixels: its top-left, top-right, bottom-right and bottom-left corner in its own orientation.

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "decoder/geometry/MicroQrTables.h"
+#include "decoder/locate/CandidateSampler.h"
 #include "decoder/locate/FinderPatterns.h"
 
 namespace velmira::decoder {
@@ -148,29 +149,13 @@ std::optional<TimingFit> ReadTiming(const LuminanceGrid& lum, PicturePoint start
         modules > MicroQrSize(kMicroQrVersions)) {
         return std::nullopt;
     }
-    // The edges' least-squares line.
-    const double n = static_cast<double>(edges.size());
-    double se = 0, sc = 0, see = 0, sec = 0;
-    for (std::size_t k = 0; k < edges.size(); ++k) {
-        const double e = edgeModules[k];
-        se += e;
-        sc += edges[k];
-        see += e * e;
-        sec += e * edges[k];
-    }
-    const double denominator = n * see - se * se;
-    if (denominator == 0) return std::nullopt;
-    TimingFit fit;
-    fit.Modules = modules;
-    fit.Pitch = (n * sec - se * sc) / denominator;
-    fit.Offset = (sc - fit.Pitch * se) / n;
+    const std::optional<AxisFit> line = FitModuleEdges(edges, edgeModules);
+    if (!line) return std::nullopt;
+    TimingFit fit{modules, line->Offset, line->Pitch};
     if (fit.Pitch < 0.7 * module || fit.Pitch > 1.3 * module) return std::nullopt;
     return fit;
 }
 
-// The candidates of one finder: each of its corners where timing patterns of the same length
-// run along both sides that meet there, read as the symbol seen from the front first, then
-// mirrored.
 // How far the symbol's outer edge lies from `from`, inside a dark module next to it, walking
 // out in direction `out`: where the level crosses the threshold into the quiet zone. None
 // where no edge lies within 1.5 modules.
@@ -253,6 +238,9 @@ void CandidatesAt(const LuminanceGrid& lum, PicturePoint corner, Vector a, Vecto
     }
 }
 
+// The candidates of one finder: each of its corners where timing patterns of the same length
+// run along both sides that meet there, read as the symbol seen from the front first, then
+// mirrored.
 void CandidatesOf(const LuminanceGrid& lum, const Finder& f, int index,
                   std::vector<MicroQrCandidate>& out) {
     const PicturePoint centre{f.X, f.Y};
