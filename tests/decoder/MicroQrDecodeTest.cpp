@@ -258,6 +258,51 @@ TEST(MicroQrDecodeTest, HeavyDamageIsRefusedAndNeverReadWrong) {
     EXPECT_GT(refused, trials / 2);
 }
 
+// Random data modules under every valid format of each size: the segment decoder meets every
+// mode indicator, count and shortage of bits there is. Each grid ends in a read of well-formed
+// UTF-8 or in a typed failure, with correction and without.
+TEST(MicroQrDecodeTest, RandomGridsEndInAReadOrATypedFailure) {
+    std::mt19937 random(4);
+    DecodeWorkspace workspace;
+    int reads = 0;
+    for (int version = 1; version <= 4; ++version) {
+        const int size = 9 + 2 * version;
+        for (const FormatInformationRow& row : FormatInformationTable()) {
+            const std::uint32_t codeword = row.Masked ^ kFormatInformationMask;
+            const int number = static_cast<int>(codeword >> 12);
+            const int wanted[] = {0, 1, 1, 2, 2, 3, 3, 3};
+            if (wanted[number] != version - 1) continue;
+            for (int trial = 0; trial < 40; ++trial) {
+                SampledSymbol s;
+                s.Type = SymbolType::MicroQr;
+                s.Size = s.Height = size;
+                s.Modules.Reset(size, size);
+                for (int r = 0; r < size; ++r)
+                    for (int c = 0; c < size; ++c)
+                        s.Modules.At(c, r) = static_cast<std::int16_t>(random() & 1);
+                for (int k = 0; k < 15; ++k) {
+                    const auto [column, r] = FormatModule(k);
+                    s.Modules.At(column, r) =
+                        static_cast<std::int16_t>(((codeword ^ 0x4445) >> (14 - k)) & 1);
+                }
+                for (const bool correct : {false, true}) {
+                    const DecodeResult result = DecodeSymbol(s, Settings(correct), workspace);
+                    if (const SymbolRead* read = std::get_if<SymbolRead>(&result)) {
+                        ++reads;
+                        EXPECT_EQ(read->Version, version);
+                        for (std::string_view rest = read->DecodedText; !rest.empty();) {
+                            const Utf8Sequence seq = Utf8SequenceAt(rest);
+                            ASSERT_GT(seq.Length, 0u) << "not UTF-8: " << read->DecodedText;
+                            rest.remove_prefix(seq.Length);
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(reads, 0);
+}
+
 TEST(MicroQrDecodeTest, AGridOfNoMicroQrSizeIsNoLayout) {
     for (const int size : {9, 12, 19, 21}) {
         SampledSymbol s;
