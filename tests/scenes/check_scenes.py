@@ -59,6 +59,32 @@ def verified_texts(line):
     return texts
 
 
+def score(picture, texts):
+    """Which of the picture's symbols `texts` (pairs of text and whether it is whole) read,
+    and which texts are wrong: a whole text must be one of the texts the picture's symbols
+    hold or join to, a part must begin one of them."""
+    expected = set(picture["texts"])
+    allowed = expected | set(picture.get("joinedTexts", []))
+    read = expected & {t for t, whole in texts if whole}
+    bad = [t for t, whole in texts
+           if not (t in allowed if whole else any(a.startswith(t) for a in allowed))]
+    return read, bad
+
+
+def load_manifest(corpus):
+    with open(os.path.join(corpus, "manifest.json"), encoding="utf-8") as f:
+        return json.load(f)
+
+
+def load_pictures(corpus):
+    return load_manifest(corpus)["pictures"]
+
+
+def load_corpus_size(corpus):
+    """"small" (the test's) or "full"."""
+    return load_manifest(corpus)["corpus"]
+
+
 def run_decoder(decoder, corpus, files, options, timeout):
     listing = "\n".join(os.path.join(corpus, f) for f in files) + "\n"
     done = subprocess.run([decoder, "--json", "--no-progress", "--files-from", "-"] + options,
@@ -90,8 +116,7 @@ def main():
         command = [sys.executable, os.path.join(HERE, "make_scenes.py"), args.corpus,
                    "--jobs", str(args.jobs)] + (["--full"] if args.full else [])
         subprocess.run(command, check=True)
-    with open(os.path.join(args.corpus, "manifest.json"), encoding="utf-8") as f:
-        pictures = json.load(f)["pictures"]
+    pictures = load_pictures(args.corpus)
     lines = run_decoder(args.decoder, args.corpus, [p["file"] for p in pictures],
                         args.options, args.timeout)
 
@@ -100,16 +125,11 @@ def main():
     summary = {}
     wrong, missed = [], []
     for picture in pictures:
-        expected = set(picture["texts"])
-        allowed = expected | set(picture.get("joinedTexts", []))
         line = lines.get(picture["file"])
         if line is None:
             sys.exit("no report for %s" % picture["file"])
-        texts = verified_texts(line)
-        read = expected & {t for t, whole in texts if whole}
-        # A part must begin one of the texts; a whole read must be one of them.
-        bad = [t for t, whole in texts
-               if not (t in allowed if whole else any(a.startswith(t) for a in allowed))]
+        expected = set(picture["texts"])
+        read, bad = score(picture, verified_texts(line))
         counts = summary.setdefault(picture["class"], [0, 0, 0])
         counts[0] += len(read)
         counts[1] += len(expected) - len(read)
