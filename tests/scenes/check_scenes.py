@@ -135,7 +135,8 @@ def main():
         counts[1] += len(expected) - len(read)
         counts[2] += len(bad)
         for text in bad:
-            wrong.append("%s: read %r, which none of its symbols holds" % (picture["file"], text))
+            wrong.append("%s: read %r, which is none of its symbols' texts nor begins one"
+                         % (picture["file"], text))
         for pattern, needed, number in must_read:
             if fnmatch.fnmatchcase(picture["case"], pattern):
                 used.add(number)

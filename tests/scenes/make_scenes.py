@@ -527,19 +527,24 @@ def styled_case(index, rng):
 
 
 LABEL_TABLE = [
-    # rows, columns, gap in modules, px a module
-    (3, 4, 1, 3), (3, 4, 2, 3), (4, 5, 1, 2), (4, 5, 2, 4), (2, 6, 1, 5), (5, 4, 2, 3),
+    # rows, columns, gap in modules, px a module, versions mixed, labels turned by quarters
+    (3, 4, 1, 3, False, False), (3, 4, 2, 3, False, False), (4, 5, 1, 2, False, False),
+    (4, 5, 2, 4, False, False), (2, 6, 1, 5, False, False), (5, 4, 2, 3, False, False),
+    (3, 4, 1, 3, True, False), (4, 4, 2, 3, True, False), (3, 4, 1, 3, False, True),
+    (4, 5, 1, 3, True, True),
 ]
 
 
 def label_case(index, rng):
-    rows, cols, gap, px = LABEL_TABLE[index % len(LABEL_TABLE)]
+    rows, cols, gap, px, mixed, turned = LABEL_TABLE[index % len(LABEL_TABLE)]
     version = int(rng.integers(1, 4))
     symbols, tiles = [], []
     for i in range(rows * cols):
         text = "LBL-%03d-%02d-%s" % (index, i, "".join(
             "0123456789ABCDEF"[d] for d in rng.integers(0, 16, 6)))
-        modules, symbol = qr_symbol(text, "M", version)
+        modules, symbol = qr_symbol(text, "M", int(rng.integers(1, 4)) if mixed else version)
+        if turned:
+            modules = np.rot90(modules, int(rng.integers(0, 4)))
         symbols.append(symbol)
         tiles.append(modules)
     n = max(t.shape[0] for t in tiles)
@@ -552,7 +557,8 @@ def label_case(index, rng):
         sheet[y:y + modules.shape[0], x:x + modules.shape[1]] = modules
     picture = draw_square(sheet, px)
     return picture, "png", None, symbols, {"rows": rows, "columns": cols, "gapModules": gap,
-                                           "modulePx": px}
+                                           "modulePx": px, "mixedVersions": mixed,
+                                           "quarterTurns": turned}
 
 
 def place(modules, px, quiet, turn, scale, rng, resample=Image.BICUBIC):
@@ -689,6 +695,52 @@ def scaled_case(index, rng):
     return picture, "png", None, [symbol], {"factor": factor, "resampling": resampling}
 
 
+DAMAGED_TABLE = [
+    # symbol, version, level, damage, amount (share of the modules flipped, or of the side
+    # that a blot or a scratch covers)
+    ("QR", 3, "L", "flips", 0.01), ("QR", 2, "H", "flips", 0.04), ("QR", 5, "Q", "blot", 0.2),
+    ("QR", 1, "L", "flips", 0.06), ("QR", 1, "L", "flips", 0.15), ("QR", 2, "L", "flips", 0.25),
+    ("QR", 1, "L", "blot", 0.35), ("QR", 2, "L", "blot", 0.5), ("QR", 3, "L", "scratch", 0.2),
+    ("QR", 1, "M", "flips", 0.2), ("QR", 4, "L", "flips", 0.35), ("QR", 2, "M", "scratch", 0.35),
+    ("MicroQR", "M2", "L", "flips", 0.1), ("MicroQR", "M3", "L", "flips", 0.2),
+    ("MicroQR", "M4", "L", "blot", 0.4), ("MicroQR", "M1", None, "flips", 0.1),
+]
+
+
+def damaged_case(index, rng):
+    """Symbols whose miscorrection would be easy, few error correction codewords against heavy
+    damage outside the finder patterns: what reads must read right, the rest not at all."""
+    kind, version, level, damage, amount = DAMAGED_TABLE[index % len(DAMAGED_TABLE)]
+    if kind == "QR":
+        modules, symbol = qr_symbol(text_for(rng, "damaged", index, 12), level, version)
+        quiet = 4
+    else:
+        pattern = next(p for v, l, p in MICRO_VERSIONS if v == version and l == level)
+        text = pattern % (index * 7919 % 1000)
+        modules, v, l = segno_micro_modules(text, version, level)
+        symbol = {"type": "MicroQR", "version": v, "level": l, "text": text}
+        quiet = 2
+    spared = finder_mask(modules, "QR" if kind == "QR" else "MicroQR")
+    n = modules.shape[0]
+    damaged = modules.copy()
+    if damage == "flips":
+        flips = (rng.random(modules.shape) < amount) & ~spared
+        damaged ^= flips
+    else:
+        ys, xs = np.mgrid[0:n, 0:n]
+        if damage == "blot":
+            cx, cy = rng.uniform(0.4, 0.75, 2) * n
+            hit = (xs - cx) ** 2 + (ys - cy) ** 2 < (amount * n / 2) ** 2
+        else:
+            angle = rng.uniform(0, math.pi)
+            d = (xs - n / 2) * math.sin(angle) - (ys - n / 2) * math.cos(angle)
+            hit = np.abs(d) < amount * n / 2
+        damaged[hit & ~spared] = bool(rng.integers(0, 2))
+    picture = draw_square(with_quiet_zone(damaged, quiet), 4)
+    return picture, "png", None, [symbol], {"damage": damage, "amount": amount,
+                                            "modulesChanged": int((damaged ^ modules).sum())}
+
+
 # class: (case function, cases in the small corpus, cases in the full one)
 CLASSES = {
     "photo": (photo_case, 2 * len(PHOTO_TABLE), 8 * len(PHOTO_TABLE)),
@@ -701,6 +753,7 @@ CLASSES = {
     "append": (append_case, len(APPEND_TABLE), 3 * len(APPEND_TABLE)),
     "edge": (edge_case, 2 * len(EDGE_TABLE), 4 * len(EDGE_TABLE)),
     "scaled": (scaled_case, 3 * len(SCALED_TABLE), 9 * len(SCALED_TABLE)),
+    "damaged": (damaged_case, 3 * len(DAMAGED_TABLE), 8 * len(DAMAGED_TABLE)),
 }
 
 
