@@ -354,6 +354,31 @@ def qr_symbol(text, level, version=None):
 # The classes. Each is a table of rows; a case is a row with its seed's text, version and
 # jitter. A case function returns the picture and its manifest entry.
 
+def printed_page(modules, px, margin, paper, ink, text_ink, line_height, rng):
+    """A page of `paper` grey with the symbol at `px` pixels a module, `margin` pixels from
+    each edge, among lines of text that spare its quiet zone; and the symbol's centre."""
+    n = modules.shape[0]
+    page = np.full((n * px + 2 * margin, n * px + 2 * margin), paper, np.float32)
+    quiet = (margin - 4 * px, margin - 4 * px, margin + (n + 4) * px, margin + (n + 4) * px)
+    text_clutter(page, rng, [quiet], line_height, ink=text_ink)
+    page[margin:margin + n * px, margin:margin + n * px] = np.where(
+        np.kron(modules, np.ones((px, px), dtype=bool)), ink, paper)
+    return page, (margin + n * px / 2, margin + n * px / 2)
+
+
+def take_photograph(page, centre, page_px, out_size, view, lens, rng):
+    """The camera over a printed page: `view` (tilt x, tilt y, turn in degrees, picture
+    pixels a module at the centre) and `lens` (barrel, the wall's grey behind the page, blur
+    kind and amount, shading, noise)."""
+    tilt_x, tilt_y, turn, module_px = view
+    barrel, background, blur_kind, blur_amount, shading, noise = lens
+    transform = camera_view(centre, module_px, page_px, tilt_x, tilt_y, turn, out_size)
+    picture = photograph(page, transform, out_size, barrel, background, rng)
+    picture = blur(picture, blur_kind, blur_amount)
+    picture = shade(picture, shading, rng)
+    return sensor_noise(picture, noise, rng)
+
+
 PHOTO_TABLE = [
     # tilt x, tilt y, turn, px a module, barrel, blur, blur amount, noise, jpeg, shading
     (0, 0, 0, 4.0, 0.0, "gauss", 0.6, 2, 90, "none"),
@@ -391,20 +416,12 @@ def photo_case(index, rng):
     page_px = max(3, int(math.ceil(mpx * 1.5)))
     n = modules.shape[0]
     margin = int(n * page_px * rng.uniform(0.6, 1.2)) + 4 * page_px
-    page = np.full((n * page_px + 2 * margin, n * page_px + 2 * margin), 0.93, np.float32)
-    keep = (margin - 4 * page_px, margin - 4 * page_px, margin + (n + 4) * page_px,
-            margin + (n + 4) * page_px)
-    text_clutter(page, rng, [keep], max(4, page_px * 2))
-    page[margin:margin + n * page_px, margin:margin + n * page_px] = np.where(
-        np.kron(modules, np.ones((page_px, page_px), dtype=bool)), 0.08, 0.93)
+    page, centre = printed_page(modules, page_px, margin, 0.93, 0.08, 0.25, max(4, page_px * 2),
+                                rng)
     side = int(min(1600, max(480, n * mpx * 2.6)))
     out_size = (side * 4 // 3, side)
-    centre = (margin + n * page_px / 2, margin + n * page_px / 2)
-    transform = camera_view(centre, mpx, page_px, tx, ty, turn, out_size)
-    picture = photograph(page, transform, out_size, barrel, 0.3, rng)
-    picture = blur(picture, blur_kind, blur_amount)
-    picture = shade(picture, shading, rng)
-    picture = sensor_noise(picture, noise, rng)
+    picture = take_photograph(page, centre, page_px, out_size, (tx, ty, turn, mpx),
+                              (barrel, 0.3, blur_kind, blur_amount, shading, noise), rng)
     distortion = {"tiltX": round(tx, 2), "tiltY": round(ty, 2), "turn": round(turn, 2),
                   "modulePx": mpx, "barrel": barrel, "blur": blur_kind,
                   "blurAmount": blur_amount, "noise": noise, "jpegQuality": quality,
@@ -430,19 +447,9 @@ def phone_case(index, rng):
     n = modules.shape[0]
     mpx = out_size[1] * rng.uniform(0.2, 0.35) / n
     page_px = 12
-    margin = n * page_px
-    page = np.full((n * page_px + 2 * margin, n * page_px + 2 * margin), 0.92, np.float32)
-    keep = (margin - 4 * page_px, margin - 4 * page_px, margin + (n + 4) * page_px,
-            margin + (n + 4) * page_px)
-    text_clutter(page, rng, [keep], page_px * 2)
-    page[margin:margin + n * page_px, margin:margin + n * page_px] = np.where(
-        np.kron(modules, np.ones((page_px, page_px), dtype=bool)), 0.08, 0.92)
-    centre = (margin + n * page_px / 2, margin + n * page_px / 2)
-    transform = camera_view(centre, mpx, page_px, tx, ty, turn, out_size)
-    picture = photograph(page, transform, out_size, 0.02, 0.35, rng)
-    picture = blur(picture, "gauss", blur_amount)
-    picture = shade(picture, shading, rng)
-    picture = sensor_noise(picture, noise, rng)
+    page, centre = printed_page(modules, page_px, n * page_px, 0.92, 0.08, 0.25, page_px * 2, rng)
+    picture = take_photograph(page, centre, page_px, out_size, (tx, ty, turn, mpx),
+                              (0.02, 0.35, "gauss", blur_amount, shading, noise), rng)
     distortion = {"megapixels": mp, "tiltX": tx, "tiltY": ty, "turn": turn,
                   "modulePx": round(mpx, 2), "barrel": 0.02, "blur": "gauss",
                   "blurAmount": blur_amount, "noise": noise, "jpegQuality": quality,
@@ -465,11 +472,7 @@ def tilted_case(index, rng):
     text = text_for(rng, "tilted", index, int(rng.integers(15, 90)))
     modules, symbol = qr_symbol(text, level, int(rng.integers(1, 9)))
     n = modules.shape[0]
-    margin = n * px // 2 + 4 * px
-    page = np.full((n * px + 2 * margin, n * px + 2 * margin), 1.0, np.float32)
-    text_clutter(page, rng, [(margin - 4 * px, margin - 4 * px, margin + (n + 4) * px,
-                              margin + (n + 4) * px)], max(6, px * 3), ink=0.0)
-    page[margin:margin + n * px, margin:margin + n * px] = draw_square(modules, px)
+    page, _ = printed_page(modules, px, n * px // 2 + 4 * px, 1.0, 0.0, 0.0, max(6, px * 3), rng)
     scan = Image.fromarray((page * 255).astype(np.uint8)).rotate(
         degrees, resample=Image.BICUBIC, expand=True, fillcolor=255)
     picture = np.asarray(scan, dtype=np.float32) / 255.0
@@ -516,13 +519,9 @@ def styled_case(index, rng):
     frame = frame * (0.9 + 0.1 * np.cos(xs * 2.1)[:, :, None] * np.cos(ys * 2.1)[:, :, None])
     n = frame.shape[0]
     out_size = (int(n * 0.9 * 4 / 3), int(n * 0.9))
-    transform = camera_view((frame.shape[1] / 2, frame.shape[0] / 2), px * 0.7, px,
-                            rng.uniform(-15, 15), rng.uniform(-15, 15), rng.uniform(-5, 5),
-                            out_size)
-    picture = photograph(frame.astype(np.float32), transform, out_size, 0.01, 0.05, rng)
-    picture = blur(picture, "gauss", 0.8)
-    picture = shade(picture, "glare", rng)
-    picture = sensor_noise(picture, 4, rng)
+    view = (rng.uniform(-15, 15), rng.uniform(-15, 15), rng.uniform(-5, 5), px * 0.7)
+    picture = take_photograph(frame.astype(np.float32), (frame.shape[1] / 2, frame.shape[0] / 2),
+                              px, out_size, view, (0.01, 0.05, "gauss", 0.8, "glare", 4), rng)
     return picture, "jpg", 80, [symbol], distortion
 
 
