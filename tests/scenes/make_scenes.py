@@ -159,7 +159,8 @@ def draw_logo(rgb, fraction, rng):
     hue = tuple(int(c) for c in rng.integers(30, 220, 3))
     m = size // 8
     draw.ellipse([x0 + m, y0 + m, x0 + size - m, y0 + size - m], fill=hue)
-    draw.rectangle([x0 + 2 * m, y0 + size // 2 - m // 2, x0 + size - 2 * m, y0 + size // 2 + m // 2],
+    middle = y0 + size // 2
+    draw.rectangle([x0 + 2 * m, middle - m // 2, x0 + size - 2 * m, middle + m // 2],
                    fill=(255, 255, 255))
     return np.asarray(image, dtype=np.float32) / 255.0
 
