@@ -7,9 +7,10 @@
   table says.
 
     check_scenes.py --decoder VELMIRA_DECODE --corpus DIR [--make] [--full]
-                    [--must-read FILE] [-- DECODER_OPTIONS...]
+                    [--must-read FILE] [--also=OPTIONS]... [-- DECODER_OPTIONS...]
 
-With --make the corpus is first written into DIR by make_scenes.py. Prints a summary per
+With --make the corpus is first written into DIR by make_scenes.py. Each --also reads the
+corpus once more with other options (--also=--correct) and checks only for wrong reads. Prints a summary per
 class (symbols read, not read, wrong) and every wrong read and missed must-read case.
 """
 
@@ -100,30 +101,12 @@ def run_decoder(decoder, corpus, files, options, timeout):
     return lines
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--decoder", required=True, help="the velmira-decode to run")
-    parser.add_argument("--corpus", required=True)
-    parser.add_argument("--make", action="store_true", help="write the corpus first")
-    parser.add_argument("--full", action="store_true", help="with --make: the larger corpus")
-    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
-    parser.add_argument("--must-read", default=os.path.join(HERE, "must_read.txt"))
-    parser.add_argument("--timeout", type=float, default=600)
-    parser.add_argument("options", nargs="*", help="more options for velmira-decode")
-    args = parser.parse_args()
-
-    if args.make:
-        command = [sys.executable, os.path.join(HERE, "make_scenes.py"), args.corpus,
-                   "--jobs", str(args.jobs)] + (["--full"] if args.full else [])
-        subprocess.run(command, check=True)
-    pictures = load_pictures(args.corpus)
-    lines = run_decoder(args.decoder, args.corpus, [p["file"] for p in pictures],
-                        args.options, args.timeout)
-
-    must_read = load_must_read(args.must_read)
+def check_pass(pictures, lines, must_read, label):
+    """One run's reports against the corpus: its summary per class printed under `label`,
+    and the failures (wrong reads, and must-read cases missed when `must_read` is given)."""
     used = set()
     summary = {}
-    wrong, missed = [], []
+    failures = []
     for picture in pictures:
         line = lines.get(picture["file"])
         if line is None:
@@ -135,27 +118,60 @@ def main():
         counts[1] += len(expected) - len(read)
         counts[2] += len(bad)
         for text in bad:
-            wrong.append("%s: read %r, which is none of its symbols' texts nor begins one"
-                         % (picture["file"], text))
-        for pattern, needed, number in must_read:
+            failures.append("%s%s: read %r, which is none of its symbols' texts nor begins one"
+                            % (label, picture["file"], text))
+        for pattern, needed, number in must_read or []:
             if fnmatch.fnmatchcase(picture["case"], pattern):
                 used.add(number)
                 want = len(expected) if needed is None else min(needed, len(expected))
                 if len(read) < want:
-                    missed.append("%s: %d of %d symbols read, must read %d (must_read.txt:%d)"
-                                  % (picture["file"], len(read), len(expected), want, number))
-
+                    failures.append("%s%s: %d of %d symbols read, must read %d (must_read.txt:%d)"
+                                    % (label, picture["file"], len(read), len(expected), want,
+                                       number))
+    print("velmira-decode --json %s" % label.strip(": ") if label else "velmira-decode --json")
     print("%-8s %6s %9s %6s" % ("class", "read", "not read", "wrong"))
     for cls, (read, unread, bad) in summary.items():
         print("%-8s %6d %9d %6d" % (cls, read, unread, bad))
     total = [sum(c[i] for c in summary.values()) for i in range(3)]
     print("%-8s %6d %9d %6d" % ("all", *total))
-    for pattern, _, number in must_read:
-        if number not in used and not args.full:
-            missed.append("must_read.txt:%d: %s matches no case of the corpus" % (number, pattern))
-    for message in wrong + missed:
+    return failures, used
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--decoder", required=True, help="the velmira-decode to run")
+    parser.add_argument("--corpus", required=True)
+    parser.add_argument("--make", action="store_true", help="write the corpus first")
+    parser.add_argument("--full", action="store_true", help="with --make: the larger corpus")
+    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
+    parser.add_argument("--must-read", default=os.path.join(HERE, "must_read.txt"))
+    parser.add_argument("--also", action="append", default=[], metavar="OPTIONS",
+                        help="read the corpus again with these options (split at spaces), "
+                             "checking only that nothing reads wrong")
+    parser.add_argument("--timeout", type=float, default=600)
+    parser.add_argument("options", nargs="*", help="more options for velmira-decode")
+    args = parser.parse_args()
+
+    if args.make:
+        command = [sys.executable, os.path.join(HERE, "make_scenes.py"), args.corpus,
+                   "--jobs", str(args.jobs)] + (["--full"] if args.full else [])
+        subprocess.run(command, check=True)
+    pictures = load_pictures(args.corpus)
+    files = [p["file"] for p in pictures]
+
+    must_read = load_must_read(args.must_read)
+    lines = run_decoder(args.decoder, args.corpus, files, args.options, args.timeout)
+    failures, used = check_pass(pictures, lines, must_read, " ".join(args.options))
+    for number, pattern in ((n, p) for p, _, n in must_read if n not in used):
+        if not args.full:
+            failures.append("must_read.txt:%d: %s matches no case of the corpus" % (number, pattern))
+    for options in args.also:
+        print()
+        lines = run_decoder(args.decoder, args.corpus, files, options.split(), args.timeout)
+        failures += check_pass(pictures, lines, None, options + ": ")[0]
+    for message in failures:
         print("FAIL " + message)
-    return 1 if wrong or missed else 0
+    return 1 if failures else 0
 
 
 if __name__ == "__main__":
