@@ -9,11 +9,12 @@ one (--full, for measuring) several times with other texts, versions and jitter.
 
     make_scenes.py OUT_DIR [--full] [--jobs N]
 
-writes OUT_DIR/<class>/<case>.<png|jpg> and OUT_DIR/manifest.json, whose "pictures" list
-holds for every picture its file (relative to OUT_DIR), class, case, the symbols it holds
-(type, version, level, text), the texts a reader may rightly give ("texts", and
-"joinedTexts" for a Structured Append message put together), and the distortion's
-parameters.
+writes OUT_DIR/<class>/<case>.<png|jpg> (<case>.<n>.png for a case of several pictures, a
+Structured Append message over a batch) and OUT_DIR/manifest.json, whose "pictures" list
+holds for every picture its file (relative to OUT_DIR), class, case (CLASS-ROW-REPETITION),
+the symbols it holds (type, version, level, text), the texts a reader may rightly give
+("texts", and "joinedTexts" for a Structured Append message put together), and the
+distortion's parameters.
 """
 
 import argparse
@@ -338,10 +339,20 @@ def seeded(*key):
     return np.random.default_rng(zlib.crc32("/".join(str(k) for k in key).encode()))
 
 
-def text_for(rng, kind, index, length):
+def case_key(row, rep):
+    """A case's name within its class: its table row and its repetition of that row."""
+    return "%02d-%d" % (row, rep)
+
+
+def case_number(row, rep):
+    """A number that differs from case to case of one class, for the texts of small symbols."""
+    return row * 10 + rep
+
+
+def text_for(rng, kind, case, length):
     """A text of about `length` characters that no other case holds."""
     alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
-    stem = "https://velmira.example/%s/%d/" % (kind, index)
+    stem = "https://velmira.example/%s/%s/" % (kind, case)
     tail = "".join(alphabet[i] for i in rng.integers(0, len(alphabet), max(4, length - len(stem))))
     return stem + tail
 
@@ -401,16 +412,15 @@ PHOTO_TABLE = [
 ]
 
 
-def photo_case(index, rng):
-    tx, ty, turn, mpx, barrel, blur_kind, blur_amount, noise, quality, shading = \
-        PHOTO_TABLE[index % len(PHOTO_TABLE)]
-    jitter = 0 if index < len(PHOTO_TABLE) else 1
+def photo_case(row, rep, rng):
+    tx, ty, turn, mpx, barrel, blur_kind, blur_amount, noise, quality, shading = PHOTO_TABLE[row]
+    jitter = 0 if rep == 0 else 1
     tx += jitter * rng.uniform(-4, 4)
     ty += jitter * rng.uniform(-4, 4)
     turn += jitter * rng.uniform(-10, 10)
     level = ["L", "M", "Q", "H"][int(rng.integers(0, 4))]
     version = int(rng.integers(1, 11))
-    text = text_for(rng, "photo", index, int(rng.integers(20, 60)))
+    text = text_for(rng, "photo", case_key(row, rep), int(rng.integers(20, 60)))
     modules, symbol = qr_symbol(text, level, version)
     # The page holds the symbol among lines of text, at a whole number of page pixels a
     # module that is finer than the picture's, or as fine when the picture's is small.
@@ -439,11 +449,11 @@ PHONE_TABLE = [
 ]
 
 
-def phone_case(index, rng):
-    mp, tx, ty, turn, blur_amount, noise, quality, shading = PHONE_TABLE[index % len(PHONE_TABLE)]
+def phone_case(row, rep, rng):
+    mp, tx, ty, turn, blur_amount, noise, quality, shading = PHONE_TABLE[row]
     out_size = (4000, 3000) if mp == 12 else (8000, 6000)
     version = int(rng.integers(2, 8))
-    text = text_for(rng, "phone", index, int(rng.integers(20, 80)))
+    text = text_for(rng, "phone", case_key(row, rep), int(rng.integers(20, 80)))
     modules, symbol = qr_symbol(text, "M", version)
     n = modules.shape[0]
     mpx = out_size[1] * rng.uniform(0.2, 0.35) / n
@@ -465,12 +475,12 @@ TILTED_TABLE = [
 ]
 
 
-def tilted_case(index, rng):
-    degrees, px, noise = TILTED_TABLE[index % len(TILTED_TABLE)]
-    if index >= len(TILTED_TABLE):
+def tilted_case(row, rep, rng):
+    degrees, px, noise = TILTED_TABLE[row]
+    if rep > 0:
         degrees += rng.uniform(-0.5, 0.5)
     level = ["L", "M", "Q", "H"][int(rng.integers(0, 4))]
-    text = text_for(rng, "tilted", index, int(rng.integers(15, 90)))
+    text = text_for(rng, "tilted", case_key(row, rep), int(rng.integers(15, 90)))
     modules, symbol = qr_symbol(text, level, int(rng.integers(1, 9)))
     n = modules.shape[0]
     page, _ = printed_page(modules, px, n * px // 2 + 4 * px, 1.0, 0.0, 0.0, max(6, px * 3), rng)
@@ -499,10 +509,10 @@ STYLED_TABLE = [
 ]
 
 
-def styled_case(index, rng):
-    style, px, logo, colours, dark_screen = STYLED_TABLE[index % len(STYLED_TABLE)]
+def styled_case(row, rep, rng):
+    style, px, logo, colours, dark_screen = STYLED_TABLE[row]
     level = "H" if logo else ["M", "Q"][int(rng.integers(0, 2))]
-    text = text_for(rng, "styled", index, int(rng.integers(15, 70)))
+    text = text_for(rng, "styled", case_key(row, rep), int(rng.integers(15, 70)))
     modules, symbol = qr_symbol(text, level, int(rng.integers(2, 8)))
     if dark_screen:
         # A light symbol on a dark screen's picture, photographed: the screen glows a little,
@@ -535,12 +545,12 @@ LABEL_TABLE = [
 ]
 
 
-def label_case(index, rng):
-    rows, cols, gap, px, mixed, turned = LABEL_TABLE[index % len(LABEL_TABLE)]
+def label_case(row, rep, rng):
+    rows, cols, gap, px, mixed, turned = LABEL_TABLE[row]
     version = int(rng.integers(1, 4))
     symbols, tiles = [], []
     for i in range(rows * cols):
-        text = "LBL-%03d-%02d-%s" % (index, i, "".join(
+        text = "LBL-%s-%02d-%s" % (case_key(row, rep), i, "".join(
             "0123456789ABCDEF"[d] for d in rng.integers(0, 16, 6)))
         modules, symbol = qr_symbol(text, "M", int(rng.integers(1, 4)) if mixed else version)
         if turned:
@@ -588,11 +598,10 @@ MICRO_VERSIONS = [("M1", None, "%05d"), ("M2", "L", "M2L%03d"), ("M2", "M", "%08
                   ("M4", "Q", "M4Q-%06d")]
 
 
-def micro_case(index, rng):
-    transform, px, turn, scale = SMALL_TABLE[index % len(SMALL_TABLE)]
-    version, level, pattern = MICRO_VERSIONS[(index * 3 + index // len(SMALL_TABLE))
-                                             % len(MICRO_VERSIONS)]
-    text = pattern % (index * 7919 % 1000)
+def micro_case(row, rep, rng):
+    transform, px, turn, scale = SMALL_TABLE[row]
+    version, level, pattern = MICRO_VERSIONS[(row * 3 + rep) % len(MICRO_VERSIONS)]
+    text = pattern % (case_number(row, rep) % 1000)
     modules, v, l = segno_micro_modules(text, version, level)
     symbol = {"type": "MicroQR", "version": v, "level": l, "text": text}
     picture = place(modules, px, 2, turn, scale, rng)
@@ -600,10 +609,10 @@ def micro_case(index, rng):
                                             "turn": turn, "scale": scale}
 
 
-def rmqr_case(index, rng):
-    transform, px, turn, scale = SMALL_TABLE[index % len(SMALL_TABLE)]
-    size_index = (index * 7 + 3) % len(RMQR_SIZES)
-    text = "RMQR-%d-%s" % (index, "".join("ABCDEFGHJK"[d] for d in rng.integers(0, 10, 4)))
+def rmqr_case(row, rep, rng):
+    transform, px, turn, scale = SMALL_TABLE[row]
+    size_index = (row * 7 + rep * 5 + 3) % len(RMQR_SIZES)
+    text = "RMQR-%s-%s" % (case_key(row, rep), "".join("ABCDEFGHJK"[d] for d in rng.integers(0, 10, 4)))
     modules, v = None, None
     # A size too small for the text is skipped for the next that holds it.
     for k in range(len(RMQR_SIZES)):
@@ -619,15 +628,17 @@ def rmqr_case(index, rng):
 
 
 APPEND_TABLE = [
-    # symbols in the message, px a module, layout
+    # symbols in the message, px a module, layout (in one picture as a row or a grid, or
+    # apart: each symbol a picture of its own, the message whole only over the batch)
     (2, 4, "row"), (3, 3, "row"), (4, 3, "grid"), (5, 2, "row"), (8, 2, "grid"), (16, 2, "grid"),
+    (3, 4, "apart"), (6, 3, "apart"),
 ]
 
 
-def append_case(index, rng):
-    count, px, layout = APPEND_TABLE[index % len(APPEND_TABLE)]
+def append_case(row, rep, rng):
+    count, px, layout = APPEND_TABLE[row]
     ident = int(rng.integers(0, 256))
-    pieces = ["Part %d of message %d: %s." % (i + 1, index, "".join(
+    pieces = ["Part %d of message %s: %s." % (i + 1, case_key(row, rep), "".join(
         "abcdefghij"[d] for d in rng.integers(0, 10, 8))) for i in range(count)]
     tiles, symbols = [], []
     for i, piece in enumerate(pieces):
@@ -635,6 +646,10 @@ def append_case(index, rng):
         tiles.append(modules)
         symbols.append({"type": "QR", "version": v, "level": "M", "text": piece,
                         "sequence": [i + 1, count], "appendId": ident})
+    distortion = {"count": count, "modulePx": px, "layout": layout, "joined": "".join(pieces)}
+    if layout == "apart":
+        return [(draw_square(with_quiet_zone(t, 4), px), "png", None, [symbol], distortion)
+                for t, symbol in zip(tiles, symbols)]
     n = max(t.shape[0] for t in tiles)
     cols = count if layout == "row" else int(math.ceil(math.sqrt(count)))
     rows = int(math.ceil(count / cols))
@@ -645,10 +660,8 @@ def append_case(index, rng):
         r, c = divmod(slot, cols)
         sheet[6 + r * pitch:6 + r * pitch + tiles[i].shape[0],
               6 + c * pitch:6 + c * pitch + tiles[i].shape[1]] = tiles[i]
-    picture = draw_square(sheet, px)
-    return picture, "png", None, symbols, {"count": count, "modulePx": px, "layout": layout,
-                                           "order": [int(i) for i in order],
-                                           "joined": "".join(pieces)}
+    distortion["order"] = [int(i) for i in order]
+    return draw_square(sheet, px), "png", None, symbols, distortion
 
 
 EDGE_TABLE = [
@@ -659,9 +672,9 @@ EDGE_TABLE = [
 ]
 
 
-def edge_case(index, rng):
-    side, lost, level, px = EDGE_TABLE[index % len(EDGE_TABLE)]
-    text = text_for(rng, "edge", index, int(rng.integers(10, 40)))
+def edge_case(row, rep, rng):
+    side, lost, level, px = EDGE_TABLE[row]
+    text = text_for(rng, "edge", case_key(row, rep), int(rng.integers(10, 40)))
     modules, symbol = qr_symbol(text, level, int(rng.integers(2, 7)))
     picture = draw_square(with_quiet_zone(modules, 4), px)
     cut = (4 + lost) * px
@@ -686,10 +699,10 @@ RESAMPLING = {"bilinear": Image.BILINEAR, "bicubic": Image.BICUBIC, "nearest": I
               "lanczos": Image.LANCZOS}
 
 
-def scaled_case(index, rng):
-    factor, resampling = SCALED_TABLE[index % len(SCALED_TABLE)]
+def scaled_case(row, rep, rng):
+    factor, resampling = SCALED_TABLE[row]
     level = ["L", "M", "Q", "H"][int(rng.integers(0, 4))]
-    text = text_for(rng, "scaled", index, int(rng.integers(15, 120)))
+    text = text_for(rng, "scaled", case_key(row, rep), int(rng.integers(15, 120)))
     modules, symbol = qr_symbol(text, level, int(rng.integers(1, 12)))
     picture = place(modules, 1, 4, 0, factor, rng, RESAMPLING[resampling])
     return picture, "png", None, [symbol], {"factor": factor, "resampling": resampling}
@@ -707,16 +720,16 @@ DAMAGED_TABLE = [
 ]
 
 
-def damaged_case(index, rng):
+def damaged_case(row, rep, rng):
     """Symbols whose miscorrection would be easy, few error correction codewords against heavy
     damage outside the finder patterns: what reads must read right, the rest not at all."""
-    kind, version, level, damage, amount = DAMAGED_TABLE[index % len(DAMAGED_TABLE)]
+    kind, version, level, damage, amount = DAMAGED_TABLE[row]
     if kind == "QR":
-        modules, symbol = qr_symbol(text_for(rng, "damaged", index, 12), level, version)
+        modules, symbol = qr_symbol(text_for(rng, "damaged", case_key(row, rep), 12), level, version)
         quiet = 4
     else:
         pattern = next(p for v, l, p in MICRO_VERSIONS if v == version and l == level)
-        text = pattern % (index * 7919 % 1000)
+        text = pattern % (case_number(row, rep) % 1000)
         modules, v, l = segno_micro_modules(text, version, level)
         symbol = {"type": "MicroQR", "version": v, "level": l, "text": text}
         quiet = 2
@@ -741,36 +754,54 @@ def damaged_case(index, rng):
                                             "modulesChanged": int((damaged ^ modules).sum())}
 
 
-# class: (case function, cases in the small corpus, cases in the full one)
+# class: (case function, its table, repetitions of each row in the small corpus and in the
+# full one). A case is named CLASS-ROW-REPETITION (photo-03-1), so that a row added at the end of
+# a table leaves every other case as it was.
 CLASSES = {
-    "photo": (photo_case, 2 * len(PHOTO_TABLE), 8 * len(PHOTO_TABLE)),
-    "phone": (phone_case, 1, len(PHONE_TABLE)),
-    "tilted": (tilted_case, 2 * len(TILTED_TABLE), 4 * len(TILTED_TABLE)),
-    "styled": (styled_case, 2 * len(STYLED_TABLE), 5 * len(STYLED_TABLE)),
-    "labels": (label_case, len(LABEL_TABLE), 3 * len(LABEL_TABLE)),
-    "micro": (micro_case, 2 * len(SMALL_TABLE), 5 * len(SMALL_TABLE)),
-    "rmqr": (rmqr_case, 2 * len(SMALL_TABLE), 5 * len(SMALL_TABLE)),
-    "append": (append_case, len(APPEND_TABLE), 3 * len(APPEND_TABLE)),
-    "edge": (edge_case, 2 * len(EDGE_TABLE), 4 * len(EDGE_TABLE)),
-    "scaled": (scaled_case, 3 * len(SCALED_TABLE), 9 * len(SCALED_TABLE)),
-    "damaged": (damaged_case, 3 * len(DAMAGED_TABLE), 8 * len(DAMAGED_TABLE)),
+    "photo": (photo_case, PHOTO_TABLE, 2, 8),
+    "phone": (phone_case, PHONE_TABLE, None, 1),
+    "tilted": (tilted_case, TILTED_TABLE, 2, 4),
+    "styled": (styled_case, STYLED_TABLE, 2, 5),
+    "labels": (label_case, LABEL_TABLE, 1, 3),
+    "micro": (micro_case, SMALL_TABLE, 2, 5),
+    "rmqr": (rmqr_case, SMALL_TABLE, 2, 5),
+    "append": (append_case, APPEND_TABLE, 1, 3),
+    "edge": (edge_case, EDGE_TABLE, 2, 4),
+    "scaled": (scaled_case, SCALED_TABLE, 3, 9),
+    "damaged": (damaged_case, DAMAGED_TABLE, 3, 8),
 }
+# The small corpus holds the first 12-megapixel phone frame alone: the others take most of the
+# time the corpus takes to write.
+SMALL_PHONE_ROWS = 1
+
+
+def cases(cls, full):
+    _, table, small, large = CLASSES[cls]
+    rows = range(len(table)) if full or small else range(SMALL_PHONE_ROWS)
+    reps = large if full else (small or 1)
+    return [(row, rep) for row in rows for rep in range(reps)]
 
 
 def make_case(job):
-    out_dir, cls, index = job
+    out_dir, cls, row, rep = job
     function = CLASSES[cls][0]
-    rng = seeded(cls, index)
-    picture, ext, quality, symbols, distortion = function(index, rng)
-    case = "%s-%03d" % (cls, index)
-    relative = "%s/%s.%s" % (cls, case, ext)
-    save(picture, os.path.join(out_dir, relative), quality)
-    entry = {"file": relative, "class": cls, "case": case,
-             "symbols": symbols, "texts": [s["text"] for s in symbols],
-             "distortion": distortion}
-    if cls == "append":
-        entry["joinedTexts"] = [distortion["joined"]]
-    return entry
+    rng = seeded(cls, row, rep)
+    made = function(row, rep, rng)
+    case = "%s-%s" % (cls, case_key(row, rep))
+    # A case of several pictures (a Structured Append message over a batch) numbers them.
+    pictures = made if isinstance(made, list) else [made]
+    entries = []
+    for number, (picture, ext, quality, symbols, distortion) in enumerate(pictures, 1):
+        name = case if len(pictures) == 1 else "%s.%d" % (case, number)
+        relative = "%s/%s.%s" % (cls, name, ext)
+        save(picture, os.path.join(out_dir, relative), quality)
+        entry = {"file": relative, "class": cls, "case": case,
+                 "symbols": symbols, "texts": [s["text"] for s in symbols],
+                 "distortion": distortion}
+        if cls == "append":
+            entry["joinedTexts"] = [distortion["joined"]]
+        entries.append(entry)
+    return entries
 
 
 def main():
@@ -786,13 +817,12 @@ def main():
         if c not in CLASSES:
             parser.error("unknown class %s" % c)
         os.makedirs(os.path.join(args.out_dir, c), exist_ok=True)
-    jobs = [(args.out_dir, c, i) for c in classes
-            for i in range(CLASSES[c][2] if args.full else CLASSES[c][1])]
+    jobs = [(args.out_dir, c, row, rep) for c in classes for row, rep in cases(c, args.full)]
     # The large frames first, so that they do not finish last on one worker.
     jobs.sort(key=lambda j: j[1] != "phone")
     with ProcessPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-        entries = list(pool.map(make_case, jobs, chunksize=1))
-    entries.sort(key=lambda e: (classes.index(e["class"]), e["case"]))
+        entries = [e for made in pool.map(make_case, jobs, chunksize=1) for e in made]
+    entries.sort(key=lambda e: (classes.index(e["class"]), e["file"]))
     manifest = {"corpus": "full" if args.full else "small", "pictures": entries}
     path = os.path.join(args.out_dir, "manifest.json")
     with open(path + ".part", "w", encoding="utf-8") as f:
