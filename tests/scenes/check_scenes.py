@@ -42,7 +42,7 @@ def load_must_read(path):
 
 def verified_texts(line):
     """The texts velmira-decode gives as read, each with whether it is whole: a symbol decoded
-    (whole) or stopped at a mode it does not read (the text before it, a part), its codewords
+    (whole) or stopped at a mode it does not read (the text before it, unfinished), its codewords
     intact or corrected. A text kept apart as unverified (or of a symbol damaged beyond
     correction) is not a read."""
     texts = []
@@ -63,7 +63,7 @@ def verified_texts(line):
 def score(picture, texts):
     """Which of the picture's symbols `texts` (pairs of text and whether it is whole) read,
     and which texts are wrong: a whole text must be one of the texts the picture's symbols
-    hold or join to, a part must begin one of them."""
+    hold or join to, an unfinished one must begin one of them."""
     expected = set(picture["texts"])
     allowed = expected | set(picture.get("joinedTexts", []))
     read = expected & {t for t, whole in texts if whole}

@@ -638,7 +638,7 @@ APPEND_TABLE = [
 def append_case(row, rep, rng):
     count, px, layout = APPEND_TABLE[row]
     ident = int(rng.integers(0, 256))
-    pieces = ["Part %d of message %s: %s." % (i + 1, case_key(row, rep), "".join(
+    pieces = ["Message %s, symbol %d: %s." % (case_key(row, rep), i + 1, "".join(
         "abcdefghij"[d] for d in rng.integers(0, 10, 8))) for i in range(count)]
     tiles, symbols = [], []
     for i, piece in enumerate(pieces):
