@@ -10,8 +10,9 @@
                     [--must-read FILE] [--also=OPTIONS]... [-- DECODER_OPTIONS...]
 
 With --make the corpus is first written into DIR by make_scenes.py. Each --also reads the
-corpus once more with other options (--also=--correct) and checks only for wrong reads. Prints a summary per
-class (symbols read, not read, wrong) and every wrong read and missed must-read case.
+corpus once more with other options (--also=--correct) and checks only for wrong reads.
+Prints a summary per class (symbols read, not read, wrong) and every wrong read and missed
+must-read case.
 """
 
 import argparse
@@ -164,7 +165,8 @@ def main():
     failures, used = check_pass(pictures, lines, must_read, " ".join(args.options))
     for number, pattern in ((n, p) for p, _, n in must_read if n not in used):
         if not args.full:
-            failures.append("must_read.txt:%d: %s matches no case of the corpus" % (number, pattern))
+            failures.append("must_read.txt:%d: %s matches no case of the corpus"
+                            % (number, pattern))
     for options in args.also:
         print()
         lines = run_decoder(args.decoder, args.corpus, files, options.split(), args.timeout)

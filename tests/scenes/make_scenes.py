@@ -612,7 +612,8 @@ def micro_case(row, rep, rng):
 def rmqr_case(row, rep, rng):
     transform, px, turn, scale = SMALL_TABLE[row]
     size_index = (row * 7 + rep * 5 + 3) % len(RMQR_SIZES)
-    text = "RMQR-%s-%s" % (case_key(row, rep), "".join("ABCDEFGHJK"[d] for d in rng.integers(0, 10, 4)))
+    letters = "".join("ABCDEFGHJK"[d] for d in rng.integers(0, 10, 4))
+    text = "RMQR-%s-%s" % (case_key(row, rep), letters)
     modules, v = None, None
     # A size too small for the text is skipped for the next that holds it.
     for k in range(len(RMQR_SIZES)):
@@ -725,7 +726,8 @@ def damaged_case(row, rep, rng):
     damage outside the finder patterns: what reads must read right, the rest not at all."""
     kind, version, level, damage, amount = DAMAGED_TABLE[row]
     if kind == "QR":
-        modules, symbol = qr_symbol(text_for(rng, "damaged", case_key(row, rep), 12), level, version)
+        text = text_for(rng, "damaged", case_key(row, rep), 12)
+        modules, symbol = qr_symbol(text, level, version)
         quiet = 4
     else:
         pattern = next(p for v, l, p in MICRO_VERSIONS if v == version and l == level)
