@@ -26,11 +26,11 @@ constexpr double kShortestRun = 0.4;
 constexpr double kQuietRun = 1.6;
 // Finder patterns looked at, at most: a picture of noise finds many, and each costs its walks.
 constexpr std::size_t kMostFinders = 4096;
-// The tilts of a symbol's sides off the picture's axes tried: up to 10.5 degrees either way,
-// 1.5 degrees apart, narrower than the range of tilts a symbol's timing patterns read over;
-// then half a degree apart round the first tilt that reads.
+// The tilts of a symbol's sides off the picture's axes tried: up to 45 degrees either way (the
+// corners take the quarter turns), 1.5 degrees apart, narrower than the range of tilts a
+// symbol's timing patterns read over; then half a degree apart round the first that reads.
 constexpr double kCoarseTilt = 1.5;
-constexpr int kCoarseTilts = 7;
+constexpr int kCoarseTilts = 30;
 constexpr double kFineTilt = 0.5;
 constexpr int kFineTilts = 6;
 
@@ -245,13 +245,23 @@ void CandidatesOf(const LuminanceGrid& lum, const Finder& f, int index,
                   std::vector<MicroQrCandidate>& out) {
     const PicturePoint centre{f.X, f.Y};
     const double dark = LevelAt(lum, centre);
-    double light = 0;
-    for (const Vector d : {Vector{1, 0}, Vector{-1, 0}, Vector{0, 1}, Vector{0, -1}})
-        light += LevelAt(lum, {f.X + 2 * d.X * f.ModuleX, f.Y + 2 * d.Y * f.ModuleY}) / 4;
+    // The light ring two modules out: along the picture's axes for a finder turned less than
+    // about 30 degrees, along its diagonals for one turned more, whichever differs the more.
+    double light = dark;
+    for (const bool diagonal : {false, true}) {
+        double level = 0;
+        for (const Vector d : {Vector{1, 0}, Vector{-1, 0}, Vector{0, 1}, Vector{0, -1}}) {
+            const Vector e = diagonal ? Vector{std::numbers::sqrt2 * (d.X - d.Y),
+                                               std::numbers::sqrt2 * (d.X + d.Y)}
+                                      : Vector{2 * d.X, 2 * d.Y};
+            level += LevelAt(lum, {f.X + e.X * f.ModuleX, f.Y + e.Y * f.ModuleY}) / 4;
+        }
+        if (std::abs(level - dark) > std::abs(light - dark)) light = level;
+    }
     if (std::abs(dark - light) < kLeastContrast) return;
     const bool reversed = dark > light;
     const double threshold = (dark + light) / 2;
-    // The symbol's sides may lie a few degrees off the picture's axes. Timing patterns read
+    // The symbol's sides may lie at any angle to the picture's axes. Timing patterns read
     // over a range of tilts round the true one: each corner takes the middle of its range,
     // then the tilt that the symbol's outer edges along both timing patterns show.
     for (const int sy : {-1, 1}) {
@@ -264,10 +274,14 @@ void CandidatesOf(const LuminanceGrid& lum, const Finder& f, int index,
             };
             const auto at = [&](double degrees) {
                 const auto [a, b] = sides(degrees);
-                const PicturePoint corner =
-                    Along(Along(centre, a, -kHalfFinder * f.ModuleX), b, -kHalfFinder * f.ModuleY);
+                // Crossed along the picture's axes, a turned finder is wider by 1 / cos.
+                Finder turned = f;
+                turned.ModuleX *= std::cos(degrees * std::numbers::pi / 180);
+                turned.ModuleY *= std::cos(degrees * std::numbers::pi / 180);
+                const PicturePoint corner = Along(Along(centre, a, -kHalfFinder * turned.ModuleX),
+                                                  b, -kHalfFinder * turned.ModuleY);
                 std::vector<MicroQrCandidate> found;
-                CandidatesAt(lum, corner, a, b, f, threshold, reversed, index, found);
+                CandidatesAt(lum, corner, a, b, turned, threshold, reversed, index, found);
                 return found;
             };
             std::optional<double> coarse;

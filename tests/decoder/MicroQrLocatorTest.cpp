@@ -170,12 +170,12 @@ TEST(MicroQrLocatorTest, LightOnDarkSymbolsAndColoursRead) {
     }
 }
 
-// Sides a few degrees off the picture's axes, either way, at small and large modules.
-TEST(MicroQrLocatorTest, SymbolsTiltedByAFewDegreesRead) {
+// Sides at any angle to the picture's axes, either way, at small and large modules.
+TEST(MicroQrLocatorTest, SymbolsTurnedByAnyAngleRead) {
     REQUIRE_SEGNO();
     for (const MicroQrSymbol* s : OneOfEach()) {
         for (const double pitch : {2.5, 4.0, 7.0}) {
-            for (const double degrees : {-8.0, -3.5, 1.5, 5.0}) {
+            for (const double degrees : {-8.0, -3.5, 1.5, 5.0, -25.0, 33.0, 44.0}) {
                 SCOPED_TRACE(s->Designator + " at " + std::to_string(pitch) + " px, tilted " +
                              std::to_string(degrees));
                 const std::vector<SymbolRead> reads = ReadAll(TiltedBmp(*s, pitch, degrees));
@@ -183,6 +183,7 @@ TEST(MicroQrLocatorTest, SymbolsTiltedByAFewDegreesRead) {
                 EXPECT_EQ(reads[0].Type, SymbolType::MicroQr);
                 EXPECT_EQ(reads[0].DecodedText, s->Text);
                 EXPECT_EQ(reads[0].Orientation, 0);
+                EXPECT_NEAR(reads[0].ModulePitchX, pitch, 0.1 * pitch);
             }
         }
     }
