@@ -75,11 +75,67 @@ bool Inside(const LuminanceGrid& lum, PicturePoint p) {
 
 // A timing pattern read along one side of the finder: the modules a side it gives, and its
 // module edges as a line, edge e at Offset + Pitch × e pixels from the symbol's edge.
+// Under a perspective the modules grow or shrink along the line: edge e then lies at
+// (Start + Step × e) / (1 + Shrink × e), a fit of its own; Shrink is 0 for an even grid.
 struct TimingFit {
     int Modules = 0;
     double Offset = 0;
     double Pitch = 0;
+    double Start = 0;
+    double Step = 0;
+    double Shrink = 0;
+    bool Bent = false;  // the even fit misses the edges clearly more than this one
 };
+
+// The edges' fit of t = (Start + Step × e) / (1 + Shrink × e), by least squares over
+// t = Start + Step × e - Shrink × e × t; the even fit where that one is singular or its
+// modules change by more than a third across the symbol.
+void FitPerspective(const std::vector<double>& edges, const std::vector<int>& modules,
+                    TimingFit& fit) {
+    fit.Start = fit.Offset;
+    fit.Step = fit.Pitch;
+    fit.Shrink = 0;
+    double m[3][3] = {};
+    double y[3] = {};
+    for (std::size_t k = 0; k < edges.size(); ++k) {
+        const double e = modules[k];
+        const double row[3] = {1, e, -e * edges[k]};
+        for (int i = 0; i < 3; ++i) {
+            y[i] += row[i] * edges[k];
+            for (int j = 0; j < 3; ++j)
+                m[i][j] += row[i] * row[j];
+        }
+    }
+    const auto det = [](const double(&a)[3][3]) {
+        return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
+               a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+               a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+    };
+    const double d = det(m);
+    if (std::abs(d) < 1e-9) return;
+    double solved[3] = {};
+    for (int c = 0; c < 3; ++c) {
+        double a[3][3];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                a[i][j] = j == c ? y[i] : m[i][j];
+        solved[c] = det(a) / d;
+    }
+    if (std::abs(solved[2]) * fit.Modules > 1.0 / 3 || solved[1] <= 0) return;
+    fit.Start = solved[0];
+    fit.Step = solved[1];
+    fit.Shrink = solved[2];
+    double even = 0;
+    double bent = 0;
+    for (std::size_t k = 0; k < edges.size(); ++k) {
+        const double e = modules[k];
+        even += std::pow(edges[k] - (fit.Offset + fit.Pitch * e), 2);
+        bent += std::pow(edges[k] - (fit.Start + fit.Step * e) / (1 + fit.Shrink * e), 2);
+    }
+    // Clearly bent: the even line misses the edges by much more than grey edge pixels do.
+    fit.Bent = even > 2.25 * bent &&
+               even > std::pow(0.05 * fit.Pitch, 2) * static_cast<double>(edges.size());
+}
 
 // Walks the line through the middle of the finder's outer ring along one side, from `start`
 // (on the symbol's edge) in direction `d`: the ring's 7 dark modules, then the timing
@@ -93,9 +149,9 @@ std::optional<TimingFit> ReadTiming(const LuminanceGrid& lum, PicturePoint start
     };
     const double middle = kHalfFinder * module;
     // Before any walk, the module centres every Micro QR symbol has alike: the ring, the
-    // separator, and the timing pattern's first three modules.
-    for (const auto& [at, wanted] :
-         {std::pair{3.5, true}, {7.5, false}, {8.5, true}, {9.5, false}, {10.5, true}}) {
+    // separator, and the timing pattern's first module, near enough to the finder that a
+    // perspective moves them little.
+    for (const auto& [at, wanted] : {std::pair{3.5, true}, {7.5, false}, {8.5, true}}) {
         if (dark(at * module) != wanted) return std::nullopt;
     }
     // The symbol's edge: back from the middle of the ring to its first light point.
@@ -153,6 +209,7 @@ std::optional<TimingFit> ReadTiming(const LuminanceGrid& lum, PicturePoint start
     if (!line) return std::nullopt;
     TimingFit fit{modules, line->Offset, line->Pitch};
     if (fit.Pitch < 0.7 * module || fit.Pitch > 1.3 * module) return std::nullopt;
+    FitPerspective(edges, edgeModules, fit);
     return fit;
 }
 
@@ -174,37 +231,6 @@ std::optional<double> EdgeDistance(const LuminanceGrid& lum, PicturePoint from, 
         before = here;
     }
     return std::nullopt;
-}
-
-// The angle, in radians, by which the candidate's sides are turned from the symbol's own:
-// along each timing pattern, the outer edge is measured beside the finder's ring and beside
-// the pattern's last module, and the two sides' slopes averaged. `handedness` is the product
-// of the corner's signs and `first` its first side, which tell the direction of turning either
-// side's slope means.
-std::optional<double> TiltOff(const LuminanceGrid& lum, const MicroQrCandidate& c, Vector first,
-                              int handedness) {
-    const double module = (c.AcrossPitch + c.DownPitch) / 2;
-    const double n = c.Modules;
-    const auto slope = [&](Vector along, Vector side, double offset, double pitch) {
-        const PicturePoint line = Along(c.Corner, side, 0.5 * module);
-        const Vector out{-side.X, -side.Y};
-        const double t1 = offset + pitch * kHalfFinder;
-        const double t2 = offset + pitch * (n - 0.5);
-        const auto d1 =
-            EdgeDistance(lum, Along(line, along, t1), out, module, c.Threshold, c.Reversed);
-        const auto d2 =
-            EdgeDistance(lum, Along(line, along, t2), out, module, c.Threshold, c.Reversed);
-        return d1 && d2 ? std::optional<double>((*d1 - *d2) / (t2 - t1)) : std::nullopt;
-    };
-    const auto across = slope(c.Across, c.Down, c.AcrossOffset, c.AcrossPitch);
-    const auto down = slope(c.Down, c.Across, c.DownOffset, c.DownPitch);
-    if (!across || !down) return std::nullopt;
-    // The slope along the corner's first side turns the symbol the way the corner's signs say;
-    // the slope along its second side turns it the other way.
-    const bool acrossFirst = c.Across.X == first.X && c.Across.Y == first.Y;
-    const double one = acrossFirst ? *across : *down;
-    const double other = acrossFirst ? *down : *across;
-    return handedness * (one - other) / 2;
 }
 
 // The candidates of one corner of a finder, whose sides run from it in directions a and b.
@@ -230,12 +256,97 @@ void CandidatesAt(const LuminanceGrid& lum, PicturePoint corner, Vector a, Vecto
         const TimingFit& down = acrossA ? *alongB : *alongA;
         c.Across = acrossA ? a : b;
         c.Down = acrossA ? b : a;
-        c.AcrossOffset = across.Offset;
         c.AcrossPitch = across.Pitch;
-        c.DownOffset = down.Offset;
         c.DownPitch = down.Pitch;
+        c.AcrossStart = across.Start;
+        c.AcrossStep = across.Step;
+        c.AcrossShrink = across.Shrink;
+        c.DownStart = down.Start;
+        c.DownStep = down.Step;
+        c.DownShrink = down.Shrink;
         out.push_back(c);
     }
+    // Where the fits see a perspective, the even grids too: noisy edges can feign one, so
+    // the even ones come first unless a fit is clearly bent.
+    if (alongA->Shrink == 0 && alongB->Shrink == 0) return;
+    const std::size_t end = out.size();
+    for (std::size_t k = end - 2; k < end; ++k) {
+        MicroQrCandidate even = out[k];
+        const bool acrossA = even.Across.X == a.X && even.Across.Y == a.Y;
+        const TimingFit& across = acrossA ? *alongA : *alongB;
+        const TimingFit& down = acrossA ? *alongB : *alongA;
+        even.AcrossStart = across.Offset;
+        even.AcrossStep = across.Pitch;
+        even.AcrossShrink = 0;
+        even.DownStart = down.Offset;
+        even.DownStep = down.Pitch;
+        even.DownShrink = 0;
+        out.push_back(even);
+    }
+    if (!alongA->Bent && !alongB->Bent) {
+        std::rotate(out.end() - 4, out.end() - 2, out.end());
+    }
+}
+
+// One side of a finder's corner, turned by some angle: the picture's directions along it and
+// across it into the symbol, and the module sizes along and across, which a turned finder
+// crossed along the picture's axes shows larger by 1 / cos.
+struct Side {
+    Vector Along;
+    Vector Inward;
+    double ModuleAlong = 0;
+    double ModuleAcross = 0;
+};
+
+// The angle of one side: tried at every tilt, coarse then fine round the first that reads, the
+// middle of the range its timing pattern reads over taken; then moved by the slope of the
+// symbol's outer edge along it, measured beside the finder's ring and beside the pattern's
+// last module. None where no tilt reads.
+template <typename SideOf>
+std::optional<double> SideAngle(const LuminanceGrid& lum, PicturePoint centre, SideOf sideOf,
+                                double threshold, bool reversed) {
+    const auto read = [&](double degrees) -> std::optional<std::pair<Side, TimingFit>> {
+        const Side side = sideOf(degrees);
+        const PicturePoint corner =
+            Along(Along(centre, side.Along, -kHalfFinder * side.ModuleAlong), side.Inward,
+                  -kHalfFinder * side.ModuleAcross);
+        const auto fit = ReadTiming(lum, Along(corner, side.Inward, 0.5 * side.ModuleAcross),
+                                    side.Along, side.ModuleAlong, threshold, reversed);
+        if (!fit) return std::nullopt;
+        return std::pair{side, *fit};
+    };
+    std::optional<double> coarse;
+    for (int step = 0; step <= 2 * kCoarseTilts && !coarse; ++step) {
+        const double degrees = (step % 2 == 0 ? 1 : -1) * ((step + 1) / 2) * kCoarseTilt;
+        if (read(degrees)) coarse = degrees;
+    }
+    if (!coarse) return std::nullopt;
+    std::vector<double> tilts;
+    for (int step = -kFineTilts; step <= kFineTilts; ++step) {
+        const double degrees = *coarse + step * kFineTilt;
+        if (step == 0 || read(degrees)) tilts.push_back(degrees);
+    }
+    const double middle = tilts[tilts.size() / 2];
+    const auto at = read(middle);
+    if (!at) return middle;
+    const auto& [side, fit] = *at;
+    const PicturePoint corner = Along(Along(centre, side.Along, -kHalfFinder * side.ModuleAlong),
+                                      side.Inward, -kHalfFinder * side.ModuleAcross);
+    const PicturePoint line = Along(corner, side.Inward, 0.5 * side.ModuleAcross);
+    const Vector out{-side.Inward.X, -side.Inward.Y};
+    const double t1 = fit.Offset + fit.Pitch * kHalfFinder;
+    const double t2 = fit.Offset + fit.Pitch * (fit.Modules - 0.5);
+    const auto d1 =
+        EdgeDistance(lum, Along(line, side.Along, t1), out, fit.Pitch, threshold, reversed);
+    const auto d2 =
+        EdgeDistance(lum, Along(line, side.Along, t2), out, fit.Pitch, threshold, reversed);
+    if (!d1 || !d2) return middle;
+    // The edge nearer the line at the far end: the side turns towards the symbol's inside.
+    const double slope = (*d1 - *d2) / (t2 - t1);
+    const Side turned = sideOf(middle + 1);
+    const bool inwardIsPositive =
+        turned.Along.X * side.Inward.X + turned.Along.Y * side.Inward.Y > 0;
+    return middle + (inwardIsPositive ? 1 : -1) * std::atan(slope) * 180 / std::numbers::pi;
 }
 
 // The candidates of one finder: each of its corners where timing patterns of the same length
@@ -261,48 +372,50 @@ void CandidatesOf(const LuminanceGrid& lum, const Finder& f, int index,
     if (std::abs(dark - light) < kLeastContrast) return;
     const bool reversed = dark > light;
     const double threshold = (dark + light) / 2;
-    // The symbol's sides may lie at any angle to the picture's axes. Timing patterns read
-    // over a range of tilts round the true one: each corner takes the middle of its range,
-    // then the tilt that the symbol's outer edges along both timing patterns show.
+    // The symbol's sides may lie at any angle to the picture's axes, and under a perspective
+    // not quite at a right angle to each other: each side's angle is found on its own.
     for (const int sy : {-1, 1}) {
         for (const int sx : {-1, 1}) {
-            // The corner's sides, turned by `degrees`: the first along the finder's rows.
-            const auto sides = [&](double degrees) {
+            // The side along the finder's rows (x) and the one along its columns (y), each
+            // turned by `degrees`, the other side at a right angle to it.
+            const auto rowSide = [&](double degrees) {
                 const double angle = degrees * std::numbers::pi / 180;
                 const Vector u{std::cos(angle), std::sin(angle)};
-                return std::pair{Vector{-sx * u.X, -sx * u.Y}, Vector{sy * u.Y, -sy * u.X}};
+                return Side{{-sx * u.X, -sx * u.Y},
+                            {sy * u.Y, -sy * u.X},
+                            f.ModuleX * std::cos(angle),
+                            f.ModuleY * std::cos(angle)};
             };
-            const auto at = [&](double degrees) {
-                const auto [a, b] = sides(degrees);
-                // Crossed along the picture's axes, a turned finder is wider by 1 / cos.
+            const auto columnSide = [&](double degrees) {
+                const Side r = rowSide(degrees);
+                return Side{r.Inward, r.Along, r.ModuleAcross, r.ModuleAlong};
+            };
+            const std::optional<double> rowAngle =
+                SideAngle(lum, centre, rowSide, threshold, reversed);
+            if (!rowAngle) continue;
+            const std::optional<double> columnAngle =
+                SideAngle(lum, centre, columnSide, threshold, reversed);
+            if (!columnAngle) continue;
+            // Under a perspective the rows turn from the first row's angle down the symbol: the
+            // grid of both sides' angles is tried, and then that of their mean, at a right
+            // angle, which lies nearer the rows further in.
+            std::vector<std::pair<double, double>> grids{{*rowAngle, *columnAngle}};
+            if (std::abs(*rowAngle - *columnAngle) > kFineTilt / 2) {
+                const double mean = (*rowAngle + *columnAngle) / 2;
+                grids.emplace_back(mean, mean);
+            }
+            for (const auto& [rowDegrees, columnDegrees] : grids) {
+                const Side row = rowSide(rowDegrees);
+                const Side column = columnSide(columnDegrees);
                 Finder turned = f;
-                turned.ModuleX *= std::cos(degrees * std::numbers::pi / 180);
-                turned.ModuleY *= std::cos(degrees * std::numbers::pi / 180);
-                const PicturePoint corner = Along(Along(centre, a, -kHalfFinder * turned.ModuleX),
-                                                  b, -kHalfFinder * turned.ModuleY);
-                std::vector<MicroQrCandidate> found;
-                CandidatesAt(lum, corner, a, b, turned, threshold, reversed, index, found);
-                return found;
-            };
-            std::optional<double> coarse;
-            for (int step = 0; step <= 2 * kCoarseTilts && !coarse; ++step) {
-                const double degrees = (step % 2 == 0 ? 1 : -1) * ((step + 1) / 2) * kCoarseTilt;
-                if (!at(degrees).empty()) coarse = degrees;
+                turned.ModuleX = row.ModuleAlong;
+                turned.ModuleY = column.ModuleAlong;
+                const PicturePoint corner =
+                    Along(Along(centre, row.Along, -kHalfFinder * turned.ModuleX), column.Along,
+                          -kHalfFinder * turned.ModuleY);
+                CandidatesAt(lum, corner, row.Along, column.Along, turned, threshold, reversed,
+                             index, out);
             }
-            if (!coarse) continue;
-            std::vector<double> tilts;
-            for (int step = -kFineTilts; step <= kFineTilts; ++step) {
-                const double degrees = *coarse + step * kFineTilt;
-                if (step == 0 || !at(degrees).empty()) tilts.push_back(degrees);
-            }
-            const double middle = tilts[tilts.size() / 2];
-            std::vector<MicroQrCandidate> found = at(middle);
-            if (const std::optional<double> off =
-                    TiltOff(lum, found.front(), sides(middle).first, sx * sy)) {
-                std::vector<MicroQrCandidate> refined = at(middle + *off * 180 / std::numbers::pi);
-                if (!refined.empty()) found = std::move(refined);
-            }
-            std::ranges::move(found, std::back_inserter(out));
         }
     }
 }
@@ -323,8 +436,13 @@ bool Within(const SymbolCorners& corners, PicturePoint p) {
 
 // The point of module edges (across, down) of a candidate.
 PicturePoint EdgePoint(const MicroQrCandidate& c, double across, double down) {
-    const PicturePoint p = Along(c.Corner, c.Across, c.AcrossOffset + c.AcrossPitch * across);
-    return Along(p, c.Down, c.DownOffset + c.DownPitch * down);
+    // The projective grid whose first row and column are the two timing patterns' fits.
+    const PicturePoint origin =
+        Along(Along(c.Corner, c.Across, c.AcrossStart), c.Down, c.DownStart);
+    const double denominator = 1 + c.AcrossShrink * across + c.DownShrink * down;
+    const double u = across * (c.AcrossStep - c.AcrossShrink * c.AcrossStart) / denominator;
+    const double v = down * (c.DownStep - c.DownShrink * c.DownStart) / denominator;
+    return Along(Along(origin, c.Across, u), c.Down, v);
 }
 
 std::string Counted(std::size_t n, const std::string& thing) {

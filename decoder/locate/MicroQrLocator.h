@@ -9,18 +9,23 @@ namespace velmira::decoder {
 
 // A Micro QR symbol's place in the picture as its finder pattern and timing patterns give it:
 // its top-left corner, the picture's unit steps along the symbol's own rows (Across) and down
-// its columns (Down), and each axis as a line fitted to the timing pattern's module edges:
-// module edge e lies Offset + Pitch × e pixels from Corner along its axis.
+// its columns (Down), and each timing pattern's module edges fitted: edge e lies
+// (Start + Step × e) / (1 + Shrink × e) pixels from Corner along its axis, Shrink 0 unless a
+// perspective makes the modules grow along it; Pitch is the mean module size.
 struct MicroQrCandidate {
     int Finder = 0;  // the finder pattern's index, the candidate's group
     int Modules = 0;
     PicturePoint Corner;
     PicturePoint Across;
     PicturePoint Down;
-    double AcrossOffset = 0;
     double AcrossPitch = 0;
-    double DownOffset = 0;
     double DownPitch = 0;
+    double AcrossStart = 0;
+    double AcrossStep = 0;
+    double AcrossShrink = 0;
+    double DownStart = 0;
+    double DownStep = 0;
+    double DownShrink = 0;
     bool Reversed = false;
     double Threshold = 0;  // between the finder's dark and light levels
 };

@@ -189,6 +189,71 @@ TEST(MicroQrLocatorTest, SymbolsTurnedByAnyAngleRead) {
     }
 }
 
+// The symbol under a perspective: module point (u, v), from its top-left corner, lands at
+// (origin + u × across + v × down) / (1 + g × u + h × v) pixels, its quiet zone light; each
+// pixel the share of it that dark modules cover, from 4 × 4 points.
+struct Perspective {
+    double Pitch;
+    double Degrees;  // the turn of the first row
+    double G;        // modules shrink along the rows by this share a module
+    double H;        // and down the columns
+};
+
+std::vector<std::uint8_t> PerspectiveBmp(const MicroQrSymbol& s, const Perspective& p) {
+    const double angle = p.Degrees * std::numbers::pi / 180;
+    const double ax = p.Pitch * std::cos(angle), ay = p.Pitch * std::sin(angle);
+    const double bx = -ay, by = ax;
+    const double origin = 6 * p.Pitch;
+    const int w = static_cast<int>((s.Size + 12) * p.Pitch);
+    testing::Canvas canvas(w, w);
+    for (int y = 0; y < w; ++y) {
+        for (int x = 0; x < w; ++x) {
+            int dark = 0;
+            for (int k = 0; k < 16; ++k) {
+                const double px = x + (k % 4 + 0.5) / 4;
+                const double py = y + (k / 4 + 0.5) / 4;
+                // px (1 + g u + h v) = origin + u ax + v bx, and so for py: two equations in
+                // u and v.
+                const double a11 = ax - p.G * px, a12 = bx - p.H * px, r1 = px - origin;
+                const double a21 = ay - p.G * py, a22 = by - p.H * py, r2 = py - origin;
+                const double det = a11 * a22 - a12 * a21;
+                const double u = (r1 * a22 - a12 * r2) / det;
+                const double v = (a11 * r2 - r1 * a21) / det;
+                const int column = static_cast<int>(std::floor(u));
+                const int row = static_cast<int>(std::floor(v));
+                if (column >= 0 && row >= 0 && column < s.Size && row < s.Size &&
+                    s.IsDark(column, row)) {
+                    ++dark;
+                }
+            }
+            const auto level = static_cast<std::uint8_t>(255 - dark * 255 / 16);
+            canvas.Set(x, y, {level, level, level});
+        }
+    }
+    return canvas.Bmp24();
+}
+
+// A mild perspective: modules that grow or shrink by up to a seventh across the symbol, along
+// its rows, down its columns or both, on their own and turned. (An M1 under a stronger one, or
+// under one along both axes at once, is beyond this locator.)
+TEST(MicroQrLocatorTest, SymbolsUnderAMildPerspectiveRead) {
+    REQUIRE_SEGNO();
+    const Perspective views[] = {{4, 0, 0.008, 0},  {4, 0, -0.008, 0},      {5, 0, 0, 0.008},
+                                 {5, 0, 0, -0.008}, {4.5, 0, 0.005, 0.005}, {3, 0, -0.006, -0.004},
+                                 {6, 4, 0.006, 0},  {4, -15, -0.006, 0}};
+    for (const MicroQrSymbol* s : OneOfEach()) {
+        for (const Perspective& view : views) {
+            SCOPED_TRACE(s->Designator + " at " + std::to_string(view.Pitch) + " px, turned " +
+                         std::to_string(view.Degrees) + ", g " + std::to_string(view.G) + ", h " +
+                         std::to_string(view.H));
+            const std::vector<SymbolRead> reads = ReadAll(PerspectiveBmp(*s, view));
+            ASSERT_EQ(reads.size(), 1u);
+            EXPECT_EQ(reads[0].Type, SymbolType::MicroQr);
+            EXPECT_EQ(reads[0].DecodedText, s->Text);
+        }
+    }
+}
+
 // A QR Code symbol and Micro QR symbols in one picture: each read once, as its own type, in
 // reading order; the QR Code symbol's finders give no Micro QR read.
 TEST(MicroQrLocatorTest, MicroQrAndQrCodeSymbolsReadTogether) {
