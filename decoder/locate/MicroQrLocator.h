@@ -31,11 +31,13 @@ struct MicroQrCandidate {
 };
 
 // The Micro QR locator: lone finder patterns anywhere in the picture's grey levels, at any
-// quarter turn, mirrored or light on dark, each taken as a Micro QR symbol's where timing
-// patterns of alternating modules run from one of its corners along both sides that meet
-// there, each to the same length, 11 to 17 modules, and end in the quiet zone. The symbol is
-// sampled on the grid those timing patterns' edges give. A finder of a QR Code symbol has no
-// such timing patterns beside its outer ring, and gives no candidate.
+// angle, mirrored or light on dark, each taken as a Micro QR symbol's where timing patterns
+// of alternating modules run from one of its corners along both sides that meet there, each
+// to the same length, 11 to 17 modules, and end in the quiet zone. The symbol is sampled on
+// the grid those timing patterns' edges give, projective under a mild perspective. A finder
+// of a QR Code symbol has no such timing patterns beside its outer ring and gives no
+// candidate, and one inside a symbol read already is not looked at; nor is any picture whose
+// one symbol the exact locator read, as its dark pixels all lie in that symbol.
 class MicroQrLocator final : public Locator {
 public:
     LocatorKind Kind() const override { return LocatorKind::Anywhere; }
