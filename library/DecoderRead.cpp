@@ -97,7 +97,9 @@ std::array<Point, 4> PointsOf(const decoder::SymbolCorners& corners) {
 
 Symbol SymbolOf(const decoder::SymbolRead& read, int page, const decoder::SymbolCorners& position) {
     Symbol symbol;
-    symbol.text = read.DecodedText;
+    symbol.text = read.State == decoder::ReadState::Damaged && !read.UnverifiedText.empty()
+                      ? read.UnverifiedText
+                      : read.DecodedText;
     for (const decoder::SegmentRecord& s : read.Segments) {
         symbol.segments.push_back({ModeOf(s.Mode), s.Count, s.Text, s.Bytes});
         symbol.bytes += s.Bytes;
@@ -115,6 +117,17 @@ Symbol SymbolOf(const decoder::SymbolRead& read, int page, const decoder::Symbol
     symbol.integrity.codewords = read.Integrity.Codewords;
     symbol.integrity.damagedCodewords = read.Integrity.DamagedCodewords.value_or(-1);
     symbol.integrity.corrected = read.Integrity.Corrected;
+    switch (read.State) {
+        case decoder::ReadState::Intact:
+            symbol.verification = Verification::Intact;
+            break;
+        case decoder::ReadState::Corrected:
+            symbol.verification = Verification::Corrected;
+            break;
+        case decoder::ReadState::Damaged:
+            symbol.verification = Verification::Damaged;
+            break;
+    }
     return symbol;
 }
 
@@ -273,6 +286,9 @@ ReadResult ResultOf(const ReadOutcome& outcome, const ReadOptions& options) {
             break;
     }
     result.error = error.Detail();
+    if (outcome.Unverified) {
+        result.unverified = SymbolOf(*outcome.Unverified, 0, outcome.Unverified->Corners);
+    }
     return result;
 }
 
@@ -281,7 +297,11 @@ ReadRequest RequestFor(const ReadOptions& options, const Bounds& bounds, std::ui
     ReadRequest request;
     request.Profile = options.profile == Profile::Designed ? decoder::ReadOptions::Profile::Designed
                                                            : decoder::ReadOptions::Profile::Full;
-    request.Correct = options.correct;
+    if (options.correct || options.correction == Correction::On) {
+        request.Correct = true;
+    } else if (options.correction == Correction::Off) {
+        request.Correct = false;
+    }
     if (options.byteEncoding) request.Bytes = DecoderEncoding(*options.byteEncoding);
     request.ChoosePages = [&options](const char* kind, int count) {
         return ChosenPages(options, count,
