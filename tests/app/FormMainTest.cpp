@@ -758,6 +758,15 @@ TEST(ReadingSettingsTest, MenuStateIsKeptBetweenRuns) {
     EXPECT_EQ(run([](FormMain& form) { form.MnCharacterSet(CharacterSet::ShiftJis); }),
               (ReadingSettings{false, true, CharacterSet::Utf8}));
     EXPECT_EQ(run([](FormMain&) {}), (ReadingSettings{false, true, CharacterSet::ShiftJis}));
+    // Each way of reading keeps its own correction: on by default where the whole picture is
+    // searched, and turned off there it leaves the designed reading's as it was.
+    EXPECT_EQ(run([](FormMain& form) {
+                  form.MnWholePicture(true);
+                  EXPECT_TRUE(CorrectionOn(form.Reading()));
+                  form.MnCorrect(false);
+              }),
+              (ReadingSettings{false, true, CharacterSet::ShiftJis, true}));
+    EXPECT_EQ(run([](FormMain&) {}), (ReadingSettings{true, true, CharacterSet::ShiftJis, false}));
 
     {
         QSettings settings(file, QSettings::IniFormat);
@@ -776,15 +785,23 @@ TEST(ReadingSettingsTest, MapToTheDecodersReadOptions) {
         ByteEncoding Bytes;
         bool FollowEci;
     };
+    // The whole picture searched corrects unless its own setting is off; the designed
+    // reading, only when its own is on.
     const Case cases[] = {
-        {{true, false, CharacterSet::Auto}, Locate::Auto, false, ByteEncoding::Auto, true},
+        {{true, false, CharacterSet::Auto}, Locate::Auto, true, ByteEncoding::Auto, true},
+        {{true, true, CharacterSet::Auto, false}, Locate::Auto, false, ByteEncoding::Auto, true},
+        {{false, false, CharacterSet::Auto, true}, Locate::Exact, false, ByteEncoding::Auto, false},
         {{false, false, CharacterSet::ShiftJis},
          Locate::Exact,
          false,
          ByteEncoding::ShiftJis,
          false},
         {{false, true, CharacterSet::Utf8}, Locate::Exact, true, ByteEncoding::Utf8, false},
-        {{true, true, CharacterSet::ShiftJis}, Locate::Auto, true, ByteEncoding::ShiftJis, true},
+        {{true, true, CharacterSet::ShiftJis, true},
+         Locate::Auto,
+         true,
+         ByteEncoding::ShiftJis,
+         true},
     };
     for (const Case& c : cases) {
         const decoder::ReadOptions options = ReadOptionsFor(c.Reading);
