@@ -113,7 +113,7 @@ int EcIndex(int b, int j, int blocks, int dataTotal) {
 json Read(const ScratchDir& dir, const Symbol& s, const std::string& name, bool correct) {
     const std::string path = dir.Write(name, testing::DrawSymbol(s, testing::Framed(3, 2)));
     std::vector<std::string> args{"--json"};
-    if (correct) args.push_back("--correct");
+    args.push_back(correct ? "--correct" : "--no-correct");
     args.push_back(path);
     return json::parse(RunDecode(args).Out);
 }
@@ -145,8 +145,8 @@ TEST(IntegrityCommandTest, DamageAtKnownCodewords) {
         bool Intact;
         json DamagedCodewords;
         bool Correctable;
-        bool PlainReadsText;    // the read without --correct gives the text itself
-        json Format = nullptr;  // the whole format object, where the row pins it
+        bool AsSampledReadsText;  // the codewords as sampled decode to the text itself
+        json Format = nullptr;    // the whole format object, where the row pins it
     };
     const std::string firstBits = FormatBits(clean, FirstFormatCopy());
     const std::string secondBits = FormatBits(clean, SecondFormatCopy(n));
@@ -189,7 +189,19 @@ TEST(IntegrityCommandTest, DamageAtKnownCodewords) {
         EXPECT_EQ(integrity["intact"], row.Intact);
         EXPECT_EQ(integrity["damagedCodewords"], row.DamagedCodewords);
         EXPECT_EQ(integrity["correctable"], row.Correctable);
-        EXPECT_EQ(plain["text"] == json(row.Text), row.PlainReadsText) << plain["text"];
+        // With --no-correct a read is verified all the same: only an intact one has a text;
+        // the others keep the codewords' text as sampled apart.
+        if (row.Intact) {
+            EXPECT_EQ(plain["text"], row.Text);
+            EXPECT_EQ(plain["verification"], "intact");
+            EXPECT_EQ(plain["unverifiedText"], nullptr);
+        } else {
+            EXPECT_EQ(plain["text"], nullptr);
+            EXPECT_EQ(plain["status"], "error");
+            EXPECT_EQ(plain["verification"], "damaged") << plain;
+            EXPECT_EQ(plain["unverifiedText"] == json(row.Text), row.AsSampledReadsText)
+                << plain["unverifiedText"];
+        }
         if (!row.Format.is_null()) {
             EXPECT_EQ(integrity["format"], row.Format);
         }
@@ -199,6 +211,8 @@ TEST(IntegrityCommandTest, DamageAtKnownCodewords) {
             EXPECT_EQ(corrected["status"], "decoded") << corrected;
             EXPECT_EQ(corrected["text"], row.Text);
             EXPECT_EQ(corrected["integrity"]["corrected"], row.DamagedCodewords);
+            EXPECT_EQ(corrected["verification"], row.Intact ? "intact" : "corrected");
+            EXPECT_EQ(corrected["unverifiedText"], nullptr);
         } else {
             EXPECT_EQ(corrected["status"], "error");
             EXPECT_EQ(corrected["error"]["kind"], "damaged");
@@ -248,7 +262,9 @@ TEST(IntegrityCommandTest, CorrectTakesTheNearerFormatCopy) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Name);
         const json plain = Read(dir, row.Picture, "plain.bmp", false);
-        EXPECT_EQ(plain["text"] == json(text), row.PlainReadsText) << plain["text"];
+        EXPECT_EQ(plain["text"], nullptr);
+        EXPECT_EQ(plain["unverifiedText"] == json(text), row.PlainReadsText)
+            << plain["unverifiedText"];
         ASSERT_TRUE(plain["integrity"].is_object()) << plain;
         EXPECT_EQ(plain["integrity"]["intact"], false);
         EXPECT_EQ(plain["integrity"]["format"]["firstValid"], false);
@@ -290,15 +306,30 @@ TEST(IntegrityCommandTest, AMisreadFirstFormatCopyIsReportedAsReadableWithCorrec
         SCOPED_TRACE(row.Name);
         const std::string path =
             dir.Write("misread.bmp", testing::DrawSymbol(row.Picture, testing::Framed(3, 2)));
-        const auto plain = RunDecode({path});
+        // As designed, the read is the first copy's, printed with its warning.
+        const auto plain = RunDecode({"--classic", path});
         EXPECT_NE(plain.Err.find("velmira-decode: " + path + ": warning: " + row.Warning + "\n"),
                   std::string::npos)
             << plain.Err;
         EXPECT_EQ(plain.Exit, 1) << "a read that is not intact is no success";
         EXPECT_EQ(plain.Err.find("beyond correction"), std::string::npos) << plain.Err;
         EXPECT_NE(plain.Out, text + "\n") << "the read itself is the first copy's";
+        // The full profile without correction verifies it, and prints nothing of it.
+        // The full profile without correction reads the codewords under the first copy's
+        // level and mask, where they do not decode: an error, with no text of either kind.
+        const json uncorrectedLine = json::parse(RunDecode({"--json", "--no-correct", path}).Out);
+        EXPECT_EQ(uncorrectedLine["status"], "error") << uncorrectedLine;
+        EXPECT_EQ(uncorrectedLine["text"], nullptr);
+        EXPECT_EQ(uncorrectedLine["unverifiedText"], nullptr);
+        const auto uncorrected = RunDecode({"--no-correct", path});
+        EXPECT_EQ(uncorrected.Exit, 1);
+        EXPECT_EQ(uncorrected.Out, "");
+        EXPECT_TRUE(uncorrected.Err.ends_with(
+            "velmira-decode: " + path +
+            ": a QR Code symbol was found but it is damaged; --correct may read it\n"))
+            << uncorrected.Err;
 
-        const auto explained = RunDecode({"--explain", path});
+        const auto explained = RunDecode({"--classic", "--explain", path});
         EXPECT_EQ(explained.Out.find("beyond correction"), std::string::npos) << explained.Out;
         EXPECT_NE(explained.Out.find("--correct reads it as level L, mask 7"), std::string::npos)
             << explained.Out;
@@ -312,11 +343,14 @@ TEST(IntegrityCommandTest, AMisreadFirstFormatCopyIsReportedAsReadableWithCorrec
 
         // Corrected, the read is right, and the symbol as sampled still not intact: the
         // warning says so, and the text printed is the symbol's own.
-        const auto corrected = RunDecode({"--correct", path});
-        EXPECT_EQ(corrected.Exit, 0);
-        EXPECT_EQ(corrected.Out, text + "\n");
-        EXPECT_EQ(corrected.Err,
-                  "velmira-decode: " + path + ": warning: " + row.CorrectedWarning + "\n");
+        for (const auto& args :
+             {std::vector<std::string>{"--correct", path}, std::vector<std::string>{path}}) {
+            const auto corrected = RunDecode(args);
+            EXPECT_EQ(corrected.Exit, 0);
+            EXPECT_EQ(corrected.Out, text + "\n");
+            EXPECT_EQ(corrected.Err,
+                      "velmira-decode: " + path + ": warning: " + row.CorrectedWarning + "\n");
+        }
         const auto correctedExplained = RunDecode({"--correct", "--explain", path});
         EXPECT_NE(correctedExplained.Out.find("  version 1, level L, mask 7\n"), std::string::npos)
             << correctedExplained.Out;
@@ -327,9 +361,10 @@ TEST(IntegrityCommandTest, AMisreadFirstFormatCopyIsReportedAsReadableWithCorrec
     // correction under the format --correct reads as well.
     const std::string beyond = dir.Write(
         "beyond.bmp", testing::DrawSymbol(Damaged(misread, {0, 1, 2, 3}), testing::Framed(3, 2)));
-    EXPECT_NE(RunDecode({beyond}).Err.find("velmira-decode: " + beyond +
-                                           ": warning: the format information is damaged, and the "
-                                           "symbol is damaged beyond correction\n"),
+    EXPECT_NE(RunDecode({"--classic", beyond})
+                  .Err.find("velmira-decode: " + beyond +
+                            ": warning: the format information is damaged, and the "
+                            "symbol is damaged beyond correction\n"),
               std::string::npos);
     const json corrected = json::parse(RunDecode({"--json", "--correct", beyond}).Out);
     EXPECT_EQ(corrected["error"]["kind"], "damaged") << corrected;
@@ -350,8 +385,11 @@ TEST(IntegrityCommandTest, FormatInformationBeyondCorrectionIsADamagedSymbolInTh
     const std::string path =
         dir.Write("format.bmp", testing::DrawSymbol(damaged, testing::Framed(3, 4)));
     const std::string found = "a QR Code symbol was found but it is damaged beyond correction";
-    const std::vector<std::vector<std::string>> fullReads = {
-        {}, {"--locate", "exact"}, {"--locate", "exact", "--scaled"}, {"--correct"}};
+    const std::vector<std::vector<std::string>> fullReads = {{},
+                                                             {"--locate", "exact"},
+                                                             {"--locate", "exact", "--scaled"},
+                                                             {"--correct"},
+                                                             {"--no-correct"}};
     for (const std::vector<std::string>& chosen : fullReads) {
         SCOPED_TRACE(::testing::PrintToString(chosen));
         const auto with = [&](std::vector<std::string> args) {
@@ -392,17 +430,29 @@ TEST(IntegrityCommandTest, PlainWarningsStrictExitAndAnnotatedPictures) {
     const std::string damagedPath =
         dir.Write("damaged.bmp", testing::DrawSymbol(Damaged(clean, {3}), testing::Framed(3, 2)));
 
-    const auto run = RunDecode({cleanPath, damagedPath});
+    // As designed, the damaged symbol's text is printed with a warning, and the status tells
+    // of it.
+    const auto run = RunDecode({"--classic", cleanPath, damagedPath});
     EXPECT_EQ(run.Exit, 1);
     EXPECT_EQ(run.Err, "velmira-decode: " + damagedPath +
                            ": warning: 1 of 44 codewords damaged (correctable); the "
                            "text may be wrong; --correct reads it corrected\n");
+    EXPECT_EQ(Lines(run.Out).size(), 2u);
     EXPECT_EQ(RunDecode({cleanPath}).Exit, 0);
     EXPECT_EQ(RunDecode({"--strict", cleanPath}).Exit, 0);
-    EXPECT_EQ(RunDecode({"--strict", cleanPath, damagedPath}).Exit, 1);
+    EXPECT_EQ(RunDecode({"--strict", "--classic", cleanPath, damagedPath}).Exit, 1);
+    // Without correction the full profile prints only the verified text.
+    const auto unverified = RunDecode({"--no-correct", cleanPath, damagedPath});
+    EXPECT_EQ(unverified.Exit, 1);
+    EXPECT_EQ(unverified.Out, text + "\n");
+    EXPECT_EQ(unverified.Err,
+              "velmira-decode: " + damagedPath +
+                  ": a QR Code symbol was found but it is damaged; --correct may read it\n");
     // Mended by --correct, the text printed is the symbol's: a success, warned of all the same.
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--correct", cleanPath, damagedPath},
+          std::vector<std::string>{cleanPath, damagedPath},
+          std::vector<std::string>{"--no-correct", "--correct", damagedPath},
           std::vector<std::string>{"--correct", "--strict", damagedPath},
           std::vector<std::string>{"--correct", "--classic", damagedPath}}) {
         SCOPED_TRACE(::testing::PrintToString(args));
@@ -421,7 +471,7 @@ TEST(IntegrityCommandTest, PlainWarningsStrictExitAndAnnotatedPictures) {
     EXPECT_EQ(beyond.Exit, 1);
     EXPECT_EQ(beyond.Out, text + "\n");
     // -q keeps the warning off standard error, and the status still tells of it.
-    const auto quiet = RunDecode({"-q", cleanPath, damagedPath});
+    const auto quiet = RunDecode({"-q", "--classic", cleanPath, damagedPath});
     EXPECT_EQ(quiet.Exit, 1);
     EXPECT_EQ(quiet.Err, "");
     EXPECT_EQ(quiet.Out, run.Out);
@@ -429,7 +479,7 @@ TEST(IntegrityCommandTest, PlainWarningsStrictExitAndAnnotatedPictures) {
     // The annotated picture of a clean symbol is a clean symbol at 8 pixels a module. An
     // absolute path outside the current directory is mirrored without its leading '/'.
     const std::string out = dir.Path() + "/annotated/nested";
-    ASSERT_EQ(RunDecode({"--annotate", out, cleanPath, damagedPath}).Exit, 1);
+    ASSERT_EQ(RunDecode({"--annotate", out, cleanPath, damagedPath}).Exit, 0);
     const auto back = RunDecode({"--json", out + cleanPath + ".annotated.png"});
     EXPECT_EQ(back.Exit, 0);
     EXPECT_EQ(json::parse(back.Out)["text"], text);
