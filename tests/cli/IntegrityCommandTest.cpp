@@ -420,6 +420,44 @@ TEST(IntegrityCommandTest, FormatInformationBeyondCorrectionIsADamagedSymbolInTh
     EXPECT_EQ(line["integrity"]["format"]["secondValid"], false);
 }
 
+// A level H symbol with a logo over its centre reads by default, corrected, and says so with
+// the codewords the logo covers; without correction it is damaged and prints nothing.
+TEST(IntegrityCommandTest, ALogoOverALevelHSymbolReadsCorrectedByDefault) {
+    const std::string text = "https://example.org/velmira/logo";
+    const Symbol clean = testing::EncodeString(text, 5, 'H').value();
+    const Symbol logo = testing::WithLogo(clean, 9);
+    const int covered = testing::CodewordsChanged(clean, logo);
+    ASSERT_GT(covered, 4);
+    const ScratchDir dir;
+    const std::string path =
+        dir.Write("logo.bmp", testing::DrawSymbol(logo, testing::Framed(3, 2)));
+
+    const json line = json::parse(RunDecode({"--json", path}).Out);
+    EXPECT_EQ(line["status"], "decoded") << line;
+    EXPECT_EQ(line["text"], text);
+    EXPECT_EQ(line["verification"], "corrected");
+    EXPECT_EQ(line["unverifiedText"], nullptr);
+    EXPECT_EQ(line["integrity"]["corrected"], covered);
+    EXPECT_EQ(line["integrity"]["damagedCodewords"], covered);
+    ASSERT_EQ(line["symbols"].size(), 1u);
+    EXPECT_EQ(line["symbols"][0]["verification"], "corrected");
+
+    // Version 5-H: 134 codewords (ISO/IEC 18004 Table 9).
+    const auto plain = RunDecode({path});
+    EXPECT_EQ(plain.Exit, 0);
+    EXPECT_EQ(plain.Out, text + "\n");
+    EXPECT_EQ(plain.Err, "velmira-decode: " + path + ": warning: " + std::to_string(covered) +
+                             " of 134 codewords damaged and corrected\n");
+
+    const auto uncorrected = RunDecode({"--no-correct", path});
+    EXPECT_EQ(uncorrected.Exit, 1);
+    EXPECT_EQ(uncorrected.Out, "");
+    const json unverified = json::parse(RunDecode({"--json", "--no-correct", path}).Out);
+    EXPECT_EQ(unverified["text"], nullptr);
+    EXPECT_EQ(unverified["error"]["kind"], "damaged") << unverified;
+    EXPECT_EQ(unverified["integrity"]["damagedCodewords"], covered);
+}
+
 TEST(IntegrityCommandTest, PlainWarningsStrictExitAndAnnotatedPictures) {
     const std::string text = "annotated, version 2";
     const Symbol clean = testing::EncodeString(text, 2, 'M').value();

@@ -258,6 +258,32 @@ TEST(LibraryReadTest, ADamagedSymbolIsMendedByDefaultAndUnverifiedWithCorrection
     }
 }
 
+// A level H symbol with a logo over its centre, as they are printed: read by default,
+// corrected, and reported so with the codewords the logo covers.
+TEST(LibraryReadTest, ALogoOverALevelHSymbolReadsCorrectedByDefault) {
+    const std::string text = "https://example.org/velmira/logo";
+    const testing::Symbol clean = testing::Encode(text, 5, 'H');
+    const testing::Symbol logo = testing::WithLogo(clean, 9);
+    const int covered = testing::CodewordsChanged(clean, logo);
+    ASSERT_GT(covered, 4);
+    const GreyPicture picture = Alone(logo);
+    const ReadResult result = Read(picture.View());
+    ASSERT_EQ(TextsOf(result), std::vector<std::string>{text}) << result.error;
+    const Symbol& symbol = result.symbols[0];
+    EXPECT_EQ(symbol.verification, Verification::Corrected);
+    EXPECT_FALSE(symbol.integrity.intact);
+    EXPECT_EQ(symbol.integrity.damagedCodewords, covered);
+    EXPECT_EQ(symbol.integrity.corrected, covered);
+    // Version 5-H: 134 codewords (ISO/IEC 18004 Table 9).
+    EXPECT_EQ(symbol.integrity.codewords, 134);
+
+    ReadOptions off;
+    off.correction = Correction::Off;
+    const ReadResult uncorrected = Read(picture.View(), off);
+    EXPECT_TRUE(uncorrected.symbols.empty());
+    EXPECT_EQ(uncorrected.status, ReadStatus::Damaged);
+}
+
 TEST(LibraryReadTest, ASymbolBeyondCorrectionAmongTextIsDamaged) {
     testing::Symbol symbol = testing::Encode("BEYOND", 2, 'L');
     // Every other module of the right-hand four columns below the format information: some
