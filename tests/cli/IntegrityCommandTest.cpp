@@ -486,6 +486,22 @@ TEST(IntegrityCommandTest, PlainWarningsStrictExitAndAnnotatedPictures) {
     EXPECT_EQ(unverified.Err,
               "velmira-decode: " + damagedPath +
                   ": a QR Code symbol was found but it is damaged; --correct may read it\n");
+    // Its text as sampled is in the JSON under its own key alone; the raw and explained
+    // reports print none of it either.
+    const json kept = json::parse(RunDecode({"--json", "--no-correct", damagedPath}).Out);
+    EXPECT_EQ(kept["text"], nullptr);
+    EXPECT_EQ(kept["verification"], "damaged");
+    EXPECT_EQ(kept["segments"], json::array());
+    ASSERT_TRUE(kept["unverifiedText"].is_string()) << kept;
+    const std::string asSampled = kept["unverifiedText"].get<std::string>();
+    EXPECT_NE(asSampled, text);
+    EXPECT_FALSE(asSampled.empty());
+    const auto raw = RunDecode({"--raw", "--no-correct", damagedPath});
+    EXPECT_EQ(raw.Exit, 1);
+    EXPECT_EQ(raw.Out, "");
+    const auto explained = RunDecode({"--explain", "--no-correct", damagedPath});
+    EXPECT_EQ(explained.Exit, 1);
+    EXPECT_EQ(explained.Out.find(asSampled), std::string::npos) << explained.Out;
     // Mended by --correct, the text printed is the symbol's: a success, warned of all the same.
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--correct", cleanPath, damagedPath},
