@@ -324,8 +324,7 @@ std::int16_t ModuleAnalyzeImage::AnalyzeBinarized() {
         result = DecodeSampledModules(c, options_.Correct, full);
     } catch (const DecodeError& e) {
         if (full && options_.Correct && RefusedCodewords(e)) {
-            std::optional<SymbolRead> unverified = UnverifiedReadOfContext(c);
-            if (unverified && !unverified->UnverifiedText.empty()) {
+            if (std::optional<SymbolRead> unverified = UnverifiedReadOfContext(c)) {
                 PlaceExactRead(*unverified, corners, options_.Sampler);
                 reading_.Unverified = std::move(unverified);
             }
@@ -341,7 +340,7 @@ std::int16_t ModuleAnalyzeImage::AnalyzeBinarized() {
         // every one; its text is kept apart.
         const std::string damage = DamageOf(read.Integrity);
         MarkUnverified(read);
-        if (!read.UnverifiedText.empty()) reading_.Unverified = std::move(read);
+        reading_.Unverified = std::move(read);
         InStage(DecodeStage::CheckIntegrity,
                 [&] { throw DecodeError(DecodeErrorKind::Damaged, damage); });
     }
