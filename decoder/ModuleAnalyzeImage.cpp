@@ -138,12 +138,11 @@ std::vector<std::size_t> ReadingOrder(const std::vector<SymbolRead>& reads) {
                       "a QR Code symbol was found but it is damaged beyond correction");
 }
 
-// An unverified read worth keeping from a candidate: some text, and a format copy that is a
-// codeword as sampled, so that the candidate's orientation and mirroring are the symbol's and
-// not a reading of it turned otherwise, whose format correction gives any level and mask.
+// An unverified read worth keeping from a candidate: a format copy that is a codeword as
+// sampled, so that the candidate's orientation and mirroring are the symbol's and not a
+// reading of it turned otherwise, whose format correction gives any level and mask.
 bool KeepsUnverified(const SymbolRead& read) {
-    return !read.UnverifiedText.empty() &&
-           (read.Integrity.Format.FirstValid || read.Integrity.Format.SecondValid);
+    return read.Integrity.Format.FirstValid || read.Integrity.Format.SecondValid;
 }
 
 // The reads of one locator, in reading order, and the candidates it dropped.
