@@ -45,16 +45,6 @@ std::vector<std::vector<Position>> CodewordModules(const Symbol& s) {
     return codewords;
 }
 
-// Inverts every module of the codewords at these placement indexes: each becomes another.
-Symbol Damaged(Symbol s, const std::vector<int>& placementIndexes) {
-    const auto modules = CodewordModules(s);
-    for (const int k : placementIndexes) {
-        for (const Position p : modules[static_cast<std::size_t>(k)])
-            s.Dark[static_cast<std::size_t>(p.Y * s.Width + p.X)] ^= 1;
-    }
-    return s;
-}
-
 Symbol Flipped(Symbol s, const std::vector<Position>& modules) {
     for (const Position p : modules)
         s.Dark[static_cast<std::size_t>(p.Y * s.Width + p.X)] ^= 1;
@@ -165,12 +155,15 @@ TEST(IntegrityCommandTest, DamageAtKnownCodewords) {
                                  {"agree", false}};
     const Row rows[] = {
         {"none", clean, text, true, 0, true, true, intactFormat},
-        {"one data codeword", Damaged(clean, {DataIndex(1, 4, kBlocks)}), text, false, 1, true,
-         false},
-        {"one error correction codeword", Damaged(clean, {EcIndex(3, 7, kBlocks, kData)}), text,
-         false, 1, true, true},
-        {"12 codewords in one block", Damaged(clean, twelve), text, false, 12, true, true},
-        {"13 codewords in one block", Damaged(clean, thirteen), text, false, nullptr, false, false},
+        {"one data codeword", testing::WithCodewordsInverted(clean, {DataIndex(1, 4, kBlocks)}),
+         text, false, 1, true, false},
+        {"one error correction codeword",
+         testing::WithCodewordsInverted(clean, {EcIndex(3, 7, kBlocks, kData)}), text, false, 1,
+         true, true},
+        {"12 codewords in one block", testing::WithCodewordsInverted(clean, twelve), text, false,
+         12, true, true},
+        {"13 codewords in one block", testing::WithCodewordsInverted(clean, thirteen), text, false,
+         nullptr, false, false},
         {"one check bit of the first format copy", Flipped(clean, {{8, 0}}), text, false, 0, true,
          true, checkBitFormat},
         // Three modules of the copy beside the top-right and bottom-left finders.
@@ -296,7 +289,7 @@ TEST(IntegrityCommandTest, AMisreadFirstFormatCopyIsReportedAsReadableWithCorrec
         {"format information only", misread,
          "the format information is damaged; the text may be wrong; --correct reads it",
          "the format information is damaged and corrected", 0},
-        {"and one data codeword", Damaged(misread, {3}),
+        {"and one data codeword", testing::WithCodewordsInverted(misread, {3}),
          "the format information and 1 of 26 codewords damaged (correctable); the text may be "
          "wrong; --correct reads it corrected",
          "the format information and 1 of 26 codewords damaged and corrected", 1},
@@ -360,7 +353,8 @@ TEST(IntegrityCommandTest, AMisreadFirstFormatCopyIsReportedAsReadableWithCorrec
     // Four data codewords more than 1-L corrects (ISO/IEC 18004 Table 9: 2 with p = 3): beyond
     // correction under the format --correct reads as well.
     const std::string beyond = dir.Write(
-        "beyond.bmp", testing::DrawSymbol(Damaged(misread, {0, 1, 2, 3}), testing::Framed(3, 2)));
+        "beyond.bmp", testing::DrawSymbol(testing::WithCodewordsInverted(misread, {0, 1, 2, 3}),
+                                          testing::Framed(3, 2)));
     EXPECT_NE(RunDecode({"--classic", beyond})
                   .Err.find("velmira-decode: " + beyond +
                             ": warning: the format information is damaged, and the "
@@ -465,8 +459,9 @@ TEST(IntegrityCommandTest, PlainWarningsStrictExitAndAnnotatedPictures) {
     const std::string cleanPath =
         dir.Write("clean.bmp", testing::DrawSymbol(clean, testing::Framed(3, 2)));
     // One data codeword of the single block changed.
-    const std::string damagedPath =
-        dir.Write("damaged.bmp", testing::DrawSymbol(Damaged(clean, {3}), testing::Framed(3, 2)));
+    const std::string damagedPath = dir.Write(
+        "damaged.bmp",
+        testing::DrawSymbol(testing::WithCodewordsInverted(clean, {3}), testing::Framed(3, 2)));
 
     // As designed, the damaged symbol's text is printed with a warning, and the status tells
     // of it.
@@ -520,7 +515,8 @@ TEST(IntegrityCommandTest, PlainWarningsStrictExitAndAnnotatedPictures) {
     // Beyond correction, --correct prints nothing of the symbol and the status tells of it.
     const std::string beyondPath = dir.Write(
         "beyond.bmp",
-        testing::DrawSymbol(Damaged(clean, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}), testing::Framed(3, 2)));
+        testing::DrawSymbol(testing::WithCodewordsInverted(clean, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}),
+                            testing::Framed(3, 2)));
     const auto beyond = RunDecode({"--correct", cleanPath, beyondPath});
     EXPECT_EQ(beyond.Exit, 1);
     EXPECT_EQ(beyond.Out, text + "\n");

@@ -9,7 +9,11 @@
 #include <string>
 #include <variant>
 
+#include "decoder/MessageBoxPort.h"
+#include "decoder/ModuleAnalyzeImage.h"
 #include "decoder/decode/DecodeSymbol.h"
+#include "tests/support/DrawSymbol.h"
+#include "tests/support/PageDrawing.h"
 #include "tests/support/SymbolFactory.h"
 
 namespace velmira::decoder {
@@ -141,6 +145,80 @@ TEST(VerifiedReadTest, HeavyRandomDamageNeverGivesAVerifiedReadOfAnotherText) {
         // The damage reaches both sides of the limit: some variants correct, most do not.
         EXPECT_GT(corrected, 0);
         EXPECT_GT(damaged, corrected);
+    }
+}
+
+// Versions 1 to 3 keep p error correction codewords back for misdecode protection (ISO/IEC
+// 18004 Table 9): 1-L corrects (7 - 3) / 2 = 2 codewords, not 3; 1-M (10 - 2) / 2 = 4, not 5.
+// Every way a symbol is read holds them back: the exact and anywhere locators, exact and
+// scaled sampling, and the designed profile asked to correct.
+TEST(VerifiedReadTest, TheMisdecodeProtectionCodewordsAreHeldBackOnEveryPath) {
+    struct Row {
+        const char* Text;
+        char Level;
+        int Inverted;  // data codewords inverted, from the first
+        bool Corrects;
+    };
+    const Row rows[] = {
+        {"velmira reads 1L", 'L', 2, true},
+        {"velmira reads 1L", 'L', 3, false},
+        {"verified 1-M", 'M', 4, true},
+        {"verified 1-M", 'M', 5, false},
+    };
+    struct Path {
+        const char* Name;
+        ReadOptions Options;
+        bool OnAPage;  // among text, where only the anywhere locator finds it
+    };
+    ReadOptions anywhere = ReadOptions::Full();
+    anywhere.Locator = ReadOptions::Locate::Anywhere;
+    ReadOptions scaled = ReadOptions::Full();
+    scaled.Sampler = Sampling::Scaled;
+    ReadOptions designed = ReadOptions::Designed();
+    designed.Correct = true;
+    const Path paths[] = {
+        {"full profile, alone", ReadOptions::Full(), false},
+        {"full profile, on a page", ReadOptions::Full(), true},
+        {"anywhere locator, alone", anywhere, false},
+        {"scaled sampling, alone", scaled, false},
+        {"designed profile correcting, alone", designed, false},
+    };
+    for (const Row& row : rows) {
+        std::vector<int> inverted;
+        for (int k = 0; k < row.Inverted; ++k)
+            inverted.push_back(2 * k + 1);  // the block's data codewords 1, 3, 5, ...
+        const testing::Symbol symbol =
+            testing::WithCodewordsInverted(testing::Encode(row.Text, 1, row.Level), inverted);
+        testing::Page page(420, 260, testing::kPaper);
+        page.Text(10, 10, 410, 3, testing::kInk);
+        page.Draw(symbol, testing::OnPage(150, 90, 4));
+        const std::vector<std::uint8_t> onPage = page.Bmp();
+        const std::vector<std::uint8_t> alone = testing::DrawSymbol(symbol, testing::Framed(4, 4));
+        for (const Path& path : paths) {
+            SCOPED_TRACE(::testing::Message() << row.Text << ", " << row.Inverted
+                                              << " codewords inverted, " << path.Name);
+            RecordingMessageBox messages;
+            ModuleAnalyzeImage decoder(messages, path.Options);
+            std::optional<DecodeError> error;
+            try {
+                (void)decoder.AnalyzeBitmap(path.OnAPage ? onPage : alone);
+            } catch (const DecodeError& e) {
+                error = e;
+            }
+            const std::vector<SymbolRead>& reads = decoder.Reading().Reads;
+            if (row.Corrects) {
+                ASSERT_FALSE(error) << error->what();
+                ASSERT_EQ(reads.size(), 1u);
+                EXPECT_EQ(reads[0].DecodedText, row.Text);
+                EXPECT_EQ(reads[0].State, ReadState::Corrected);
+                EXPECT_EQ(reads[0].Integrity.Corrected, row.Inverted);
+            } else {
+                ASSERT_TRUE(error);
+                EXPECT_EQ(error->Kind(), DecodeErrorKind::Damaged) << error->what();
+                EXPECT_TRUE(reads.empty());
+                EXPECT_TRUE(decoder.DecodedText().empty());
+            }
+        }
     }
 }
 

@@ -138,6 +138,18 @@ Symbol WithLogo(Symbol symbol, int side) {
     return symbol;
 }
 
+Symbol WithCodewordsInverted(Symbol symbol, const std::vector<int>& placementIndexes) {
+    const decoder::ModuleMap map =
+        decoder::ModuleMap::Build(symbol.Version, std::string(1, symbol.FormatLevel));
+    const auto cells = map.DataCells();
+    for (const int k : placementIndexes) {
+        for (std::size_t b = 8 * static_cast<std::size_t>(k);
+             b < 8 * static_cast<std::size_t>(k) + 8; ++b)
+            symbol.Dark[cells[b]] ^= 1;
+    }
+    return symbol;
+}
+
 int CodewordsChanged(const Symbol& clean, const Symbol& changed) {
     const decoder::ModuleMap map =
         decoder::ModuleMap::Build(clean.Version, std::string(1, clean.FormatLevel));
