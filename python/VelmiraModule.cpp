@@ -265,7 +265,7 @@ PYBIND11_MODULE(velmira, module) {
                       "Codewords that differ from a codeword of their block; -1 when some\n"
                       "block is beyond correction.")
         .def_readonly("corrected", &velmira::Integrity::corrected,
-                      "Codewords changed by correction (correct=True).")
+                      "Codewords changed by correction.")
         .def("__repr__", [](const velmira::Integrity& integrity) {
             return "Integrity(intact=" + std::string(integrity.intact ? "True" : "False") +
                    ", codewords=" + std::to_string(integrity.codewords) +

@@ -37,7 +37,7 @@ class Integrity:
         correction."""
     @property
     def corrected(self) -> int:
-        """Codewords changed by correction (correct=True)."""
+        """Codewords changed by correction."""
 
 class Symbol:
     """One QR Code symbol read."""
