@@ -54,10 +54,6 @@ struct Streams {
 RunResult RunDecodeWith(const std::vector<std::string>& args, const Streams& streams,
                         const std::vector<std::uint8_t>& input = {});
 
-// Runs another program (an encoder, a converter) at `program` with `args`, no shell in
-// between, its output left to the test's own; its exit status, or -1 when it did not exit.
-int RunTool(const char* program, const std::vector<std::string>& args);
-
 // Starts the program in `cwd` with these descriptors as its standard streams and returns at
 // once, for a test that acts on it while it runs; -1 when it cannot start.
 int StartDecode(const std::vector<std::string>& args, const std::string& cwd, int in, int out,

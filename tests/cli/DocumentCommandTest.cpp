@@ -24,6 +24,7 @@
 #include "tests/support/DocumentDrawing.h"
 #include "tests/support/DrawSymbol.h"
 #include "tests/support/PageDrawing.h"
+#include "tests/support/RunTool.h"
 
 namespace velmira::cli {
 namespace {

@@ -13,6 +13,7 @@
 
 #include "tests/cli/CommandRunner.h"
 #include "tests/support/BmpBuilder.h"
+#include "tests/support/RunTool.h"
 
 namespace velmira::cli {
 namespace {
