@@ -248,6 +248,26 @@ def test_structured_append_parts_join_into_their_message(tmp_path):
     assert velmira.join(plain) == []
 
 
+@pytest.mark.parametrize("text, mode, encoding", [
+    ("こんにちは世界、これはＱＲコードを分けたメッセージです。" * 3, "kanji", None),
+    ("Ünïcödé façade café naïve résumé " * 6, "byte", "utf-8"),
+])
+def test_a_sequence_segno_splits_joins_whole(tmp_path, text, mode, encoding):
+    # segno splits the message and computes the parity itself: over Kanji as Shift-JIS, and
+    # over UTF-8 byte data as its bytes.
+    segno = pytest.importorskip("segno")
+    sequence = segno.make_sequence(text, symbol_count=3, error="L", mode=mode, encoding=encoding)
+    symbols = []
+    for k, qr in enumerate(sequence):
+        path = tmp_path / f"part{k}.png"
+        qr.save(str(path), scale=4)
+        symbols += velmira.read(path)
+    assert [s.structured_append.index for s in symbols] == [1, 2, 3]
+    [message] = velmira.join(list(reversed(symbols)))
+    assert message.whole
+    assert message.text == text
+
+
 def test_everything_has_a_docstring():
     for thing in [velmira, velmira.read, velmira.join, velmira.Error, velmira.Symbol,
                   velmira.Integrity, velmira.StructuredAppend, velmira.JoinedMessage]:
