@@ -231,7 +231,8 @@ std::optional<std::int16_t> ReadEciHeader(DecodeContext& c) {
 
 // A Structured Append header (ISO/IEC 18004, 8.3) after its mode indicator: the symbol's
 // position from 0 and the count of symbols less one in 4 bits each, then the parity byte. It
-// leads the bit stream; anywhere else 0011 stops decoding as a mode not read.
+// leads the bit stream; anywhere else, or with a position past the count, 0011 stops decoding
+// as a mode not read.
 std::optional<std::int16_t> ReadStructuredAppendHeader(DecodeContext& c, long long offset) {
     constexpr std::size_t kHeaderBits = 4 + 4 + 4 + 8;
     if (offset != 0) return kResultUnsupportedMode;
@@ -243,6 +244,8 @@ std::optional<std::int16_t> ReadStructuredAppendHeader(DecodeContext& c, long lo
     header.Index = Field(c, 4, 4).Value() + 1;
     header.Count = Field(c, 8, 4).Value() + 1;
     header.Parity = Field(c, 12, 8).Value();
+    // A position past the count is no header the standard allows.
+    if (header.Index > header.Count) return kResultUnsupportedMode;
     c.Append = header;
     c.BitStream.Drop(kHeaderBits);
     return std::nullopt;

@@ -508,6 +508,7 @@ TEST(SegmentDecoderTest, StructuredAppendStopsWhereItIsNotRead) {
         {"not asked for, as the designed reading has it", false,
          AppendHeader(0, 1, 0) + OneByte('A'), ""},
         {"after a segment, not at the start", true, OneByte('A') + AppendHeader(0, 1, 0), "A"},
+        {"the third of two", true, AppendHeader(2, 1, 0) + OneByte('A'), ""},
     };
     for (const StopCase& c : cases) {
         SCOPED_TRACE(c.Name);
