@@ -25,9 +25,9 @@
 #include "tests/support/BmpBuilder.h"
 #include "tests/support/DocumentDrawing.h"
 #include "tests/support/PageDrawing.h"
-#include "tests/support/RunTool.h"
 #include "tests/support/SymbolFactory.h"
 #include "tests/support/UnreadPictures.h"
+#include "tests/support/ZintSymbols.h"
 
 namespace velmira::testing {
 namespace {
@@ -847,18 +847,11 @@ TEST_F(FormMainTest, SeveralSymbolsShowEachTextAndAreOutlinedOnThePicture) {
 TEST_F(FormMainTest, StructuredAppendPartsShowTheirSequenceBesideTheirText) {
     const QTemporaryDir dir;
     const char* texts[] = {"Hello", ", ", "world"};
-    int parity = 0;
-    for (const char c : std::string("Hello, world"))
-        parity ^= static_cast<unsigned char>(c);
+    const int parity = testing::MessageParity("Hello, world");
     std::vector<QImage> parts;
     for (int k = 0; k < 3; ++k) {
         const std::string path = dir.filePath(QString("part%1.png").arg(k + 1)).toStdString();
-        const std::string structapp =
-            "--structapp=" + std::to_string(k + 1) + ",3," + std::to_string(parity);
-        ASSERT_EQ(
-            testing::RunTool(VELMIRA_ZINT, {"-b", "58", structapp, "--quietzones", "--scale=2",
-                                            "--filetype=png", "-o", path, "-d", texts[k]}),
-            0);
+        ASSERT_TRUE(testing::WriteStructuredAppendPng(path, k + 1, 3, parity, texts[k]));
         parts.emplace_back(QString::fromStdString(path));
     }
     QImage page(parts[0].width() * 3 + 160, parts[0].height() + 80, QImage::Format_RGB32);

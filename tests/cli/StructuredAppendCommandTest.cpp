@@ -13,7 +13,7 @@
 
 #include "tests/cli/CommandRunner.h"
 #include "tests/support/BmpBuilder.h"
-#include "tests/support/RunTool.h"
+#include "tests/support/ZintSymbols.h"
 
 namespace velmira::cli {
 namespace {
@@ -23,17 +23,10 @@ using testing::RunDecode;
 using testing::RunResult;
 using testing::ScratchDir;
 
-// The parity of a Structured Append message (ISO/IEC 18004): the XOR of every data byte as
-// the symbols store them.
-int ParityOf(const std::string& bytes) {
-    int parity = 0;
-    for (const char b : bytes)
-        parity ^= static_cast<unsigned char>(b);
-    return parity;
-}
+using testing::MessageParity;
 
 // One symbol of a message as zint writes it: part `index` of `count`, the message's parity
-// given to zint as its ID, `text` in UTF-8 (zint writes Kanji as Shift-JIS Kanji mode).
+// given to zint as its ID.
 struct Part {
     int Index;
     int Count;
@@ -43,12 +36,9 @@ struct Part {
 
 std::string WritePart(const ScratchDir& dir, const std::string& name, const Part& part) {
     const std::string path = dir.Path() + "/" + name;
-    const std::string structapp = "--structapp=" + std::to_string(part.Index) + "," +
-                                  std::to_string(part.Count) + "," + std::to_string(part.Parity);
-    const int status =
-        testing::RunTool(VELMIRA_ZINT, {"-b", "58", structapp, "--quietzones", "--scale=2",
-                                        "--filetype=png", "-o", path, "-d", part.Text});
-    EXPECT_EQ(status, 0) << "zint " << structapp << " -d " << part.Text;
+    EXPECT_TRUE(
+        testing::WriteStructuredAppendPng(path, part.Index, part.Count, part.Parity, part.Text))
+        << part.Index << " of " << part.Count << ": " << part.Text;
     return path;
 }
 
@@ -80,9 +70,9 @@ std::string SideBySide(const ScratchDir& dir, const std::string& name,
 
 // "Hello, world" over three symbols, and another message of three over the same count.
 const std::string kHello[] = {"Hello", ", ", "world"};
-const int kHelloParity = ParityOf("Hello, world");
+const int kHelloParity = MessageParity("Hello, world");
 const std::string kOther[] = {"Velmira ", "reads ", "QR Code"};
-const int kOtherParity = ParityOf("Velmira reads QR Code");
+const int kOtherParity = MessageParity("Velmira reads QR Code");
 
 std::vector<std::string> HelloParts(const ScratchDir& dir, const std::string& stem) {
     std::vector<std::string> paths;
@@ -142,7 +132,7 @@ TEST(StructuredAppendCommandTest, JoinPutsTheMessageTogether) {
     // Part 2 of the other message under the header of "Hello, world".
     const std::string foreign = WritePart(dir, "foreign.png", {2, 3, kHelloParity, kOther[1]});
     const std::string page = SideBySide(dir, "page.png", {hello[1], hello[2], hello[0]});
-    const std::string wrongParity = std::to_string(ParityOf("Hello" + kOther[1] + "world"));
+    const std::string wrongParity = std::to_string(MessageParity("Hello" + kOther[1] + "world"));
 
     struct JoinCase {
         const char* Name;
@@ -198,8 +188,8 @@ TEST(StructuredAppendCommandTest, TheParityIsOverTheDataAsStored) {
     // Numeric, Kanji and byte parts: digits count as ASCII and Kanji as its Shift-JIS pairs
     // (漢字 is 0x8ABF 0x8E9A in JIS X 0208's Shift-JIS), not as the UTF-8 of the text.
     const ScratchDir dir;
-    const int parity = ParityOf("2027" + std::string("\x8A\xBF\x8E\x9A") + "abc");
-    ASSERT_NE(parity, ParityOf("2027漢字abc"));
+    const int parity = MessageParity("2027" + std::string("\x8A\xBF\x8E\x9A") + "abc");
+    ASSERT_NE(parity, MessageParity("2027漢字abc"));
     const std::string texts[] = {"2027", "漢字", "abc"};
     std::vector<std::string> parts;
     for (int k = 0; k < 3; ++k) {
@@ -254,9 +244,7 @@ TEST(StructuredAppendCommandTest, JoinLeavesOtherSymbolsAsTheyAre) {
     const std::vector<std::string> hello = HelloParts(dir, "hello");
     // A symbol without the header, from zint too.
     const std::string plainPath = dir.Path() + "/plain.png";
-    ASSERT_EQ(testing::RunTool(VELMIRA_ZINT, {"-b", "58", "--quietzones", "--scale=2",
-                                              "--filetype=png", "-o", plainPath, "-d", "plain"}),
-              0);
+    ASSERT_TRUE(testing::WriteZintPng(plainPath, "plain"));
     const RunResult run = RunDecode({"--join", "-H", hello[1], plainPath, hello[0], hello[2]});
     EXPECT_EQ(run.Exit, 0) << run.Err;
     EXPECT_EQ(run.Out, plainPath + ": plain\n" + hello[0] + ": Hello, world\n");

@@ -7,33 +7,23 @@
 #include <vector>
 
 #include "tests/support/BmpBuilder.h"
-#include "tests/support/RunTool.h"
+#include "tests/support/ZintSymbols.h"
 #include "velmira/Reader.h"
 #include "velmira/velmira.h"
 
 namespace velmira {
 namespace {
 
-// The XOR of every data byte of the message (ISO/IEC 18004).
-int ParityOf(const std::string& bytes) {
-    int parity = 0;
-    for (const char b : bytes)
-        parity ^= static_cast<unsigned char>(b);
-    return parity;
-}
+using testing::MessageParity;
 
 const std::string kParts[] = {"Velmira ", "reads ", "QR Code"};
-const int kParity = ParityOf("Velmira reads QR Code");
+const int kParity = MessageParity("Velmira reads QR Code");
 
 // Part `index` of 3 holding `text` under `parity`, as zint writes it to a PNG.
 std::string Part(const testing::ScratchDir& dir, int index, int parity, const std::string& text) {
     const std::string path =
         dir.Path() + "/part" + std::to_string(index) + "-" + std::to_string(parity) + ".png";
-    const std::string structapp =
-        "--structapp=" + std::to_string(index) + ",3," + std::to_string(parity);
-    EXPECT_EQ(testing::RunTool(VELMIRA_ZINT, {"-b", "58", structapp, "--quietzones", "--scale=2",
-                                              "--filetype=png", "-o", path, "-d", text}),
-              0);
+    EXPECT_TRUE(testing::WriteStructuredAppendPng(path, index, 3, parity, text));
     return path;
 }
 
