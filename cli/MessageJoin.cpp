@@ -52,8 +52,10 @@ std::string WhyNotWhole(const decoder::JoinedMessage& m) {
         return Tr("Join", "two different symbols are part %1", {Positions(m.Conflicting)});
     }
     if (!m.Missing.empty()) {
-        return Tr("Join", "part %1 of %2 was not read",
-                  {Positions(m.Missing), std::to_string(m.Count)});
+        return Tr(
+            "Join",
+            m.Missing.size() == 1 ? "part %1 of %2 was not read" : "parts %1 of %2 were not read",
+            {Positions(m.Missing), std::to_string(m.Count)});
     }
     return Tr("Join", "its parity does not hold (its data give %1)",
               {std::to_string(m.ComputedParity.value_or(0))});

@@ -781,6 +781,10 @@ could be found and nothing else went wrong.
         <translation>%2 個中の部分 %1 を読めませんでした</translation>
     </message>
     <message>
+        <source>parts %1 of %2 were not read</source>
+        <translation>%2 個中の部分 %1 を読めませんでした</translation>
+    </message>
+    <message>
         <source>its parity does not hold (its data give %1)</source>
         <translation>パリティが合いません（データからは %1）</translation>
     </message>

@@ -158,6 +158,15 @@ TEST(StructuredAppendCommandTest, JoinPutsTheMessageTogether) {
          "velmira-decode: Structured Append message of 3 symbols (parity " + hp +
              "): part 2 of 3 was not read; read: " + hello[0] + " (1 of 3), " + hello[2] +
              " (3 of 3)\n"},
+        {"a part of another message of the same count, under its own header",
+         {hello[0], other[1], hello[2]},
+         1,
+         "",
+         "velmira-decode: Structured Append message of 3 symbols (parity " + hp +
+             "): part 2 of 3 was not read; read: " + hello[0] + " (1 of 3), " + hello[2] +
+             " (3 of 3)\n" + "velmira-decode: Structured Append message of 3 symbols (parity " +
+             std::to_string(kOtherParity) + "): parts 1, 3 of 3 were not read; read: " + other[1] +
+             " (2 of 3)\n"},
         {"a part of another message under the same header",
          {hello[0], foreign, hello[2]},
          1,
