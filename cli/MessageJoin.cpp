@@ -74,9 +74,7 @@ std::vector<HeldPart> PartsOf(const FileOutcome& outcome) {
         part.Page = s.Page;
         part.Symbol = static_cast<int>(k) + 1;
         part.Append = *s.Append;
-        part.Text = s.Text;
-        for (const decoder::SegmentRecord& segment : s.Segments)
-            part.Bytes += segment.Bytes;
+        part.Segments = s.Segments;
         parts.push_back(std::move(part));
     }
     return parts;
@@ -96,7 +94,7 @@ bool MessageJoin::Write(const ReportStyle& style, std::string& out, std::string&
     std::vector<decoder::AppendPart> parts;
     parts.reserve(held_.size());
     for (std::size_t k = 0; k < held_.size(); ++k)
-        parts.push_back({held_[k].Append, held_[k].Text, held_[k].Bytes, k});
+        parts.push_back({held_[k].Append, held_[k].Segments, k});
     const std::vector<decoder::JoinedMessage> messages = decoder::JoinStructuredAppend(parts);
     std::ostringstream o;
     std::ostringstream e;

@@ -17,8 +17,7 @@ struct HeldPart {
     std::optional<int> Page;  // of a document
     int Symbol = 1;           // the file's symbol, from 1, in reading order
     decoder::StructuredAppend Append;
-    std::string Text;
-    std::string Bytes;  // its data bytes as stored
+    std::vector<decoder::SegmentRecord> Segments;
 };
 
 // The parts of messages that `outcome` read and verified (intact, or corrected under

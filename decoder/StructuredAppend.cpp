@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "decoder/decode/ByteEncoding.h"
+#include "decoder/decode/ShiftJis.h"
+
 namespace velmira::decoder {
 
 namespace {
@@ -11,6 +14,60 @@ std::uint8_t XorOf(const std::string& bytes) {
     for (const char b : bytes)
         parity ^= static_cast<std::uint8_t>(b);
     return parity;
+}
+
+std::string BytesOf(const std::vector<SegmentRecord>& segments) {
+    std::string bytes;
+    for (const SegmentRecord& s : segments)
+        bytes += s.Bytes;
+    return bytes;
+}
+
+// The text of the parts in order. A part's last byte segment and the next part's first, read
+// under one encoding, are one run of bytes split by the message, read again as one; every
+// other segment keeps the text its symbol gave it.
+std::string TextOf(const std::vector<const AppendPart*>& parts) {
+    std::string text;
+    std::optional<ShiftJisConverter> shiftJis;
+    struct Run {
+        ByteEncoding Under = ByteEncoding::Auto;
+        std::string Bytes;
+        std::string Text;  // of a run of one segment, as its symbol read it
+        int Segments = 0;
+    } run;
+    const auto flush = [&] {
+        if (run.Segments > 1) {
+            if (!shiftJis) shiftJis.emplace();
+            AppendBytesAsText(text, run.Bytes, run.Under, *shiftJis);
+        } else if (run.Segments == 1) {
+            text += run.Text;
+        }
+        run = Run{};
+    };
+    for (const AppendPart* part : parts) {
+        const std::vector<SegmentRecord>& segments = part->Segments;
+        for (std::size_t k = 0; k < segments.size(); ++k) {
+            const SegmentRecord& s = segments[k];
+            const bool last = k + 1 == segments.size();
+            const bool carries = s.ReadUnder.has_value() && (k == 0 || last);
+            const bool goesOn = k == 0 && carries && run.Segments > 0 && *s.ReadUnder == run.Under;
+            if (!goesOn) flush();
+            if (!carries) {
+                text += s.Text;
+                continue;
+            }
+            if (run.Segments == 0) {
+                run.Under = *s.ReadUnder;
+                run.Text = s.Text;
+            }
+            run.Bytes += s.Bytes;
+            ++run.Segments;
+            // A run goes on only from a part's last segment into the next part's first.
+            if (!last) flush();
+        }
+    }
+    flush();
+    return text;
 }
 
 }  // namespace
@@ -46,7 +103,7 @@ std::vector<JoinedMessage> JoinStructuredAppend(std::span<const AppendPart> part
         if (!mine) {
             mine = k;
             it->Parts[slot] = parts[k].Source;
-        } else if (parts[*mine].Bytes != parts[k].Bytes &&
+        } else if (BytesOf(parts[*mine].Segments) != BytesOf(parts[k].Segments) &&
                    std::ranges::find(it->Conflicting, a.Index) == it->Conflicting.end()) {
             it->Conflicting.push_back(a.Index);
         }
@@ -58,11 +115,13 @@ std::vector<JoinedMessage> JoinStructuredAppend(std::span<const AppendPart> part
             if (!held[m][slot]) message.Missing.push_back(static_cast<int>(slot) + 1);
         }
         if (!message.Complete()) continue;
+        std::vector<const AppendPart*> inOrder;
         for (const auto& k : held[m]) {
-            message.Text += parts[*k].Text;
-            message.Bytes += parts[*k].Bytes;
+            inOrder.push_back(&parts[*k]);
+            message.Bytes += BytesOf(parts[*k].Segments);
         }
         message.ComputedParity = XorOf(message.Bytes);
+        message.Text = TextOf(inOrder);
     }
     return messages;
 }

@@ -29,8 +29,7 @@ std::uint8_t ParityOf(const std::vector<SegmentRecord>& segments);
 // One symbol that begins with a Structured Append header, as the join sees it.
 struct AppendPart {
     StructuredAppend Append;
-    std::string Text;    // the symbol's own text, UTF-8
-    std::string Bytes;   // its data bytes, as ParityOf takes them
+    std::vector<SegmentRecord> Segments;  // as the symbol's read gives them
     std::size_t Source;  // the caller's own number for the symbol, given back in the join
 };
 
@@ -45,8 +44,11 @@ struct JoinedMessage {
     std::vector<int> Conflicting;
     std::vector<int> Missing;           // positions from 1 with no part
     std::optional<int> ComputedParity;  // over every part's data, once none is missing
-    std::string Text;                   // the parts' texts in order, once it is whole
-    std::string Bytes;                  // and their data bytes
+    // Once it is whole: the parts' texts in order, byte data that runs on from one part into
+    // the next under one encoding read as one (a character split between two symbols reads
+    // whole), and their data bytes.
+    std::string Text;
+    std::string Bytes;
 
     bool Complete() const { return Missing.empty() && Conflicting.empty(); }
     bool ParityHolds() const { return ComputedParity && *ComputedParity == Parity; }

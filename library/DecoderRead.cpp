@@ -375,7 +375,17 @@ std::vector<JoinedMessage> JoinStructuredAppend(const std::vector<Symbol>& symbo
         const bool verified = s.integrity.intact || s.integrity.corrected > 0;
         if (!s.structuredAppend || !verified || !s.complete) continue;
         const StructuredAppend& a = *s.structuredAppend;
-        parts.push_back({{a.index, a.count, a.parity}, s.text, s.bytes, k});
+        // The encoding each byte segment was read under is not the caller's to see: the
+        // parts' texts join as they are.
+        std::vector<decoder::SegmentRecord> segments;
+        for (const Segment& segment : s.segments) {
+            decoder::SegmentRecord r;
+            r.Count = segment.count;
+            r.Text = segment.text;
+            r.Bytes = segment.bytes;
+            segments.push_back(std::move(r));
+        }
+        parts.push_back({{a.index, a.count, a.parity}, std::move(segments), k});
     }
     std::vector<JoinedMessage> joined;
     for (const decoder::JoinedMessage& m : decoder::JoinStructuredAppend(parts)) {

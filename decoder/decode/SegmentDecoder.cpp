@@ -200,6 +200,7 @@ void DecodeSegment(DecodeContext& c, Mode mode, long long offset) {
                           c.SegmentText,
                           {},
                           c.SegmentBytes});
+    if (mode == Mode::Byte) c.Segments.back().ReadUnder = c.BytesIn;
 }
 
 // An ECI header (ISO/IEC 18004, 7.4.2): the designator follows the mode indicator in 8, 16

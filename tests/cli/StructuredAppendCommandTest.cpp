@@ -248,6 +248,22 @@ TEST(StructuredAppendCommandTest, TheParityIsOverTheDataAsStored) {
     EXPECT_NE(shortOne.Err.find("part 2 of 3 was not read"), std::string::npos) << shortOne.Err;
 }
 
+TEST(StructuredAppendCommandTest, ACharacterSplitBetweenTwoSymbolsJoinsWhole) {
+    // "café au lait" in UTF-8, split by its bytes inside é (C3 A9).
+    const ScratchDir dir;
+    const std::string utf8 = "caf\xC3\xA9 au lait";
+    const int parity = MessageParity(utf8);
+    const std::string first = dir.Path() + "/first.png";
+    const std::string second = dir.Path() + "/second.png";
+    ASSERT_TRUE(testing::WriteStructuredAppendPng(first, 1, 2, parity, "caf\xC3", true));
+    ASSERT_TRUE(testing::WriteStructuredAppendPng(second, 2, 2, parity, "\xA9 au lait", true));
+    const RunResult run = RunDecode({"--join", second, first});
+    EXPECT_EQ(run.Exit, 0) << run.Err;
+    EXPECT_EQ(run.Out, utf8 + "\n");
+    const RunResult raw = RunDecode({"--join", "--raw", second, first});
+    EXPECT_EQ(raw.Out, utf8 + "\n");
+}
+
 TEST(StructuredAppendCommandTest, JoinLeavesOtherSymbolsAsTheyAre) {
     const ScratchDir dir;
     const std::vector<std::string> hello = HelloParts(dir, "hello");

@@ -37,9 +37,20 @@ TEST(StructuredAppendTest, ParityIsTheXorOfTheStoredBytes) {
     }
 }
 
+// A byte segment of `bytes` read under Auto, its text as a symbol's read gave it.
+SegmentRecord ByteSegment(std::string bytes, std::string text) {
+    SegmentRecord s;
+    s.Mode = SegmentMode::Byte;
+    s.Count = static_cast<int>(bytes.size());
+    s.Text = std::move(text);
+    s.Bytes = std::move(bytes);
+    s.ReadUnder = ByteEncoding::Auto;
+    return s;
+}
+
+// A part of one ASCII byte segment.
 AppendPart Part(int index, int count, int parity, std::string text, std::size_t source) {
-    AppendPart part{{index, count, parity}, text, text, source};
-    return part;
+    return {{index, count, parity}, {ByteSegment(text, text)}, source};
 }
 
 // "Hello, " ^ "world" as ASCII: the parity of the message "Hello, world".
@@ -106,6 +117,42 @@ TEST(StructuredAppendTest, JoinsEachMessageInOrderOfPosition) {
                 EXPECT_EQ(joined[m].Text, e.Text);
             }
         }
+    }
+}
+
+TEST(StructuredAppendTest, ACharacterSplitBetweenPartsReadsWhole) {
+    // "café au lait" in UTF-8 split inside é (C3 A9): each part alone is no UTF-8, and read
+    // as Shift-JIS its half gives a half-width katakana (ﾃ for C3, ｩ for A9).
+    const int parity =
+        0x63 ^ 0x61 ^ 0x66 ^ 0xC3 ^ 0xA9 ^ 0x20 ^ 0x61 ^ 0x75 ^ 0x20 ^ 0x6C ^ 0x61 ^ 0x69 ^ 0x74;
+    SegmentRecord digits;
+    digits.Mode = SegmentMode::Numeric;
+    digits.Text = digits.Bytes = "42";
+    struct SplitCase {
+        const char* Name;
+        std::vector<AppendPart> Parts;
+        std::string Text;
+    };
+    const SplitCase cases[] = {
+        {"one byte segment each",
+         {{{1, 2, parity}, {ByteSegment("caf\xC3", "caf\uFF83")}, 0},
+          {{2, 2, parity}, {ByteSegment("\xA9 au lait", "\uFF69 au lait")}, 1}},
+         "café au lait"},
+        {"a numeric segment before the run",
+         {{{1, 2, parity ^ 0x34 ^ 0x32}, {digits, ByteSegment("caf\xC3", "caf\uFF83")}, 0},
+          {{2, 2, parity ^ 0x34 ^ 0x32}, {ByteSegment("\xA9 au lait", "\uFF69 au lait")}, 1}},
+         "42café au lait"},
+        {"a numeric segment between: no run",
+         {{{1, 2, parity ^ 0x34 ^ 0x32}, {ByteSegment("caf\xC3", "caf\uFF83"), digits}, 0},
+          {{2, 2, parity ^ 0x34 ^ 0x32}, {ByteSegment("\xA9 au lait", "\uFF69 au lait")}, 1}},
+         "caf\uFF8342\uFF69 au lait"},
+    };
+    for (const SplitCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::vector<JoinedMessage> joined = JoinStructuredAppend(c.Parts);
+        ASSERT_EQ(joined.size(), 1u);
+        EXPECT_TRUE(joined[0].Whole());
+        EXPECT_EQ(joined[0].Text, c.Text);
     }
 }
 

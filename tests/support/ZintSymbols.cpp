@@ -26,11 +26,11 @@ int MessageParity(std::string_view bytes) {
 }
 
 bool WriteStructuredAppendPng(const std::string& path, int index, int count, int parity,
-                              const std::string& text) {
-    return Zint(path,
-                {"--structapp=" + std::to_string(index) + "," + std::to_string(count) + "," +
-                 std::to_string(parity)},
-                text);
+                              const std::string& text, bool asBytes) {
+    std::vector<std::string> options = {"--structapp=" + std::to_string(index) + "," +
+                                        std::to_string(count) + "," + std::to_string(parity)};
+    if (asBytes) options.push_back("--binary");
+    return Zint(path, options, text);
 }
 
 bool WriteZintPng(const std::string& path, const std::string& text) {
