@@ -9,6 +9,8 @@ namespace velmira::decoder {
 
 namespace {
 
+constexpr int kMostSymbols = 16;
+
 std::uint8_t XorOf(const std::string& bytes) {
     std::uint8_t parity = 0;
     for (const char b : bytes)
@@ -73,10 +75,7 @@ std::string TextOf(const std::vector<const AppendPart*>& parts) {
 }  // namespace
 
 std::uint8_t ParityOf(const std::vector<SegmentRecord>& segments) {
-    std::uint8_t parity = 0;
-    for (const SegmentRecord& s : segments)
-        parity ^= XorOf(s.Bytes);
-    return parity;
+    return XorOf(BytesOf(segments));
 }
 
 std::vector<JoinedMessage> JoinStructuredAppend(std::span<const AppendPart> parts) {
@@ -85,7 +84,8 @@ std::vector<JoinedMessage> JoinStructuredAppend(std::span<const AppendPart> part
     std::vector<std::vector<std::optional<std::size_t>>> held;
     for (std::size_t k = 0; k < parts.size(); ++k) {
         const StructuredAppend& a = parts[k].Append;
-        if (a.Count < 1 || a.Index < 1 || a.Index > a.Count) continue;
+        // The header holds 4 bits of each: no more symbols than 16, whatever a caller says.
+        if (a.Count < 1 || a.Count > kMostSymbols || a.Index < 1 || a.Index > a.Count) continue;
         auto it = std::ranges::find_if(messages, [&](const JoinedMessage& m) {
             return m.Count == a.Count && m.Parity == a.Parity;
         });

@@ -100,6 +100,7 @@ TEST(StructuredAppendTest, JoinsEachMessageInOrderOfPosition) {
           Part(2, 2, kAbcParity, "c", 2)},
          {{2, kAbcParity, {0, 2}, {}, {1}, false, ""}}},
         {"a position past the count is no part", {Part(3, 2, kAbcParity, "c", 0)}, {}},
+        {"a count past 16 is no part", {Part(1, 1 << 30, kAbcParity, "c", 0)}, {}},
     };
     for (const JoinCase& c : cases) {
         SCOPED_TRACE(c.Name);
