@@ -194,9 +194,11 @@ DecodeResult DecodeMicroQr(const SampledSymbol& symbol, const DecodeSettings& se
     c.Text = settings.Text;
     c.Integrity = IntegrityReport{};
     c.Segments.clear();
+    c.Append.reset();  // Micro QR has no Structured Append
     const int size = symbol.Size;
     const int version = (size - 9) / 2;
-    SymbolFailure failure{DecodeError(DecodeErrorKind::NoLayout, ""), version, std::nullopt, {}};
+    SymbolFailure failure{
+        DecodeError(DecodeErrorKind::NoLayout, ""), version, std::nullopt, {}, std::nullopt};
     try {
         if (size < MicroQrSize(1) || size > MicroQrSize(kMicroQrVersions) || size % 2 == 0 ||
             symbol.Modules.Width() != size || symbol.Modules.Height() != size) {
@@ -236,10 +238,47 @@ DecodeResult DecodeMicroQr(const SampledSymbol& symbol, const DecodeSettings& se
             r.Blocks.push_back(std::move(report));
             r.Checked = true;
         });
+        // The data bits alone (the half codeword's unused 4 bits are none of them), decoded into
+        // a read placed where the symbol was found.
+        const auto readOf = [&](const std::vector<std::uint8_t>& codewords) {
+            InStage(DecodeStage::BuildBitStream, [&] {
+                std::string bits;
+                for (int k = 0; k < layout.DataBits; ++k) {
+                    const auto byte = codewords[static_cast<std::size_t>(k / 8)];
+                    bits += (byte >> (7 - k % 8)) & 1 ? '1' : '0';
+                }
+                c.BitStream.Clear();
+                c.BitStream.Append(bits);
+            });
+            const std::int16_t result =
+                InStage(DecodeStage::DecodeSegments, [&] { return DecodeSegments(c, version); });
+            c.Version = Int16(version);
+            c.SymbolSize = c.SymbolHeight = Int16(size);
+            c.EcLevel = r.CheckedLevel;
+            c.MaskPattern = Int16(format.Mask);
+            c.ModulePitchX = symbol.ModulePitchX;
+            c.ModulePitchY = symbol.ModulePitchY;
+            c.SampledModules = symbol.Modules;
+            SymbolRead read = ReadOfContext(c, result);
+            PlaceRead(read, symbol);
+            return read;
+        };
+        if (settings.Correct && !r.Correctable) {
+            // Beyond correction: refused, with the codewords as sampled decoded where they do,
+            // an unverified read.
+            failure.Error = DecodeError(DecodeErrorKind::Damaged, "block 1 of 1 beyond correction");
+            failure.Error.SetStage(DecodeStage::CorrectCodewords);
+            failure.Integrity = r;
+            try {
+                SymbolRead unverified = readOf(block);
+                MarkUnverified(unverified);
+                failure.Unverified = std::move(unverified);
+            } catch (const DecodeError&) {
+            }
+            return failure;
+        }
         if (settings.Correct) {
             InStage(DecodeStage::CorrectCodewords, [&] {
-                if (!r.Correctable)
-                    Fail(DecodeErrorKind::Damaged, "block 1 of 1 beyond correction");
                 const BlockReport& report = r.Blocks.front();
                 for (std::size_t e = 0; e < report.ErrorPositions.size(); ++e)
                     block[static_cast<std::size_t>(report.ErrorPositions[e])] =
@@ -247,26 +286,8 @@ DecodeResult DecodeMicroQr(const SampledSymbol& symbol, const DecodeSettings& se
                 r.Corrected = report.Errors.value_or(0);
             });
         }
-        InStage(DecodeStage::BuildBitStream, [&] {
-            // The data bits alone: the half codeword's unused 4 bits are none of them.
-            std::string bits;
-            for (int k = 0; k < layout.DataBits; ++k)
-                bits += (block[static_cast<std::size_t>(k / 8)] >> (7 - k % 8)) & 1 ? '1' : '0';
-            c.BitStream.Clear();
-            c.BitStream.Append(bits);
-        });
-        const std::int16_t result =
-            InStage(DecodeStage::DecodeSegments, [&] { return DecodeSegments(c, version); });
-
-        c.Version = Int16(version);
-        c.SymbolSize = c.SymbolHeight = Int16(size);
-        c.EcLevel = r.CheckedLevel;
-        c.MaskPattern = Int16(format.Mask);
-        c.ModulePitchX = symbol.ModulePitchX;
-        c.ModulePitchY = symbol.ModulePitchY;
-        c.SampledModules = symbol.Modules;
-        SymbolRead read = ReadOfContext(c, result);
-        PlaceRead(read, symbol);
+        SymbolRead read = readOf(block);
+        read.State = StateOf(read.Integrity, settings.Correct);
         return read;
     } catch (const DecodeError& e) {
         failure.Error = e;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "decoder/SymbolRead.h"
@@ -17,6 +18,9 @@ struct PictureReading {
     std::vector<FinderSeen> Finders;  // every finder pattern the anywhere locator found
     bool FindersSearched = false;     // it looked: Finders and Luminance are this picture's
     LuminanceGrid Luminance;          // grey levels, (x, y) from the top left; anywhere only
+    // The full profile read nothing verified, and a symbol damaged beyond correction (or, with
+    // correction off, damaged) decodes as it was sampled: that read, its text unverified.
+    std::optional<SymbolRead> Unverified;
 
     // Forgets the last picture's reading; the grey levels' memory is kept for the next.
     void Clear() {
@@ -26,6 +30,7 @@ struct PictureReading {
         FinderFound = false;
         Finders.clear();
         FindersSearched = false;
+        Unverified.reset();
     }
 };
 
