@@ -155,13 +155,20 @@ TEST(MicroQrDecodeTest, DataModulesFlippedWithinCapacityAreCorrected) {
             const DecodeResult result = DecodeSymbol(damaged, Settings(true), workspace);
             if (!c.Corrected) {
                 ASSERT_TRUE(std::holds_alternative<SymbolFailure>(result));
-                EXPECT_EQ(std::get<SymbolFailure>(result).Error.Kind(), DecodeErrorKind::Damaged);
+                const SymbolFailure& failure = std::get<SymbolFailure>(result);
+                EXPECT_EQ(failure.Error.Kind(), DecodeErrorKind::Damaged);
+                // What the codewords give as sampled is kept apart, never as the read's text.
+                if (failure.Unverified) {
+                    EXPECT_EQ(failure.Unverified->State, ReadState::Damaged);
+                    EXPECT_TRUE(failure.Unverified->DecodedText.empty());
+                }
                 continue;
             }
             const SymbolRead* read = std::get_if<SymbolRead>(&result);
             ASSERT_NE(read, nullptr) << std::get<SymbolFailure>(result).Error.Detail();
             EXPECT_EQ(read->DecodedText, s.Text);
             EXPECT_FALSE(read->Integrity.Intact);
+            EXPECT_EQ(read->State, ReadState::Corrected);
             EXPECT_GE(read->Integrity.Corrected, 1);
             EXPECT_LE(read->Integrity.Corrected, c.Flips);
         }
