@@ -34,6 +34,10 @@ constexpr std::size_t kPurestShare = 10;
 constexpr double kPitchWeight = 4;
 // Runs of a timing pattern that damaged modules may have merged away: two modules' worth.
 constexpr int kMostMergedRuns = 4;
+// A neighbour's finder on a side measures the ends' module within this share, across and down.
+constexpr double kFinderLikeness = 0.2;
+// The other groupings tried of finders whose group was not read, at most, for each group.
+constexpr std::size_t kRegroupings = 4;
 
 double Length(PicturePoint v) {
     return std::hypot(v.X, v.Y);
@@ -96,6 +100,34 @@ void MeasureLevels(const LuminanceGrid& lum, const std::array<const FinderPatter
     c.DarkLevel = dark.empty() ? 0 : purest(dark, !reversed);
     c.LightLevel = light.empty() ? 255 : purest(light, reversed);
     c.Threshold = static_cast<std::uint8_t>((c.DarkLevel + c.LightLevel + 1) / 2);
+}
+
+// Whether a finder of about the module size lies on the side from finder a to finder b,
+// between its ends. A symbol's own sides run along its rows and columns 3, whose 7 modules
+// across hold timing modules, never the 7 dark ones of a finder's ring; the finders of labels
+// a module or two apart on a sheet do line up so, a neighbour's between two of their own.
+bool FinderOnSide(const std::vector<FinderPattern>& finders, int a, int b, double module) {
+    const PicturePoint from = Centre(finders[static_cast<std::size_t>(a)]);
+    const PicturePoint side = Minus(Centre(finders[static_cast<std::size_t>(b)]), from);
+    const double length = Length(side);
+    if (length <= 0) return false;
+    for (std::size_t k = 0; k < finders.size(); ++k) {
+        if (static_cast<int>(k) == a || static_cast<int>(k) == b) continue;
+        const FinderPattern& f = finders[k];
+        // A finder as square as the ends' and as wide, crossed by as many scanned rows as
+        // its centre square is tall, not a few data modules that look like one across and
+        // not down; and a finder and a gap clear of either end.
+        if (std::abs(f.ModuleX - module) > kFinderLikeness * module ||
+            std::abs(f.ModuleY - module) > kFinderLikeness * module || f.Rows < module) {
+            continue;
+        }
+        const PicturePoint to = Minus(Centre(f), from);
+        const double along = (to.X * side.X + to.Y * side.Y) / length;
+        const double across = std::abs(to.X * side.Y - to.Y * side.X) / length;
+        const double clear = (kFinderModules + 1) * module;
+        if (along >= clear && along <= length - clear && across <= module) return true;
+    }
+    return false;
 }
 
 // Orientation from where the symbol's own downward axis points in the picture.
@@ -254,6 +286,8 @@ std::vector<SymbolCandidate> GroupFinders(const std::vector<FinderPattern>& find
                 if (mismatch > kSideModules * largest + kSideShare * std::max(lengthAB, lengthAC))
                     continue;
                 const double pitch = (fa.Module() + fb.Module() + fc.Module()) / 3;
+                if (FinderOnSide(finders, a, b, pitch) || FinderOnSide(finders, a, c, pitch))
+                    continue;
                 const double estimate =
                     (lengthAB + lengthAC) / 2 / pitch + kModulesBesideFinderCentres;
                 if (estimate < kSmallestSymbol - kTimingAgreement ||
@@ -275,26 +309,57 @@ std::vector<SymbolCandidate> GroupFinders(const std::vector<FinderPattern>& find
     }
     std::stable_sort(ranked.begin(), ranked.end(),
                      [](const Ranked& x, const Ranked& y) { return x.Key < y.Key; });
-    std::vector<bool> claimed(static_cast<std::size_t>(n), false);
-    std::vector<SymbolCandidate> out;
-    int group = 0;
-    for (const Ranked& r : ranked) {
+    // The group that claimed each finder, and each group's readings in the order tried.
+    std::vector<int> owner(static_cast<std::size_t>(n), -1);
+    std::vector<std::vector<SymbolCandidate>> groups;
+    const auto readings = [&](const Ranked& r, int group) {
         const auto& f = r.Normal.Finders;
-        if (claimed[static_cast<std::size_t>(f[0])] || claimed[static_cast<std::size_t>(f[1])] ||
-            claimed[static_cast<std::size_t>(f[2])]) {
-            continue;
-        }
-        for (const int k : f)
-            claimed[static_cast<std::size_t>(k)] = true;
         SymbolCandidate normal = r.Normal;
         normal.Group = group;
         SymbolCandidate mirrored = MakeCandidate(finders, f[0], f[2], f[1], true, luminance);
         mirrored.CrossesOther = normal.CrossesOther;
         mirrored.Group = group;
-        out.push_back(normal);
-        out.push_back(mirrored);
-        ++group;
+        groups[static_cast<std::size_t>(group)].push_back(normal);
+        groups[static_cast<std::size_t>(group)].push_back(mirrored);
+    };
+    std::vector<bool> chosen(ranked.size(), false);
+    for (std::size_t k = 0; k < ranked.size(); ++k) {
+        const auto& f = ranked[k].Normal.Finders;
+        if (owner[static_cast<std::size_t>(f[0])] >= 0 ||
+            owner[static_cast<std::size_t>(f[1])] >= 0 ||
+            owner[static_cast<std::size_t>(f[2])] >= 0) {
+            continue;
+        }
+        const int group = static_cast<int>(groups.size());
+        for (const int i : f)
+            owner[static_cast<std::size_t>(i)] = group;
+        groups.emplace_back();
+        readings(ranked[k], group);
+        chosen[k] = true;
     }
+    // A group not read leaves its finders to the groupings ranked after it: a label's own
+    // finders that a grouping with a neighbour's or a stray finder took read as their own
+    // symbol then. Those groupings join the group, so that they are tried only where it was
+    // not read, and only those of finders no other group claimed.
+    std::vector<std::size_t> regrouped(groups.size(), 0);
+    for (std::size_t k = 0; k < ranked.size(); ++k) {
+        if (chosen[k]) continue;
+        int group = -1;
+        bool alone = true;
+        for (const int i : ranked[k].Normal.Finders) {
+            const int o = owner[static_cast<std::size_t>(i)];
+            if (o < 0) continue;
+            alone = alone && (group < 0 || group == o);
+            group = o;
+        }
+        if (!alone || group < 0 || regrouped[static_cast<std::size_t>(group)] == kRegroupings)
+            continue;
+        ++regrouped[static_cast<std::size_t>(group)];
+        readings(ranked[k], group);
+    }
+    std::vector<SymbolCandidate> out;
+    for (const std::vector<SymbolCandidate>& g : groups)
+        out.insert(out.end(), g.begin(), g.end());
     return out;
 }
 
@@ -330,9 +395,11 @@ TimingLine ReadTimingLine(const LuminanceGrid& luminance, const SymbolCandidate&
         return std::clamp(static_cast<double>(level - old) / (fresh - old), 0.0, 1.0);
     };
     for (int t = 0; t <= steps; ++t) {
-        const double share = t / length;
-        const double x = start.X + along.X * share;
-        const double y = start.Y + along.Y * share;
+        // The step's product before the quotient: a finder centre on a pixel's edge (even
+        // module widths) then lands on each next edge exactly, not a rounding short of it on
+        // the pixel before, which would read that pixel twice and skip one.
+        const double x = start.X + along.X * t / length;
+        const double y = start.Y + along.Y * t / length;
         bool inside = false;
         const std::uint8_t v = PixelAt(luminance, x, y, inside);
         const bool dark = inside && ((v < candidate.Threshold) != candidate.Reversed);
