@@ -142,6 +142,7 @@ Json SymbolJson(const SymbolOutcome& s) {
     json["orientation"] = s.Orientation;
     json["reflectance"] = s.Reversed ? "reversed" : "normal";
     json["mirrored"] = s.Mirrored;
+    json["cutByEdge"] = s.CutByEdge;
     json["locator"] = std::string(decoder::LocatorName(s.Locator));
     return json;
 }

@@ -121,6 +121,17 @@ std::string UnverifiedReason(const SymbolRead& r) {
            DamageOf(r.Integrity);
 }
 
+// Whether a symbol's corners lie past the picture's edge by more than half a module: the
+// rounding of a symbol drawn against the edge stays within that.
+bool PastTheEdge(const SymbolRead& r, const DecodeContext& picture) {
+    const double width = picture.ImageWidth.Value();
+    const double height = picture.ImageHeight.Value();
+    const double slack = std::max(r.ModulePitchX, r.ModulePitchY) / 2;
+    return std::ranges::any_of(r.Corners, [&](const PicturePoint& p) {
+        return p.X < -slack || p.Y < -slack || p.X > width + slack || p.Y > height + slack;
+    });
+}
+
 // Reading order: top to bottom, then left to right, by each symbol's own top-left corner;
 // symbols whose corners lie within half a symbol of each other in height share a line.
 std::vector<std::size_t> ReadingOrder(const std::vector<SymbolRead>& reads) {
@@ -180,6 +191,7 @@ void ReadCandidates(Locator& locator, LocatorPicture& picture, const DecodeSetti
             DecodeResult decoded = DecodeSymbol(*sample.Symbol, settings, workspace);
             if (SymbolRead* read = std::get_if<SymbolRead>(&decoded)) {
                 if (Verified(read->Integrity, settings.Correct)) {
+                    read->CutByEdge = PastTheEdge(*read, picture.Binarized);
                     out.Reads.push_back(std::move(*read));
                     lastRead = group;
                     drop.reset();

@@ -34,6 +34,9 @@ constexpr std::size_t kPurestShare = 10;
 constexpr double kPitchWeight = 4;
 // Runs of a timing pattern that damaged modules may have merged away: two modules' worth.
 constexpr int kMostMergedRuns = 4;
+// Candidates of a finder the picture's edge cuts, at most: each is tried only where nothing
+// else read its two finders.
+constexpr std::size_t kMostEdgeCandidates = 8;
 // A neighbour's finder on a side measures the ends' module within this share, across and down.
 constexpr double kFinderLikeness = 0.2;
 // The other groupings tried of finders whose group was not read, at most, for each group.
@@ -360,6 +363,106 @@ std::vector<SymbolCandidate> GroupFinders(const std::vector<FinderPattern>& find
     std::vector<SymbolCandidate> out;
     for (const std::vector<SymbolCandidate>& g : groups)
         out.insert(out.end(), g.begin(), g.end());
+    return out;
+}
+
+std::vector<SymbolCandidate> EdgeCandidates(const std::vector<FinderPattern>& finders,
+                                            const std::vector<bool>& claimed,
+                                            const LuminanceGrid& luminance, int firstGroup) {
+    std::vector<FinderPattern> all = finders;
+    std::vector<SymbolCandidate> out;
+    const int n = static_cast<int>(finders.size());
+    const double width = static_cast<double>(luminance.Width());
+    const double height = static_cast<double>(luminance.Height());
+    int group = firstGroup;
+    // The third finder at `at`, of the pair's modules, where the picture's edge cuts its square;
+    // the corner finder and the two ends of its sides given in any order.
+    const auto tryThird = [&](int a, int b, PicturePoint at, bool thirdIsCorner) {
+        const FinderPattern& fa = finders[static_cast<std::size_t>(a)];
+        const FinderPattern& fb = finders[static_cast<std::size_t>(b)];
+        const double module = (fa.Module() + fb.Module()) / 2;
+        const double half = (kFinderModules / 2.0) * module;
+        const bool inside =
+            at.X - half >= 0 && at.Y - half >= 0 && at.X + half <= width && at.Y + half <= height;
+        const bool near =
+            at.X > -half && at.Y > -half && at.X < width + half && at.Y < height + half;
+        if (inside || !near || out.size() >= 2 * kMostEdgeCandidates) return;
+        FinderPattern third;
+        third.X = at.X;
+        third.Y = at.Y;
+        third.ModuleX = (fa.ModuleX + fb.ModuleX) / 2;
+        third.ModuleY = (fa.ModuleY + fb.ModuleY) / 2;
+        third.Reversed = fa.Reversed;
+        all.resize(finders.size());
+        all.push_back(third);
+        const int t = n;
+        // The corner and the ends of its two sides; the normal reading has its first row a
+        // quarter turn anticlockwise of its first column, as GroupFinders has it.
+        const int corner = thirdIsCorner ? t : a;
+        const int end1 = thirdIsCorner ? a : b;
+        const int end2 = t == corner ? b : t;
+        const PicturePoint c0 = Centre(all[static_cast<std::size_t>(corner)]);
+        const PicturePoint s1 = Minus(Centre(all[static_cast<std::size_t>(end1)]), c0);
+        const PicturePoint s2 = Minus(Centre(all[static_cast<std::size_t>(end2)]), c0);
+        const bool firstAcross = s1.X * s2.Y - s1.Y * s2.X > 0;
+        const int tr = firstAcross ? end1 : end2;
+        const int bl = firstAcross ? end2 : end1;
+        SymbolCandidate normal = MakeCandidate(all, corner, tr, bl, false, luminance);
+        if (normal.Modules < kSmallestSymbol) return;
+        // Data modules may look like a finder; the check of the read decides.
+        normal.CrossesOther = CoversOtherFinder(all, normal);
+        normal.Group = group;
+        SymbolCandidate mirrored = MakeCandidate(all, corner, bl, tr, true, luminance);
+        mirrored.CrossesOther = normal.CrossesOther;
+        mirrored.Group = group;
+        out.push_back(normal);
+        out.push_back(mirrored);
+        ++group;
+    };
+    for (int a = 0; a < n; ++a) {
+        if (claimed[static_cast<std::size_t>(a)]) continue;
+        const FinderPattern& fa = finders[static_cast<std::size_t>(a)];
+        for (int b = a + 1; b < n; ++b) {
+            if (claimed[static_cast<std::size_t>(b)]) continue;
+            const FinderPattern& fb = finders[static_cast<std::size_t>(b)];
+            if (fb.Reversed != fa.Reversed) continue;
+            const double module = std::max(fa.Module(), fb.Module());
+            if (module > kModuleRatio * std::min(fa.Module(), fb.Module())) continue;
+            const PicturePoint ab = Minus(Centre(fb), Centre(fa));
+            const PicturePoint turned = {-ab.Y, ab.X};  // ab a quarter turn clockwise
+            bool horizontal = false;
+            if (AxisParallel(ab, module, horizontal)) {
+                // A side: the third finder beside either end, on either side of it.
+                const double modules = Length(ab) / module + kModulesBesideFinderCentres;
+                if (modules < kSmallestSymbol - kTimingAgreement ||
+                    modules > kLargestSymbol + kTimingAgreement) {
+                    continue;
+                }
+                for (const double sign : {1.0, -1.0}) {
+                    const PicturePoint off = {sign * turned.X, sign * turned.Y};
+                    tryThird(a, b, {fa.X + off.X, fa.Y + off.Y}, false);
+                    tryThird(b, a, {fb.X + off.X, fb.Y + off.Y}, false);
+                }
+                continue;
+            }
+            // A diagonal, the top-right and bottom-left finders: the corner lies off its
+            // middle by half the diagonal, a quarter turn either way.
+            if (std::abs(std::abs(ab.X) - std::abs(ab.Y)) >
+                kSideModules * module + kSideShare * Length(ab)) {
+                continue;
+            }
+            const double modules =
+                Length(ab) / std::sqrt(2.0) / module + kModulesBesideFinderCentres;
+            if (modules < kSmallestSymbol - kTimingAgreement ||
+                modules > kLargestSymbol + kTimingAgreement) {
+                continue;
+            }
+            const PicturePoint middle = {(fa.X + fb.X) / 2, (fa.Y + fb.Y) / 2};
+            for (const double sign : {0.5, -0.5}) {
+                tryThird(a, b, {middle.X + sign * turned.X, middle.Y + sign * turned.Y}, true);
+            }
+        }
+    }
     return out;
 }
 

@@ -45,6 +45,16 @@ struct SymbolCandidate {
 std::vector<SymbolCandidate> GroupFinders(const std::vector<FinderPattern>& finders,
                                           const LuminanceGrid& luminance);
 
+// Candidates of symbols cut by the picture's edge: two finders not claimed by a group, as
+// the two ends of a side or as the top-right and bottom-left ends of the diagonal, and the
+// third finder where a symbol would have it and the edge cuts its square (or leaves none of
+// it), taken at the pair's module size. Each gives the normal and the mirrored reading, one
+// group each from `firstGroup`, at most eight; the modules outside the picture are read light,
+// for correction to restore.
+std::vector<SymbolCandidate> EdgeCandidates(const std::vector<FinderPattern>& finders,
+                                            const std::vector<bool>& claimed,
+                                            const LuminanceGrid& luminance, int firstGroup);
+
 // What a timing pattern shows between two finders: the runs between their rings (separators
 // included, so N - 14 for an intact symbol of N modules), and the modules a side they make,
 // the runs laid on the grid of whole modules their edges fit best. A single damaged timing

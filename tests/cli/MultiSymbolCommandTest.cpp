@@ -162,6 +162,7 @@ TEST(MultiSymbolCommandTest, JsonDescribesEverySymbolOfThePage) {
             {"orientation", 0},
             {"reflectance", "normal"},
             {"mirrored", false},
+            {"cutByEdge", false},
             {"locator", "anywhere"},
         };
         for (const Key& key : keys)
