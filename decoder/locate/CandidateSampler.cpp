@@ -17,6 +17,8 @@ constexpr double kFinderCentre = 3;
 constexpr double kHalfFinder = 3.5;
 // Modules of this many pixels or more are read by a 3 × 3 majority.
 constexpr double kMajorityPitch = 4;
+// Modules under this many pixels are read at their centre's grey level between pixels.
+constexpr double kInterpolatedPitch = 2;
 
 // One module's step along the symbol's rows and down its columns, in picture pixels.
 struct ModuleSteps {
@@ -90,6 +92,24 @@ void SampleCandidate(const LuminanceGrid& luminance, const SymbolCandidate& cand
         const std::uint8_t v = luminance.Row(y)[static_cast<std::size_t>(x)];
         return (v < candidate.Threshold) != candidate.Reversed;
     };
+    // Modules under 2 px, resized with smoothing, leave no pixel wholly their own: the grey
+    // level at the module's centre, weighed from the four pixels round it, says more than
+    // the one pixel the centre falls in. A pixel outside the picture shows a light module.
+    const auto level = [&](long long x, long long y) -> double {
+        if (x < 0 || y < 0 || x >= width || y >= height) return candidate.LightLevel;
+        return luminance.Row(y)[static_cast<std::size_t>(x)];
+    };
+    const auto darkBetweenPixels = [&](double x, double y) {
+        const double u = x - 0.5;
+        const double v = y - 0.5;
+        const long long x0 = static_cast<long long>(std::floor(u));
+        const long long y0 = static_cast<long long>(std::floor(v));
+        const double fx = u - static_cast<double>(x0);
+        const double fy = v - static_cast<double>(y0);
+        const double grey = (1 - fy) * ((1 - fx) * level(x0, y0) + fx * level(x0 + 1, y0)) +
+                            fy * ((1 - fx) * level(x0, y0 + 1) + fx * level(x0 + 1, y0 + 1));
+        return (grey < candidate.Threshold) != candidate.Reversed;
+    };
     // Module centres from the timing patterns' edges when both count `modules`: on pixels
     // of 1.25 px modules a finder's centre is known to a third of a pixel, the many edges of
     // a timing pattern to much less. Otherwise from the finder centres.
@@ -116,6 +136,10 @@ void SampleCandidate(const LuminanceGrid& luminance, const SymbolCandidate& cand
             }
             const long long px = static_cast<long long>(std::floor(x));
             const long long py = static_cast<long long>(std::floor(y));
+            if (reach == 0 && pitch < kInterpolatedPitch) {
+                grid.At(i, j) = darkBetweenPixels(x, y) ? 1 : 0;
+                continue;
+            }
             int votes = 0;
             for (int dy = -reach; dy <= reach; ++dy) {
                 for (int dx = -reach; dx <= reach; ++dx)
