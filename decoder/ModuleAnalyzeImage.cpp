@@ -38,17 +38,18 @@ std::vector<std::unique_ptr<Locator>> LocatorsFor(const ReadOptions& options) {
         // A symbol alone in the picture reads as the designed reader reads it, at its cost.
         if (options.Sampler == Sampling::Exact) {
             locators.push_back(std::make_unique<ExactSymbolLocator>());
-            // The full profile tries every sampler it has: a lone symbol drawn at 1 px a
-            // module and resized by a display's scaling reads on the scaled grid where the
-            // exact one verified nothing.
-            if (options.Outcomes == ReadOptions::Profile::Full) {
-                locators.push_back(std::make_unique<ScaledSymbolLocator>());
-            }
         } else {
             locators.push_back(std::make_unique<ScaledSymbolLocator>());
         }
     }
     locators.push_back(std::make_unique<AnywhereSymbolLocator>());
+    // The full profile tries every sampler it has: a lone symbol drawn at 1 px a module and
+    // resized by a display's scaling reads on the scaled grid where neither the exact grid
+    // nor the finders' verified anything.
+    if (options.Locator == ReadOptions::Locate::Auto && options.Sampler == Sampling::Exact &&
+        options.Outcomes == ReadOptions::Profile::Full) {
+        locators.push_back(std::make_unique<ScaledSymbolLocator>(true));
+    }
     return locators;
 }
 

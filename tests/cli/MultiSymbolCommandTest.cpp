@@ -421,10 +421,10 @@ TEST(MultiSymbolCommandTest, NothingReadIsSaidInAPersonsWords) {
     const RunResult autoExplained = RunDecode({"--explain", finders});
     EXPECT_NE(autoExplained.Out.find("\n  tried: exact locator: version 2-H: both copies of the "
                                      "format information lie more than 3 bits from a codeword\n"
-                                     "  tried: exact locator: on the scaled grid: the box of the "
-                                     "dark pixels rejected: サイズ異常: モジュール数が異常です\n"
                                      "  tried: anywhere locator: 3 finder patterns, 1 candidate, "
-                                     "none read\n  dropped: candidate at (40.0, 40.0)"),
+                                     "none read\n  tried: exact locator: on the scaled grid: the "
+                                     "box of the dark pixels rejected: サイズ異常: モジュール数が"
+                                     "異常です\n  dropped: candidate at (40.0, 40.0)"),
               std::string::npos)
         << autoExplained.Out;
     const json classicLine = JsonOf({"--json", "--classic", finders});
@@ -470,7 +470,7 @@ TEST(MultiSymbolCommandTest, APictureWithoutASymbolIsNoSymbolFoundInTheFullProfi
         EXPECT_EQ(explained.Exit, 3);
         EXPECT_NE(explained.Out.find("\n  tried: exact locator: the box of the dark pixels "
                                      "rejected: 形状異常: 縦横のサイズが異なります\n  tried: "
-                                     "exact locator: on the scaled grid: "),
+                                     "anywhere locator: "),
                   std::string::npos)
             << explained.Out;
         EXPECT_NE(explained.Out.find("  result: " + notFound + " ("), std::string::npos)

@@ -529,10 +529,10 @@ TEST(AnywhereReadTest, WhatNothingVerifiesIsNoSymbolOrADamagedSymbolInTheFullPro
             // exact one names the designed warning it held back.
             ASSERT_EQ(full.Tried.size(), 3u);
             EXPECT_EQ(full.Tried[0].Locator, LocatorKind::Exact);
-            EXPECT_EQ(full.Tried[1].Locator, LocatorKind::Exact);
-            EXPECT_TRUE(full.Tried[1].Outcome.starts_with("on the scaled grid: "))
-                << full.Tried[1].Outcome;
-            EXPECT_EQ(full.Tried[2].Locator, LocatorKind::Anywhere);
+            EXPECT_EQ(full.Tried[1].Locator, LocatorKind::Anywhere);
+            EXPECT_EQ(full.Tried[2].Locator, LocatorKind::Exact);
+            EXPECT_TRUE(full.Tried[2].Outcome.starts_with("on the scaled grid: "))
+                << full.Tried[2].Outcome;
             if (c.DesignedWarns) {
                 EXPECT_NE(full.Tried[0].Outcome.find(designed.Shown[0].Title + ": " +
                                                      designed.Shown[0].Text),
@@ -546,8 +546,8 @@ TEST(AnywhereReadTest, WhatNothingVerifiesIsNoSymbolOrADamagedSymbolInTheFullPro
                         << full.Dropped[0].Reason;
                 }
                 EXPECT_TRUE(full.FinderFound);
-                EXPECT_NE(full.Tried[2].Outcome.find("1 candidate, none read"), std::string::npos)
-                    << full.Tried[2].Outcome;
+                EXPECT_NE(full.Tried[1].Outcome.find("1 candidate, none read"), std::string::npos)
+                    << full.Tried[1].Outcome;
             }
             // The anywhere locator alone says in words whether anything was found.
             ReadOptions anywhere = correct ? FullCorrecting() : ReadOptions::Full();
