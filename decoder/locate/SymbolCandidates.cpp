@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <optional>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace velmira::decoder {
 
@@ -34,6 +36,13 @@ constexpr std::size_t kPurestShare = 10;
 constexpr double kPitchWeight = 4;
 // Runs of a timing pattern that damaged modules may have merged away: two modules' worth.
 constexpr int kMostMergedRuns = 4;
+// Half a finder, from its centre to its outer edge.
+constexpr double kHalfFinderModules = 3.5;
+// A run read from the picture's edge matches its modules within half a module and a pixel.
+constexpr double kRingTolerance = 0.5;
+constexpr double kRingPixels = 1;
+// The grey levels of a finder's centre and its light ring differ at least so much.
+constexpr int kFlatContrast = 32;
 // Candidates of a finder the picture's edge cuts, at most: each is tried only where nothing
 // else read its two finders.
 constexpr std::size_t kMostEdgeCandidates = 8;
@@ -366,9 +375,90 @@ std::vector<SymbolCandidate> GroupFinders(const std::vector<FinderPattern>& find
     return out;
 }
 
-std::vector<SymbolCandidate> EdgeCandidates(const std::vector<FinderPattern>& finders,
-                                            const std::vector<bool>& claimed,
+// The finder that the picture's edge cuts on the line through `f`'s centre towards the edge
+// (dx, dy), one of the four axis directions: read from the edge, what is left of a finder of
+// f's modules, up to its outer ring's far side, which a light module follows. Its centre lies
+// 3.5 modules back from there, on or past the edge. None where the line shows no such rest.
+std::optional<FinderPattern> CutFinderToward(const LuminanceGrid& lum, const FinderPattern& f,
+                                             int dx, int dy) {
+    const double module = f.Module();
+    const long long w = lum.Width();
+    const long long h = lum.Height();
+    const long long fx = static_cast<long long>(std::floor(f.X));
+    const long long fy = static_cast<long long>(std::floor(f.Y));
+    bool inside = false;
+    const int dark = PixelAt(lum, f.X, f.Y, inside);
+    const int light = PixelAt(lum, f.X + 2 * module, f.Y, inside);
+    if (!inside || std::abs(dark - light) < kFlatContrast) return std::nullopt;
+    const int threshold = (dark + light + 1) / 2;
+    const bool darkBelow = dark < light;
+    // From the edge towards f, up to f's own outer ring.
+    const long long reach = dx < 0 ? fx : dx > 0 ? w - 1 - fx : dy < 0 ? fy : h - 1 - fy;
+    const long long steps = reach - static_cast<long long>(std::ceil(kHalfFinderModules * module));
+    if (steps <= 0 || steps > static_cast<long long>((kLargestSymbol + 4) * module)) {
+        return std::nullopt;
+    }
+    std::vector<int> runs;
+    std::vector<bool> colours;  // true: the colour of f's centre
+    for (long long t = 0; t < steps && runs.size() < 6; ++t) {
+        const long long x = dx < 0 ? t : dx > 0 ? w - 1 - t : fx;
+        const long long y = dy < 0 ? t : dy > 0 ? h - 1 - t : fy;
+        const int v = lum.Row(y)[static_cast<std::size_t>(x)];
+        const bool like = (v < threshold) == darkBelow;
+        if (runs.empty() || colours.back() != like) {
+            runs.push_back(0);
+            colours.push_back(like);
+        }
+        ++runs.back();
+    }
+    const double slack = kRingTolerance * module + kRingPixels;
+    const auto about = [&](std::size_t k, double modules) {
+        return k < runs.size() && std::abs(runs[k] - modules * module) <= slack;
+    };
+    const auto atMost = [&](std::size_t k, double modules) {
+        return k < runs.size() && runs[k] <= modules * module + slack;
+    };
+    // Which run is the outer ring's far side: the edge cuts the outer ring, the light ring
+    // or the centre square.
+    std::optional<std::size_t> ring;
+    if (!runs.empty() && colours[0]) {
+        if (atMost(0, 1) && about(1, 1) && about(2, 3) && about(3, 1) && about(4, 1)) {
+            ring = 4;
+        } else if (atMost(0, 3) && about(1, 1) && about(2, 1)) {
+            ring = 2;
+        }
+    } else if (atMost(0, 1) && about(1, 3) && about(2, 1) && about(3, 1)) {
+        ring = 3;
+    }
+    if (!ring || *ring + 1 >= runs.size()) return std::nullopt;  // a light run must follow
+    long long end = 0;
+    for (std::size_t k = 0; k <= *ring; ++k)
+        end += runs[k];
+    const double back = static_cast<double>(end) - kHalfFinderModules * module;
+    FinderPattern cut = f;
+    cut.Rows = 0;
+    if (dx != 0) cut.X = dx < 0 ? back : static_cast<double>(w) - back;
+    if (dy != 0) cut.Y = dy < 0 ? back : static_cast<double>(h) - back;
+    return cut;
+}
+
+std::vector<SymbolCandidate> EdgeCandidates(const std::vector<FinderPattern>& found,
+                                            const std::vector<bool>& foundClaimed,
                                             const LuminanceGrid& luminance, int firstGroup) {
+    // The finders no group took, and beside them those the edge cuts on their lines.
+    std::vector<FinderPattern> finders = found;
+    std::vector<bool> claimed = foundClaimed;
+    for (std::size_t k = 0; k < found.size(); ++k) {
+        if (foundClaimed[k]) continue;
+        for (const auto& [dx, dy] :
+             {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
+            if (finders.size() - found.size() >= kMostEdgeCandidates) break;
+            if (const auto cut = CutFinderToward(luminance, found[k], dx, dy)) {
+                finders.push_back(*cut);
+                claimed.push_back(false);
+            }
+        }
+    }
     std::vector<FinderPattern> all = finders;
     std::vector<SymbolCandidate> out;
     const int n = static_cast<int>(finders.size());

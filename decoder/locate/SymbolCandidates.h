@@ -48,9 +48,10 @@ std::vector<SymbolCandidate> GroupFinders(const std::vector<FinderPattern>& find
 // Candidates of symbols cut by the picture's edge: two finders not claimed by a group, as
 // the two ends of a side or as the top-right and bottom-left ends of the diagonal, and the
 // third finder where a symbol would have it and the edge cuts its square (or leaves none of
-// it), taken at the pair's module size. Each gives the normal and the mirrored reading, one
-// group each from `firstGroup`, at most eight; the modules outside the picture are read light,
-// for correction to restore.
+// it), taken at the pair's module size. Where the edge cuts two finders, the second of the
+// pair is what is left of a finder on the line from the one found to the edge. Each gives the
+// normal and the mirrored reading, one group each from `firstGroup`, at most eight; the modules
+// outside the picture are read light, for correction to restore.
 std::vector<SymbolCandidate> EdgeCandidates(const std::vector<FinderPattern>& finders,
                                             const std::vector<bool>& claimed,
                                             const LuminanceGrid& luminance, int firstGroup);

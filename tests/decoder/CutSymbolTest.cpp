@@ -1,7 +1,7 @@
 // Symbols that the picture's edge cuts, as a screenshot's frame or a cropped photo leaves
-// them: where the edge cuts one finder and the modules lost lie within correction, the
-// symbol reads with correction, with libqrencode's text, and is marked as cut; without
-// correction, or where the edge cuts two finders, it is not read. Never is a text read wrong.
+// them: where the modules lost lie within correction, through one finder or two, the symbol
+// reads with correction, with libqrencode's text, and is marked as cut; without correction,
+// or beyond it, it is not read. Never is a text read wrong.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -112,16 +112,20 @@ TEST_P(CutSymbols, ReadWithCorrectionAndMarkedOrNotAtAll) {
 }
 
 // The edges that cut one finder: the symbol's own right and bottom sides wherever its turn
-// puts them; its left and top sides cut two.
+// puts them.
 INSTANTIATE_TEST_SUITE_P(
     OneFinderCut, CutSymbols,
     ::testing::Values(Cut{2, 'H', 0, Edge::Right, 3, true}, Cut{3, 'Q', 0, Edge::Bottom, 2, true},
                       Cut{5, 'H', 0, Edge::Right, 1, true}, Cut{7, 'Q', 0, Edge::Bottom, 3, true},
                       Cut{10, 'H', 0, Edge::Right, 2, true}, Cut{4, 'H', 90, Edge::Left, 2, true},
                       Cut{6, 'Q', 180, Edge::Top, 3, true}, Cut{8, 'H', 270, Edge::Top, 1, true}));
+// Its left and top sides cut two: the one finder left and the rest of a cut one on its row
+// or column place the symbol.
 INSTANTIATE_TEST_SUITE_P(TwoFindersCut, CutSymbols,
-                         ::testing::Values(Cut{3, 'H', 0, Edge::Left, 2, false},
-                                           Cut{5, 'H', 0, Edge::Top, 1, false}));
+                         ::testing::Values(Cut{3, 'H', 0, Edge::Left, 2, true},
+                                           Cut{5, 'H', 0, Edge::Top, 1, true},
+                                           Cut{6, 'H', 90, Edge::Right, 1, true},
+                                           Cut{4, 'Q', 180, Edge::Bottom, 3, true}));
 // Level L corrects 7 % of its codewords: a third of the modules gone is beyond it.
 INSTANTIATE_TEST_SUITE_P(BeyondCorrection, CutSymbols,
                          ::testing::Values(Cut{2, 'L', 0, Edge::Right, 6, false},
