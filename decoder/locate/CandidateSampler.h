@@ -19,7 +19,8 @@ std::array<PicturePoint, 4> CandidateCorners(const SymbolCandidate& candidate, i
 // centres (module 3 of rows and columns 3 and modules - 4); a module is the pixel at its centre
 // or, for modules of 4 pixels or more, the majority of the 3 × 3 pixels round it, and for
 // modules under 2 pixels the grey level at the centre weighed from the four pixels round it,
-// on the candidate's own threshold and reflectance. A module outside the picture is light. A count
+// pushed away from its four neighbours' mean against the blur of a smoothed resize; on the
+// candidate's own threshold and reflectance. A module outside the picture is light. A count
 // that is no symbol size from version 1 to 40 is an Index error.
 void SampleCandidate(const LuminanceGrid& luminance, const SymbolCandidate& candidate, int modules,
                      Grid2D<std::int16_t>& grid);
