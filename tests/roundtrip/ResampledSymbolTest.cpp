@@ -83,5 +83,24 @@ TEST(ResampledSymbols, ReadByDefaultOrNotAtAllNeverWrong) {
     ::testing::Test::RecordProperty("read by default", read);
 }
 
+TEST(ResampledSymbols, AreaSampledModulesUnderTwoPixelsRead) {
+    // Each pixel the share of it that dark modules cover, as a box-filtered resize leaves a
+    // symbol: grey edges, sharper than a bilinear or bicubic resize's, which the sampler's
+    // push against blur must not overshoot. From 1.4 px every one reads; below, each reads
+    // right or not at all.
+    for (const double pitch : {1.2, 1.25, 1.33, 1.4, 1.5, 1.75}) {
+        for (const int version : {1, 2, 4, 6, 10}) {
+            SCOPED_TRACE(::testing::Message() << "version " << version << " at " << pitch);
+            const std::string text = "AREA " + std::to_string(version);
+            const Symbol symbol = *EncodeString(text, version, 'M');
+            Placement at = Framed(pitch, 4);
+            at.Sample = Sampling::Area;
+            const Outcome o = Read(DrawSymbol(symbol, at), ReadOptions::Full());
+            EXPECT_EQ(o.Verified.value_or(pitch < 1.4 ? text : "(not read)"), text);
+            EXPECT_FALSE(o.Rejected);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velmira::testing
