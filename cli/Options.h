@@ -28,6 +28,7 @@ struct Options {
     bool Escape = false;             // control characters escaped even off a terminal
     bool Quiet = false;              // no warnings and no progress line on stderr
     bool WithFilename = false;       // each line of text led by "FILE: "
+    bool Join = false;               // Structured Append messages put together over the batch
     std::string AnnotateDir;         // where the annotated pictures go; empty for none
     std::vector<std::string> Files;  // "-" is standard input; a directory is walked
     // The pages of each PDF or SVG read, from 1, as ranges [first, last]; none: every page.
@@ -51,7 +52,7 @@ struct Options {
         std::optional<decoder::ReadOptions::Locate> Locator;  // --locate
         std::optional<decoder::ByteEncoding> Bytes;           // --byte-encoding
         bool FollowEci = false;                               // --eci
-        bool Correct = false;                                 // --correct
+        std::optional<bool> Correct;                          // --correct, --no-correct
         bool Scaled = false;                                  // --scaled
     };
     ReadChoices Chosen;

@@ -126,9 +126,19 @@ stops there with result -1</source>
     </message>
     <message>
         <source>correct the symbol with its own error correction before
-decoding; a symbol damaged beyond correction is an error</source>
-        <translation>読み取る前に、シンボル自身の誤り訂正符号で訂正する。
-訂正しきれないほど損傷したシンボルはエラーになる</translation>
+decoding (the full profile's default); a symbol damaged
+beyond correction is an error</source>
+        <translation>読み取る前に、シンボル自身の誤り訂正符号で訂正する
+（full プロファイルの既定）。訂正しきれないほど損傷した
+シンボルはエラーになる</translation>
+    </message>
+    <message>
+        <source>correct nothing: a read that is not intact is an error,
+its text unverified (--classic corrects nothing unless
+asked, and prints such a text with a warning)</source>
+        <translation>訂正しない: 誤り訂正符号と一致しない読み取りはエラーになり、
+その文字列は未検証となる（--classic は指定しない限り訂正せず、
+そうした文字列を警告付きで出力する）</translation>
     </message>
     <message>
         <source>let the exact locator read symbols whose modules are not
@@ -141,6 +151,17 @@ from about 1.2 px</source>
         <source>exit 1 also when a read stops at an unsupported mode</source>
         <translation>未対応のモードで止まった読み取りでも、終了
 ステータスを 1 にする</translation>
+    </message>
+    <message>
+        <source>put the symbols of each Structured Append message read in
+the FILEs together in the order of their sequence, and
+print the message once, when every part was read and its
+parity holds; a message short of a part or whose parity
+fails is an error</source>
+        <translation>FILE で読んだ構造的連接のメッセージごとに、シンボルを
+順番どおりにつなぎ、すべての部分が読めてパリティが
+合うときにメッセージを 1 度だけ出力する。部分が欠けた
+メッセージやパリティが合わないメッセージはエラー</translation>
     </message>
     <message>
         <source>print a short report per FILE (format, blocks, segments)
@@ -198,27 +219,34 @@ FILE が '-' のときは標準入力から読みます。FILE がディレク�
 </translation>
     </message>
     <message>
-        <source>Every read is checked against the symbol's own error correction; a read that
-is not intact gets a warning on standard error. It corrects nothing unless
-asked (--correct). No picture file over 1 GiB is read.
+        <source>Every read is checked against the symbol's own error correction, which corrects
+it (--no-correct: never); a corrected read gets a warning on standard error,
+and a symbol damaged beyond correction prints no text: its message goes to
+standard error, and --json keeps its text apart as unverifiedText. --classic
+corrects nothing unless asked (--correct) and prints a read that is not intact
+with a warning. No picture file over 1 GiB is read.
 </source>
-        <translation>読み取りはすべてシンボル自身の誤り訂正符号と照合し、一致しない読み取りには
-標準エラー出力に警告を出します。指定しない限り（--correct）訂正はしません。
-1 GiB を超える画像ファイルは読みません。
+        <translation>読み取りはすべてシンボル自身の誤り訂正符号と照合し、その符号で訂正します
+（--no-correct では訂正しません）。訂正した読み取りには標準エラー出力に警告を出し、
+訂正しきれないほど損傷したシンボルの文字列は出力しません。そのメッセージは
+標準エラー出力に出し、--json はその文字列を unverifiedText として別に残します。
+--classic は指定しない限り（--correct）訂正せず、一致しない読み取りを警告付きで
+出力します。1 GiB を超える画像ファイルは読みません。
 </translation>
     </message>
     <message>
-        <source>Exit status: 0 when every FILE was decoded and every read is intact, with
---correct also when correction repaired every damaged symbol; 1 when a read
-is not intact (with --strict, also when one stops at an unsupported mode), a
-FILE was rejected or failed, a directory or LIST held no picture, or output
-could not be written; 2 for a usage error; 3 when no FILE held a symbol that
-could be found and nothing else went wrong.
+        <source>Exit status: 0 when every FILE was decoded and every read is intact or
+corrected; 1 when a read is damaged beyond correction or, with --no-correct or
+--classic, not intact (with --strict, also when one stops at an unsupported
+mode), a FILE was rejected or failed, a directory or LIST held no picture, or
+output could not be written; 2 for a usage error; 3 when no FILE held a symbol
+that could be found and nothing else went wrong.
 </source>
         <translation>終了ステータス:
-  0  すべての FILE を読み取り、どの読み取りも誤り訂正符号と一致した
-     （--correct では、損傷したシンボルをすべて訂正できたときも）
-  1  一致しない読み取りがあった（--strict では、未対応のモードで止まった
+  0  すべての FILE を読み取り、どの読み取りも誤り訂正符号と一致したか
+     訂正できた
+  1  訂正しきれないほど損傷した読み取りがあった（--no-correct と --classic
+     では、一致しない読み取りも。--strict では、未対応のモードで止まった
      読み取りも）、FILE が拒否されたか失敗した、ディレクトリや LIST に
      画像がなかった、または出力を書き込めなかった
   2  使い方の誤り
@@ -404,6 +432,14 @@ could be found and nothing else went wrong.
     <message>
         <source>a QR Code symbol was found but it is damaged beyond correction</source>
         <translation>QR コードのシンボルは見つかりましたが、訂正できないほど損傷しています</translation>
+    </message>
+    <message>
+        <source>part %1 of %2 of a Structured Append message (parity %3)</source>
+        <translation>構造的連接のメッセージの %2 個中 %1 番目の部分（パリティ %3）</translation>
+    </message>
+    <message>
+        <source>symbol %1: %2</source>
+        <translation>シンボル %1: %2</translation>
     </message>
 </context>
 <context>
@@ -741,6 +777,41 @@ could be found and nothing else went wrong.
     <message>
         <source>the SVG nests its elements too deeply for Qt's renderer (%1 levels, of at most %2); saved with fewer nested groups, or as a PDF, it can be read</source>
         <translation>SVG の要素の入れ子が Qt のレンダラーには深すぎます（%1 階層、上限は %2）。入れ子のグループを減らして保存するか、PDF にすれば読めます</translation>
+    </message>
+</context>
+<context>
+    <name>Join</name>
+    <message>
+        <source>symbol %1</source>
+        <translation>シンボル %1</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%2 個中 %1 番目</translation>
+    </message>
+    <message>
+        <source>two different symbols are part %1</source>
+        <translation>部分 %1 に異なる 2 つのシンボルがあります</translation>
+    </message>
+    <message>
+        <source>part %1 of %2 was not read</source>
+        <translation>%2 個中の部分 %1 を読めませんでした</translation>
+    </message>
+    <message>
+        <source>parts %1 of %2 were not read</source>
+        <translation>%2 個中の部分 %1 を読めませんでした</translation>
+    </message>
+    <message>
+        <source>its parity does not hold (its data give %1)</source>
+        <translation>パリティが合いません（データからは %1）</translation>
+    </message>
+    <message>
+        <source>Structured Append message of %1 symbols (parity %2): %3; read: %4</source>
+        <translation>シンボル %1 個の構造的連接のメッセージ（パリティ %2）: %3。読めた部分: %4</translation>
+    </message>
+    <message>
+        <source>%1 Structured Append symbols past the first %2 were not joined</source>
+        <translation>最初の %2 個を超えた構造的連接のシンボル %1 個はつなぎませんでした</translation>
     </message>
 </context>
 <context>

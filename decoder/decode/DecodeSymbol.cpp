@@ -44,11 +44,47 @@ SymbolRead ReadOfContext(const DecodeContext& c, std::int16_t result) {
     r.Segments = c.Segments;
     r.BytesReadIn = c.BytesReadIn;
     r.UnknownEci = c.UnknownEci;
+    r.Append = c.Append;
     r.ModulePitchX = c.ModulePitchX;
     r.ModulePitchY = c.ModulePitchY;
     r.SampledModules = c.SampledModules;
     return r;
 }
+
+bool RefusedCodewords(const DecodeError& error) {
+    return error.Kind() == DecodeErrorKind::Damaged &&
+           error.Stage() == DecodeStage::CorrectCodewords;
+}
+
+std::optional<SymbolRead> UnverifiedReadOfContext(DecodeContext& c) {
+    // CorrectCodewords refuses before it changes a codeword: the stream is the symbol's as
+    // sampled.
+    std::int16_t result = 0;
+    try {
+        InStage(DecodeStage::BuildBitStream, [&] { BuildBitStream(c); });
+        result = InStage(DecodeStage::DecodeSegments, [&] { return DecodeSegments(c).Value(); });
+    } catch (const DecodeError&) {
+        return std::nullopt;
+    }
+    SymbolRead r = ReadOfContext(c, result);
+    MarkUnverified(r);
+    return r;
+}
+
+namespace {
+
+// Where the symbol lies and how it was found, from its sample.
+void PlaceRead(SymbolRead& r, const SampledSymbol& symbol) {
+    r.Type = symbol.Type;
+    r.Corners = symbol.Corners;
+    r.Orientation = symbol.Orientation;
+    r.Mirrored = symbol.Mirrored;
+    r.Reversed = symbol.Reversed;
+    r.Locator = symbol.Locator;
+    r.Sampling = symbol.Sampling;
+}
+
+}  // namespace
 
 DecodeWorkspace::DecodeWorkspace() : stages_(std::make_unique<DecodeContext>()) {}
 
@@ -78,18 +114,17 @@ DecodeResult DecodeSymbol(const SampledSymbol& symbol, const DecodeSettings& set
     try {
         result = DecodeSampledModules(c, settings.Correct, settings.TrustedFormat);
     } catch (const DecodeError& e) {
-        SymbolFailure failure{e, c.Version.Value(), std::nullopt, c.Integrity};
+        SymbolFailure failure{e, c.Version.Value(), std::nullopt, c.Integrity, std::nullopt};
         if (!c.EcLevel.empty()) failure.EcLevel = LevelOfName(c.EcLevel);
+        if (settings.Correct && RefusedCodewords(e)) {
+            failure.Unverified = UnverifiedReadOfContext(c);
+            if (failure.Unverified) PlaceRead(*failure.Unverified, symbol);
+        }
         return failure;
     }
     SymbolRead r = ReadOfContext(c, result);
-    r.Type = symbol.Type;
-    r.Corners = symbol.Corners;
-    r.Orientation = symbol.Orientation;
-    r.Mirrored = symbol.Mirrored;
-    r.Reversed = symbol.Reversed;
-    r.Locator = symbol.Locator;
-    r.Sampling = symbol.Sampling;
+    r.State = StateOf(r.Integrity, settings.Correct);
+    PlaceRead(r, symbol);
     return r;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "decoder/SymbolRead.h"
@@ -16,6 +17,9 @@ struct PictureReading {
     bool FinderFound = false;         // a read was made, or three finder patterns lay as a symbol's
     std::vector<FinderSeen> Finders;  // every finder pattern the anywhere locator found
     LuminanceGrid Luminance;          // grey levels, (x, y) from the top left; anywhere only
+    // The full profile read nothing verified, and a symbol damaged beyond correction (or, with
+    // correction off, damaged) decodes as it was sampled: that read, its text unverified.
+    std::optional<SymbolRead> Unverified;
 
     // Forgets the last picture's reading; the grey levels' memory is kept for the next.
     void Clear() {
@@ -24,6 +28,7 @@ struct PictureReading {
         Tried.clear();
         FinderFound = false;
         Finders.clear();
+        Unverified.reset();
     }
 };
 

@@ -158,12 +158,15 @@ TEST(MultiSymbolCommandTest, JsonDescribesEverySymbolOfThePage) {
             {"maskPattern", d.Encoded.FormatMask},
             {"byteEncoding", byteEncodings[k]},
             {"eci", nullptr},
+            {"structuredAppend", nullptr},
             {"sampling", "anywhere"},
             {"orientation", 0},
             {"reflectance", "normal"},
             {"mirrored", false},
             {"cutByEdge", false},
             {"locator", "anywhere"},
+            {"verification", "intact"},
+            {"unverifiedText", nullptr},
         };
         for (const Key& key : keys)
             EXPECT_EQ(s[key.Name], key.Want) << key.Name;
@@ -519,9 +522,15 @@ TEST(MultiSymbolCommandTest, ExplainListsEverySymbolAndTheDroppedCandidates) {
         << run.Out;
     EXPECT_NE(run.Out.find("  dropped: candidate at (250"), std::string::npos) << run.Out;
     EXPECT_NE(run.Out.find("version 2-L"), std::string::npos) << run.Out;
-    EXPECT_NE(run.Out.find("not codewords"), std::string::npos) << run.Out;
+    // Corrected by default, the damaged one is beyond correction; read as it stands, its
+    // blocks are no codewords. Its text shows neither way.
+    EXPECT_NE(run.Out.find("block 1 of 1 beyond correction"), std::string::npos) << run.Out;
     EXPECT_NE(run.Out.find("  result: decoded: " + good.Text + "\n"), std::string::npos) << run.Out;
     EXPECT_EQ(run.Out.find(damaged.Text), std::string::npos) << run.Out;
+    const RunResult asItStands = RunDecode({"--explain", "--no-correct", path});
+    EXPECT_EQ(asItStands.Exit, 0) << asItStands.Err;
+    EXPECT_NE(asItStands.Out.find("not codewords"), std::string::npos) << asItStands.Out;
+    EXPECT_EQ(asItStands.Out.find(damaged.Text), std::string::npos) << asItStands.Out;
 
     const ScratchDir pageDir;
     const std::string page = pageDir.Write("page.bmp", ThreeSymbolPage().Bmp);

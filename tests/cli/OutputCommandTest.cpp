@@ -20,6 +20,7 @@
 #include "tests/support/DrawSymbol.h"
 #include "tests/support/PageDrawing.h"
 #include "tests/support/SymbolFactory.h"
+#include "tests/support/ZintSymbols.h"
 
 namespace velmira::cli {
 namespace {
@@ -109,8 +110,18 @@ TEST(OutputCommandTest, MessagesSpeakTheLanguageOfTheLocale) {
          {blank},
          Told(blank, "no QR Code symbol found"),
          Told(blank, "QR コードのシンボルが見つかりません")},
-        {"a warning",
+        {"a corrected read's warning",
          {damaged},
+         Told(damaged, "warning: 1 of 26 codewords damaged and corrected"),
+         Told(damaged, "警告: 26 個中 1 個のコードワードが損傷していたので訂正しました")},
+        {"a damaged read without correction, which prints no text",
+         {"--no-correct", damaged},
+         Told(damaged, "a QR Code symbol was found but it is damaged; --correct may read it"),
+         Told(damaged,
+              "QR コードのシンボルは見つかりましたが、損傷しています。--correct "
+              "で読める可能性があります")},
+        {"a warning as designed",
+         {"--classic", damaged},
          Told(damaged,
               "warning: 1 of 26 codewords damaged (correctable); the text may be wrong; "
               "--correct reads it corrected"),
@@ -497,9 +508,18 @@ TEST(OutputCommandTest, TheManualNamesEveryJsonKey) {
         ASSERT_EQ(testing::Lines(run.Out).size(), 1u) << run.Out << run.Err;
         CollectKeys(json::parse(run.Out), keys);
     }
+    // A Structured Append message of which one part is read: each file's line, then the
+    // message's record.
+    const std::string part = dir.Path() + "/part.png";
+    ASSERT_TRUE(testing::WriteStructuredAppendPng(part, 1, 2, 0, "part"));
+    const RunResult joined = RunDecode({"--json", "--join", part});
+    ASSERT_EQ(testing::Lines(joined.Out).size(), 2u) << joined.Out << joined.Err;
+    for (const std::string& line : testing::Lines(joined.Out))
+        CollectKeys(json::parse(line), keys);
     // Each kind was met: a version information, several symbols, an unsupported mode, a failed
-    // annotation, a file name that is not UTF-8.
-    for (const char* met : {"agree", "symbols", "indicator", "annotationError", "fileBytes"})
+    // annotation, a file name that is not UTF-8, a Structured Append part and its message.
+    for (const char* met : {"agree", "symbols", "indicator", "annotationError", "fileBytes",
+                            "parity", "joined", "computedParity"})
         EXPECT_EQ(keys.count(met), 1u) << met;
     const std::set<std::string> named = ManualJsonWords();
     ASSERT_FALSE(named.empty()) << "no JSON section in " << VELMIRA_DECODE_MANUAL;

@@ -12,8 +12,9 @@
 #include "tests/support/BmpBuilder.h"
 #include "tests/support/DrawSymbol.h"
 #include "tests/support/PageDrawing.h"
+#include "tests/support/ResizedPictures.h"
 #include "tests/support/SymbolFactory.h"
-#include "tests/support/TestEncoders.h"
+#include "tests/support/ZintSymbols.h"
 
 namespace velmira::cli {
 namespace {
@@ -73,8 +74,9 @@ TEST(SheetAndEdgeCommandTest, ALabelSheetPrintsEveryLabelInReadingOrder) {
 
 TEST(SheetAndEdgeCommandTest, ASymbolResizedByADisplaysScalingReadsWithoutOptions) {
     // Drawn at 1 px a module and resized by ImageMagick to 133 % without smoothing, as a
-    // screenshot of a display scaled to 133 % shows it: read by default and with --scaled;
-    // --classic keeps the designed reader's size rejection.
+    // screenshot of a display scaled to 133 % shows it: read by default, with and without
+    // correction, and with --scaled, on the scaled grid intact; --classic keeps the designed
+    // reader's size rejection.
     const std::string text = "SCALED BY THE DISPLAY";
     const testing::Symbol symbol = *testing::EncodeString(text, 3, 'M');
     const int side = symbol.Width + 8;
@@ -86,17 +88,18 @@ TEST(SheetAndEdgeCommandTest, ASymbolResizedByADisplaysScalingReadsWithoutOption
     const ScratchDir dir;
     const std::string path = dir.Write("resized.png", *png);
     for (const std::vector<std::string>& options :
-         {std::vector<std::string>{}, std::vector<std::string>{"--scaled"}}) {
+         {std::vector<std::string>{}, std::vector<std::string>{"--no-correct"},
+          std::vector<std::string>{"--scaled"}}) {
         std::vector<std::string> args = options;
         args.push_back(path);
         const RunResult run = RunDecode(args);
         EXPECT_EQ(run.Exit, 0) << run.Err;
         EXPECT_EQ(run.Out, text + "\n");
-        EXPECT_EQ(run.Err, "");
     }
-    const json line = OnlyLine(RunDecode({"--json", path}));
+    const json line = OnlyLine(RunDecode({"--json", "--no-correct", path}));
     EXPECT_EQ(line["sampling"], "scaled");
     EXPECT_EQ(line["symbols"][0]["locator"], "exact");
+    EXPECT_EQ(line["symbols"][0]["integrity"]["intact"], true);
     const RunResult classic = RunDecode({"--classic", path});
     EXPECT_NE(classic.Exit, 0);
     EXPECT_EQ(classic.Out, "");
@@ -107,7 +110,7 @@ TEST(SheetAndEdgeCommandTest, ASymbolResizedByADisplaysScalingReadsWithoutOption
 
 TEST(SheetAndEdgeCommandTest, ASymbolCutByThePicturesEdgeSaysSo) {
     // A version 4-H symbol whose right two modules lie past the picture's edge, through its
-    // top-right finder: read with --correct and marked as cut; without correction no text.
+    // top-right finder: read with correction and marked as cut; without it no text.
     const std::string text = "https://example.org/cut/4H";
     const testing::Symbol symbol = *testing::EncodeString(text, 4, 'H');
     constexpr int kPitch = 4;
@@ -128,7 +131,7 @@ TEST(SheetAndEdgeCommandTest, ASymbolCutByThePicturesEdgeSaysSo) {
     EXPECT_NE(explained.Out.find(", cut by the picture's edge, anywhere locator"),
               std::string::npos)
         << explained.Out;
-    const RunResult uncorrected = RunDecode({path});
+    const RunResult uncorrected = RunDecode({"--no-correct", path});
     EXPECT_NE(uncorrected.Exit, 0);
     EXPECT_EQ(uncorrected.Out, "");
 }

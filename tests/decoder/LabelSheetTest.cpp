@@ -17,7 +17,7 @@
 #include "tests/decoder/DecoderTestSupport.h"
 #include "tests/support/DrawSymbol.h"
 #include "tests/support/PageDrawing.h"
-#include "tests/support/TestEncoders.h"
+#include "tests/support/ZintSymbols.h"
 
 namespace velmira::decoder {
 namespace {

@@ -14,8 +14,8 @@
 #include "decoder/ModuleAnalyzeImage.h"
 #include "picture/QtPicture.h"
 #include "tests/support/DrawSymbol.h"
+#include "tests/support/ResizedPictures.h"
 #include "tests/support/SymbolFactory.h"
-#include "tests/support/TestEncoders.h"
 
 namespace velmira::testing {
 namespace {
@@ -23,8 +23,8 @@ namespace {
 using decoder::ModuleAnalyzeImage;
 using decoder::ReadOptions;
 
-// What one read gave: the text of a read that verified, and whether the designed warning was
-// shown or the designed rejection given.
+// What one read gave: the text of a read that verified, intact or corrected, and whether the
+// designed warning was shown or the designed rejection given.
 struct Outcome {
     std::optional<std::string> Verified;
     bool Rejected = false;
@@ -37,7 +37,7 @@ Outcome Read(const std::vector<std::uint8_t>& bmp, const ReadOptions& options) {
     try {
         out.Rejected = reader.AnalyzeBitmap(bmp) == decoder::kResultRejected;
         for (const decoder::SymbolRead& r : reader.Reading().Reads) {
-            if (r.Integrity.Intact) out.Verified = r.DecodedText;
+            if (r.State != decoder::ReadState::Damaged) out.Verified = r.DecodedText;
         }
     } catch (const decoder::DecodeError&) {
     }
