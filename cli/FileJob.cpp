@@ -72,6 +72,7 @@ SymbolOutcome SymbolOutcomeOf(const decoder::SymbolRead& read) {
     s.Orientation = read.Orientation;
     s.Reversed = read.Reversed;
     s.Mirrored = read.Mirrored;
+    s.CutByEdge = read.CutByEdge;
     s.Locator = read.Locator;
     s.State = read.State;
     return s;

@@ -86,6 +86,7 @@ struct SymbolOutcome {
     int Orientation = 0;               // 0, 90, 180 or 270 degrees clockwise
     bool Reversed = false;             // light modules on dark
     bool Mirrored = false;
+    bool CutByEdge = false;  // part of it lies past the picture's edge
     decoder::LocatorKind Locator = decoder::LocatorKind::Exact;
     decoder::ReadState State = decoder::ReadState::Intact;
     // A document's symbol: its page from 1, its corners in the page's own units (PDF points

@@ -155,6 +155,7 @@ Json SymbolJson(const SymbolOutcome& s) {
     json["orientation"] = s.Orientation;
     json["reflectance"] = s.Reversed ? "reversed" : "normal";
     json["mirrored"] = s.Mirrored;
+    json["cutByEdge"] = s.CutByEdge;
     json["locator"] = std::string(decoder::LocatorName(s.Locator));
     json["verification"] = std::string(decoder::ReadStateName(s.State));
     json["unverifiedText"] = nullptr;  // a symbol listed is verified

@@ -44,6 +44,13 @@ std::vector<std::unique_ptr<Locator>> LocatorsFor(const ReadOptions& options) {
         }
     }
     locators.push_back(std::make_unique<AnywhereSymbolLocator>());
+    // The full profile tries every sampler it has: a lone symbol drawn at 1 px a module and
+    // resized by a display's scaling reads on the scaled grid where neither the exact grid
+    // nor the finders' verified anything.
+    if (options.Locator == ReadOptions::Locate::Auto && options.Sampler == Sampling::Exact &&
+        options.Outcomes == ReadOptions::Profile::Full) {
+        locators.push_back(std::make_unique<ScaledSymbolLocator>(true));
+    }
     return locators;
 }
 
@@ -106,6 +113,17 @@ std::string StoppedReason(const SymbolFailure& f, bool correct) {
 std::string UnverifiedReason(const SymbolRead& r) {
     return SymbolName(r.Version, r.EcLevel) + ", mask " + std::to_string(r.MaskPattern) + ": " +
            DamageOf(r.Integrity);
+}
+
+// Whether a symbol's corners lie past the picture's edge by more than half a module: the
+// rounding of a symbol drawn against the edge stays within that.
+bool PastTheEdge(const SymbolRead& r, const DecodeContext& picture) {
+    const double width = picture.ImageWidth.Value();
+    const double height = picture.ImageHeight.Value();
+    const double slack = std::max(r.ModulePitchX, r.ModulePitchY) / 2;
+    return std::ranges::any_of(r.Corners, [&](const PicturePoint& p) {
+        return p.X < -slack || p.Y < -slack || p.X > width + slack || p.Y > height + slack;
+    });
 }
 
 // Reading order: top to bottom, then left to right, by each symbol's own top-left corner;
@@ -179,6 +197,7 @@ void ReadCandidates(Locator& locator, LocatorPicture& picture, const DecodeSetti
                 // correction, every block corrected (CorrectCodewords and
                 // CorrectFormatInformation refuse anything less).
                 if (read->State != ReadState::Damaged) {
+                    read->CutByEdge = PastTheEdge(*read, picture.Binarized);
                     out.Reads.push_back(std::move(*read));
                     lastRead = group;
                     drop.reset();

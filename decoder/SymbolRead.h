@@ -91,6 +91,9 @@ struct SymbolRead {
     bool Mirrored = false;  // seen from behind: its rows run the other way round
     bool Reversed = false;  // light modules on dark (reflectance reversal)
     LocatorKind Locator = LocatorKind::Exact;
+    // Part of the symbol lies past the picture's edge: its modules there were read light and
+    // the read holds only because correction restored them.
+    bool CutByEdge = false;
     // The modules as sampled, (column, row) in the symbol's own orientation, 1 dark, 0 light.
     Grid2D<std::int16_t> SampledModules;
     ReadState State = ReadState::Intact;

@@ -31,7 +31,18 @@ std::size_t AnywhereSymbolLocator::Find(LocatorPicture& picture) {
         for (const FinderPattern& f : finders)
             reading.Finders.push_back(FinderSeen{PicturePoint{f.X, f.Y}, f.Module()});
         reading.FindersSearched = true;
-        return GroupFinders(finders, reading.Luminance);
+        std::vector<SymbolCandidate> grouped = GroupFinders(finders, reading.Luminance);
+        // Then the symbols the picture's edge cuts, of the finders no group took.
+        std::vector<bool> claimed(finders.size(), false);
+        for (const SymbolCandidate& c : grouped) {
+            for (const int f : c.Finders)
+                claimed[static_cast<std::size_t>(f)] = true;
+        }
+        const int groups = grouped.empty() ? 0 : grouped.back().Group + 1;
+        std::vector<SymbolCandidate> cut =
+            EdgeCandidates(finders, claimed, reading.Luminance, groups);
+        grouped.insert(grouped.end(), cut.begin(), cut.end());
+        return grouped;
     });
     picture.LuminanceRead = false;  // the blocks are spent
     reading.FinderFound = !candidates_.empty();

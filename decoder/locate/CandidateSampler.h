@@ -29,7 +29,9 @@ std::array<PicturePoint, 4> CandidateCorners(const SymbolCandidate& candidate, i
 // the symbol's own orientation, 1 for a dark module and 0 for a light one, so that the stages
 // after sampling read it as an upright symbol. Module centres are placed between the finder
 // centres (module 3 of rows and columns 3 and modules - 4); a module is the pixel at its centre
-// or, for modules of 4 pixels or more, the majority of the 3 × 3 pixels round it, on the
+// or, for modules of 4 pixels or more, the majority of the 3 × 3 pixels round it, and for
+// modules under 2 pixels the grey level at the centre weighed from the four pixels round it,
+// pushed away from its four neighbours' mean against the blur of a smoothed resize; on the
 // candidate's own threshold and reflectance. A module outside the picture is light. A count
 // that is no symbol size from version 1 to 40 is an Index error.
 void SampleCandidate(const LuminanceGrid& luminance, const SymbolCandidate& candidate, int modules,

@@ -163,6 +163,7 @@ TEST(MultiSymbolCommandTest, JsonDescribesEverySymbolOfThePage) {
             {"orientation", 0},
             {"reflectance", "normal"},
             {"mirrored", false},
+            {"cutByEdge", false},
             {"locator", "anywhere"},
             {"verification", "intact"},
             {"unverifiedText", nullptr},
@@ -426,7 +427,9 @@ TEST(MultiSymbolCommandTest, NothingReadIsSaidInAPersonsWords) {
     EXPECT_NE(autoExplained.Out.find("\n  tried: exact locator: version 2-H: both copies of the "
                                      "format information lie more than 3 bits from a codeword\n"
                                      "  tried: anywhere locator: 3 finder patterns, 1 candidate, "
-                                     "none read\n  dropped: candidate at (40.0, 40.0)"),
+                                     "none read\n  tried: exact locator: on the scaled grid: the "
+                                     "box of the dark pixels rejected: サイズ異常: モジュール数が"
+                                     "異常です\n  dropped: candidate at (40.0, 40.0)"),
               std::string::npos)
         << autoExplained.Out;
     const json classicLine = JsonOf({"--json", "--classic", finders});
