@@ -18,6 +18,7 @@
 #include "decoder/locate/LuminanceReader.h"
 #include "decoder/locate/ScaledSymbolLocator.h"
 #include "decoder/locate/SymbolLocator.h"
+#include "decoder/locate/photo/PhotoSymbolLocator.h"
 
 namespace velmira::decoder {
 
@@ -43,6 +44,10 @@ std::vector<std::unique_ptr<Locator>> LocatorsFor(const ReadOptions& options) {
         }
     }
     locators.push_back(std::make_unique<AnywhereSymbolLocator>());
+    // Symbols at any angle or under a perspective, last: only where nothing above verified.
+    if (options.Outcomes == ReadOptions::Profile::Full) {
+        locators.push_back(std::make_unique<PhotoSymbolLocator>());
+    }
     return locators;
 }
 

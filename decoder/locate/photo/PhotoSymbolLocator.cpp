@@ -1,0 +1,250 @@
+#include "decoder/locate/photo/PhotoSymbolLocator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "decoder/geometry/SymbolSize.h"
+#include "decoder/locate/CandidateGrid.h"
+
+namespace velmira::decoder {
+
+namespace {
+
+// Triples sampled at most: each gives a group of candidates.
+constexpr std::size_t kMostTriples = 8;
+// Finder centres sit on module 3 of their row and column, 3.5 module units from the corner.
+constexpr double kFinderCentre = 3.5;
+// The bottom-right alignment pattern's centre lies this far in from the far corner.
+constexpr double kAlignmentInset = 6.5;
+// The finders' sizes may tell the depth of their corners apart by this factor at most.
+constexpr double kDepthRatio = 1.6;
+// Below this contrast between a finder's rings nothing is taken as a symbol's.
+constexpr double kLeastContrast = 16;
+
+constexpr std::array<PhotoSymbolLocator::GridKind, 2> kGrids = {
+    PhotoSymbolLocator::GridKind::Perspective, PhotoSymbolLocator::GridKind::Affine};
+constexpr std::array<ModuleThreshold, 3> kThresholds = {
+    ModuleThreshold::LocalMean, ModuleThreshold::LocalMidrange, ModuleThreshold::Global};
+
+int NearestSize(double modules) {
+    const double versions = std::round((modules - kSmallestSymbol) / kModulesPerVersion);
+    return SizeOfVersion(std::clamp(static_cast<int>(versions), 0, 39) + 1);
+}
+
+// The picture point of the symbol's own bottom-right finder place (which holds no finder),
+// completing the other three. A plane seen under a perspective keeps the parallelogram only
+// in homogeneous coordinates: each finder weighted by its depth, which its module size gives
+// (nearer is larger), as w x of a projective transform is affine in the symbol's coordinates.
+PicturePoint FourthCorner(const FinderTriple& t, PhotoSymbolLocator::GridKind kind) {
+    double wr = 1;
+    double wb = 1;
+    if (kind == PhotoSymbolLocator::GridKind::Perspective) {
+        wr = std::clamp(t.ModuleTopLeft / t.ModuleTopRight, 1 / kDepthRatio, kDepthRatio);
+        wb = std::clamp(t.ModuleTopLeft / t.ModuleBottomLeft, 1 / kDepthRatio, kDepthRatio);
+    }
+    const double w = wr + wb - 1;
+    return {(wr * t.TopRight.X + wb * t.BottomLeft.X - t.TopLeft.X) / w,
+            (wr * t.TopRight.Y + wb * t.BottomLeft.Y - t.TopLeft.Y) / w};
+}
+
+std::optional<Homography> FinderHomography(const FinderTriple& t, int n,
+                                           PhotoSymbolLocator::GridKind kind) {
+    const double far = n - kFinderCentre;
+    return Homography::Through(
+        {PicturePoint{kFinderCentre, kFinderCentre}, PicturePoint{far, kFinderCentre},
+         PicturePoint{far, far}, PicturePoint{kFinderCentre, far}},
+        {t.TopLeft, t.TopRight, FourthCorner(t, kind), t.BottomLeft});
+}
+
+// How much lighter a finder's light ring is than its centre square, on the grid.
+double FinderContrast(const LuminanceGrid& lum, const PerspectiveGrid& grid, bool reversed) {
+    double dark = 0;
+    double light = 0;
+    const double far = grid.Modules() - kFinderCentre;
+    for (const auto& [u, v] :
+         {std::pair{kFinderCentre, kFinderCentre}, {far, kFinderCentre}, {kFinderCentre, far}}) {
+        const PicturePoint c = grid.At(u, v);
+        dark += GreyAt(lum, c.X, c.Y);
+        for (const auto& [a, b] : {std::pair{-2.0, 0.0}, {2.0, 0.0}, {0.0, -2.0}, {0.0, 2.0}}) {
+            const PicturePoint p = grid.At(u + a, v + b);
+            light += GreyAt(lum, p.X, p.Y) / 4;
+        }
+    }
+    return (reversed ? dark - light : light - dark) / 3;
+}
+
+// The grid of a triple as a symbol of n modules: the finders' homography, moved to the
+// bottom-right alignment pattern where one is found near it, bent to the others.
+std::optional<PerspectiveGrid> LayGrid(const LuminanceGrid& lum, const FinderTriple& t, int n,
+                                       PhotoSymbolLocator::GridKind kind) {
+    const std::optional<Homography> base = FinderHomography(t, n, kind);
+    if (!base) return std::nullopt;
+    PerspectiveGrid grid(*base, n);
+    const double contrast = FinderContrast(lum, grid, t.Reversed);
+    if (contrast < kLeastContrast) return std::nullopt;
+    if (n == kSmallestSymbol) return grid;
+    const double a = n - kAlignmentInset;
+    // The further the corner from the finders, the further a perspective may move it.
+    const double reach = 3 + n / 20.0;
+    const std::optional<PicturePoint> found =
+        FindAlignmentPattern(lum, grid, a, a, reach, t.Reversed, contrast);
+    if (found) {
+        const double far = n - kFinderCentre;
+        if (const auto moved = Homography::Through(
+                {PicturePoint{kFinderCentre, kFinderCentre}, PicturePoint{far, kFinderCentre},
+                 PicturePoint{a, a}, PicturePoint{kFinderCentre, far}},
+                {t.TopLeft, t.TopRight, *found, t.BottomLeft})) {
+            grid = PerspectiveGrid(*moved, n);
+        }
+    }
+    grid.Refine(lum, t.Reversed, contrast);
+    return grid;
+}
+
+bool FormatEitherWay(const ModuleLevels& levels, bool reversed) {
+    Grid2D<std::int16_t> modules;
+    std::vector<std::uint8_t> confidence;
+    ThresholdModules(levels, ModuleThreshold::LocalMean, reversed, modules, confidence);
+    if (FormatWithinCorrection(modules)) return true;
+    ThresholdModules(Transposed(levels), ModuleThreshold::LocalMean, reversed, modules, confidence);
+    return FormatWithinCorrection(modules);
+}
+
+// How far the symbol is turned clockwise, to the nearest quarter turn, from where its own
+// downward axis points in the picture.
+int QuarterTurns(PicturePoint down) {
+    const double degrees = std::atan2(-down.X, down.Y) * 180 / std::acos(-1.0);
+    const int quarter = static_cast<int>(std::lround(degrees / 90));
+    return ((quarter % 4) + 4) % 4 * 90;
+}
+
+std::string Counted(std::size_t n, const std::string& thing) {
+    return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
+}
+
+}  // namespace
+
+std::size_t PhotoSymbolLocator::Find(LocatorPicture& picture) {
+    PictureReading& reading = picture.Reading;
+    // The grey levels stay the picture's once a locator before this one read them; a BMP whose
+    // levels went with their blocks is read again.
+    if (!picture.LuminanceRead && !picture.FileBytes.empty()) {
+        InStage(DecodeStage::ReadLuminance,
+                [&] { ReadLuminance(picture.Binarized, picture.FileBytes, reading.Luminance); });
+    }
+    const LuminanceGrid& lum = reading.Luminance;
+    triples_ = InStage(DecodeStage::GroupFinders, [&] {
+        const std::vector<FinderPattern> finders =
+            picture.LuminanceRead
+                ? FindFinderPatterns(lum, LocalThreshold(std::move(picture.Blocks)))
+                : FindFinderPatterns(lum, LocalThreshold(lum));
+        findersSeen_ = finders.size();
+        return GroupFinderTriples(finders, kMostTriples);
+    });
+    picture.LuminanceRead = false;  // the blocks, if any, are spent
+    candidates_.clear();
+    for (std::size_t g = 0; g < triples_.size(); ++g) {
+        for (const GridKind grid : kGrids) {
+            for (const ModuleThreshold threshold : kThresholds) {
+                for (const bool mirrored : {false, true})
+                    candidates_.push_back({static_cast<int>(g), grid, threshold, mirrored});
+            }
+        }
+    }
+    last_ = Sampled{};
+    if (!triples_.empty()) reading.FinderFound = true;
+    return candidates_.size();
+}
+
+CandidateSample PhotoSymbolLocator::Sample(LocatorPicture& picture, std::size_t k) {
+    const Candidate& c = candidates_[k];
+    const FinderTriple& t = triples_[static_cast<std::size_t>(c.Group)];
+    const LuminanceGrid& lum = picture.Reading.Luminance;
+    if (last_.Group != c.Group || last_.Grid != c.Grid) {
+        last_ = Sampled{};
+        last_.Group = c.Group;
+        last_.Grid = c.Grid;
+        InStage(DecodeStage::ChooseModuleCount, [&] {
+            // For versions 7 and up the version information names the size; below, or where
+            // it is unreadable, the finders' estimate and its neighbours in turn, until one
+            // shows format information within correction.
+            const int estimate = NearestSize(t.Modules);
+            std::vector<int> sizes;
+            if (estimate >= kSmallestWithVersionInformation - kModulesPerVersion) {
+                if (const auto plain = LayGrid(lum, t, estimate, c.Grid)) {
+                    ModuleLevels levels;
+                    SampleModuleLevels(lum, *plain, levels);
+                    Grid2D<std::int16_t> modules;
+                    std::vector<std::uint8_t> confidence;
+                    ThresholdModules(levels, ModuleThreshold::LocalMean, t.Reversed, modules,
+                                     confidence);
+                    if (const auto version = VersionFromInformation(modules)) {
+                        sizes.push_back(SizeOfVersion(*version));
+                    }
+                }
+            }
+            for (const int n :
+                 {estimate, estimate + kModulesPerVersion, estimate - kModulesPerVersion}) {
+                if (IsSymbolSize(n) && std::find(sizes.begin(), sizes.end(), n) == sizes.end()) {
+                    sizes.push_back(n);
+                }
+            }
+            for (const int n : sizes) {
+                std::optional<PerspectiveGrid> grid = LayGrid(lum, t, n, c.Grid);
+                if (!grid) {
+                    last_.Refusal = "the finder patterns show too little contrast";
+                    return;
+                }
+                ModuleLevels levels;
+                SampleModuleLevels(lum, *grid, levels);
+                const bool format = FormatEitherWay(levels, t.Reversed);
+                if (format || !last_.Layout) {
+                    last_.Layout = std::move(grid);
+                    last_.Levels = std::move(levels);
+                }
+                if (format) return;
+            }
+        });
+    }
+    CandidateSample out;
+    if (!last_.Layout) {
+        out.Refusal = last_.Refusal.empty() ? "no symbol size fits" : last_.Refusal;
+        return out;
+    }
+    const PerspectiveGrid& grid = *last_.Layout;
+    const int n = grid.Modules();
+    SymbolCorners corners = {grid.At(0, 0), grid.At(n, 0), grid.At(n, n), grid.At(0, n)};
+    PicturePoint across{t.TopRight.X - t.TopLeft.X, t.TopRight.Y - t.TopLeft.Y};
+    PicturePoint down{t.BottomLeft.X - t.TopLeft.X, t.BottomLeft.Y - t.TopLeft.Y};
+    if (c.Mirrored) {
+        std::swap(corners[1], corners[3]);
+        std::swap(across, down);
+    }
+    SampledSymbol s;
+    s.Size = s.Height = n;
+    ThresholdModules(c.Mirrored ? Transposed(last_.Levels) : last_.Levels, c.Threshold, t.Reversed,
+                     s.Modules, s.Confidence);
+    s.Corners = corners;
+    const double between = n - kModulesBesideFinderCentres;
+    s.ModulePitchX = std::hypot(across.X, across.Y) / between;
+    s.ModulePitchY = std::hypot(down.X, down.Y) / between;
+    s.Orientation = QuarterTurns(down);
+    s.Mirrored = c.Mirrored;
+    s.Reversed = t.Reversed;
+    s.Locator = LocatorKind::Photo;
+    s.Sampling = SamplingKind::Perspective;
+    out.Corners = corners;
+    out.Symbol = std::move(s);
+    return out;
+}
+
+std::string PhotoSymbolLocator::NothingRead(const PictureReading&,
+                                            std::vector<DroppedCandidate>& dropped) const {
+    if (findersSeen_ == 0) return "no finder pattern";
+    const std::string seen = Counted(findersSeen_, "finder pattern");
+    if (triples_.empty()) return seen + ", no three lying as a symbol's";
+    return seen + ", " + Counted(dropped.size(), "candidate") + ", none read";
+}
+
+}  // namespace velmira::decoder
