@@ -527,9 +527,10 @@ TEST(AnywhereReadTest, WhatNothingVerifiesIsNoSymbolOrADamagedSymbolInTheFullPro
             EXPECT_TRUE(full.LuminanceRead);
             // Each locator says what it made of the picture; the exact one names the
             // designed warning it held back.
-            ASSERT_EQ(full.Tried.size(), 2u);
+            ASSERT_EQ(full.Tried.size(), 3u);
             EXPECT_EQ(full.Tried[0].Locator, LocatorKind::Exact);
             EXPECT_EQ(full.Tried[1].Locator, LocatorKind::Anywhere);
+            EXPECT_EQ(full.Tried[2].Locator, LocatorKind::Photo);
             if (c.DesignedWarns) {
                 EXPECT_NE(full.Tried[0].Outcome.find(designed.Shown[0].Title + ": " +
                                                      designed.Shown[0].Text),

@@ -8,8 +8,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <ostream>
 #include <random>
@@ -18,7 +16,6 @@
 
 #include "decoder/MessageBoxPort.h"
 #include "decoder/ModuleAnalyzeImage.h"
-#include "decoder/locate/photo/Homography.h"
 #include "tests/decoder/DecoderTestSupport.h"
 #include "tests/support/SymbolFactory.h"
 
@@ -233,6 +230,10 @@ PhotoRead ReadPhoto(const Photo& photo) {
         out.Error = e.Detail();
     }
     out.Reads = decoder.Reading().Reads;
+    for (const LocatorTried& t : decoder.Reading().Tried)
+        out.Error += std::string("; ") + std::string(LocatorName(t.Locator)) + ": " + t.Outcome;
+    for (const DroppedCandidate& d : decoder.Reading().Dropped)
+        out.Error += "; dropped: " + d.Reason;
     return out;
 }
 
@@ -277,14 +278,6 @@ TEST_P(PhotoScenes, ReadTheEncodersTextOrNothing) {
     ASSERT_TRUE(symbol) << "libqrencode did not fit the text in version " << s.Version;
     const Photo photo = TakePhoto(*symbol, s, 2500u + static_cast<std::uint32_t>(s.Version));
     const PhotoRead read = ReadPhoto(photo);
-    if (const char* dump = std::getenv("VELMIRA_PHOTO_DUMP")) {
-        std::FILE* f = std::fopen((std::string(dump) + "/" + s.Name + ".pgm").c_str(), "wb");
-        if (f) {
-            std::fprintf(f, "P5 %d %d 255\n", photo.Width, photo.Height);
-            std::fwrite(photo.Grey.data(), 1, photo.Grey.size(), f);
-            std::fclose(f);
-        }
-    }
     for (const SymbolRead& r : read.Reads)
         EXPECT_EQ(r.DecodedText, text) << "a wrong text was read as verified";
     if (s.BeyondReach) {

@@ -39,9 +39,12 @@ std::optional<FinderTriple> AsTriple(const FinderPattern& corner, const FinderPa
     if (std::abs(cosine) > kCornerCosine) return std::nullopt;
     const double sides = std::max(la, lb) / std::min(la, lb);
     if (sides > kSideRatio) return std::nullopt;
-    const double mc = corner.Module();
-    const double ma = a.Module();
-    const double mb = b.Module();
+    // A finder is measured across the picture's rows and columns: turned by an angle t, those
+    // cross it 1 / max(|cos t|, |sin t|) times wider than along its own axes.
+    const double along = std::max(std::abs(pa.X - c.X), std::abs(pa.Y - c.Y)) / la;
+    const double mc = corner.Module() * along;
+    const double ma = a.Module() * along;
+    const double mb = b.Module() * along;
     const double modules = std::max({mc, ma, mb}) / std::min({mc, ma, mb});
     if (modules > kModuleRatio) return std::nullopt;
     const double na = la / ((mc + ma) / 2) + kModulesBesideFinderCentres;

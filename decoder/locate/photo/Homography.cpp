@@ -70,6 +70,72 @@ std::optional<Homography> Homography::Through(const std::array<PicturePoint, 4>&
     return out;
 }
 
+std::optional<Homography> Homography::Fitted(const std::vector<PicturePoint>& from,
+                                             const std::vector<PicturePoint>& to) {
+    const std::size_t count = from.size();
+    if (count < 4 || to.size() != count) return std::nullopt;
+    // Centring and scaling both sides keeps the normal equations well conditioned.
+    const auto frame = [&](const std::vector<PicturePoint>& points) {
+        double mx = 0, my = 0;
+        for (const PicturePoint& p : points) {
+            mx += p.X / static_cast<double>(count);
+            my += p.Y / static_cast<double>(count);
+        }
+        double spread = 0;
+        for (const PicturePoint& p : points)
+            spread += std::hypot(p.X - mx, p.Y - my) / static_cast<double>(count);
+        return std::array<double, 3>{mx, my, spread > 0 ? spread : 1};
+    };
+    const std::array<double, 3> fu = frame(from);
+    const std::array<double, 3> fx = frame(to);
+    std::array<std::array<double, 9>, 8> normal{};  // 8 × 8 and the right-hand side
+    for (std::size_t k = 0; k < count; ++k) {
+        const double u = (from[k].X - fu[0]) / fu[2];
+        const double v = (from[k].Y - fu[1]) / fu[2];
+        const double x = (to[k].X - fx[0]) / fx[2];
+        const double y = (to[k].Y - fx[1]) / fx[2];
+        const std::array<std::array<double, 9>, 2> rows = {
+            std::array<double, 9>{u, v, 1, 0, 0, 0, -u * x, -v * x, x},
+            std::array<double, 9>{0, 0, 0, u, v, 1, -u * y, -v * y, y}};
+        for (const auto& r : rows) {
+            for (std::size_t i = 0; i < 8; ++i) {
+                for (std::size_t j = 0; j < 9; ++j)
+                    normal[i][j] += r[i] * r[j];
+            }
+        }
+    }
+    // Gaussian elimination with partial pivoting.
+    for (std::size_t c = 0; c < 8; ++c) {
+        std::size_t pivot = c;
+        for (std::size_t r = c + 1; r < 8; ++r) {
+            if (std::abs(normal[r][c]) > std::abs(normal[pivot][c])) pivot = r;
+        }
+        if (!(std::abs(normal[pivot][c]) > 1e-12)) return std::nullopt;
+        std::swap(normal[c], normal[pivot]);
+        for (std::size_t r = 0; r < 8; ++r) {
+            if (r == c) continue;
+            const double f = normal[r][c] / normal[c][c];
+            for (std::size_t j = c; j < 9; ++j)
+                normal[r][j] -= f * normal[c][j];
+        }
+    }
+    Matrix h{};
+    for (std::size_t i = 0; i < 8; ++i)
+        h[i] = normal[i][8] / normal[i][i];
+    h[8] = 1;
+    // Back from the scaled frames: to = Tx^-1 h Tu.
+    const Matrix tu = {1 / fu[2], 0, -fu[0] / fu[2], 0, 1 / fu[2], -fu[1] / fu[2], 0, 0, 1};
+    const Matrix txInverse = {fx[2], 0, fx[0], 0, fx[2], fx[1], 0, 0, 1};
+    Matrix m = Multiply(txInverse, Multiply(h, tu));
+    if (!(std::abs(m[8]) > 1e-15)) return std::nullopt;
+    const double scale = m[8];
+    for (double& e : m)
+        e /= scale;
+    Homography out;
+    out.m_ = m;
+    return out;
+}
+
 PicturePoint Homography::Map(double u, double v) const {
     const double w = m_[6] * u + m_[7] * v + m_[8];
     return {(m_[0] * u + m_[1] * v + m_[2]) / w, (m_[3] * u + m_[4] * v + m_[5]) / w};

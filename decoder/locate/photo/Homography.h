@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "decoder/locate/PicturePoint.h"
 
@@ -15,6 +16,12 @@ public:
     // same index; none where three of either lie on one line.
     static std::optional<Homography> Through(const std::array<PicturePoint, 4>& from,
                                              const std::array<PicturePoint, 4>& to);
+
+    // The transform that takes the points `from` nearest to `to`, index by index, in the least
+    // squares of the linearized equations (the direct linear transform), over coordinates
+    // first centred and scaled; none for fewer than four pairs or a degenerate set.
+    static std::optional<Homography> Fitted(const std::vector<PicturePoint>& from,
+                                            const std::vector<PicturePoint>& to);
 
     PicturePoint Map(double u, double v) const;
     // Where (u, v) lands and the steps in x and y of one unit along u and along v there: the

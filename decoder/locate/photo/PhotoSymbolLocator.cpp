@@ -6,6 +6,7 @@
 
 #include "decoder/geometry/SymbolSize.h"
 #include "decoder/locate/CandidateGrid.h"
+#include "decoder/locate/photo/TimingFit.h"
 
 namespace velmira::decoder {
 
@@ -22,8 +23,9 @@ constexpr double kDepthRatio = 1.6;
 // Below this contrast between a finder's rings nothing is taken as a symbol's.
 constexpr double kLeastContrast = 16;
 
-constexpr std::array<PhotoSymbolLocator::GridKind, 2> kGrids = {
-    PhotoSymbolLocator::GridKind::Perspective, PhotoSymbolLocator::GridKind::Affine};
+constexpr std::array<PhotoSymbolLocator::GridKind, 3> kGrids = {
+    PhotoSymbolLocator::GridKind::Timing, PhotoSymbolLocator::GridKind::Perspective,
+    PhotoSymbolLocator::GridKind::Affine};
 constexpr std::array<ModuleThreshold, 3> kThresholds = {
     ModuleThreshold::LocalMean, ModuleThreshold::LocalMidrange, ModuleThreshold::Global};
 
@@ -74,29 +76,58 @@ double FinderContrast(const LuminanceGrid& lum, const PerspectiveGrid& grid, boo
     return (reversed ? dark - light : light - dark) / 3;
 }
 
-// The grid of a triple as a symbol of n modules: the finders' homography, moved to the
-// bottom-right alignment pattern where one is found near it, bent to the others.
+// The grid of a triple as a symbol of n modules: a homography through the finder centres and
+// the timing patterns (or the finders' homography alone), moved to the bottom-right alignment
+// pattern where one is found near it, bent to the others.
 std::optional<PerspectiveGrid> LayGrid(const LuminanceGrid& lum, const FinderTriple& t, int n,
                                        PhotoSymbolLocator::GridKind kind) {
-    const std::optional<Homography> base = FinderHomography(t, n, kind);
-    if (!base) return std::nullopt;
-    PerspectiveGrid grid(*base, n);
+    using Kind = PhotoSymbolLocator::GridKind;
+    const std::optional<Homography> finders =
+        FinderHomography(t, n, kind == Kind::Timing ? Kind::Perspective : kind);
+    if (!finders) return std::nullopt;
+    PerspectiveGrid grid(*finders, n);
     const double contrast = FinderContrast(lum, grid, t.Reversed);
     if (contrast < kLeastContrast) return std::nullopt;
+    const double far = n - kFinderCentre;
+    std::vector<PicturePoint> from = {
+        {kFinderCentre, kFinderCentre}, {far, kFinderCentre}, {kFinderCentre, far}};
+    std::vector<PicturePoint> to = {t.TopLeft, t.TopRight, t.BottomLeft};
+    Homography base = *finders;
+    if (kind == Kind::Timing) {
+        if (!AddTimingPoints(lum, *finders, n, false, t.Reversed, from, to) ||
+            !AddTimingPoints(lum, *finders, n, true, t.Reversed, from, to)) {
+            return std::nullopt;
+        }
+        const std::optional<Homography> fitted = Homography::Fitted(from, to);
+        if (!fitted) return std::nullopt;
+        // Then the finders' own ring edges on that first fit: they fix the scale at each
+        // finder, which the far corner's place hangs on.
+        for (std::size_t f = 0; f < 3; ++f)
+            AddFinderEdgePoints(lum, *fitted, from[f], t.Reversed, from, to);
+        const std::optional<Homography> refitted = Homography::Fitted(from, to);
+        base = refitted ? *refitted : *fitted;
+        grid = PerspectiveGrid(base, n);
+    }
     if (n == kSmallestSymbol) return grid;
     const double a = n - kAlignmentInset;
-    // The further the corner from the finders, the further a perspective may move it.
-    const double reach = 3 + n / 20.0;
+    // The further the corner from what fixed the grid, the further it may lie off.
+    const double reach = kind == Kind::Timing ? 2 + n / 40.0 : 3 + n / 20.0;
     const std::optional<PicturePoint> found =
         FindAlignmentPattern(lum, grid, a, a, reach, t.Reversed, contrast);
     if (found) {
-        const double far = n - kFinderCentre;
-        if (const auto moved = Homography::Through(
-                {PicturePoint{kFinderCentre, kFinderCentre}, PicturePoint{far, kFinderCentre},
-                 PicturePoint{a, a}, PicturePoint{kFinderCentre, far}},
-                {t.TopLeft, t.TopRight, *found, t.BottomLeft})) {
-            grid = PerspectiveGrid(*moved, n);
+        std::optional<Homography> moved;
+        if (kind == Kind::Timing) {
+            // The one point beyond the timing patterns weighs as the finders together.
+            for (int k = 0; k < 3; ++k) {
+                from.push_back({a, a});
+                to.push_back(*found);
+            }
+            moved = Homography::Fitted(from, to);
+        } else {
+            moved = Homography::Through({from[0], from[1], PicturePoint{a, a}, from[2]},
+                                        {to[0], to[1], *found, to[2]});
         }
+        if (moved) grid = PerspectiveGrid(*moved, n);
     }
     grid.Refine(lum, t.Reversed, contrast);
     return grid;
@@ -193,8 +224,8 @@ CandidateSample PhotoSymbolLocator::Sample(LocatorPicture& picture, std::size_t 
             for (const int n : sizes) {
                 std::optional<PerspectiveGrid> grid = LayGrid(lum, t, n, c.Grid);
                 if (!grid) {
-                    last_.Refusal = "the finder patterns show too little contrast";
-                    return;
+                    last_.Refusal = "no grid of " + std::to_string(n) + " modules fits";
+                    continue;
                 }
                 ModuleLevels levels;
                 SampleModuleLevels(lum, *grid, levels);
@@ -239,12 +270,27 @@ CandidateSample PhotoSymbolLocator::Sample(LocatorPicture& picture, std::size_t 
     return out;
 }
 
-std::string PhotoSymbolLocator::NothingRead(const PictureReading&,
+std::string PhotoSymbolLocator::NothingRead(const PictureReading& reading,
                                             std::vector<DroppedCandidate>& dropped) const {
     if (findersSeen_ == 0) return "no finder pattern";
     const std::string seen = Counted(findersSeen_, "finder pattern");
     if (triples_.empty()) return seen + ", no three lying as a symbol's";
-    return seen + ", " + Counted(dropped.size(), "candidate") + ", none read";
+    const std::string outcome = seen + ", " + Counted(dropped.size(), "candidate") + ", none read";
+    // A place a locator before this one dropped already is told once, as it told it.
+    const auto centre = [](const SymbolCorners& c) {
+        return PicturePoint{(c[0].X + c[2].X) / 2, (c[0].Y + c[2].Y) / 2};
+    };
+    std::erase_if(dropped, [&](const DroppedCandidate& d) {
+        const PicturePoint here = centre(d.Corners);
+        const double half =
+            std::hypot(d.Corners[2].X - d.Corners[0].X, d.Corners[2].Y - d.Corners[0].Y) / 4;
+        return std::any_of(reading.Dropped.begin(), reading.Dropped.end(),
+                           [&](const DroppedCandidate& earlier) {
+                               const PicturePoint there = centre(earlier.Corners);
+                               return std::hypot(here.X - there.X, here.Y - there.Y) < half;
+                           });
+    });
+    return outcome;
 }
 
 }  // namespace velmira::decoder

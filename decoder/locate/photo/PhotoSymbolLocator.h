@@ -28,6 +28,7 @@ public:
 
     // The ways one triple's grid is laid, in the order tried.
     enum class GridKind {
+        Timing,       // fitted to the finder centres and the timing patterns' edges
         Perspective,  // the fourth corner from the finders' sizes, moved to the alignment pattern
         Affine,       // the fourth corner completing the parallelogram, moved likewise
     };
