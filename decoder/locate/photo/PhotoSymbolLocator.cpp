@@ -6,6 +6,7 @@
 
 #include "decoder/geometry/SymbolSize.h"
 #include "decoder/locate/CandidateGrid.h"
+#include "decoder/locate/photo/LightFlattening.h"
 #include "decoder/locate/photo/TimingFit.h"
 
 namespace velmira::decoder {
@@ -174,6 +175,21 @@ std::size_t PhotoSymbolLocator::Find(LocatorPicture& picture) {
         return GroupFinderTriples(finders, kMostTriples);
     });
     picture.LuminanceRead = false;  // the blocks, if any, are spent
+    source_ = &lum;
+    if (triples_.empty()) {
+        // A shadow or a falloff of light across the symbol may hide its finders from a
+        // threshold that follows the light's mean: a second look with the light divided out.
+        InStage(DecodeStage::GroupFinders, [&] {
+            FlattenLight(lum, flattened_);
+            const std::vector<FinderPattern> finders =
+                FindFinderPatterns(flattened_, LocalThreshold(flattened_));
+            std::vector<FinderTriple> triples = GroupFinderTriples(finders, kMostTriples);
+            if (triples.empty()) return;
+            findersSeen_ = std::max(findersSeen_, finders.size());
+            triples_ = std::move(triples);
+            source_ = &flattened_;
+        });
+    }
     candidates_.clear();
     for (std::size_t g = 0; g < triples_.size(); ++g) {
         for (const GridKind grid : kGrids) {
@@ -188,10 +204,10 @@ std::size_t PhotoSymbolLocator::Find(LocatorPicture& picture) {
     return candidates_.size();
 }
 
-CandidateSample PhotoSymbolLocator::Sample(LocatorPicture& picture, std::size_t k) {
+CandidateSample PhotoSymbolLocator::Sample(LocatorPicture&, std::size_t k) {
     const Candidate& c = candidates_[k];
     const FinderTriple& t = triples_[static_cast<std::size_t>(c.Group)];
-    const LuminanceGrid& lum = picture.Reading.Luminance;
+    const LuminanceGrid& lum = *source_;
     if (last_.Group != c.Group || last_.Grid != c.Grid) {
         last_ = Sampled{};
         last_.Group = c.Group;

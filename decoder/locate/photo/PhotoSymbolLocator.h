@@ -53,6 +53,8 @@ private:
     std::vector<FinderTriple> triples_;
     std::vector<Candidate> candidates_;
     std::size_t findersSeen_ = 0;
+    LuminanceGrid flattened_;  // the grey levels with the light divided out, when looked at
+    const LuminanceGrid* source_ = nullptr;  // the levels the triples were found on
     Sampled last_;
 };
 

@@ -1,0 +1,83 @@
+#include "decoder/locate/photo/LightFlattening.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace velmira::decoder {
+
+namespace {
+
+constexpr int kBlockShift = 4;
+constexpr int kBlock = 1 << kBlockShift;
+constexpr int kPaper = 224;
+constexpr long long kNear = 1;
+constexpr long long kFar = 3;
+// Below this white a block holds nothing light to scale by: it keeps the level it has.
+constexpr int kLeastWhite = 24;
+
+}  // namespace
+
+void FlattenLight(const LuminanceGrid& in, LuminanceGrid& out) {
+    const long long w = in.Width();
+    const long long h = in.Height();
+    const long long bw = (w + kBlock - 1) / kBlock;
+    const long long bh = (h + kBlock - 1) / kBlock;
+    const auto at = [&](long long bx, long long by) {
+        return static_cast<std::size_t>(by * bw + bx);
+    };
+    std::vector<int> highs(static_cast<std::size_t>(bw * bh), 0);
+    for (long long y = 0; y < h; ++y) {
+        const auto row = in.Row(y);
+        for (long long x = 0; x < w; ++x) {
+            int& high = highs[at(x >> kBlockShift, y >> kBlockShift)];
+            high = std::max<int>(high, row[static_cast<std::size_t>(x)]);
+        }
+    }
+    // The lightest level within `reach` blocks of each block.
+    const auto lightest = [&](long long bx, long long by, long long reach) {
+        int m = 0;
+        for (long long ny = std::max(0LL, by - reach); ny <= std::min(bh - 1, by + reach); ++ny) {
+            for (long long nx = std::max(0LL, bx - reach); nx <= std::min(bw - 1, bx + reach); ++nx)
+                m = std::max(m, highs[at(nx, ny)]);
+        }
+        return m;
+    };
+    std::vector<int> white(highs.size(), 0);
+    for (long long by = 0; by < bh; ++by) {
+        for (long long bx = 0; bx < bw; ++bx) {
+            // Near, to follow a shadow's edge; but never below half the white further out,
+            // so that inside a large dark module the dark is not taken for the paper.
+            white[at(bx, by)] =
+                std::max({lightest(bx, by, kNear), lightest(bx, by, kFar) / 2, kLeastWhite});
+        }
+    }
+    out.ResetForOverwrite(w, h);
+    std::vector<double> rowWhite(static_cast<std::size_t>(w));
+    for (long long y = 0; y < h; ++y) {
+        // Between the centres of the block rows above and below.
+        const double fy = std::clamp((static_cast<double>(y) + 0.5) / kBlock - 0.5, 0.0,
+                                     static_cast<double>(bh - 1));
+        const long long y0 = static_cast<long long>(fy);
+        const long long y1 = std::min(y0 + 1, bh - 1);
+        const double ay = fy - static_cast<double>(y0);
+        for (long long x = 0; x < w; ++x) {
+            const double fx = std::clamp((static_cast<double>(x) + 0.5) / kBlock - 0.5, 0.0,
+                                         static_cast<double>(bw - 1));
+            const long long x0 = static_cast<long long>(fx);
+            const long long x1 = std::min(x0 + 1, bw - 1);
+            const double ax = fx - static_cast<double>(x0);
+            rowWhite[static_cast<std::size_t>(x)] =
+                (white[at(x0, y0)] * (1 - ax) + white[at(x1, y0)] * ax) * (1 - ay) +
+                (white[at(x0, y1)] * (1 - ax) + white[at(x1, y1)] * ax) * ay;
+        }
+        const auto source = in.Row(y);
+        const auto target = out.Row(y);
+        for (long long x = 0; x < w; ++x) {
+            const auto k = static_cast<std::size_t>(x);
+            target[k] =
+                static_cast<std::uint8_t>(std::min(255.0, source[k] * kPaper / rowWhite[k] + 0.5));
+        }
+    }
+}
+
+}  // namespace velmira::decoder

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "decoder/locate/LuminanceReader.h"
+
+namespace velmira::decoder {
+
+// The grey levels with the light falling on them divided out: each pixel over the white of its
+// neighbourhood (the lightest level of the 3 × 3 blocks of 16 pixels round it, but at least
+// half that of the 7 × 7 blocks, interpolated between block centres), scaled so that white paper
+// reads 224. A shadow or a falloff of light multiplies dark and light alike, so that a symbol half
+// in shadow shows one contrast across. `out` is the size of `in`.
+void FlattenLight(const LuminanceGrid& in, LuminanceGrid& out);
+
+}  // namespace velmira::decoder
