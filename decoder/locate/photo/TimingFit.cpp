@@ -17,17 +17,20 @@ constexpr double kFinderCentre = 3.5;
 // Along the row the first finder's ring ends at edge 7 (its separator is module 7); the
 // edges run from there to N - 7, where the second finder's separator ends.
 constexpr int kFirstEdge = 7;
-constexpr double kOffsetStep = 0.25;
-constexpr int kOffsetSteps = 6;  // each way: a module and a half
+constexpr double kOffsetStep = 0.375;
+constexpr int kOffsetSteps = 4;  // each way: a module and a half
+// A profile is read every half pixel, or every sixth of a module for large modules.
 constexpr double kSampleStep = 0.5;
+constexpr double kSamplesPerModule = 6;
 
 // The edges a profile from the first finder's ring to the second's shows, in pixels from its
 // start; none unless it starts and ends dark and shows exactly `edges` edges.
 std::optional<std::vector<double>> ProfileEdges(const LuminanceGrid& lum, PicturePoint a,
-                                                PicturePoint b, int edges, bool reversed,
-                                                bool endsDark = true) {
+                                                PicturePoint b, double modules, int edges,
+                                                bool reversed, bool endsDark = true) {
     const double length = std::hypot(b.X - a.X, b.Y - a.Y);
-    const auto count = static_cast<std::size_t>(length / kSampleStep) + 1;
+    const double step = std::max(kSampleStep, length / modules / kSamplesPerModule);
+    const auto count = static_cast<std::size_t>(length / step) + 1;
     if (count < 2 || count > 1u << 20) return std::nullopt;
     std::vector<double> grey(count);
     for (std::size_t k = 0; k < count; ++k) {
@@ -48,14 +51,14 @@ std::optional<std::vector<double>> ProfileEdges(const LuminanceGrid& lum, Pictur
         return std::nullopt;
     }
     std::vector<double> found;
-    const double step = length / static_cast<double>(count - 1);
+    const double spacing = length / static_cast<double>(count - 1);
     for (std::size_t k = 1; k < count; ++k) {
         const bool before = grey[k - 1] < level;
         const bool after = grey[k] < level;
         if (before == after) continue;
         if (static_cast<int>(found.size()) == edges) return std::nullopt;
         const double share = (level - grey[k - 1]) / (grey[k] - grey[k - 1]);
-        found.push_back((static_cast<double>(k - 1) + share) * step);
+        found.push_back((static_cast<double>(k - 1) + share) * spacing);
     }
     if (static_cast<int>(found.size()) != edges) return std::nullopt;
     return found;
@@ -80,7 +83,7 @@ bool AddTimingPoints(const LuminanceGrid& luminance, const Homography& guess, in
         for (int j = -kOffsetSteps; j <= kOffsetSteps; ++j) {
             const PicturePoint a = place(kFinderCentre, kTimingCentre + i * kOffsetStep);
             const PicturePoint b = place(far, kTimingCentre + j * kOffsetStep);
-            if (ProfileEdges(luminance, a, b, edges, reversed)) {
+            if (ProfileEdges(luminance, a, b, far - kFinderCentre, edges, reversed)) {
                 sumStart += i * kOffsetStep;
                 sumEnd += j * kOffsetStep;
                 ++valid;
@@ -90,7 +93,8 @@ bool AddTimingPoints(const LuminanceGrid& luminance, const Homography& guess, in
     if (valid == 0) return false;
     const PicturePoint a = place(kFinderCentre, kTimingCentre + sumStart / valid);
     const PicturePoint b = place(far, kTimingCentre + sumEnd / valid);
-    const std::optional<std::vector<double>> found = ProfileEdges(luminance, a, b, edges, reversed);
+    const std::optional<std::vector<double>> found =
+        ProfileEdges(luminance, a, b, far - kFinderCentre, edges, reversed);
     if (!found) return false;
     // t = (p k + q) / (g k + 1), linear in p, q and g as t = p k + q - g k t.
     std::array<std::array<double, 4>, 3> normal{};
@@ -152,8 +156,8 @@ void AddFinderEdgePoints(const LuminanceGrid& luminance, const Homography& guess
         };
         const PicturePoint a = place(-kReach);
         const PicturePoint b = place(kReach);
-        const std::optional<std::vector<double>> found =
-            ProfileEdges(luminance, a, b, static_cast<int>(kEdges.size()), reversed, false);
+        const std::optional<std::vector<double>> found = ProfileEdges(
+            luminance, a, b, 2 * kReach, static_cast<int>(kEdges.size()), reversed, false);
         if (!found) continue;
         const double length = std::hypot(b.X - a.X, b.Y - a.Y);
         const PicturePoint unit = {(b.X - a.X) / length, (b.Y - a.Y) / length};
