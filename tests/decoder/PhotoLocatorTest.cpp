@@ -27,6 +27,12 @@ using testing::Symbol;
 
 constexpr double kPi = 3.14159265358979323846;
 
+// How the modules are printed. Dots: each dark module a disc 0.84 module across, the finder
+// patterns solid, as styled symbols draw them. Logo: square modules with a light square of
+// 0.3 of the symbol's side over its centre, framed by a dark line half a module wide, as a
+// level H symbol with a logo carries it.
+enum class ModuleStyle { Square, Dots, Logo };
+
 // A printed symbol as a camera sees it. The symbol lies on a plane turned by `Turn` degrees
 // clockwise in itself, then tilted by `TiltX` degrees about the picture's horizontal axis and
 // `TiltY` about its vertical one, seen by a pinhole camera whose focal length is 1.2 times the
@@ -52,6 +58,9 @@ struct Scene {
     bool Reversed = false;  // light modules on a dark ground
     bool Mirrored = false;  // printed mirrored, as seen through the back of a window
     bool BeyondReach = false;
+    ModuleStyle Look = ModuleStyle::Square;
+    int Symbols = 1;  // side by side on the plane, `Gap` light modules apart
+    int Gap = 0;
 };
 
 void PrintTo(const Scene& scene, std::ostream* out) {
@@ -119,16 +128,38 @@ Matrix PlaneToPicture(const Scene& s, int width, int height) {
             1};
 }
 
-Photo TakePhoto(const Symbol& symbol, const Scene& s, std::uint32_t seed) {
+// Whether point (u, v) of a symbol, in modules from its top-left corner, is printed dark.
+bool PrintedDark(const Symbol& symbol, ModuleStyle look, double u, double v) {
     const int n = symbol.Width;
-    const int side = static_cast<int>(std::ceil((n + 8) * s.Pitch * 1.5)) + 40;
+    const int col = static_cast<int>(std::floor(u));
+    const int row = static_cast<int>(std::floor(v));
+    if (col < 0 || row < 0 || col >= n || row >= n) return false;
+    if (look == ModuleStyle::Logo) {
+        const double from = n * 0.35;
+        const double to = n * 0.65;
+        if (u >= from && u < to && v >= from && v < to) {
+            return u < from + 0.5 || u >= to - 0.5 || v < from + 0.5 || v >= to - 0.5;
+        }
+    }
+    if (!symbol.IsDark(col, row)) return false;
+    const bool finder = (col < 7 || col >= n - 7) && row < 7 ? true : col < 7 && row >= n - 7;
+    if (look != ModuleStyle::Dots || finder) return true;
+    return std::hypot(u - col - 0.5, v - row - 0.5) < 0.42;
+}
+
+Photo TakePhoto(const std::vector<Symbol>& symbols, const Scene& s, std::uint32_t seed) {
+    const int n = symbols.front().Width;
+    const int count = static_cast<int>(symbols.size());
+    const double across = count * n + (count - 1) * s.Gap;
+    const int side = static_cast<int>(std::ceil((across + 8) * s.Pitch * 1.5)) + 40;
     Photo photo;
     photo.Width = photo.Height = side;
     const Matrix m = PlaneToPicture(s, side, side);
     const Matrix toPlane = Inverse(m);
     const double half = n / 2.0;
+    const double left = across / 2.0;
     // A mirrored print puts the symbol's own first column on the plane's right.
-    photo.TopLeft = Apply(m, s.Mirrored ? half : -half, -half);
+    photo.TopLeft = Apply(m, s.Mirrored ? n - left : -left, -half);
     photo.Pitch = s.Pitch;
     const double radius = std::hypot(side / 2.0, side / 2.0);
     const double dark = 35;
@@ -146,12 +177,14 @@ Photo TakePhoto(const Symbol& symbol, const Scene& s, std::uint32_t seed) {
                     px *= 1 + s.Barrel * r * r;
                     py *= 1 + s.Barrel * r * r;
                     const auto uv = Apply(toPlane, px + side / 2.0, py + side / 2.0);
-                    int col = static_cast<int>(std::floor(uv[0] + half));
-                    const int row = static_cast<int>(std::floor(uv[1] + half));
+                    const double u = uv[0] + left;
+                    const int which = static_cast<int>(std::floor(u / (n + s.Gap)));
                     bool isDark = false;
-                    if (col >= 0 && row >= 0 && col < n && row < n) {
-                        if (s.Mirrored) col = n - 1 - col;
-                        isDark = symbol.IsDark(col, row);
+                    if (which >= 0 && which < count) {
+                        double own = u - which * (n + s.Gap);
+                        if (s.Mirrored) own = n - own;
+                        isDark = PrintedDark(symbols[static_cast<std::size_t>(which)], s.Look, own,
+                                             uv[1] + half);
                     }
                     sum += isDark != s.Reversed ? dark : light;
                 }
@@ -194,8 +227,8 @@ Photo TakePhoto(const Symbol& symbol, const Scene& s, std::uint32_t seed) {
             double v = image[static_cast<std::size_t>(y) * side + x];
             v *= 1 - (1 - s.Gradient) * x / side;
             // The shadow: a band a quarter of the picture wide, slanted, with soft edges.
-            const double across = (x + 0.4 * y) / side - 0.7;
-            const double inside = std::clamp(0.5 - std::abs(across) * 8 + 1, 0.0, 1.0);
+            const double band = (x + 0.4 * y) / side - 0.7;
+            const double inside = std::clamp(0.5 - std::abs(band) * 8 + 1, 0.0, 1.0);
             v *= 1 - (1 - s.Shadow) * inside;
             if (s.Noise > 0) v += noise(random);
             photo.Grey[static_cast<std::size_t>(y) * side + x] =
@@ -264,6 +297,14 @@ const Scene kScenes[] = {
     {"Mirrored",                    10,'M', 4,    -13, 0,    0,    0,     0,   0,    1,   1,     false, true},
     {"MirroredLightOnDarkTilted",   2, 'M', 5,    25,  20,   0,    0,     0,   0,    1,   1,     true,  true},
     {"EverythingAtOnce",            7, 'M', 5,    8,   20,   15,   0.03,  0.8, 8,    0.6, 0.6},
+    {"DottedModules",               7, 'M', 5,    8,   15,   0,    0,     0,   0,    1,   1,     false, false, false, ModuleStyle::Dots},
+    {"DottedModulesBlurred",        10,'Q', 4,    -6,  0,    20,   0,     0.8, 4,    1,   1,     false, false, false, ModuleStyle::Dots},
+    {"LogoAtLevelH",                7, 'H', 5,    6,   10,   0,    0,     0,   0,    1,   1,     false, false, false, ModuleStyle::Logo},
+    {"LogoAtLevelHTilted",          10,'H', 4,    -9,  0,    30,   0,     0.6, 5,    1,   1,     false, false, false, ModuleStyle::Logo},
+    {"LogoLightOnDark",             7, 'H', 5,    12,  0,    0,    0,     0,   0,    1,   1,     true,  false, false, ModuleStyle::Logo},
+    // Two symbols of a label sheet two modules apart, each read, neither mixed with the other.
+    {"NeighboursTwoModulesApart",   2, 'M', 5,    4,   15,   0,    0,     0,   0,    1,   1,     false, false, false, ModuleStyle::Square, 2, 2},
+    {"NeighboursOneModuleApart",    7, 'M', 4,    -5,  0,    20,   0,     0,   0,    1,   1,     false, false, false, ModuleStyle::Square, 2, 1},
     // One pixel a module under blur leaves no finder pattern to find.
     {"BlurredAtOnePixel",           7, 'M', 1.0,  6,   0,    0,    0,     1.5, 0,    1,   1,     false, false, true},
 };
@@ -273,18 +314,28 @@ class PhotoScenes : public ::testing::TestWithParam<Scene> {};
 
 TEST_P(PhotoScenes, ReadTheEncodersTextOrNothing) {
     const Scene& s = GetParam();
-    const std::string text = TextOf(s.Version < 7 ? 10 : 8 * s.Version);
-    const std::optional<Symbol> symbol = EncodeString(text, s.Version, s.Level);
-    ASSERT_TRUE(symbol) << "libqrencode did not fit the text in version " << s.Version;
-    const Photo photo = TakePhoto(*symbol, s, 2500u + static_cast<std::uint32_t>(s.Version));
+    std::vector<std::string> texts;
+    std::vector<Symbol> symbols;
+    for (int k = 0; k < s.Symbols; ++k) {
+        texts.push_back(std::to_string(k + 1) + "/" + TextOf(s.Version < 7 ? 10 : 8 * s.Version));
+        const std::optional<Symbol> symbol = EncodeString(texts.back(), s.Version, s.Level);
+        ASSERT_TRUE(symbol) << "libqrencode did not fit the text in version " << s.Version;
+        symbols.push_back(*symbol);
+    }
+    const Photo photo = TakePhoto(symbols, s, 2500u + static_cast<std::uint32_t>(s.Version));
     const PhotoRead read = ReadPhoto(photo);
-    for (const SymbolRead& r : read.Reads)
-        EXPECT_EQ(r.DecodedText, text) << "a wrong text was read as verified";
+    for (const SymbolRead& r : read.Reads) {
+        EXPECT_NE(std::find(texts.begin(), texts.end(), r.DecodedText), texts.end())
+            << "a wrong text was read as verified: " << r.DecodedText;
+    }
     if (s.BeyondReach) {
         EXPECT_TRUE(read.Reads.empty());
         return;
     }
-    ASSERT_EQ(read.Reads.size(), 1u) << read.Error;
+    ASSERT_EQ(read.Reads.size(), symbols.size()) << read.Error;
+    // In reading order, left to right along the plane's row (the scenes turn it a little).
+    for (std::size_t k = 0; k < symbols.size(); ++k)
+        EXPECT_EQ(read.Reads[k].DecodedText, texts[k]);
     const SymbolRead& r = read.Reads.front();
     EXPECT_EQ(r.Version, s.Version);
     EXPECT_EQ(r.Reversed, s.Reversed);

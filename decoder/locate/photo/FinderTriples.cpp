@@ -74,7 +74,9 @@ std::optional<FinderTriple> AsTriple(const FinderPattern& corner, const FinderPa
 
 }  // namespace
 
-std::vector<FinderTriple> GroupFinderTriples(std::vector<FinderPattern> finders, std::size_t most) {
+std::vector<FinderTriple> GroupFinderTriples(
+    std::vector<FinderPattern> finders, std::size_t most,
+    const std::function<bool(const FinderTriple&)>& confirmed) {
     // The finders crossed by the most rows are the surest; the rest are left out beyond a
     // bound, so that the triples tried stay few whatever the picture holds.
     std::stable_sort(
@@ -102,6 +104,22 @@ std::vector<FinderTriple> GroupFinderTriples(std::vector<FinderPattern> finders,
     std::stable_sort(all.begin(), all.end(), [](const Scored& a, const Scored& b) {
         return a.Triple.Misfit < b.Triple.Misfit;
     });
+    if (confirmed) {
+        const std::size_t checked = std::min(all.size(), most * 4);
+        std::vector<bool> seen(checked);
+        for (std::size_t k = 0; k < checked; ++k)
+            seen[k] = confirmed(all[k].Triple);
+        std::vector<Scored> ordered;
+        ordered.reserve(all.size());
+        for (const bool pass : {true, false}) {
+            for (std::size_t k = 0; k < checked; ++k) {
+                if (seen[k] == pass) ordered.push_back(all[k]);
+            }
+        }
+        ordered.insert(ordered.end(), all.begin() + static_cast<std::ptrdiff_t>(checked),
+                       all.end());
+        all = std::move(ordered);
+    }
     std::vector<bool> used(n, false);
     std::vector<FinderTriple> out;
     for (const Scored& s : all) {

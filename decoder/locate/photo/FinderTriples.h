@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "decoder/locate/FinderPatterns.h"
@@ -27,8 +28,11 @@ struct FinderTriple {
 // at the corner (within what a strong perspective leaves of it), sides of similar length,
 // modules of similar size and reflectance, and distances that fit a version from 1 to 40.
 // Each finder goes into one triple at most, so that of two neighbouring symbols' finders the
-// triples of each symbol win over any that mixes them. At most `most` triples, from the
-// `most` × 8 finders crossed by the most rows.
-std::vector<FinderTriple> GroupFinderTriples(std::vector<FinderPattern> finders, std::size_t most);
+// triples of each symbol win over any that mixes them. Of the best fitting `most` × 4, those
+// `confirmed` holds for (a timing pattern seen between their finders) come before the rest.
+// At most `most` triples, from the `most` × 8 finders crossed by the most rows.
+std::vector<FinderTriple> GroupFinderTriples(
+    std::vector<FinderPattern> finders, std::size_t most,
+    const std::function<bool(const FinderTriple&)>& confirmed = {});
 
 }  // namespace velmira::decoder

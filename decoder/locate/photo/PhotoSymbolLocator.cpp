@@ -83,8 +83,11 @@ double FinderContrast(const LuminanceGrid& lum, const PerspectiveGrid& grid, boo
 std::optional<PerspectiveGrid> LayGrid(const LuminanceGrid& lum, const FinderTriple& t, int n,
                                        PhotoSymbolLocator::GridKind kind) {
     using Kind = PhotoSymbolLocator::GridKind;
+    // The timing patterns are looked for on the parallelogram of the finders: near them its
+    // error is least, and a grid whose corners a misjudged depth moves may miss them by more
+    // than the search reaches.
     const std::optional<Homography> finders =
-        FinderHomography(t, n, kind == Kind::Timing ? Kind::Perspective : kind);
+        FinderHomography(t, n, kind == Kind::Timing ? Kind::Affine : kind);
     if (!finders) return std::nullopt;
     PerspectiveGrid grid(*finders, n);
     const double contrast = FinderContrast(lum, grid, t.Reversed);
@@ -151,6 +154,22 @@ int QuarterTurns(PicturePoint down) {
     return ((quarter % 4) + 4) % 4 * 90;
 }
 
+// Whether a triple shows a timing pattern between its corner finder and each of the others,
+// counting a symbol size near what their distances give: a quick look on lines parallel to
+// the finders' sides.
+std::function<bool(const FinderTriple&)> TimingSeenOn(const LuminanceGrid& lum) {
+    return [&lum](const FinderTriple& t) {
+        const int estimate = NearestSize(t.Modules);
+        const auto guess = FinderHomography(t, estimate, PhotoSymbolLocator::GridKind::Affine);
+        if (!guess) return false;
+        for (const bool column : {false, true}) {
+            const auto n = TimingModules(lum, *guess, estimate, column, t.Reversed, true);
+            if (!n || std::abs(*n - estimate) > 2 * kModulesPerVersion) return false;
+        }
+        return true;
+    };
+}
+
 std::string Counted(std::size_t n, const std::string& thing) {
     return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
 }
@@ -172,7 +191,7 @@ std::size_t PhotoSymbolLocator::Find(LocatorPicture& picture) {
                 ? FindFinderPatterns(lum, LocalThreshold(std::move(picture.Blocks)))
                 : FindFinderPatterns(lum, LocalThreshold(lum));
         findersSeen_ = finders.size();
-        return GroupFinderTriples(finders, kMostTriples);
+        return GroupFinderTriples(finders, kMostTriples, TimingSeenOn(lum));
     });
     picture.LuminanceRead = false;  // the blocks, if any, are spent
     source_ = &lum;
@@ -183,7 +202,8 @@ std::size_t PhotoSymbolLocator::Find(LocatorPicture& picture) {
             FlattenLight(lum, flattened_);
             const std::vector<FinderPattern> finders =
                 FindFinderPatterns(flattened_, LocalThreshold(flattened_));
-            std::vector<FinderTriple> triples = GroupFinderTriples(finders, kMostTriples);
+            std::vector<FinderTriple> triples =
+                GroupFinderTriples(finders, kMostTriples, TimingSeenOn(flattened_));
             if (triples.empty()) return;
             findersSeen_ = std::max(findersSeen_, finders.size());
             triples_ = std::move(triples);
@@ -229,6 +249,15 @@ CandidateSample PhotoSymbolLocator::Sample(LocatorPicture&, std::size_t k) {
                     if (const auto version = VersionFromInformation(modules)) {
                         sizes.push_back(SizeOfVersion(*version));
                     }
+                }
+            }
+            // The timing patterns count the modules where both agree.
+            if (const auto finders = FinderHomography(t, estimate, GridKind::Affine)) {
+                const auto row = TimingModules(lum, *finders, estimate, false, t.Reversed);
+                const auto column = TimingModules(lum, *finders, estimate, true, t.Reversed);
+                if (row && row == column &&
+                    std::find(sizes.begin(), sizes.end(), *row) == sizes.end()) {
+                    sizes.push_back(*row);
                 }
             }
             for (const int n :

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "decoder/geometry/SymbolSize.h"
 #include "decoder/locate/photo/PerspectiveGrid.h"
 
 namespace velmira::decoder {
@@ -24,7 +25,8 @@ constexpr double kSampleStep = 0.5;
 constexpr double kSamplesPerModule = 6;
 
 // The edges a profile from the first finder's ring to the second's shows, in pixels from its
-// start; none unless it starts and ends dark and shows exactly `edges` edges.
+// start; none unless it starts and ends dark and shows exactly `edges` edges (any number for
+// -1).
 std::optional<std::vector<double>> ProfileEdges(const LuminanceGrid& lum, PicturePoint a,
                                                 PicturePoint b, double modules, int edges,
                                                 bool reversed, bool endsDark = true) {
@@ -56,11 +58,11 @@ std::optional<std::vector<double>> ProfileEdges(const LuminanceGrid& lum, Pictur
         const bool before = grey[k - 1] < level;
         const bool after = grey[k] < level;
         if (before == after) continue;
-        if (static_cast<int>(found.size()) == edges) return std::nullopt;
+        if (edges >= 0 && static_cast<int>(found.size()) == edges) return std::nullopt;
         const double share = (level - grey[k - 1]) / (grey[k] - grey[k - 1]);
         found.push_back((static_cast<double>(k - 1) + share) * spacing);
     }
-    if (static_cast<int>(found.size()) != edges) return std::nullopt;
+    if (edges >= 0 && static_cast<int>(found.size()) != edges) return std::nullopt;
     return found;
 }
 
@@ -168,6 +170,29 @@ void AddFinderEdgePoints(const LuminanceGrid& luminance, const Homography& guess
             to.push_back({a.X + t * unit.X, a.Y + t * unit.Y});
         }
     }
+}
+
+std::optional<int> TimingModules(const LuminanceGrid& luminance, const Homography& guess,
+                                 int estimate, bool column, bool reversed, bool parallel) {
+    const double far = estimate - kFinderCentre;
+    std::array<int, kLargestSymbol + 1> votes{};
+    for (int i = -kOffsetSteps; i <= kOffsetSteps; ++i) {
+        for (int j = -kOffsetSteps; j <= kOffsetSteps; ++j) {
+            if (parallel && i != j) continue;
+            const double from = kTimingCentre + i * kOffsetStep;
+            const double to = kTimingCentre + j * kOffsetStep;
+            const PicturePoint a =
+                column ? guess.Map(from, kFinderCentre) : guess.Map(kFinderCentre, from);
+            const PicturePoint b = column ? guess.Map(to, far) : guess.Map(far, to);
+            const auto found = ProfileEdges(luminance, a, b, far - kFinderCentre, -1, reversed);
+            if (!found) continue;
+            const int n = static_cast<int>(found->size()) + 2 * kFirstEdge - 1;
+            if (IsSymbolSize(n)) ++votes[static_cast<std::size_t>(n)];
+        }
+    }
+    const auto best = std::max_element(votes.begin(), votes.end());
+    if (*best == 0) return std::nullopt;
+    return static_cast<int>(best - votes.begin());
 }
 
 }  // namespace velmira::decoder

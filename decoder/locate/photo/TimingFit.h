@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "decoder/locate/LuminanceReader.h"
@@ -26,5 +27,12 @@ bool AddTimingPoints(const LuminanceGrid& luminance, const Homography& guess, in
 void AddFinderEdgePoints(const LuminanceGrid& luminance, const Homography& guess,
                          PicturePoint centre, bool reversed, std::vector<PicturePoint>& from,
                          std::vector<PicturePoint>& to);
+
+// The modules a side that the timing pattern on row 6 (or column 6) counts, on the lines
+// within a module and a half of where `guess`, laid for a symbol of `estimate` modules, puts
+// it: the count most of those lines show, of those that give a symbol size. With `parallel`,
+// only the lines parallel to the guessed row, a quick look.
+std::optional<int> TimingModules(const LuminanceGrid& luminance, const Homography& guess,
+                                 int estimate, bool column, bool reversed, bool parallel = false);
 
 }  // namespace velmira::decoder
