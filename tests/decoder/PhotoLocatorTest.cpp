@@ -16,6 +16,7 @@
 
 #include "decoder/MessageBoxPort.h"
 #include "decoder/ModuleAnalyzeImage.h"
+#include "decoder/locate/photo/Homography.h"
 #include "tests/decoder/DecoderTestSupport.h"
 #include "tests/support/SymbolFactory.h"
 
@@ -350,6 +351,80 @@ INSTANTIATE_TEST_SUITE_P(Scenes, PhotoScenes, ::testing::ValuesIn(kScenes),
                          [](const ::testing::TestParamInfo<Scene>& scene) {
                              return std::string(scene.param.Name);
                          });
+
+// The transforms of a camera's view, from the scenes' own projection: through four points
+// exactly, and fitted to many points of one plane, everywhere on it within a hundredth of a
+// pixel.
+TEST(PhotoHomographyTest, TakesTheCamerasPlaneWhereTheCameraTakesIt) {
+    const Scene views[] = {
+        {"Upright", 1, 'M', 4},
+        {"Turned", 1, 'M', 3, 33},
+        {"Tilted", 1, 'M', 5, -12, 40, -25},
+    };
+    for (const Scene& view : views) {
+        SCOPED_TRACE(view.Name);
+        const Matrix camera = PlaneToPicture(view, 800, 600);
+        const auto seen = [&](double u, double v) {
+            const auto p = Apply(camera, u, v);
+            return PicturePoint{p[0], p[1]};
+        };
+        const std::array<PicturePoint, 4> square = {PicturePoint{-10, -10}, PicturePoint{10, -10},
+                                                    PicturePoint{10, 10}, PicturePoint{-10, 10}};
+        const std::optional<Homography> through = Homography::Through(
+            square, {seen(-10, -10), seen(10, -10), seen(10, 10), seen(-10, 10)});
+        ASSERT_TRUE(through);
+        std::vector<PicturePoint> from;
+        std::vector<PicturePoint> to;
+        for (double u = -20; u <= 20; u += 8) {
+            for (double v = -20; v <= 20; v += 10) {
+                from.push_back({u, v});
+                to.push_back(seen(u, v));
+            }
+        }
+        const std::optional<Homography> fitted = Homography::Fitted(from, to);
+        ASSERT_TRUE(fitted);
+        for (const auto& [u, v] :
+             {std::pair{0.0, 0.0}, {-10.0, 10.0}, {17.0, -3.0}, {25.0, 25.0}}) {
+            const PicturePoint want = seen(u, v);
+            for (const Homography& h : {*through, *fitted}) {
+                const PicturePoint got = h.Map(u, v);
+                EXPECT_NEAR(got.X, want.X, 0.01);
+                EXPECT_NEAR(got.Y, want.Y, 0.01);
+            }
+        }
+    }
+    // Three of four points on one line leave no transform.
+    EXPECT_FALSE(Homography::Through(
+        {PicturePoint{0, 0}, PicturePoint{1, 0}, PicturePoint{2, 0}, PicturePoint{0, 1}},
+        {PicturePoint{0, 0}, PicturePoint{1, 0}, PicturePoint{1, 1}, PicturePoint{0, 1}}));
+}
+
+// Photographs of no symbol: paper grain and light falloff, and a page of finder-like squares
+// that lie as no symbol does. Nothing is read, and nothing is said to be.
+TEST(PhotoLocatorTest, APhotographOfNoSymbolReadsNothing) {
+    // Finder patterns of a version 1 grid drawn with nothing else: their triple samples
+    // as a symbol whose format information no copy holds.
+    const Symbol lone = [] {
+        Symbol s = *EncodeString("lone finders", 1, 'M');
+        for (int row = 0; row < s.Width; ++row) {
+            for (int col = 0; col < s.Width; ++col) {
+                const bool finder = (col < 8 || col >= s.Width - 8) && row < 8
+                                        ? true
+                                        : col < 8 && row >= s.Width - 8;
+                if (!finder) s.Dark[static_cast<std::size_t>(row) * s.Width + col] = 0;
+            }
+        }
+        return s;
+    }();
+    Symbol blank = lone;
+    std::fill(blank.Dark.begin(), blank.Dark.end(), 0);
+    const Scene lookAt = {"Grain", 1, 'M', 6, 12, 20, 0, 0, 0.8, 25, 0.5};
+    for (const Symbol& s : {blank, lone}) {
+        const PhotoRead read = ReadPhoto(TakePhoto({s}, lookAt, 91));
+        EXPECT_TRUE(read.Reads.empty()) << read.Reads.front().DecodedText;
+        EXPECT_FALSE(read.Error.empty());
+    }
+}
 
 }  // namespace
 }  // namespace velmira::decoder
