@@ -40,6 +40,8 @@ double RingContrast(const LuminanceGrid& lum, PicturePoint c, PicturePoint du, P
 }  // namespace
 
 double GreyAt(const LuminanceGrid& luminance, double x, double y) {
+    // A transform that sends a point to infinity reads it as mid grey, which decides nothing.
+    if (!std::isfinite(x) || !std::isfinite(y)) return 128;
     const long long w = luminance.Width();
     const long long h = luminance.Height();
     const double fx = std::clamp(x - 0.5, 0.0, static_cast<double>(w - 1));

@@ -291,6 +291,11 @@ CandidateSample PhotoSymbolLocator::Sample(LocatorPicture&, std::size_t k) {
     const PerspectiveGrid& grid = *last_.Layout;
     const int n = grid.Modules();
     SymbolCorners corners = {grid.At(0, 0), grid.At(n, 0), grid.At(n, n), grid.At(0, n)};
+    if (!std::all_of(corners.begin(), corners.end(),
+                     [](PicturePoint p) { return std::isfinite(p.X) && std::isfinite(p.Y); })) {
+        out.Refusal = "no grid of " + std::to_string(n) + " modules fits";
+        return out;
+    }
     PicturePoint across{t.TopRight.X - t.TopLeft.X, t.TopRight.Y - t.TopLeft.Y};
     PicturePoint down{t.BottomLeft.X - t.TopLeft.X, t.BottomLeft.Y - t.TopLeft.Y};
     if (c.Mirrored) {
