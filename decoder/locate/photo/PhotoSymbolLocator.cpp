@@ -7,6 +7,7 @@
 #include "decoder/geometry/SymbolSize.h"
 #include "decoder/locate/CandidateGrid.h"
 #include "decoder/locate/photo/LightFlattening.h"
+#include "decoder/locate/photo/Reduction.h"
 #include "decoder/locate/photo/TimingFit.h"
 
 namespace velmira::decoder {
@@ -21,6 +22,8 @@ constexpr double kFinderCentre = 3.5;
 constexpr double kAlignmentInset = 6.5;
 // The finders' sizes may tell the depth of their corners apart by this factor at most.
 constexpr double kDepthRatio = 1.6;
+// Pictures of more pixels than this are looked at reduced too, by 2, or by 4 beyond twice it.
+constexpr long long kReducedAbove = 16'000'000;
 // Below this contrast between a finder's rings nothing is taken as a symbol's.
 constexpr double kLeastContrast = 16;
 
@@ -154,6 +157,25 @@ int QuarterTurns(PicturePoint down) {
     return ((quarter % 4) + 4) % 4 * 90;
 }
 
+// The finder patterns of a large picture seen at a reduced size, in the picture's own pixels:
+// a phone's photograph blurs its modules over more pixels than the local threshold's blocks
+// see at once. None for a picture of a few megapixels.
+std::vector<FinderPattern> ReducedFinders(const LuminanceGrid& lum) {
+    const long long pixels = lum.Width() * lum.Height();
+    if (pixels <= kReducedAbove) return {};
+    const int factor = pixels > 2 * kReducedAbove ? 4 : 2;
+    LuminanceGrid reduced;
+    ReducePicture(lum, factor, reduced);
+    std::vector<FinderPattern> out = FindFinderPatterns(reduced, LocalThreshold(reduced));
+    for (FinderPattern& f : out) {
+        f.X *= factor;
+        f.Y *= factor;
+        f.ModuleX *= factor;
+        f.ModuleY *= factor;
+    }
+    return out;
+}
+
 // Whether a triple shows a timing pattern between its corner finder and each of the others,
 // counting a symbol size near what their distances give: a quick look on lines parallel to
 // the finders' sides.
@@ -190,8 +212,27 @@ std::size_t PhotoSymbolLocator::Find(LocatorPicture& picture) {
             picture.LuminanceRead
                 ? FindFinderPatterns(lum, LocalThreshold(std::move(picture.Blocks)))
                 : FindFinderPatterns(lum, LocalThreshold(lum));
-        findersSeen_ = finders.size();
-        return GroupFinderTriples(finders, kMostTriples, TimingSeenOn(lum));
+        // The reduced picture's finders are grouped first and apart: a photograph's many
+        // small finder-like specks would crowd its few large ones out of the full size's.
+        const std::vector<FinderPattern> reduced = ReducedFinders(lum);
+        findersSeen_ = finders.size() + reduced.size();
+        std::vector<FinderTriple> triples =
+            GroupFinderTriples(reduced, kMostTriples, TimingSeenOn(lum));
+        const std::size_t fromReduced = triples.size();
+        for (FinderTriple& t : GroupFinderTriples(finders, kMostTriples, TimingSeenOn(lum))) {
+            // The same three finders seen at both sizes are one triple, lest it read twice.
+            const bool again = std::any_of(
+                triples.begin(), triples.begin() + static_cast<std::ptrdiff_t>(fromReduced),
+                [&](const FinderTriple& r) {
+                    return std::hypot(r.TopLeft.X - t.TopLeft.X, r.TopLeft.Y - t.TopLeft.Y) <
+                               2 * r.ModuleTopLeft &&
+                           std::hypot(r.TopRight.X + r.BottomLeft.X - t.TopRight.X - t.BottomLeft.X,
+                                      r.TopRight.Y + r.BottomLeft.Y - t.TopRight.Y -
+                                          t.BottomLeft.Y) < 4 * r.ModuleTopLeft;
+                });
+            if (!again) triples.push_back(t);
+        }
+        return triples;
     });
     picture.LuminanceRead = false;  // the blocks, if any, are spent
     source_ = &lum;
