@@ -107,8 +107,10 @@ std::vector<FinderTriple> GroupFinderTriples(
     if (confirmed) {
         const std::size_t checked = std::min(all.size(), most * 4);
         std::vector<bool> seen(checked);
-        for (std::size_t k = 0; k < checked; ++k)
+        for (std::size_t k = 0; k < checked; ++k) {
             seen[k] = confirmed(all[k].Triple);
+            all[k].Triple.TimingSeen = seen[k];
+        }
         std::vector<Scored> ordered;
         ordered.reserve(all.size());
         for (const bool pass : {true, false}) {

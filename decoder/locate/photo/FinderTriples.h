@@ -22,6 +22,7 @@ struct FinderTriple {
     bool Reversed = false;
     double Modules = 0;  // modules a side as the finders' distances and sizes give it, unrounded
     double Misfit = 0;   // how far the three lie from a square symbol's: 0 for a perfect one
+    bool TimingSeen = false;  // the grouping's confirmation held for it
 };
 
 // The finder patterns grouped in threes as symbols, the best fitting first: a near right angle

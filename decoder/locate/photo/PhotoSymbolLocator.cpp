@@ -235,20 +235,34 @@ std::size_t PhotoSymbolLocator::Find(LocatorPicture& picture) {
         return triples;
     });
     picture.LuminanceRead = false;  // the blocks, if any, are spent
-    source_ = &lum;
-    if (triples_.empty()) {
+    sources_.assign(triples_.size(), &lum);
+    const bool seen = std::any_of(triples_.begin(), triples_.end(),
+                                  [](const FinderTriple& t) { return t.TimingSeen; });
+    if (!seen) {
         // A shadow or a falloff of light across the symbol may hide its finders from a
-        // threshold that follows the light's mean: a second look with the light divided out.
+        // threshold that follows the light's mean: a second look with the light divided out,
+        // whose triples that show timing patterns go first.
         InStage(DecodeStage::GroupFinders, [&] {
             FlattenLight(lum, flattened_);
             const std::vector<FinderPattern> finders =
                 FindFinderPatterns(flattened_, LocalThreshold(flattened_));
-            std::vector<FinderTriple> triples =
-                GroupFinderTriples(finders, kMostTriples, TimingSeenOn(flattened_));
-            if (triples.empty()) return;
             findersSeen_ = std::max(findersSeen_, finders.size());
+            std::vector<FinderTriple> triples;
+            std::vector<const LuminanceGrid*> sources;
+            const std::vector<FinderTriple> flat =
+                GroupFinderTriples(finders, kMostTriples, TimingSeenOn(flattened_));
+            for (const bool timing : {true, false}) {
+                for (const FinderTriple& t : flat) {
+                    if (t.TimingSeen != timing) continue;
+                    triples.push_back(t);
+                    sources.push_back(&flattened_);
+                }
+                if (!timing) break;
+                triples.insert(triples.end(), triples_.begin(), triples_.end());
+                sources.insert(sources.end(), sources_.begin(), sources_.end());
+            }
             triples_ = std::move(triples);
-            source_ = &flattened_;
+            sources_ = std::move(sources);
         });
     }
     candidates_.clear();
@@ -268,7 +282,7 @@ std::size_t PhotoSymbolLocator::Find(LocatorPicture& picture) {
 CandidateSample PhotoSymbolLocator::Sample(LocatorPicture&, std::size_t k) {
     const Candidate& c = candidates_[k];
     const FinderTriple& t = triples_[static_cast<std::size_t>(c.Group)];
-    const LuminanceGrid& lum = *source_;
+    const LuminanceGrid& lum = *sources_[static_cast<std::size_t>(c.Group)];
     if (last_.Group != c.Group || last_.Grid != c.Grid) {
         last_ = Sampled{};
         last_.Group = c.Group;
