@@ -176,6 +176,18 @@ std::vector<FinderPattern> ReducedFinders(const LuminanceGrid& lum) {
     return out;
 }
 
+// Whether two triples are the same three finders seen twice (at two sizes, or with the light
+// divided out), which must not read as two symbols.
+bool SameFinders(const FinderTriple& a, const FinderTriple& b) {
+    const auto near = [&](PicturePoint p, PicturePoint q) {
+        return std::hypot(p.X - q.X, p.Y - q.Y) < 2 * a.ModuleTopLeft;
+    };
+    // The corner alike, and the other two alike in either order.
+    return near(a.TopLeft, b.TopLeft) &&
+           ((near(a.TopRight, b.TopRight) && near(a.BottomLeft, b.BottomLeft)) ||
+            (near(a.TopRight, b.BottomLeft) && near(a.BottomLeft, b.TopRight)));
+}
+
 // Whether a triple shows a timing pattern between its corner finder and each of the others,
 // counting a symbol size near what their distances give: a quick look on lines parallel to
 // the finders' sides.
@@ -223,13 +235,7 @@ std::size_t PhotoSymbolLocator::Find(LocatorPicture& picture) {
             // The same three finders seen at both sizes are one triple, lest it read twice.
             const bool again = std::any_of(
                 triples.begin(), triples.begin() + static_cast<std::ptrdiff_t>(fromReduced),
-                [&](const FinderTriple& r) {
-                    return std::hypot(r.TopLeft.X - t.TopLeft.X, r.TopLeft.Y - t.TopLeft.Y) <
-                               2 * r.ModuleTopLeft &&
-                           std::hypot(r.TopRight.X + r.BottomLeft.X - t.TopRight.X - t.BottomLeft.X,
-                                      r.TopRight.Y + r.BottomLeft.Y - t.TopRight.Y -
-                                          t.BottomLeft.Y) < 4 * r.ModuleTopLeft;
-                });
+                [&](const FinderTriple& r) { return SameFinders(r, t); });
             if (!again) triples.push_back(t);
         }
         return triples;
@@ -258,8 +264,15 @@ std::size_t PhotoSymbolLocator::Find(LocatorPicture& picture) {
                     sources.push_back(&flattened_);
                 }
                 if (!timing) break;
-                triples.insert(triples.end(), triples_.begin(), triples_.end());
-                sources.insert(sources.end(), sources_.begin(), sources_.end());
+                for (std::size_t k = 0; k < triples_.size(); ++k) {
+                    if (std::any_of(flat.begin(), flat.end(), [&](const FinderTriple& f) {
+                            return SameFinders(f, triples_[k]);
+                        })) {
+                        continue;
+                    }
+                    triples.push_back(triples_[k]);
+                    sources.push_back(sources_[k]);
+                }
             }
             triples_ = std::move(triples);
             sources_ = std::move(sources);
