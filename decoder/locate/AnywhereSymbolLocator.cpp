@@ -29,7 +29,8 @@ std::size_t AnywhereSymbolLocator::Find(LocatorPicture& picture) {
         const std::vector<FinderPattern> finders = FindFinderPatterns(reading.Luminance, threshold);
         reading.Finders.clear();
         for (const FinderPattern& f : finders)
-            reading.Finders.push_back(FinderSeen{PicturePoint{f.X, f.Y}, f.Module()});
+            reading.Finders.push_back(
+                FinderSeen{PicturePoint{f.X, f.Y}, f.Module(), f.Reversed, f.Rows});
         return GroupFinders(finders, reading.Luminance);
     });
     picture.LuminanceRead = false;  // the blocks are spent

@@ -124,9 +124,12 @@ void ThresholdModules(const ModuleLevels& levels, ModuleThreshold threshold, boo
     }
     // Half the symbol's contrast: the spread between its tenth and ninetieth percentile.
     std::vector<float> sorted = levels.Grey;
-    std::sort(sorted.begin(), sorted.end());
-    const double spread =
-        std::max(8.0, (sorted[sorted.size() * 9 / 10] - sorted[sorted.size() / 10]) / 2.0);
+    const auto tenth = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 10);
+    const auto ninetieth = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() * 9 / 10);
+    std::nth_element(sorted.begin(), tenth, sorted.end());
+    const double low = *tenth;
+    std::nth_element(sorted.begin(), ninetieth, sorted.end());
+    const double spread = std::max(8.0, (*ninetieth - low) / 2.0);
     modules.Reset(n, n);
     confidence.assign(size * size, 0);
     for (int j = 0; j < n; ++j) {

@@ -220,10 +220,18 @@ std::size_t PhotoSymbolLocator::Find(LocatorPicture& picture) {
     }
     const LuminanceGrid& lum = reading.Luminance;
     triples_ = InStage(DecodeStage::GroupFinders, [&] {
-        const std::vector<FinderPattern> finders =
-            picture.LuminanceRead
-                ? FindFinderPatterns(lum, LocalThreshold(std::move(picture.Blocks)))
-                : FindFinderPatterns(lum, LocalThreshold(lum));
+        // The anywhere locator's finders, where it found any on these levels, are this
+        // picture's on the same threshold: not looked for again.
+        std::vector<FinderPattern> finders;
+        for (const FinderSeen& f : reading.Finders) {
+            finders.push_back(
+                FinderPattern{f.Centre.X, f.Centre.Y, f.Module, f.Module, f.Reversed, f.Rows});
+        }
+        if (finders.empty()) {
+            finders = picture.LuminanceRead
+                          ? FindFinderPatterns(lum, LocalThreshold(std::move(picture.Blocks)))
+                          : FindFinderPatterns(lum, LocalThreshold(lum));
+        }
         // The reduced picture's finders are grouped first and apart: a photograph's many
         // small finder-like specks would crowd its few large ones out of the full size's.
         const std::vector<FinderPattern> reduced = ReducedFinders(lum);

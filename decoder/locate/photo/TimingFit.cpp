@@ -40,13 +40,15 @@ std::optional<std::vector<double>> ProfileEdges(const LuminanceGrid& lum, Pictur
         grey[k] = GreyAt(lum, a.X + t * (b.X - a.X), a.Y + t * (b.Y - a.Y));
         if (reversed) grey[k] = 255 - grey[k];
     }
-    std::vector<double> sorted = grey;
-    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(count / 10),
-                     sorted.end());
-    const double low = sorted[count / 10];
-    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(count * 9 / 10),
-                     sorted.end());
-    const double high = sorted[count * 9 / 10];
+    // The level halfway between the darkest and lightest of the profile smoothed over three
+    // samples, so that a noisy pixel moves neither end far.
+    double low = 255;
+    double high = 0;
+    for (std::size_t k = 1; k + 1 < count; ++k) {
+        const double smooth = (grey[k - 1] + grey[k] + grey[k + 1]) / 3;
+        low = std::min(low, smooth);
+        high = std::max(high, smooth);
+    }
     const double level = (low + high) / 2;
     if (high - low < 16 || (grey.front() < level) != endsDark ||
         (grey.back() < level) != endsDark) {
