@@ -1,8 +1,12 @@
 #include "decoder/locate/photo/PhotoSymbolLocator.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "decoder/geometry/SymbolSize.h"
 #include "decoder/locate/CandidateGrid.h"
