@@ -1,6 +1,7 @@
 #include "decoder/locate/photo/LightFlattening.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace velmira::decoder {
@@ -77,6 +78,22 @@ void FlattenLight(const LuminanceGrid& in, LuminanceGrid& out) {
             target[k] =
                 static_cast<std::uint8_t>(std::min(255.0, source[k] * kPaper / rowWhite[k] + 0.5));
         }
+    }
+}
+
+void DeepenMidtones(const LuminanceGrid& in, LuminanceGrid& out) {
+    std::array<std::uint8_t, 256> curve{};
+    for (int g = 0; g < 256; ++g) {
+        const double share = std::min(1.0, g / static_cast<double>(kPaper));
+        curve[static_cast<std::size_t>(g)] =
+            static_cast<std::uint8_t>(255 * share * share * share + 0.5);
+    }
+    out.ResetForOverwrite(in.Width(), in.Height());
+    for (long long y = 0; y < in.Height(); ++y) {
+        const auto source = in.Row(y);
+        const auto target = out.Row(y);
+        for (std::size_t x = 0; x < source.size(); ++x)
+            target[x] = curve[source[x]];
     }
 }
 

@@ -11,4 +11,9 @@ namespace velmira::decoder {
 // in shadow shows one contrast across. `out` is the size of `in`.
 void FlattenLight(const LuminanceGrid& in, LuminanceGrid& out);
 
+// The grey levels of a flattened picture with the mid tones pushed towards black, each level
+// g of paper white 224 taken to 255 (g / 224)^3: black stays black and the paper white, while a
+// mid grey of 136 (an orange's) falls to 57.
+void DeepenMidtones(const LuminanceGrid& in, LuminanceGrid& out);
+
 }  // namespace velmira::decoder

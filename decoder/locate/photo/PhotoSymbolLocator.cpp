@@ -288,6 +288,24 @@ std::size_t PhotoSymbolLocator::Find(LocatorPicture& picture) {
             }
             triples_ = std::move(triples);
             sources_ = std::move(sources);
+            if (std::any_of(triples_.begin(), triples_.end(),
+                            [](const FinderTriple& t) { return t.TimingSeen; })) {
+                return;
+            }
+            // Finder patterns printed in a colour (orange, a brand's red) are mid grey, light on
+            // a threshold between black modules and white paper: their mid tones deepened, they
+            // are dark again. Their triples go after the others.
+            DeepenMidtones(flattened_, deepened_);
+            for (const FinderTriple& t :
+                 GroupFinderTriples(FindFinderPatterns(deepened_, LocalThreshold(deepened_)),
+                                    kMostTriples, TimingSeenOn(deepened_))) {
+                if (std::any_of(triples_.begin(), triples_.end(),
+                                [&](const FinderTriple& u) { return SameFinders(u, t); })) {
+                    continue;
+                }
+                triples_.push_back(t);
+                sources_.push_back(&deepened_);
+            }
         });
     }
     candidates_.clear();

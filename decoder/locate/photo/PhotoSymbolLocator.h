@@ -54,6 +54,7 @@ private:
     std::vector<Candidate> candidates_;
     std::size_t findersSeen_ = 0;
     LuminanceGrid flattened_;  // the grey levels with the light divided out, when looked at
+    LuminanceGrid deepened_;   // and with their mid tones deepened, when looked at
     std::vector<const LuminanceGrid*> sources_;  // the levels each triple was found on
     Sampled last_;
 };
