@@ -31,8 +31,11 @@ constexpr double kPi = 3.14159265358979323846;
 // How the modules are printed. Dots: each dark module a disc 0.84 module across, the finder
 // patterns solid, as styled symbols draw them. Logo: square modules with a light square of
 // 0.3 of the symbol's side over its centre, framed by a dark line half a module wide, as a
-// level H symbol with a logo carries it.
-enum class ModuleStyle { Square, Dots, Logo };
+// level H symbol with a logo carries it. OrangeFinders: the finder patterns' dark modules in
+// orange, RGB (220, 120, 0), whose grey level is 136 (ITU-R BT.601 weights).
+enum class ModuleStyle { Square, Dots, Logo, OrangeFinders };
+
+constexpr double kOrangeGrey = 136;
 
 // A printed symbol as a camera sees it. The symbol lies on a plane turned by `Turn` degrees
 // clockwise in itself, then tilted by `TiltX` degrees about the picture's horizontal axis and
@@ -181,13 +184,18 @@ Photo TakePhoto(const std::vector<Symbol>& symbols, const Scene& s, std::uint32_
                     const double u = uv[0] + left;
                     const int which = static_cast<int>(std::floor(u / (n + s.Gap)));
                     bool isDark = false;
+                    bool inFinder = false;
                     if (which >= 0 && which < count) {
                         double own = u - which * (n + s.Gap);
                         if (s.Mirrored) own = n - own;
-                        isDark = PrintedDark(symbols[static_cast<std::size_t>(which)], s.Look, own,
-                                             uv[1] + half);
+                        const double v = uv[1] + half;
+                        isDark =
+                            PrintedDark(symbols[static_cast<std::size_t>(which)], s.Look, own, v);
+                        inFinder = ((own < 7 || own >= n - 7) && v >= 0 && v < 7) ||
+                                   (own >= 0 && own < 7 && v >= n - 7 && v < n);
                     }
-                    sum += isDark != s.Reversed ? dark : light;
+                    const bool orange = s.Look == ModuleStyle::OrangeFinders && inFinder && isDark;
+                    sum += orange ? kOrangeGrey : isDark != s.Reversed ? dark : light;
                 }
             }
             image[static_cast<std::size_t>(y) * side + x] = sum / 16;
@@ -303,6 +311,8 @@ const Scene kScenes[] = {
     {"LogoAtLevelH",                7, 'H', 5,    6,   10,   0,    0,     0,   0,    1,   1,     false, false, false, ModuleStyle::Logo},
     {"LogoAtLevelHTilted",          10,'H', 4,    -9,  0,    30,   0,     0.6, 5,    1,   1,     false, false, false, ModuleStyle::Logo},
     {"LogoLightOnDark",             7, 'H', 5,    12,  0,    0,    0,     0,   0,    1,   1,     true,  false, false, ModuleStyle::Logo},
+    {"OrangeFinders",               7, 'M', 5,    7,   15,   0,    0,     0,   0,    1,   1,     false, false, false, ModuleStyle::OrangeFinders},
+    {"OrangeFindersTurned",         2, 'M', 6,    40,  0,    0,    0,     0.5, 3,    1,   1,     false, false, false, ModuleStyle::OrangeFinders},
     // Two symbols of a label sheet two modules apart, each read, neither mixed with the other.
     {"NeighboursTwoModulesApart",   2, 'M', 5,    4,   15,   0,    0,     0,   0,    1,   1,     false, false, false, ModuleStyle::Square, 2, 2},
     {"NeighboursOneModuleApart",    7, 'M', 4,    -5,  0,    20,   0,     0,   0,    1,   1,     false, false, false, ModuleStyle::Square, 2, 1},
