@@ -200,6 +200,7 @@ void DecodeSegment(DecodeContext& c, Mode mode, long long offset) {
                           c.SegmentText,
                           {},
                           c.SegmentBytes});
+    if (mode == Mode::Byte) c.Segments.back().ReadUnder = c.BytesIn;
 }
 
 // An ECI header (ISO/IEC 18004, 7.4.2): the designator follows the mode indicator in 8, 16
@@ -229,6 +230,28 @@ std::optional<std::int16_t> ReadEciHeader(DecodeContext& c) {
     return std::nullopt;
 }
 
+// A Structured Append header (ISO/IEC 18004, 8.3) after its mode indicator: the symbol's
+// position from 0 and the count of symbols less one in 4 bits each, then the parity byte. It
+// leads the bit stream; anywhere else, or with a position past the count, 0011 stops decoding
+// as a mode not read.
+std::optional<std::int16_t> ReadStructuredAppendHeader(DecodeContext& c, long long offset) {
+    constexpr std::size_t kHeaderBits = 4 + 4 + 4 + 8;
+    if (offset != 0) return kResultUnsupportedMode;
+    if (c.BitStream.Size() < kHeaderBits) {
+        NotEnoughBits(static_cast<long long>(kHeaderBits), c.BitStream.Size(),
+                      "the Structured Append header");
+    }
+    StructuredAppend header;
+    header.Index = Field(c, 4, 4).Value() + 1;
+    header.Count = Field(c, 8, 4).Value() + 1;
+    header.Parity = Field(c, 12, 8).Value();
+    // A position past the count is no header the standard allows.
+    if (header.Index > header.Count) return kResultUnsupportedMode;
+    c.Append = header;
+    c.BitStream.Drop(kHeaderBits);
+    return std::nullopt;
+}
+
 // A Hanzi segment when its subset indicator names GB 2312; any other subset stops decoding.
 std::optional<std::int16_t> ReadHanziSegment(DecodeContext& c, long long offset) {
     if (c.BitStream.Size() < HeaderBits(Mode::Hanzi)) {
@@ -250,6 +273,7 @@ Int16 DecodeSegments(DecodeContext& context) {
     c.BytesIn = c.Text.Bytes;
     c.BytesReadIn.Clear();
     c.UnknownEci.reset();
+    c.Append.reset();
     for (;;) {
         const std::string_view indicator = c.BitStream.Field(0, 4);
         const long long offset = streamBits - static_cast<long long>(c.BitStream.Size());
@@ -264,6 +288,8 @@ Int16 DecodeSegments(DecodeContext& context) {
             DecodeSegment(c, Mode::Kanji, offset);
         } else if (indicator == "1101" && c.Text.ReadHanzi) {
             result = ReadHanziSegment(c, offset);
+        } else if (indicator == "0011" && c.Text.ReadStructuredAppend) {
+            result = ReadStructuredAppendHeader(c, offset);
         } else if (indicator == "0111" && c.Text.FollowEci) {
             result = ReadEciHeader(c);
         } else if (indicator == "0000") {

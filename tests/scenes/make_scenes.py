@@ -18,9 +18,11 @@ distortion's parameters.
 """
 
 import argparse
+import functools
 import io
 import json
 import math
+import operator
 import os
 import subprocess
 import sys
@@ -638,9 +640,11 @@ APPEND_TABLE = [
 
 def append_case(row, rep, rng):
     count, px, layout = APPEND_TABLE[row]
-    ident = int(rng.integers(0, 256))
     pieces = ["Message %s, symbol %d: %s." % (case_key(row, rep), i + 1, "".join(
         "abcdefghij"[d] for d in rng.integers(0, 10, 8))) for i in range(count)]
+    # The parity byte (ISO/IEC 18004, 8.3): every byte of the whole message XORed. zint writes
+    # what it is given as the ID, so it is given the parity.
+    ident = functools.reduce(operator.xor, "".join(pieces).encode(), 0)
     tiles, symbols = [], []
     for i, piece in enumerate(pieces):
         modules, v = zint_append_modules(piece, i + 1, count, ident)
