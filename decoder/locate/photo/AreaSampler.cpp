@@ -105,17 +105,32 @@ void ThresholdModules(const ModuleLevels& levels, ModuleThreshold threshold, boo
             }
         }
     } else if (threshold == ModuleThreshold::LocalMidrange) {
+        // The darkest and lightest along each row's window, then down each column's.
+        std::vector<float> rowLow(size * size);
+        std::vector<float> rowHigh(size * size);
+        for (int j = 0; j < n; ++j) {
+            for (int i = 0; i < n; ++i) {
+                float lo = 255;
+                float hi = 0;
+                for (int x = std::max(0, i - kMidrangeReach);
+                     x <= std::min(n - 1, i + kMidrangeReach); ++x) {
+                    lo = std::min(lo, levels.At(x, j));
+                    hi = std::max(hi, levels.At(x, j));
+                }
+                rowLow[static_cast<std::size_t>(j) * size + static_cast<std::size_t>(i)] = lo;
+                rowHigh[static_cast<std::size_t>(j) * size + static_cast<std::size_t>(i)] = hi;
+            }
+        }
         for (int j = 0; j < n; ++j) {
             for (int i = 0; i < n; ++i) {
                 float lo = 255;
                 float hi = 0;
                 for (int y = std::max(0, j - kMidrangeReach);
                      y <= std::min(n - 1, j + kMidrangeReach); ++y) {
-                    for (int x = std::max(0, i - kMidrangeReach);
-                         x <= std::min(n - 1, i + kMidrangeReach); ++x) {
-                        lo = std::min(lo, levels.At(x, y));
-                        hi = std::max(hi, levels.At(x, y));
-                    }
+                    const std::size_t k =
+                        static_cast<std::size_t>(y) * size + static_cast<std::size_t>(i);
+                    lo = std::min(lo, rowLow[k]);
+                    hi = std::max(hi, rowHigh[k]);
                 }
                 level[static_cast<std::size_t>(j) * size + static_cast<std::size_t>(i)] =
                     (lo + hi) / 2.0;

@@ -53,7 +53,19 @@ void FlattenLight(const LuminanceGrid& in, LuminanceGrid& out) {
         }
     }
     out.ResetForOverwrite(w, h);
-    std::vector<double> rowWhite(static_cast<std::size_t>(w));
+    // Each column's two block columns and its share of the right one, computed once.
+    std::vector<long long> left(static_cast<std::size_t>(w));
+    std::vector<long long> right(static_cast<std::size_t>(w));
+    std::vector<double> share(static_cast<std::size_t>(w));
+    for (long long x = 0; x < w; ++x) {
+        const double fx = std::clamp((static_cast<double>(x) + 0.5) / kBlock - 0.5, 0.0,
+                                     static_cast<double>(bw - 1));
+        const auto k = static_cast<std::size_t>(x);
+        left[k] = static_cast<long long>(fx);
+        right[k] = std::min(left[k] + 1, bw - 1);
+        share[k] = fx - static_cast<double>(left[k]);
+    }
+    std::vector<double> blockWhite(static_cast<std::size_t>(bw));
     for (long long y = 0; y < h; ++y) {
         // Between the centres of the block rows above and below.
         const double fy = std::clamp((static_cast<double>(y) + 0.5) / kBlock - 0.5, 0.0,
@@ -61,22 +73,18 @@ void FlattenLight(const LuminanceGrid& in, LuminanceGrid& out) {
         const long long y0 = static_cast<long long>(fy);
         const long long y1 = std::min(y0 + 1, bh - 1);
         const double ay = fy - static_cast<double>(y0);
-        for (long long x = 0; x < w; ++x) {
-            const double fx = std::clamp((static_cast<double>(x) + 0.5) / kBlock - 0.5, 0.0,
-                                         static_cast<double>(bw - 1));
-            const long long x0 = static_cast<long long>(fx);
-            const long long x1 = std::min(x0 + 1, bw - 1);
-            const double ax = fx - static_cast<double>(x0);
-            rowWhite[static_cast<std::size_t>(x)] =
-                (white[at(x0, y0)] * (1 - ax) + white[at(x1, y0)] * ax) * (1 - ay) +
-                (white[at(x0, y1)] * (1 - ax) + white[at(x1, y1)] * ax) * ay;
+        for (long long bx = 0; bx < bw; ++bx) {
+            blockWhite[static_cast<std::size_t>(bx)] =
+                kPaper / (white[at(bx, y0)] * (1 - ay) + white[at(bx, y1)] * ay);
         }
         const auto source = in.Row(y);
         const auto target = out.Row(y);
-        for (long long x = 0; x < w; ++x) {
-            const auto k = static_cast<std::size_t>(x);
-            target[k] =
-                static_cast<std::uint8_t>(std::min(255.0, source[k] * kPaper / rowWhite[k] + 0.5));
+        for (std::size_t k = 0; k < static_cast<std::size_t>(w); ++k) {
+            // The scale of the white, interpolated along the row: near enough the scale of
+            // the interpolated white for light that changes over blocks.
+            const double scale = blockWhite[static_cast<std::size_t>(left[k])] * (1 - share[k]) +
+                                 blockWhite[static_cast<std::size_t>(right[k])] * share[k];
+            target[k] = static_cast<std::uint8_t>(std::min(255.0, source[k] * scale + 0.5));
         }
     }
 }

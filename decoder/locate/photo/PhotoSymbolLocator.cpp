@@ -318,6 +318,7 @@ std::size_t PhotoSymbolLocator::Find(LocatorPicture& picture) {
         }
     }
     last_ = Sampled{};
+    timingCounts_.assign(triples_.size(), -1);
     if (!triples_.empty()) reading.FinderFound = true;
     return candidates_.size();
 }
@@ -349,14 +350,19 @@ CandidateSample PhotoSymbolLocator::Sample(LocatorPicture&, std::size_t k) {
                     }
                 }
             }
-            // The timing patterns count the modules where both agree.
-            if (const auto finders = FinderHomography(t, estimate, GridKind::Affine)) {
-                const auto row = TimingModules(lum, *finders, estimate, false, t.Reversed);
-                const auto column = TimingModules(lum, *finders, estimate, true, t.Reversed);
-                if (row && row == column &&
-                    std::find(sizes.begin(), sizes.end(), *row) == sizes.end()) {
-                    sizes.push_back(*row);
+            // The timing patterns count the modules where both agree; the count is the
+            // group's, whatever the grid.
+            int& counted = timingCounts_[static_cast<std::size_t>(c.Group)];
+            if (counted < 0) {
+                counted = 0;
+                if (const auto finders = FinderHomography(t, estimate, GridKind::Affine)) {
+                    const auto row = TimingModules(lum, *finders, estimate, false, t.Reversed);
+                    const auto column = TimingModules(lum, *finders, estimate, true, t.Reversed);
+                    if (row && row == column) counted = *row;
                 }
+            }
+            if (counted > 0 && std::find(sizes.begin(), sizes.end(), counted) == sizes.end()) {
+                sizes.push_back(counted);
             }
             for (const int n :
                  {estimate, estimate + kModulesPerVersion, estimate - kModulesPerVersion}) {

@@ -56,6 +56,7 @@ private:
     LuminanceGrid flattened_;  // the grey levels with the light divided out, when looked at
     LuminanceGrid deepened_;   // and with their mid tones deepened, when looked at
     std::vector<const LuminanceGrid*> sources_;  // the levels each triple was found on
+    std::vector<int> timingCounts_;              // each triple's timing count: -1 not yet, 0 none
     Sampled last_;
 };
 

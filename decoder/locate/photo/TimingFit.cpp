@@ -78,19 +78,53 @@ bool AddTimingPoints(const LuminanceGrid& luminance, const Homography& guess, in
     const auto place = [&](double along, double across) {
         return column ? guess.Map(across, along) : guess.Map(along, across);
     };
-    // Every pair of end offsets whose line shows the whole pattern; the middle of them is the
-    // row's centre line.
+    const auto shows = [&](double start, double end) {
+        const PicturePoint a = place(kFinderCentre, kTimingCentre + start * kOffsetStep);
+        const PicturePoint b = place(far, kTimingCentre + end * kOffsetStep);
+        return ProfileEdges(luminance, a, b, far - kFinderCentre, edges, reversed).has_value();
+    };
+    // The middle of the lines that show the whole pattern is the row's centre line: first of
+    // the lines parallel to the guess, then of those through its middle at one end and the
+    // other in turn; where no parallel line shows it, of every pair of end offsets.
     double sumStart = 0;
     double sumEnd = 0;
     int valid = 0;
     for (int i = -kOffsetSteps; i <= kOffsetSteps; ++i) {
+        if (shows(i, i)) {
+            sumStart += i;
+            ++valid;
+        }
+    }
+    if (valid > 0) {
+        const double middle = sumStart / valid;
+        double ends = 0;
+        int endCount = 0;
+        double starts = 0;
+        int startCount = 0;
         for (int j = -kOffsetSteps; j <= kOffsetSteps; ++j) {
-            const PicturePoint a = place(kFinderCentre, kTimingCentre + i * kOffsetStep);
-            const PicturePoint b = place(far, kTimingCentre + j * kOffsetStep);
-            if (ProfileEdges(luminance, a, b, far - kFinderCentre, edges, reversed)) {
-                sumStart += i * kOffsetStep;
-                sumEnd += j * kOffsetStep;
-                ++valid;
+            if (shows(middle, middle + j / 2.0)) {
+                ends += middle + j / 2.0;
+                ++endCount;
+            }
+        }
+        const double end = endCount > 0 ? ends / endCount : middle;
+        for (int i = -kOffsetSteps; i <= kOffsetSteps; ++i) {
+            if (shows(middle + i / 2.0, end)) {
+                starts += middle + i / 2.0;
+                ++startCount;
+            }
+        }
+        sumStart = (startCount > 0 ? starts / startCount : middle) * kOffsetStep;
+        sumEnd = end * kOffsetStep;
+        valid = 1;
+    } else {
+        for (int i = -kOffsetSteps; i <= kOffsetSteps; ++i) {
+            for (int j = -kOffsetSteps; j <= kOffsetSteps; ++j) {
+                if (shows(i, j)) {
+                    sumStart += i * kOffsetStep;
+                    sumEnd += j * kOffsetStep;
+                    ++valid;
+                }
             }
         }
     }
