@@ -337,13 +337,16 @@ CandidateSample PhotoSymbolLocator::Sample(LocatorPicture&, std::size_t k) {
             // shows format information within correction.
             const int estimate = NearestSize(t.Modules);
             std::vector<int> sizes;
+            // The grid laid at the estimate, kept for the estimate's turn below.
+            std::optional<PerspectiveGrid> probe;
+            ModuleLevels probeLevels;
             if (estimate >= kSmallestWithVersionInformation - kModulesPerVersion) {
-                if (const auto plain = LayGrid(lum, t, estimate, c.Grid)) {
-                    ModuleLevels levels;
-                    SampleModuleLevels(lum, *plain, levels);
+                probe = LayGrid(lum, t, estimate, c.Grid);
+                if (probe) {
+                    SampleModuleLevels(lum, *probe, probeLevels);
                     Grid2D<std::int16_t> modules;
                     std::vector<std::uint8_t> confidence;
-                    ThresholdModules(levels, ModuleThreshold::LocalMean, t.Reversed, modules,
+                    ThresholdModules(probeLevels, ModuleThreshold::LocalMean, t.Reversed, modules,
                                      confidence);
                     if (const auto version = VersionFromInformation(modules)) {
                         sizes.push_back(SizeOfVersion(*version));
@@ -371,13 +374,19 @@ CandidateSample PhotoSymbolLocator::Sample(LocatorPicture&, std::size_t k) {
                 }
             }
             for (const int n : sizes) {
-                std::optional<PerspectiveGrid> grid = LayGrid(lum, t, n, c.Grid);
+                const bool probed = probe && n == estimate;
+                std::optional<PerspectiveGrid> grid =
+                    probed ? std::move(probe) : LayGrid(lum, t, n, c.Grid);
                 if (!grid) {
                     last_.Refusal = "no grid of " + std::to_string(n) + " modules fits";
                     continue;
                 }
                 ModuleLevels levels;
-                SampleModuleLevels(lum, *grid, levels);
+                if (probed) {
+                    levels = std::move(probeLevels);
+                } else {
+                    SampleModuleLevels(lum, *grid, levels);
+                }
                 const bool format = FormatEitherWay(levels, t.Reversed);
                 if (format || !last_.Layout) {
                     last_.Layout = std::move(grid);
