@@ -39,28 +39,6 @@ double RingContrast(const LuminanceGrid& lum, PicturePoint c, PicturePoint du, P
 
 }  // namespace
 
-double GreyAt(const LuminanceGrid& luminance, double x, double y) {
-    // A transform that sends a point to infinity reads it as mid grey, which decides nothing.
-    if (!std::isfinite(x) || !std::isfinite(y)) return 128;
-    const long long w = luminance.Width();
-    const long long h = luminance.Height();
-    const double fx = std::clamp(x - 0.5, 0.0, static_cast<double>(w - 1));
-    const double fy = std::clamp(y - 0.5, 0.0, static_cast<double>(h - 1));
-    const long long x0 = static_cast<long long>(fx);
-    const long long y0 = static_cast<long long>(fy);
-    const long long x1 = std::min(x0 + 1, w - 1);
-    const long long y1 = std::min(y0 + 1, h - 1);
-    const double ax = fx - static_cast<double>(x0);
-    const double ay = fy - static_cast<double>(y0);
-    const auto top = luminance.Row(y0);
-    const auto bottom = luminance.Row(y1);
-    const auto at = [](std::span<const std::uint8_t> row, long long column) {
-        return static_cast<double>(row[static_cast<std::size_t>(column)]);
-    };
-    return (at(top, x0) * (1 - ax) + at(top, x1) * ax) * (1 - ay) +
-           (at(bottom, x0) * (1 - ax) + at(bottom, x1) * ax) * ay;
-}
-
 PicturePoint PerspectiveGrid::At(double u, double v) const {
     PicturePoint p = base_.Map(u, v);
     const std::size_t n = centres_.size();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -45,7 +48,24 @@ std::optional<PicturePoint> FindAlignmentPattern(const LuminanceGrid& luminance,
                                                  double reach, bool reversed, double contrast);
 
 // The grey level at a point of the picture, interpolated between the centres of the four
-// pixels round it; a point outside the picture takes the nearest pixel's.
-double GreyAt(const LuminanceGrid& luminance, double x, double y);
+// pixels round it; a point outside the picture takes the nearest pixel's. Inline: the
+// locator reads it a few hundred thousand times a symbol.
+inline double GreyAt(const LuminanceGrid& luminance, double x, double y) {
+    // A transform that sends a point to infinity reads it as mid grey, which decides nothing.
+    if (!std::isfinite(x) || !std::isfinite(y)) return 128;
+    const long long w = luminance.Width();
+    const long long h = luminance.Height();
+    const double fx = std::clamp(x - 0.5, 0.0, static_cast<double>(w - 1));
+    const double fy = std::clamp(y - 0.5, 0.0, static_cast<double>(h - 1));
+    const long long x0 = static_cast<long long>(fx);
+    const long long y0 = static_cast<long long>(fy);
+    const long long dx = x0 + 1 < w ? 1 : 0;
+    const long long dy = y0 + 1 < h ? w : 0;
+    const double ax = fx - static_cast<double>(x0);
+    const double ay = fy - static_cast<double>(y0);
+    // The rows lie one after another, `w` levels apart.
+    const std::uint8_t* p = luminance.Row(y0).data() + x0;
+    return (p[0] * (1 - ax) + p[dx] * ax) * (1 - ay) + (p[dy] * (1 - ax) + p[dy + dx] * ax) * ay;
+}
 
 }  // namespace velmira::decoder
