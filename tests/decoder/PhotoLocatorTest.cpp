@@ -281,7 +281,7 @@ PhotoRead ReadPhoto(const Photo& photo) {
 
 // clang-format off
 const Scene kScenes[] = {
-    //  name                        v  lvl pitch turn tiltX tiltY barrel blur noise grad shadow rev   mirror beyond
+    //  name                        v  lvl pitch turn tiltX tiltY barrel blur noise grad shadow rev   mirror beyond look symbols gap
     {"Turned3Degrees",              2, 'M', 4,    3},
     {"Turned7Degrees",              7, 'M', 4,    7},
     {"Turned10Degrees",             10,'Q', 3,    10},
@@ -348,6 +348,16 @@ TEST_P(PhotoScenes, ReadTheEncodersTextOrNothing) {
     for (std::size_t k = 0; k < symbols.size(); ++k)
         EXPECT_EQ(read.Reads[k].DecodedText, texts[k]);
     const SymbolRead& r = read.Reads.front();
+    // A symbol turned well off a quarter turn or seen at a slant is the photo locator's, read
+    // through its perspective.
+    const bool slanted = std::abs(s.TiltX) >= 15 || std::abs(s.TiltY) >= 15 ||
+                         std::abs(std::remainder(s.Turn, 90.0)) >= 7;
+    if (slanted) {
+        EXPECT_EQ(r.Locator, LocatorKind::Photo);
+    }
+    if (r.Locator == LocatorKind::Photo) {
+        EXPECT_EQ(r.Sampling, SamplingKind::Perspective);
+    }
     EXPECT_EQ(r.Version, s.Version);
     EXPECT_EQ(r.Reversed, s.Reversed);
     EXPECT_EQ(r.Mirrored, s.Mirrored);
