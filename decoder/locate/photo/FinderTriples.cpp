@@ -14,8 +14,9 @@ constexpr double kCornerCosine = 0.6;
 // Sides and module sizes may differ by these factors under a perspective.
 constexpr double kSideRatio = 1.8;
 constexpr double kModuleRatio = 2.0;
-// The two sides' module counts may differ by this share of their mean, or by a version.
-constexpr double kCountAgreement = 0.25;
+// The two sides' module counts may differ by this share of their mean, or by a version: a
+// slant of 30 degrees both ways foreshortens one side's modules more than the other's.
+constexpr double kCountAgreement = 0.35;
 
 double Distance(PicturePoint a, PicturePoint b) {
     return std::hypot(a.X - b.X, a.Y - b.Y);

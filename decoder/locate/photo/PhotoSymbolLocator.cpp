@@ -399,6 +399,12 @@ CandidateSample PhotoSymbolLocator::Sample(LocatorPicture&, std::size_t k) {
     CandidateSample out;
     if (!last_.Layout) {
         out.Refusal = last_.Refusal.empty() ? "no symbol size fits" : last_.Refusal;
+        // Where the candidate lies, as the finders' parallelogram of the estimated size.
+        const int n = NearestSize(t.Modules);
+        if (const auto h = FinderHomography(t, n, GridKind::Affine)) {
+            out.Corners = {h->Map(0, 0), h->Map(n, 0), h->Map(n, n), h->Map(0, n)};
+            if (c.Mirrored) std::swap(out.Corners[1], out.Corners[3]);
+        }
         return out;
     }
     const PerspectiveGrid& grid = *last_.Layout;
