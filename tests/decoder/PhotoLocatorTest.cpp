@@ -305,6 +305,7 @@ const Scene kScenes[] = {
     {"LightOnDark",                 7, 'M', 4,    11,  0,    0,    0,     0,   0,    1,   1,     true},
     {"Mirrored",                    10,'M', 4,    -13, 0,    0,    0,     0,   0,    1,   1,     false, true},
     {"MirroredLightOnDarkTilted",   2, 'M', 5,    25,  20,   0,    0,     0,   0,    1,   1,     true,  true},
+    {"DoubleSlantInShadow",         3, 'M', 6,    -30, 30,   30,   0.02,  1.2, 5,    1,   0.55},
     {"EverythingAtOnce",            7, 'M', 5,    8,   20,   15,   0.03,  0.8, 8,    0.6, 0.6},
     {"DottedModules",               7, 'M', 5,    8,   15,   0,    0,     0,   0,    1,   1,     false, false, false, ModuleStyle::Dots},
     {"DottedModulesBlurred",        10,'Q', 4,    -6,  0,    20,   0,     0.8, 4,    1,   1,     false, false, false, ModuleStyle::Dots},
