@@ -19,6 +19,7 @@
 #include "decoder/locate/MicroQrLocator.h"
 #include "decoder/locate/ScaledSymbolLocator.h"
 #include "decoder/locate/SymbolLocator.h"
+#include "decoder/locate/photo/PhotoSymbolLocator.h"
 
 namespace velmira::decoder {
 
@@ -50,6 +51,10 @@ std::vector<std::unique_ptr<Locator>> LocatorsFor(const ReadOptions& options) {
     if (options.Locator == ReadOptions::Locate::Auto && options.Sampler == Sampling::Exact &&
         options.Outcomes == ReadOptions::Profile::Full) {
         locators.push_back(std::make_unique<ScaledSymbolLocator>(true));
+    }
+    // Symbols at any angle or under a perspective, last: only where nothing above verified.
+    if (options.Outcomes == ReadOptions::Profile::Full) {
+        locators.push_back(std::make_unique<PhotoSymbolLocator>());
     }
     return locators;
 }

@@ -110,6 +110,8 @@ void MarkUnverified(SymbolRead& read);
 struct FinderSeen {
     PicturePoint Centre;
     double Module = 0;
+    bool Reversed = false;  // light rings on dark
+    int Rows = 0;           // scanned rows that crossed its centre square
 };
 
 // Three finder patterns that the anywhere locator tried as a symbol and did not read.

@@ -29,7 +29,7 @@ std::size_t AnywhereSymbolLocator::Find(LocatorPicture& picture) {
         const std::vector<FinderPattern> finders = FindFinderPatterns(reading.Luminance, threshold);
         reading.Finders.clear();
         for (const FinderPattern& f : finders)
-            reading.Finders.push_back(FinderSeen{PicturePoint{f.X, f.Y}, f.Module()});
+            reading.Finders.push_back(FinderSeen{PicturePoint{f.X, f.Y}, f.Module(), f.Reversed, f.Rows});
         reading.FindersSearched = true;
         std::vector<SymbolCandidate> grouped = GroupFinders(finders, reading.Luminance);
         // Then the symbols the picture's edge cuts, of the finders no group took.

@@ -492,18 +492,21 @@ TEST_F(FormMainTest, SizeRejectionShowsOnlyTheDecodersOwnWarning) {
     EXPECT_EQ(platform.Messages, std::vector<Message>{rejection});
 }
 
-// Pictures that hold no symbol the reader verifies: with the whole picture searched the box
-// of every dark pixel is no symbol to warn of, and the one box is that of a picture without
-// a symbol, as for a picture without a dark pixel; read as designed, the designed warning.
+// Pictures that hold no symbol the reader verifies as designed: with the whole picture
+// searched the box of every dark pixel is no symbol to warn of, and the one box is that of a
+// picture without a symbol, as for a picture without a dark pixel (a turned symbol reads
+// there); read as designed, the designed warning.
 TEST_F(FormMainTest, PictureWithoutASymbolWarnsOfItsShapeOnlyWhenReadAsDesigned) {
-    const testing::Symbol s = testing::Encode("https://example.org/velmira/unread", 3, 'M');
+    const std::string text = "https://example.org/velmira/unread";
+    const testing::Symbol s = testing::Encode(text, 3, 'M');
     struct Case {
         const char* Name;
         std::vector<std::uint8_t> Bmp;
+        bool ReadsWhole = false;  // the photo locator reads it
     };
     const Case cases[] = {
         {"text only", TextOnlyPicture()},
-        {"turned by 7 degrees", TurnedSymbolPicture(s, 7, 4)},
+        {"turned by 7 degrees", TurnedSymbolPicture(s, 7, 4), true},
         {"blurred", BlurredSymbolPicture(s, 4, 2)},
     };
     const Message noSymbol{QStringLiteral("QRコードを解析できませんでした"),
@@ -516,9 +519,14 @@ TEST_F(FormMainTest, PictureWithoutASymbolWarnsOfItsShapeOnlyWhenReadAsDesigned)
         form.MnWholePicture(true);
         DecodeOneSymbol();
         Import(picture);
-        EXPECT_EQ(platform.TextOrgString, QString());
-        EXPECT_FALSE(platform.Of(WindowId::FormQRImage).Visible);
-        EXPECT_EQ(platform.Messages, std::vector<Message>{noSymbol});
+        if (c.ReadsWhole) {
+            EXPECT_EQ(platform.TextOrgString.toStdString(), text);
+            EXPECT_TRUE(platform.Messages.empty());
+        } else {
+            EXPECT_EQ(platform.TextOrgString, QString());
+            EXPECT_FALSE(platform.Of(WindowId::FormQRImage).Visible);
+            EXPECT_EQ(platform.Messages, std::vector<Message>{noSymbol});
+        }
 
         ReadAsDesigned();
         DecodeOneSymbol();

@@ -429,7 +429,8 @@ TEST(MultiSymbolCommandTest, NothingReadIsSaidInAPersonsWords) {
                                      "  tried: anywhere locator: 3 finder patterns, 1 candidate, "
                                      "none read\n  tried: exact locator: on the scaled grid: the "
                                      "box of the dark pixels rejected: サイズ異常: モジュール数が"
-                                     "異常です\n  dropped: candidate at (40.0, 40.0)"),
+                                     "異常です\n  tried: photo locator: 3 finder patterns, "
+                                     "1 candidate, none read\n  dropped: candidate at (40.0, 40.0)"),
               std::string::npos)
         << autoExplained.Out;
     const json classicLine = JsonOf({"--json", "--classic", finders});
@@ -450,7 +451,6 @@ TEST(MultiSymbolCommandTest, APictureWithoutASymbolIsNoSymbolFoundInTheFullProfi
     };
     const Case cases[] = {
         {"text only", testing::TextOnlyPicture()},
-        {"turned by 7 degrees", testing::TurnedSymbolPicture(s, 7, 4)},
         {"blurred", testing::BlurredSymbolPicture(s, 4, 2)},
     };
     const ScratchDir dir;
@@ -492,6 +492,28 @@ TEST(MultiSymbolCommandTest, APictureWithoutASymbolIsNoSymbolFoundInTheFullProfi
         EXPECT_EQ(designed["message"], "縦横のサイズが異なります");
         EXPECT_EQ(designed["error"], nullptr);
     }
+}
+
+// A symbol turned by a few degrees reads in the full profile through the photo locator, with
+// its perspective sampling; --classic keeps the designed rejection of its box of dark pixels.
+TEST(MultiSymbolCommandTest, ATurnedSymbolReadsThroughThePhotoLocator) {
+    const std::string text = "https://example.org/velmira/unread";
+    const ScratchDir dir;
+    const std::string path =
+        dir.Write("turned by 7 degrees.bmp",
+                  testing::TurnedSymbolPicture(testing::Encode(text, 3, 'M'), 7, 4));
+    const RunResult plain = RunDecode({path});
+    EXPECT_EQ(plain.Exit, 0);
+    EXPECT_EQ(plain.Out, text + "\n");
+    const json line = JsonOf({"--json", path});
+    ASSERT_EQ(line["symbols"].size(), 1u) << line;
+    EXPECT_EQ(line["symbols"][0]["locator"], "photo");
+    EXPECT_EQ(line["symbols"][0]["sampling"], "perspective");
+    EXPECT_EQ(line["symbols"][0]["version"], 3);
+    const RunResult classic = RunDecode({"--classic", path});
+    EXPECT_EQ(classic.Exit, 3);
+    EXPECT_EQ(classic.Err,
+              "velmira-decode: " + path + ": abnormal shape: the width and the height differ\n");
 }
 
 // --explain lists each symbol where it lies, and a damaged one beside them as dropped with

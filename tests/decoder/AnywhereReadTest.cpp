@@ -525,12 +525,13 @@ TEST(AnywhereReadTest, WhatNothingVerifiesIsNoSymbolOrADamagedSymbolInTheFullPro
             EXPECT_TRUE(full.LuminanceRead);
             // Each locator says what it made of the picture, the box on both grids; the
             // exact one names the designed warning it held back.
-            ASSERT_EQ(full.Tried.size(), 3u);
+            ASSERT_EQ(full.Tried.size(), 4u);
             EXPECT_EQ(full.Tried[0].Locator, LocatorKind::Exact);
             EXPECT_EQ(full.Tried[1].Locator, LocatorKind::Anywhere);
             EXPECT_EQ(full.Tried[2].Locator, LocatorKind::Exact);
             EXPECT_TRUE(full.Tried[2].Outcome.starts_with("on the scaled grid: "))
                 << full.Tried[2].Outcome;
+            EXPECT_EQ(full.Tried[3].Locator, LocatorKind::Photo);
             if (c.DesignedWarns) {
                 EXPECT_NE(full.Tried[0].Outcome.find(designed.Shown[0].Title + ": " +
                                                      designed.Shown[0].Text),
