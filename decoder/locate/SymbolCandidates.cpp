@@ -1,5 +1,6 @@
 #include "decoder/locate/SymbolCandidates.h"
 #include "decoder/geometry/SymbolSize.h"
+#include "decoder/locate/FinderIndex.h"
 
 #include <algorithm>
 #include <cmath>
@@ -118,28 +119,34 @@ void MeasureLevels(const LuminanceGrid& lum, const std::array<const FinderPatter
 // between its ends. A symbol's own sides run along its rows and columns 3, whose 7 modules
 // across hold timing modules, never the 7 dark ones of a finder's ring; the finders of labels
 // a module or two apart on a sheet do line up so, a neighbour's between two of their own.
-bool FinderOnSide(const std::vector<FinderPattern>& finders, int a, int b, double module) {
+bool FinderOnSide(const std::vector<FinderPattern>& finders, const FinderIndex& index, int a, int b,
+                  double module) {
     const PicturePoint from = Centre(finders[static_cast<std::size_t>(a)]);
-    const PicturePoint side = Minus(Centre(finders[static_cast<std::size_t>(b)]), from);
+    const PicturePoint to = Centre(finders[static_cast<std::size_t>(b)]);
+    const PicturePoint side = Minus(to, from);
     const double length = Length(side);
     if (length <= 0) return false;
-    for (std::size_t k = 0; k < finders.size(); ++k) {
-        if (static_cast<int>(k) == a || static_cast<int>(k) == b) continue;
-        const FinderPattern& f = finders[k];
-        // A finder as square as the ends' and as wide, crossed by as many scanned rows as
-        // its centre square is tall, not a few data modules that look like one across and
-        // not down; and a finder and a gap clear of either end.
-        if (std::abs(f.ModuleX - module) > kFinderLikeness * module ||
-            std::abs(f.ModuleY - module) > kFinderLikeness * module || f.Rows < module) {
-            continue;
-        }
-        const PicturePoint to = Minus(Centre(f), from);
-        const double along = (to.X * side.X + to.Y * side.Y) / length;
-        const double across = std::abs(to.X * side.Y - to.Y * side.X) / length;
-        const double clear = (kFinderModules + 1) * module;
-        if (along >= clear && along <= length - clear && across <= module) return true;
-    }
-    return false;
+    // Such a finder lies within a module of the side, so in the side's box widened by one
+    // (and a pixel for the rounding).
+    const double margin = module + 1;
+    return index.AnyWithin(
+        std::min(from.X, to.X) - margin, std::min(from.Y, to.Y) - margin,
+        std::max(from.X, to.X) + margin, std::max(from.Y, to.Y) + margin, [&](int k) {
+            if (k == a || k == b) return false;
+            const FinderPattern& f = finders[static_cast<std::size_t>(k)];
+            // A finder as square as the ends' and as wide, crossed by as many scanned rows as
+            // its centre square is tall, not a few data modules that look like one across and
+            // not down; and a finder and a gap clear of either end.
+            if (std::abs(f.ModuleX - module) > kFinderLikeness * module ||
+                std::abs(f.ModuleY - module) > kFinderLikeness * module || f.Rows < module) {
+                return false;
+            }
+            const PicturePoint at = Minus(Centre(f), from);
+            const double along = (at.X * side.X + at.Y * side.Y) / length;
+            const double across = std::abs(at.X * side.Y - at.Y * side.X) / length;
+            const double clear = (kFinderModules + 1) * module;
+            return along >= clear && along <= length - clear && across <= module;
+        });
 }
 
 // Orientation from where the symbol's own downward axis points in the picture.
@@ -173,7 +180,7 @@ SymbolCandidate MakeCandidate(const std::vector<FinderPattern>& finders, int tl,
 
 // Whether a finder outside the candidate lies on its area, the box of its finder centres
 // widened by the finders' half width.
-bool CoversOtherFinder(const std::vector<FinderPattern>& finders, const SymbolCandidate& c) {
+bool CoversOtherFinder(const FinderIndex& index, const SymbolCandidate& c) {
     const double margin = (kFinderModules / 2.0) * c.ModulePitch;
     const double corners[3][2] = {
         {c.TopLeft.X, c.TopLeft.Y}, {c.TopRight.X, c.TopRight.Y}, {c.BottomLeft.X, c.BottomLeft.Y}};
@@ -187,16 +194,9 @@ bool CoversOtherFinder(const std::vector<FinderPattern>& finders, const SymbolCa
         top = std::min(top, p[1]);
         bottom = std::max(bottom, p[1]);
     }
-    for (std::size_t k = 0; k < finders.size(); ++k) {
-        if (std::find(c.Finders.begin(), c.Finders.end(), static_cast<int>(k)) != c.Finders.end())
-            continue;
-        const FinderPattern& f = finders[k];
-        if (f.X >= left - margin && f.X <= right + margin && f.Y >= top - margin &&
-            f.Y <= bottom + margin) {
-            return true;
-        }
-    }
-    return false;
+    return index.AnyWithin(
+        left - margin, top - margin, right + margin, bottom + margin,
+        [&](int k) { return std::find(c.Finders.begin(), c.Finders.end(), k) == c.Finders.end(); });
 }
 
 // The runs of a line of modules laid on a grid of whole modules: each run's module count
@@ -270,8 +270,29 @@ std::vector<SymbolCandidate> GroupFinders(const std::vector<FinderPattern>& find
     };
     std::vector<Ranked> ranked;
     const int n = static_cast<int>(finders.size());
+    const FinderIndex index(finders);
+    // Each finder's possible partners, those that may end a side from it: of its reflectance
+    // and of like modules, the side along an axis within the widest tolerance that any third
+    // finder's module allows, kModuleRatio times the smaller one; by the side's length, the
+    // sides along x and along y apart.
+    std::array<std::vector<std::pair<double, int>>, 2> partners;
+    std::vector<int> near;
     for (int a = 0; a < n; ++a) {
         const FinderPattern& fa = finders[static_cast<std::size_t>(a)];
+        for (auto& list : partners)
+            list.clear();
+        for (int k = 0; k < n; ++k) {
+            const FinderPattern& fk = finders[static_cast<std::size_t>(k)];
+            if (k == a || fk.Reversed != fa.Reversed) continue;
+            const double smaller = std::min(fa.Module(), fk.Module());
+            if (std::max(fa.Module(), fk.Module()) > kModuleRatio * smaller) continue;
+            const PicturePoint side = Minus(Centre(fk), Centre(fa));
+            bool horizontal = false;
+            if (!AxisParallel(side, kModuleRatio * smaller, horizontal)) continue;
+            partners[horizontal ? 1 : 0].emplace_back(Length(side), k);
+        }
+        for (auto& list : partners)
+            std::sort(list.begin(), list.end());
         for (int b = 0; b < n; ++b) {
             if (b == a) continue;
             const FinderPattern& fb = finders[static_cast<std::size_t>(b)];
@@ -281,8 +302,22 @@ std::vector<SymbolCandidate> GroupFinders(const std::vector<FinderPattern>& find
             const PicturePoint ab = Minus(Centre(fb), Centre(fa));
             bool abHorizontal = false;
             if (!AxisParallel(ab, moduleAB, abHorizontal)) continue;
-            for (int c = b + 1; c < n; ++c) {
-                if (c == a) continue;
+            // The third finder is a partner on the other axis whose side is as long as ab
+            // within the tolerance below, its module at most kModuleRatio times the smaller
+            // of a's and b's (and a pixel either way for the rounding); tried in index order.
+            const double lengthAB = Length(ab);
+            const double largestModule = kModuleRatio * std::min(fa.Module(), fb.Module());
+            const double longest = (lengthAB + kSideModules * largestModule) / (1 - kSideShare) + 1;
+            const double shortest = lengthAB * (1 - kSideShare) - kSideModules * largestModule - 1;
+            const auto& across = partners[abHorizontal ? 0 : 1];
+            near.clear();
+            for (auto it = std::lower_bound(across.begin(), across.end(), std::pair{shortest, -1});
+                 it != across.end() && it->first <= longest; ++it) {
+                if (it->second > b) near.push_back(it->second);
+            }
+            std::sort(near.begin(), near.end());
+            for (const int c : near) {
+                if (c <= b || c == a) continue;
                 const FinderPattern& fc = finders[static_cast<std::size_t>(c)];
                 if (fc.Reversed != fa.Reversed) continue;
                 const double largest = std::max(moduleAB, fc.Module());
@@ -292,27 +327,27 @@ std::vector<SymbolCandidate> GroupFinders(const std::vector<FinderPattern>& find
                 bool acHorizontal = false;
                 if (!AxisParallel(ac, largest, acHorizontal) || acHorizontal == abHorizontal)
                     continue;
-                const double lengthAB = Length(ab);
                 const double lengthAC = Length(ac);
                 const double mismatch = std::abs(lengthAB - lengthAC);
                 if (mismatch > kSideModules * largest + kSideShare * std::max(lengthAB, lengthAC))
                     continue;
                 const double pitch = (fa.Module() + fb.Module() + fc.Module()) / 3;
-                if (FinderOnSide(finders, a, b, pitch) || FinderOnSide(finders, a, c, pitch))
-                    continue;
                 const double estimate =
                     (lengthAB + lengthAC) / 2 / pitch + kModulesBesideFinderCentres;
                 if (estimate < kSmallestSymbol - kTimingAgreement ||
                     estimate > kLargestSymbol + kTimingAgreement) {
                     continue;
                 }
+                if (FinderOnSide(finders, index, a, b, pitch) ||
+                    FinderOnSide(finders, index, a, c, pitch))
+                    continue;
                 // Upright, the first row runs a quarter turn anticlockwise of the first column
                 // (y grows downward): the normal reading has ab × ac > 0 with b at the top right.
                 const bool bFirst = ab.X * ac.Y - ab.Y * ac.X > 0;
                 Ranked r;
                 r.Normal =
                     MakeCandidate(finders, a, bFirst ? b : c, bFirst ? c : b, false, luminance);
-                r.Normal.CrossesOther = CoversOtherFinder(finders, r.Normal);
+                r.Normal.CrossesOther = CoversOtherFinder(index, r.Normal);
                 r.Key = {r.Normal.CrossesOther, !TimingAgrees(luminance, r.Normal),
                          mismatch / std::max(lengthAB, lengthAC)};
                 ranked.push_back(r);
@@ -500,7 +535,7 @@ std::vector<SymbolCandidate> EdgeCandidates(const std::vector<FinderPattern>& fo
         SymbolCandidate normal = MakeCandidate(all, corner, tr, bl, false, luminance);
         if (normal.Modules < kSmallestSymbol) return;
         // Data modules may look like a finder; the check of the read decides.
-        normal.CrossesOther = CoversOtherFinder(all, normal);
+        normal.CrossesOther = CoversOtherFinder(FinderIndex(all), normal);
         normal.Group = group;
         SymbolCandidate mirrored = MakeCandidate(all, corner, bl, tr, true, luminance);
         mirrored.CrossesOther = normal.CrossesOther;
