@@ -199,35 +199,81 @@ std::optional<FinderPattern> Confirm(const LuminanceGrid& lum, const LocalThresh
     return f;
 }
 
-// The finder already confirmed whose centre square holds a row's hit, if any: the rows
-// through one finder are confirmed once.
-FinderPattern* KnownFinder(std::vector<FinderPattern>& found, double x, double y, bool reversed) {
-    for (FinderPattern& f : found) {
-        if (f.Reversed == reversed && std::abs(f.X - x) < 1.5 * f.ModuleX &&
-            std::abs(f.Y - y) < 1.5 * f.ModuleY + 1) {
-            return &f;
-        }
-    }
-    return nullptr;
-}
+// The finders confirmed so far, in the order found, and bucketed by their centres' columns
+// so that a row's hit meets only the finders near it, not every one found on the picture.
+class FoundFinders {
+public:
+    explicit FoundFinders(long long width)
+        : columns_(static_cast<std::size_t>(std::max(1LL, width / kColumnWidth + 1))) {}
 
-// Adds a confirmed finder, or averages it into one it duplicates.
-void Merge(std::vector<FinderPattern>& found, const FinderPattern& f) {
-    for (FinderPattern& g : found) {
-        if (g.Reversed != f.Reversed || std::abs(g.X - f.X) > 2 * g.ModuleX ||
-            std::abs(g.Y - f.Y) > 2 * g.ModuleY) {
-            continue;
+    // The finder first found whose centre square holds a row's hit, if any: the rows
+    // through one finder are confirmed once.
+    FinderPattern* Known(double x, double y, bool reversed) {
+        const int k = First(x, 1.5, [&](const FinderPattern& f) {
+            return f.Reversed == reversed && std::abs(f.X - x) < 1.5 * f.ModuleX &&
+                   std::abs(f.Y - y) < 1.5 * f.ModuleY + 1;
+        });
+        return k < 0 ? nullptr : &list_[static_cast<std::size_t>(k)];
+    }
+
+    // Adds a confirmed finder, or averages it into the first one it duplicates.
+    void Merge(const FinderPattern& f) {
+        const int k = First(f.X, 2, [&](const FinderPattern& g) {
+            return g.Reversed == f.Reversed && std::abs(g.X - f.X) <= 2 * g.ModuleX &&
+                   std::abs(g.Y - f.Y) <= 2 * g.ModuleY;
+        });
+        if (k < 0) {
+            list_.push_back(f);
+            columns_[Column(f.X)].push_back(static_cast<int>(list_.size() - 1));
+            widest_ = std::max(widest_, f.ModuleX);
+            return;
         }
+        FinderPattern& g = list_[static_cast<std::size_t>(k)];
+        const std::size_t before = Column(g.X);
         const double n = g.Rows;
         g.X = (g.X * n + f.X) / (n + 1);
         g.Y = (g.Y * n + f.Y) / (n + 1);
         g.ModuleX = (g.ModuleX * n + f.ModuleX) / (n + 1);
         g.ModuleY = (g.ModuleY * n + f.ModuleY) / (n + 1);
         ++g.Rows;
-        return;
+        widest_ = std::max(widest_, g.ModuleX);
+        const std::size_t after = Column(g.X);
+        if (after != before) {
+            std::erase(columns_[before], k);
+            columns_[after].push_back(k);
+        }
     }
-    found.push_back(f);
-}
+
+    std::vector<FinderPattern> Take() { return std::move(list_); }
+
+private:
+    // Pixels a column of buckets spans.
+    static constexpr long long kColumnWidth = 64;
+
+    std::size_t Column(double x) const {
+        return static_cast<std::size_t>(std::clamp(std::floor(x / kColumnWidth), 0.0,
+                                                   static_cast<double>(columns_.size() - 1)));
+    }
+
+    // The first finder in the order found that `matches`, among those within `modules` of
+    // the widest module any finder has had from x (and a pixel more), or -1.
+    template <typename Matches>
+    int First(double x, double modules, Matches matches) const {
+        const double reach = modules * widest_ + 1;
+        int first = -1;
+        for (std::size_t c = Column(x - reach); c <= Column(x + reach); ++c) {
+            for (const int k : columns_[c]) {
+                if ((first < 0 || k < first) && matches(list_[static_cast<std::size_t>(k)]))
+                    first = k;
+            }
+        }
+        return first;
+    }
+
+    std::vector<FinderPattern> list_;
+    std::vector<std::vector<int>> columns_;
+    double widest_ = 0;  // the widest ModuleX any finder has had, an upper bound of them all
+};
 
 // Bit k set where pixel k of a block's `count` pixels (32 at most) is below `level`.
 std::uint32_t DarkBits(const std::uint8_t* pixels, int count, std::uint8_t level) {
@@ -317,9 +363,9 @@ bool FinderRunsMatch(const int (&runs)[5]) {
 
 std::vector<FinderPattern> FindFinderPatterns(const LuminanceGrid& luminance,
                                               const LocalThreshold& threshold) {
-    std::vector<FinderPattern> found;
     const long long w = luminance.Width();
     const long long h = luminance.Height();
+    FoundFinders found(w);
     std::vector<RefusedColumn> refused(static_cast<std::size_t>(w));
     const long long blockCount = threshold.Blocks().Width();
     for (long long y = kRowStep / 2; y < h; y += kRowStep) {
@@ -345,13 +391,12 @@ std::vector<FinderPattern> FindFinderPatterns(const LuminanceGrid& luminance,
                 // The centre square has the colour of the outer ring that just ended.
                 const bool reversed = !dark;
                 const double centreX = static_cast<double>(x - runs[4] - runs[3]) - runs[2] / 2.0;
-                if (FinderPattern* known =
-                        KnownFinder(found, centreX, static_cast<double>(y), reversed)) {
+                if (FinderPattern* known = found.Known(centreX, static_cast<double>(y), reversed)) {
                     ++known->Rows;
                 } else if (auto f =
                                Confirm(luminance, threshold, centreX, y,
                                        runs[0] + runs[1] + runs[2] + runs[3] + runs[4], refused)) {
-                    Merge(found, *f);
+                    found.Merge(*f);
                 }
             }
         };
@@ -391,7 +436,7 @@ std::vector<FinderPattern> FindFinderPatterns(const LuminanceGrid& luminance,
         }
         runEnds(w);
     }
-    return found;
+    return found.Take();
 }
 
 }  // namespace velmira::decoder
