@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <new>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "decoder/DecodeError.h"
@@ -14,6 +17,26 @@ namespace detail {
 [[noreturn]] void ThrowEmptyDimension(long long first, long long second);
 [[noreturn]] void ThrowIndex(long long index, long long size);
 [[noreturn]] void ThrowIndex2D(long long x, long long y, long long width, long long height);
+
+// The standard allocator, except that an element made without a value is default-initialised:
+// a grid of bytes about to be overwritten is not filled with zeros first.
+template <typename T>
+struct DefaultInitAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = DefaultInitAllocator<U>;
+    };
+    using std::allocator<T>::allocator;
+
+    template <typename U>
+    void construct(U* p) {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        std::construct_at(p, std::forward<Args>(args)...);
+    }
+};
 }  // namespace detail
 
 // A one-dimensional array indexed from 0 whose every access is tested. Resizing keeps the
@@ -71,6 +94,8 @@ public:
         width_ = width;
         height_ = height;
         const auto count = static_cast<std::size_t>(width * height);
+        // Growing past the storage, the old elements are dropped rather than copied over.
+        if (count > data_.capacity()) data_ = {};
         if (data_.size() != count) data_.resize(count);
     }
 
@@ -99,7 +124,7 @@ private:
 
     long long width_ = 0;
     long long height_ = 0;
-    std::vector<T> data_;
+    std::vector<T, detail::DefaultInitAllocator<T>> data_;
 };
 
 }  // namespace velmira::decoder

@@ -5,6 +5,21 @@
 
 namespace velmira::decoder {
 
+namespace {
+
+// Adds each of `cells` runs of F pixels to its sum.
+template <int F>
+void AddCells(const std::uint8_t* pixel, long long cells, unsigned* sums) {
+    for (long long rx = 0; rx < cells; ++rx) {
+        unsigned sum = 0;
+        for (int k = 0; k < F; ++k)
+            sum += pixel[rx * F + k];
+        sums[rx] += sum;
+    }
+}
+
+}  // namespace
+
 void ReducePicture(const LuminanceGrid& in, int factor, LuminanceGrid& out) {
     const long long w = in.Width();
     const long long h = in.Height();
@@ -18,13 +33,27 @@ void ReducePicture(const LuminanceGrid& in, int factor, LuminanceGrid& out) {
         const long long y1 = std::min(h, y0 + factor);
         for (long long y = y0; y < y1; ++y) {
             const std::uint8_t* pixel = in.Row(y).data();
-            for (long long rx = 0; rx < rw; ++rx) {
+            // The cells a whole factor wide, at the factors used with their width known to
+            // the compiler; then the narrower last one.
+            const long long whole = w / factor;
+            if (factor == 2) {
+                AddCells<2>(pixel, whole, sums.data());
+            } else if (factor == 4) {
+                AddCells<4>(pixel, whole, sums.data());
+            } else {
+                for (long long rx = 0; rx < whole; ++rx) {
+                    unsigned sum = 0;
+                    for (long long k = 0; k < factor; ++k)
+                        sum += pixel[rx * factor + k];
+                    sums[static_cast<std::size_t>(rx)] += sum;
+                }
+            }
+            for (long long rx = whole; rx < rw; ++rx) {
                 const long long cells = std::min<long long>(factor, w - rx * factor);
                 unsigned sum = 0;
                 for (long long k = 0; k < cells; ++k)
-                    sum += pixel[k];
+                    sum += pixel[rx * factor + k];
                 sums[static_cast<std::size_t>(rx)] += sum;
-                pixel += cells;
             }
         }
         const auto target = out.Row(ry);
