@@ -18,8 +18,16 @@ namespace detail {
 [[noreturn]] void ThrowIndex(long long index, long long size);
 [[noreturn]] void ThrowIndex2D(long long x, long long y, long long width, long long height);
 
-// The standard allocator, except that an element made without a value is default-initialised:
-// a grid of bytes about to be overwritten is not filled with zeros first.
+// Grids of this many bytes and more, a picture's levels or mask, are placed on memory that the
+// system may back with large pages: a picture of 48 megapixels then costs a few hundred page
+// faults where it cost tens of thousands.
+inline constexpr std::size_t kLargeGrid = std::size_t{4} << 20;
+void* AllocateLarge(std::size_t bytes);
+void DeallocateLarge(void* p) noexcept;
+
+// The standard allocator, except that an element made without a value is default-initialised
+// (a grid of bytes about to be overwritten is not filled with zeros first), and that a large
+// grid goes on memory for large pages.
 template <typename T>
 struct DefaultInitAllocator : std::allocator<T> {
     template <typename U>
@@ -27,6 +35,19 @@ struct DefaultInitAllocator : std::allocator<T> {
         using other = DefaultInitAllocator<U>;
     };
     using std::allocator<T>::allocator;
+
+    T* allocate(std::size_t n) {
+        const std::size_t bytes = n * sizeof(T);
+        if (bytes < kLargeGrid) return std::allocator<T>::allocate(n);
+        return static_cast<T*>(AllocateLarge(bytes));
+    }
+    void deallocate(T* p, std::size_t n) {
+        if (n * sizeof(T) < kLargeGrid) {
+            std::allocator<T>::deallocate(p, n);
+        } else {
+            DeallocateLarge(p);
+        }
+    }
 
     template <typename U>
     void construct(U* p) {
