@@ -276,12 +276,23 @@ std::vector<SymbolCandidate> GroupFinders(const std::vector<FinderPattern>& find
     // finder's module allows, kModuleRatio times the smaller one; by the side's length, the
     // sides along x and along y apart.
     std::array<std::vector<std::pair<double, int>>, 2> partners;
+    std::vector<int> around;  // the finders near a, ascending
+    std::vector<int> ends;    // those of them that may end a side from a, ascending
     std::vector<int> near;
     for (int a = 0; a < n; ++a) {
         const FinderPattern& fa = finders[static_cast<std::size_t>(a)];
         for (auto& list : partners)
             list.clear();
-        for (int k = 0; k < n; ++k) {
+        ends.clear();
+        // A symbol's size bounds its sides: half their sum over the pitch, plus the modules
+        // beside the finder centres, is at most the largest size (and the timing's margin),
+        // and the pitch is at most kModuleRatio times a's module.
+        const double farthest =
+            2 * (kLargestSymbol + kTimingAgreement - kModulesBesideFinderCentres) * kModuleRatio *
+                fa.Module() +
+            1;
+        index.Within(fa.X - farthest, fa.Y - farthest, fa.X + farthest, fa.Y + farthest, around);
+        for (const int k : around) {
             const FinderPattern& fk = finders[static_cast<std::size_t>(k)];
             if (k == a || fk.Reversed != fa.Reversed) continue;
             const double smaller = std::min(fa.Module(), fk.Module());
@@ -290,11 +301,12 @@ std::vector<SymbolCandidate> GroupFinders(const std::vector<FinderPattern>& find
             bool horizontal = false;
             if (!AxisParallel(side, kModuleRatio * smaller, horizontal)) continue;
             partners[horizontal ? 1 : 0].emplace_back(Length(side), k);
+            ends.push_back(k);
         }
         for (auto& list : partners)
             std::sort(list.begin(), list.end());
-        for (int b = 0; b < n; ++b) {
-            if (b == a) continue;
+        // The second finder is one of those ends, taken in index order.
+        for (const int b : ends) {
             const FinderPattern& fb = finders[static_cast<std::size_t>(b)];
             if (fb.Reversed != fa.Reversed) continue;
             const double moduleAB = std::max(fa.Module(), fb.Module());
