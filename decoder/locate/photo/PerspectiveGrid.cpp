@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "decoder/geometry/AlignmentTable.h"
 #include "decoder/geometry/SymbolSize.h"
@@ -159,7 +160,47 @@ std::optional<PicturePoint> FindAlignmentPattern(const LuminanceGrid& luminance,
             }
         }
     };
-    search(0, 0, reach, kCoarseStep);
+    // The coarse pass: its places and their rings' samples all lie on one lattice of
+    // kCoarseStep modules, each of whose levels is read once.
+    const int steps = static_cast<int>(std::ceil(reach / kCoarseStep));
+    const int perModule = static_cast<int>(std::lround(1 / kCoarseStep));
+    const int half = steps + 2 * perModule;
+    const int side = 2 * half + 1;
+    std::vector<double> lattice(static_cast<std::size_t>(side) * static_cast<std::size_t>(side));
+    for (int y = -half; y <= half; ++y) {
+        for (int x = -half; x <= half; ++x) {
+            const PicturePoint p = place(x * kCoarseStep, y * kCoarseStep);
+            lattice[static_cast<std::size_t>((y + half) * side + x + half)] =
+                GreyAt(luminance, p.X, p.Y);
+        }
+    }
+    for (int y = -steps; y <= steps; ++y) {
+        for (int x = -steps; x <= steps; ++x) {
+            double dark = 0;
+            double light = 0;
+            for (int j = -2; j <= 2; ++j) {
+                const std::size_t row =
+                    static_cast<std::size_t>((y + j * perModule + half) * side + half);
+                for (int i = -2; i <= 2; ++i) {
+                    const double g = lattice[row + static_cast<std::size_t>(x + i * perModule)];
+                    if (std::max(std::abs(i), std::abs(j)) == 1) {
+                        light += g;
+                    } else {
+                        dark += g;
+                    }
+                }
+            }
+            const double ring = light / 8 - dark / 17;
+            const double a = x * kCoarseStep;
+            const double b = y * kCoarseStep;
+            const double score = (reversed ? -ring : ring) - 0.01 * contrast * std::hypot(a, b);
+            if (score > best) {
+                best = score;
+                bestA = a;
+                bestB = b;
+            }
+        }
+    }
     search(bestA, bestB, kCoarseStep, kFineStep);
     const PicturePoint c = place(bestA, bestB);
     if (RingContrast(luminance, c, du, dv, reversed) < kRingContrast * contrast) {
