@@ -9,14 +9,13 @@ namespace {
 
 // Cells a side at most, whatever the finders' spread: the grid stays small in memory.
 constexpr long kMostCellsASide = 256;
+// Finders this few or fewer are walked in turn, which costs less than building a grid.
+constexpr std::size_t kFewFinders = 64;
 
 }  // namespace
 
 FinderIndex::FinderIndex(const std::vector<FinderPattern>& finders) : finders_(&finders) {
-    if (finders.empty()) {
-        starts_.assign(2, 0);
-        return;
-    }
+    if (finders.size() <= kFewFinders) return;
     double left = finders.front().X, right = left;
     double top = finders.front().Y, bottom = top;
     for (const FinderPattern& f : finders) {
@@ -82,7 +81,8 @@ void FinderIndex::Within(double left, double top, double right, double bottom,
         out.push_back(i);
         return false;
     });
-    std::sort(out.begin(), out.end());
+    // Walked in turn or from one cell, the indices are ascending already.
+    if (!members_.empty() && columns_ * rows_ > 1) std::sort(out.begin(), out.end());
 }
 
 }  // namespace velmira::decoder

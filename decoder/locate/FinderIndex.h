@@ -9,7 +9,7 @@ namespace velmira::decoder {
 
 // The finders of a picture bucketed by where their centres lie, on a grid of square cells
 // about as many as the finders, so that those near a point or a side are found without
-// visiting every other finder.
+// visiting every other finder. A few finders are not bucketed: they are walked in turn.
 class FinderIndex {
 public:
     explicit FinderIndex(const std::vector<FinderPattern>& finders);
@@ -22,6 +22,15 @@ public:
     // Whether a finder in that box makes `accept` true, visiting them in no set order.
     template <typename Accept>
     bool AnyWithin(double left, double top, double right, double bottom, Accept accept) const {
+        const auto inBox = [&](const FinderPattern& f) {
+            return f.X >= left && f.X <= right && f.Y >= top && f.Y <= bottom;
+        };
+        if (members_.empty()) {
+            for (std::size_t k = 0; k < finders_->size(); ++k) {
+                if (inBox((*finders_)[k]) && accept(static_cast<int>(k))) return true;
+            }
+            return false;
+        }
         const Cells cells = CellsOf(left, top, right, bottom);
         if (cells.Empty) return false;
         for (long row = cells.Top; row <= cells.Bottom; ++row) {
@@ -29,9 +38,7 @@ public:
                 const std::size_t cell = static_cast<std::size_t>(row * columns_ + column);
                 for (std::size_t k = starts_[cell]; k < starts_[cell + 1]; ++k) {
                     const int i = members_[k];
-                    const FinderPattern& f = (*finders_)[static_cast<std::size_t>(i)];
-                    if (f.X >= left && f.X <= right && f.Y >= top && f.Y <= bottom && accept(i))
-                        return true;
+                    if (inBox((*finders_)[static_cast<std::size_t>(i)]) && accept(i)) return true;
                 }
             }
         }
@@ -52,7 +59,8 @@ private:
     long columns_ = 1;
     long rows_ = 1;
     std::vector<std::size_t> starts_;  // each cell's first member, and one past the last cell's
-    std::vector<int> members_;         // finder indices, cell by cell, ascending within a cell
+    std::vector<int> members_;         // finder indices, cell by cell, ascending within a cell;
+                                       // none where the finders are walked in turn
 };
 
 }  // namespace velmira::decoder

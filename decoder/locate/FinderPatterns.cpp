@@ -249,6 +249,8 @@ public:
 private:
     // Pixels a column of buckets spans.
     static constexpr long long kColumnWidth = 64;
+    // So few finders are walked in turn, which costs less than walking the columns.
+    static constexpr std::size_t kFewFound = 16;
 
     std::size_t Column(double x) const {
         return static_cast<std::size_t>(std::clamp(std::floor(x / kColumnWidth), 0.0,
@@ -259,6 +261,12 @@ private:
     // the widest module any finder has had from x (and a pixel more), or -1.
     template <typename Matches>
     int First(double x, double modules, Matches matches) const {
+        if (list_.size() <= kFewFound) {
+            for (std::size_t k = 0; k < list_.size(); ++k) {
+                if (matches(list_[k])) return static_cast<int>(k);
+            }
+            return -1;
+        }
         const double reach = modules * widest_ + 1;
         int first = -1;
         for (std::size_t c = Column(x - reach); c <= Column(x + reach); ++c) {

@@ -49,6 +49,9 @@ constexpr int kFlatContrast = 32;
 constexpr std::size_t kMostEdgeCandidates = 8;
 // A neighbour's finder on a side measures the ends' module within this share, across and down.
 constexpr double kFinderLikeness = 0.2;
+// Of this many finders or fewer, every possible end of a side is tried as the third finder,
+// without sorting them by the sides' lengths.
+constexpr int kFewFinders = 64;
 // The other groupings tried of finders whose group was not read, at most, for each group.
 constexpr std::size_t kRegroupings = 4;
 
@@ -270,12 +273,14 @@ std::vector<SymbolCandidate> GroupFinders(const std::vector<FinderPattern>& find
     };
     std::vector<Ranked> ranked;
     const int n = static_cast<int>(finders.size());
+    if (n < 3) return {};
     const FinderIndex index(finders);
     // Each finder's possible partners, those that may end a side from it: of its reflectance
     // and of like modules, the side along an axis within the widest tolerance that any third
     // finder's module allows, kModuleRatio times the smaller one; by the side's length, the
     // sides along x and along y apart.
     std::array<std::vector<std::pair<double, int>>, 2> partners;
+    const bool few = n <= kFewFinders;
     std::vector<int> around;  // the finders near a, ascending
     std::vector<int> ends;    // those of them that may end a side from a, ascending
     std::vector<int> near;
@@ -291,17 +296,25 @@ std::vector<SymbolCandidate> GroupFinders(const std::vector<FinderPattern>& find
             2 * (kLargestSymbol + kTimingAgreement - kModulesBesideFinderCentres) * kModuleRatio *
                 fa.Module() +
             1;
-        index.Within(fa.X - farthest, fa.Y - farthest, fa.X + farthest, fa.Y + farthest, around);
-        for (const int k : around) {
+        const auto consider = [&](int k) {
             const FinderPattern& fk = finders[static_cast<std::size_t>(k)];
-            if (k == a || fk.Reversed != fa.Reversed) continue;
+            if (k == a || fk.Reversed != fa.Reversed) return;
             const double smaller = std::min(fa.Module(), fk.Module());
-            if (std::max(fa.Module(), fk.Module()) > kModuleRatio * smaller) continue;
+            if (std::max(fa.Module(), fk.Module()) > kModuleRatio * smaller) return;
             const PicturePoint side = Minus(Centre(fk), Centre(fa));
             bool horizontal = false;
-            if (!AxisParallel(side, kModuleRatio * smaller, horizontal)) continue;
-            partners[horizontal ? 1 : 0].emplace_back(Length(side), k);
+            if (!AxisParallel(side, kModuleRatio * smaller, horizontal)) return;
+            if (!few) partners[horizontal ? 1 : 0].emplace_back(Length(side), k);
             ends.push_back(k);
+        };
+        if (few) {
+            for (int k = 0; k < n; ++k)
+                consider(k);
+        } else {
+            index.Within(fa.X - farthest, fa.Y - farthest, fa.X + farthest, fa.Y + farthest,
+                         around);
+            for (const int k : around)
+                consider(k);
         }
         for (auto& list : partners)
             std::sort(list.begin(), list.end());
@@ -321,14 +334,18 @@ std::vector<SymbolCandidate> GroupFinders(const std::vector<FinderPattern>& find
             const double largestModule = kModuleRatio * std::min(fa.Module(), fb.Module());
             const double longest = (lengthAB + kSideModules * largestModule) / (1 - kSideShare) + 1;
             const double shortest = lengthAB * (1 - kSideShare) - kSideModules * largestModule - 1;
-            const auto& across = partners[abHorizontal ? 0 : 1];
-            near.clear();
-            for (auto it = std::lower_bound(across.begin(), across.end(), std::pair{shortest, -1});
-                 it != across.end() && it->first <= longest; ++it) {
-                if (it->second > b) near.push_back(it->second);
+            // Of a few finders every end is tried as the third.
+            if (!few) {
+                const auto& across = partners[abHorizontal ? 0 : 1];
+                near.clear();
+                for (auto it =
+                         std::lower_bound(across.begin(), across.end(), std::pair{shortest, -1});
+                     it != across.end() && it->first <= longest; ++it) {
+                    if (it->second > b) near.push_back(it->second);
+                }
+                std::sort(near.begin(), near.end());
             }
-            std::sort(near.begin(), near.end());
-            for (const int c : near) {
+            for (const int c : few ? ends : near) {
                 if (c <= b || c == a) continue;
                 const FinderPattern& fc = finders[static_cast<std::size_t>(c)];
                 if (fc.Reversed != fa.Reversed) continue;
