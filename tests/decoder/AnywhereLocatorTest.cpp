@@ -298,6 +298,39 @@ TEST(AnywhereLocatorTest, SeveralSymbolsOnOnePageEachReadOnce) {
     ExpectReads(page.Bmp(), expected);
 }
 
+TEST(AnywhereLocatorTest, ASheetOfManySymbolsAmongLoneFindersReadsEachOnce) {
+    // Thirty symbols of one size in rows and columns, turned and mirrored in turn, and a row
+    // of lone finder squares of like modules below them: more finders than are walked in
+    // turn, so that they are looked up by where they lie.
+    Page page(1100, 1000, kPaper);
+    std::vector<Expected> expected;
+    const int turns[4] = {0, 90, 180, 270};
+    for (int k = 0; k < 30; ++k) {
+        Placement p = OnPage(30 + (k % 6) * 175, 30 + (k / 6) * 165, 4);
+        p.TurnDegrees = turns[k % 4];
+        p.Mirrored = k % 3 == 0;
+        page.Draw(Version3(), p);
+        expected.push_back({&Version3(), p});
+    }
+    const Symbol& s = Version3();
+    for (int k = 0; k < 6; ++k) {
+        Placement lone;
+        lone.Left = 30 + k * 175;
+        lone.Top = 860;
+        lone.Pitch = 4;
+        // Of the three finders only the top-left one, at the top of its own square.
+        page.Draw(testing::SymbolModules(s.Width, 8,
+                                         [&](int c, int r) {
+                                             return c < 8 && testing::ThreeFindersModule(
+                                                                 s.Width, s.Width, c, r);
+                                         }),
+                  lone);
+    }
+    const Located located = Locate(page.Bmp());
+    EXPECT_GE(located.Finders.size(), 30u * 3 + 6);
+    ExpectReads(page.Bmp(), expected);
+}
+
 TEST(AnywhereLocatorTest, TheTimingCountKeepsItsModulesThroughOneDamagedModule) {
     const Symbol& s = Version7();  // 45 modules a side, 31 runs between the finder rings
     struct Case {
