@@ -72,6 +72,10 @@ TEST(MicroQrCommandTest, SegnosPicturesReadAtEveryScaleWithTheirTypeAndVersion) 
         // The symbol's top-left corner lies past the quiet zone of 2 modules.
         EXPECT_NEAR(s["position"][0][0].get<double>(), 2 * p.Scale, 1.0);
         EXPECT_NEAR(s["position"][0][1].get<double>(), 2 * p.Scale, 1.0);
+        const RunResult explained = RunDecode({"--explain", path});
+        EXPECT_TRUE(explained.Out.starts_with(path + "\n  version M" + std::to_string(p.Version) +
+                                              ", level "))
+            << explained.Out;
     }
 }
 
