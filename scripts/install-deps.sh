@@ -16,7 +16,7 @@ build_packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libxcb
 # the Japanese locale, built, under which the C library's own messages are Japanese. ImageMagick
 # writes the animated GIFs and TIFFs of pages that Qt's writers cannot. The Python module is
 # tested under pytest with NumPy arrays and PIL images.
-test_packages=(locales-all libgtest-dev libqrencode-dev qrencode libbenchmark-dev xvfb xdotool xclip xauth
+test_packages=(locales-all libgtest-dev libqrencode-dev qrencode zint libbenchmark-dev xvfb xdotool xclip xauth
     openbox at-spi2-core dbus-x11 dbus-daemon python3-pyatspi python3-dbus python3-gi x11-utils
     clang libclang-rt-14-dev parallel imagemagick python3-pybind11 python3-pytest python3-numpy
     python3-pil)

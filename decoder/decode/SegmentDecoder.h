@@ -1,5 +1,9 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <string_view>
+
 #include "decoder/AnalyzeResult.h"
 #include "decoder/designed/DecodeContext.h"
 #include "decoder/support/CheckedInt.h"
@@ -16,5 +20,28 @@ namespace velmira::decoder {
 // GB 2312 leaves undefined is UndefinedCharacter. A segment or ECI header that needs more bits
 // than remain is InsufficientBits.
 Int16 DecodeSegments(DecodeContext& context);
+
+// How a symbol type writes its segments' headers: the mode indicators (an empty one for a mode
+// the type has not) and the bits of the character count of numeric, alphanumeric, byte, Kanji
+// and Hanzi segments.
+struct SegmentSyntax {
+    std::string_view Terminator;
+    std::string_view Numeric;
+    std::string_view Alphanumeric;
+    std::string_view Byte;
+    std::string_view Kanji;
+    std::string_view Hanzi;
+    std::string_view Eci;
+    std::array<int, 5> CountBits{};
+
+    std::size_t IndicatorBits() const { return Terminator.size(); }
+};
+
+// QR Code's: 4-bit mode indicators, counts by version (ISO/IEC 18004, Tables 2 and 3).
+SegmentSyntax QrSegmentSyntax(Int16 version);
+
+// DecodeSegments with the headers of another symbol type. A stream shorter than a mode
+// indicator has run out of data.
+Int16 DecodeSegments(DecodeContext& context, const SegmentSyntax& syntax);
 
 }  // namespace velmira::decoder

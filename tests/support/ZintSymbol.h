@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/DrawSymbol.h"
+
+namespace velmira::testing {
+
+// An rMQR symbol (ISO/IEC 23941) made by zint, the independent encoder the rMQR tests trust:
+// its modules as `zint --dump` prints them.
+struct RmqrSymbol {
+    int Version = 0;                 // 1 (R7x43) to 32 (R17x139)
+    int Width = 0;                   // modules across
+    int Height = 0;                  // and down
+    std::vector<std::uint8_t> Dark;  // Width × Height, row by row: 1 dark, 0 light
+
+    bool IsDark(int x, int y) const {
+        return Dark[static_cast<std::size_t>(y) * static_cast<std::size_t>(Width) +
+                    static_cast<std::size_t>(x)] != 0;
+    }
+    SymbolModules Modules() const;
+};
+
+// `text` (UTF-8, which zint puts in the modes it chooses, Kanji included) as rMQR of the
+// given version and level ('M' or 'H'). None when zint refuses it (it does not fit).
+std::optional<RmqrSymbol> EncodeRmqr(const std::string& text, int version, char level);
+
+}  // namespace velmira::testing
