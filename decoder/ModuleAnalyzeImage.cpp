@@ -16,6 +16,7 @@
 #include "decoder/locate/AnywhereSymbolLocator.h"
 #include "decoder/locate/ExactSymbolLocator.h"
 #include "decoder/locate/LuminanceReader.h"
+#include "decoder/locate/RmqrLocator.h"
 #include "decoder/locate/ScaledSymbolLocator.h"
 #include "decoder/locate/SymbolLocator.h"
 
@@ -51,6 +52,7 @@ std::vector<std::unique_ptr<Locator>> LocatorsFor(const ReadOptions& options) {
 std::vector<std::unique_ptr<Locator>> OtherTypeLocatorsFor(const ReadOptions& options) {
     std::vector<std::unique_ptr<Locator>> locators;
     if (options.Outcomes != ReadOptions::Profile::Full) return locators;
+    locators.push_back(std::make_unique<RmqrLocator>());
     return locators;
 }
 

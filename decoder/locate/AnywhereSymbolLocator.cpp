@@ -25,12 +25,14 @@ std::size_t AnywhereSymbolLocator::Find(LocatorPicture& picture) {
         });
     }
     candidates_ = InStage(DecodeStage::GroupFinders, [&] {
-        const LocalThreshold threshold(std::move(picture.Blocks));
-        const std::vector<FinderPattern> finders = FindFinderPatterns(reading.Luminance, threshold);
+        LocalThreshold threshold(std::move(picture.Blocks));
+        std::vector<FinderPattern> finders = FindFinderPatterns(reading.Luminance, threshold);
         reading.Finders.clear();
         for (const FinderPattern& f : finders)
             reading.Finders.push_back(FinderSeen{PicturePoint{f.X, f.Y}, f.Module()});
-        return GroupFinders(finders, reading.Luminance);
+        std::vector<SymbolCandidate> grouped = GroupFinders(finders, reading.Luminance);
+        reading.FinderSearch.emplace(FinderPatternSearch{std::move(threshold), std::move(finders)});
+        return grouped;
     });
     picture.LuminanceRead = false;  // the blocks are spent
     reading.FinderFound = !candidates_.empty();

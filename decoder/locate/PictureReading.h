@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "decoder/SymbolRead.h"
+#include "decoder/locate/FinderPatterns.h"
 #include "decoder/locate/LuminanceReader.h"
 
 namespace velmira::decoder {
@@ -16,6 +18,7 @@ struct PictureReading {
     bool FinderFound = false;         // a read was made, or three finder patterns lay as a symbol's
     std::vector<FinderSeen> Finders;  // every finder pattern the anywhere locator found
     LuminanceGrid Luminance;          // grey levels, (x, y) from the top left; anywhere only
+    std::optional<FinderPatternSearch> FinderSearch;  // once a locator looked for them
 
     // Forgets the last picture's reading; the grey levels' memory is kept for the next.
     void Clear() {
@@ -24,6 +27,7 @@ struct PictureReading {
         Tried.clear();
         FinderFound = false;
         Finders.clear();
+        FinderSearch.reset();
     }
 };
 
