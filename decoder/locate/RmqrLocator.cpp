@@ -75,10 +75,24 @@ std::optional<Count> CountTimingLine(const ModuleProbe& probe, const Frame& f, b
     double run = 0;
     bool dark = false;
     const double limit = (maxModules + kQuietModules + 1) * pitch;
-    // One pixel a step along the lane's centre: row 0 across, column 0 down.
-    for (double t = start * pitch + 0.5; t < limit; t += 1) {
-        const double m = t / pitch;
-        const bool d = across ? DarkModule(probe, f, m, 0.5) : DarkModule(probe, f, 0.5, m);
+    // One pixel a step along the lane's centre, row 0 across or column 0 down, from the
+    // separator's first light pixel: the finder pattern's edge may blur into its first pixels.
+    // Steps land on pixel centres, so that the quiet zone's edge lies half a step before its
+    // first light pixel.
+    const int step = across ? f.AcrossX + f.AcrossY : f.DownX + f.DownY;
+    const auto [x0, y0] = At(f, 0, 0);
+    const double along = (across ? f.AcrossX : f.DownX) != 0 ? x0 : y0;
+    double phase = std::fmod(step * (0.5 - along), 1.0);
+    if (phase < 0) phase += 1;
+    double t = std::ceil(start * pitch - phase) + phase;
+    const auto darkAt = [&](double at) {
+        return across ? DarkModule(probe, f, at / pitch, 0.5)
+                      : DarkModule(probe, f, 0.5, at / pitch);
+    };
+    while (t < (start + 1) * pitch && darkAt(t))
+        t += 1;
+    for (; t < limit; t += 1) {
+        const bool d = darkAt(t);
         if (d == dark) {
             run += 1;
             if (!dark && run >= kQuietModules * pitch) {
@@ -181,6 +195,11 @@ std::string Counted(std::size_t n, const std::string& thing) {
 std::size_t RmqrLocator::Find(LocatorPicture& picture) {
     PictureReading& reading = picture.Reading;
     frames_.clear();
+    // The exact locator reads a symbol only where the dark pixels' box is that symbol's: the
+    // picture holds no other.
+    for (const SymbolRead& read : reading.Reads) {
+        if (read.Locator == LocatorKind::Exact) return 0;
+    }
     if (!reading.FinderSearch) {
         if (!picture.LuminanceRead) {
             InStage(DecodeStage::ReadLuminance, [&] {
