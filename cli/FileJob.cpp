@@ -61,7 +61,8 @@ SymbolOutcome SymbolOutcomeOf(const decoder::SymbolRead& read) {
     s.Text = read.DecodedText;
     if (const auto name = read.BytesReadIn.Name()) s.ByteEncoding = std::string(*name);
     s.Eci = read.UnknownEci;
-    s.Symbol = SymbolFacts{read.Version, read.EcLevel, read.MaskPattern};
+    s.Symbol = SymbolFacts{read.Version, read.EcLevel, read.MaskPattern,
+                           read.Type,    read.Width,   read.Height};
     s.Integrity = read.Integrity;
     s.Segments = read.Segments;
     s.Sampling = read.Sampling;

@@ -33,6 +33,9 @@ struct SymbolFacts {
     int Version = 0;
     decoder::ErrorCorrectionLevel EcLevel = decoder::ErrorCorrectionLevel::L;
     int MaskPattern = 0;
+    decoder::SymbolType Type = decoder::SymbolType::QrCode;
+    int Width = 0;  // modules across and down
+    int Height = 0;
 };
 
 struct Failure {

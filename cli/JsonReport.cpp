@@ -123,6 +123,9 @@ Json SymbolJson(const SymbolOutcome& s) {
     json["byteEncoding"] = OrNull(s.ByteEncoding);
     json["eci"] = OrNull(s.Eci);
     json["version"] = s.Symbol.Version;
+    json["symbolType"] = std::string(decoder::SymbolTypeName(s.Symbol.Type));
+    json["versionName"] =
+        decoder::VersionName(s.Symbol.Type, s.Symbol.Version, s.Symbol.Width, s.Symbol.Height);
     json["ecLevel"] = std::string(decoder::LevelName(s.Symbol.EcLevel));
     json["maskPattern"] = s.Symbol.MaskPattern;
     json["sampling"] = std::string(decoder::SamplingName(s.Sampling));
@@ -167,6 +170,11 @@ std::string FormatJson(const FileOutcome& outcome) {
     line["byteEncoding"] = OrNull(outcome.ByteEncoding);
     line["eci"] = OrNull(outcome.Eci);
     line["version"] = symbol ? Json(symbol->Version) : Json(nullptr);
+    line["symbolType"] =
+        symbol ? Json(std::string(decoder::SymbolTypeName(symbol->Type))) : Json(nullptr);
+    line["versionName"] = symbol ? Json(decoder::VersionName(symbol->Type, symbol->Version,
+                                                             symbol->Width, symbol->Height))
+                                 : Json(nullptr);
     line["ecLevel"] =
         symbol ? Json(std::string(decoder::LevelName(symbol->EcLevel))) : Json(nullptr);
     line["maskPattern"] = symbol ? Json(symbol->MaskPattern) : Json(nullptr);

@@ -16,8 +16,11 @@ using Frame = RmqrLocator::Frame;
 
 // A finder pattern's own modules: 7 across, centre 3.5 modules from its outer edge.
 constexpr double kFinderCentre = 3.5;
-// A light run this many modules long past the last dark module is the quiet zone.
-constexpr double kQuietModules = 2.5;
+// A light run this many modules long past the last dark module is the quiet zone (two
+// modules wide round an rMQR symbol).
+constexpr double kQuietModules = 1.8;
+// A line is walked this much longer than its most modules, for a module size estimated short.
+constexpr double kWalkSlack = 1.25;
 // Of the finder sub-pattern's nine probes (its centre, the light ring and the dark ring on
 // both axes), this many must show as they should.
 constexpr int kSubFinderProbes = 8;
@@ -74,7 +77,7 @@ std::optional<Count> CountTimingLine(const ModuleProbe& probe, const Frame& f, b
     int modules = start;
     double run = 0;
     bool dark = false;
-    const double limit = (maxModules + kQuietModules + 1) * pitch;
+    const double limit = (kWalkSlack * maxModules + kQuietModules + 1) * pitch;
     // One pixel a step along the lane's centre, row 0 across or column 0 down, from the
     // separator's first light pixel: the finder pattern's edge may blur into its first pixels.
     // Steps land on pixel centres, so that the quiet zone's edge lies half a step before its
@@ -162,11 +165,13 @@ std::optional<Frame> TryFrame(const ModuleProbe& probe, const FinderPattern& fin
     f.OriginX = finder.X - kFinderCentre * (f.PitchAcross * ax + f.PitchDown * bx);
     f.OriginY = finder.Y - kFinderCentre * (f.PitchAcross * ay + f.PitchDown * by);
     f.Reversed = finder.Reversed;
-    // The separator right of the finder pattern, then the timing pattern's first modules.
-    if (DarkModule(probe, f, 7.5, 3.5) || !DarkModule(probe, f, 8.5, 0.5) ||
-        DarkModule(probe, f, 9.5, 0.5) || !DarkModule(probe, f, 10.5, 0.5)) {
-        return std::nullopt;
-    }
+    // The separator right of the finder pattern: a light pixel within its module, which a
+    // finder's module size some per cent off may shift by a pixel; the timing pattern is
+    // counted run by run for the same reason.
+    bool separator = false;
+    for (double t = 7 * f.PitchAcross; t <= 8 * f.PitchAcross && !separator; t += 0.5)
+        separator = !DarkModule(probe, f, t / f.PitchAcross, 3.5);
+    if (!separator) return std::nullopt;
     const std::optional<Count> across = CountTimingLine(probe, f, true, 7, 139);
     if (!across || !IsRmqrWidth(across->Modules)) return std::nullopt;
     f.Width = across->Modules;

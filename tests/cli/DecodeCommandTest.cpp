@@ -169,6 +169,8 @@ json ExpectedJson(const CorpusFile& file) {
             {"byteEncoding", want.ByteEncoding},
             {"eci", nullptr},
             {"version", s ? json(s->Version) : json(nullptr)},
+            {"symbolType", s ? json("QR") : json(nullptr)},
+            {"versionName", s ? json(std::to_string(s->Version)) : json(nullptr)},
             {"ecLevel", s ? json(std::string(1, s->FormatLevel)) : json(nullptr)},
             {"maskPattern", s ? json(s->FormatMask) : json(nullptr)},
             {"title", want.Title},

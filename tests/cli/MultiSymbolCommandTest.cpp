@@ -154,6 +154,8 @@ TEST(MultiSymbolCommandTest, JsonDescribesEverySymbolOfThePage) {
             {"result", 1},
             {"text", d.Text},
             {"version", d.Encoded.Version},
+            {"symbolType", "QR"},
+            {"versionName", std::to_string(d.Encoded.Version)},
             {"ecLevel", std::string(1, d.Encoded.FormatLevel)},
             {"maskPattern", d.Encoded.FormatMask},
             {"byteEncoding", byteEncodings[k]},
@@ -182,9 +184,9 @@ TEST(MultiSymbolCommandTest, JsonDescribesEverySymbolOfThePage) {
         // A symbol has exactly these keys.
         EXPECT_EQ(s.size(), std::size(keys) + 4) << s;
     }
-    for (const char* key :
-         {"status", "result", "text", "version", "ecLevel", "maskPattern", "byteEncoding", "eci",
-          "sampling", "modulePitch", "segments", "integrity"}) {
+    for (const char* key : {"status", "result", "text", "version", "symbolType", "versionName",
+                            "ecLevel", "maskPattern", "byteEncoding", "eci", "sampling",
+                            "modulePitch", "segments", "integrity"}) {
         EXPECT_EQ(line[key], line["symbols"][0][key]) << key;
     }
     EXPECT_EQ(line["error"], nullptr);

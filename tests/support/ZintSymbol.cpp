@@ -1,43 +1,39 @@
 #include "tests/support/ZintSymbol.h"
 
+#include "tests/support/BmpBuilder.h"
+
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace velmira::testing {
 
 namespace {
 
-// Runs zint on the text written to a temporary file (so that no shell sees it) and gives what
-// it prints, or none when it fails.
-std::optional<std::string> RunZint(const std::string& text, int version, char level) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "velmira-rmqr-XXXXXX").string();
-    char* path = pattern.data();
-    const int fd = mkstemp(path);
-    if (fd < 0) return std::nullopt;
-    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    close(fd);
-    std::optional<std::string> out;
-    if (written) {
-        const std::string command = "zint -b 145 --vers=" + std::to_string(version) +
-                                    " --secure=" + (level == 'H' ? "4" : "2") + " --dump -i " +
-                                    pattern + " 2>/dev/null";
-        if (FILE* pipe = popen(command.c_str(), "r")) {
-            std::string printed;
-            char buffer[4096];
-            std::size_t n = 0;
-            while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-                printed.append(buffer, n);
-            const int status = pclose(pipe);
-            if (WIFEXITED(status) && WEXITSTATUS(status) == 0) out = printed;
-        }
-    }
-    unlink(path);
-    return out;
+// Runs zint on the text written to a temporary file (so that no shell sees it) with the given
+// options and gives what it prints, or none when it fails.
+std::optional<std::string> RunZint(const std::string& text, int version, char level,
+                                   const std::string& options) {
+    const ScratchDir dir;
+    const std::string input =
+        dir.Write("text", std::vector<std::uint8_t>(text.begin(), text.end()));
+    const std::string command = "zint -b 145 --vers=" + std::to_string(version) +
+                                " --secure=" + (level == 'H' ? "4" : "2") + " " + options + " -i " +
+                                input + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return std::nullopt;
+    std::string printed;
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        printed.append(buffer, n);
+    const int status = pclose(pipe);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return printed;
 }
 
 }  // namespace
@@ -47,7 +43,7 @@ SymbolModules RmqrSymbol::Modules() const {
 }
 
 std::optional<RmqrSymbol> EncodeRmqr(const std::string& text, int version, char level) {
-    const std::optional<std::string> printed = RunZint(text, version, level);
+    const std::optional<std::string> printed = RunZint(text, version, level, "--dump");
     if (!printed) return std::nullopt;
     RmqrSymbol s;
     s.Version = version;
@@ -76,6 +72,18 @@ std::optional<RmqrSymbol> EncodeRmqr(const std::string& text, int version, char 
             s.Dark.push_back(bits.at(static_cast<std::size_t>(x)) == '1' ? 1 : 0);
     }
     return s;
+}
+
+std::optional<std::vector<std::uint8_t>> RmqrPng(const std::string& text, int version, char level,
+                                                 double scale, int rotate, bool quietZone) {
+    const ScratchDir dir;
+    const std::string output = dir.Path() + "/symbol.png";
+    std::ostringstream options;
+    options << "--scale=" << scale << " --rotate=" << rotate << (quietZone ? " --quietzones" : "")
+            << " -o " << output;
+    if (!RunZint(text, version, level, options.str())) return std::nullopt;
+    std::ifstream in(output, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace velmira::testing

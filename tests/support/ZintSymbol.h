@@ -27,4 +27,10 @@ struct RmqrSymbol {
 // given version and level ('M' or 'H'). None when zint refuses it (it does not fit).
 std::optional<RmqrSymbol> EncodeRmqr(const std::string& text, int version, char level);
 
+// The same symbol as zint draws it: a PNG of `scale` × 2 pixels a module (zint's own scale),
+// turned clockwise by `rotate` degrees (0, 90, 180 or 270), with the standard's quiet zone or,
+// as zint draws it by default, none.
+std::optional<std::vector<std::uint8_t>> RmqrPng(const std::string& text, int version, char level,
+                                                 double scale, int rotate, bool quietZone);
+
 }  // namespace velmira::testing
