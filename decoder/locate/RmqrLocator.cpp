@@ -1,5 +1,6 @@
 #include "decoder/locate/RmqrLocator.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -41,6 +42,22 @@ public:
         const auto px = static_cast<long long>(x);
         const auto py = static_cast<long long>(y);
         return threshold_.Dark(luminance_, px, py) != reversed_;
+    }
+    // Where between the pixel centres at `dark` and `light` (0 to 1 of the way) the grey
+    // levels cross the threshold: an edge to a fraction of a pixel, where a module's edge that
+    // falls inside a pixel makes it grey.
+    double EdgeBetween(std::array<double, 2> dark, std::array<double, 2> light) const {
+        if (!Inside(dark[0], dark[1]) || !Inside(light[0], light[1])) return 0.5;
+        const auto level = [&](std::array<double, 2> p) {
+            return static_cast<double>(
+                luminance_.At(static_cast<std::int16_t>(p[0]), static_cast<std::int16_t>(p[1])));
+        };
+        const double threshold =
+            threshold_.At(static_cast<long long>(dark[0]), static_cast<long long>(dark[1]));
+        const double d = level(dark);
+        const double l = level(light);
+        if (d == l) return 0.5;
+        return std::clamp((threshold - d) / (l - d), 0.0, 1.0);
     }
 
 private:
@@ -100,7 +117,11 @@ std::optional<Count> CountTimingLine(const ModuleProbe& probe, const Frame& f, b
             run += 1;
             if (!dark && run >= kQuietModules * pitch) {
                 if (modules == start) return std::nullopt;  // nothing but light
-                return Count{modules, t - run + 0.5};
+                const double last = t - run;                // the last dark pixel's centre
+                const auto point = [&](double at) {
+                    return across ? At(f, at / pitch, 0.5) : At(f, 0.5, at / pitch);
+                };
+                return Count{modules, last + probe.EdgeBetween(point(last), point(last + 1))};
             }
             continue;
         }
