@@ -74,6 +74,12 @@ RmqrFormat ReadFormat(std::uint32_t first, std::uint32_t second, bool correct) {
 // The codewords along the walk, each module unmasked, most significant bit first.
 std::vector<std::uint8_t> ReadCodewords(const std::vector<std::int16_t>& modules,
                                         const RmqrLayout& layout, int count) {
+    if (layout.DataCells.size() < 8 * static_cast<std::size_t>(count)) {
+        throw DecodeError(DecodeErrorKind::Index, "the walk of " +
+                                                      std::to_string(layout.DataCells.size()) +
+                                                      " data modules holds fewer than " +
+                                                      std::to_string(count) + " codewords");
+    }
     std::vector<std::uint8_t> codewords(static_cast<std::size_t>(count), 0);
     for (std::size_t k = 0; k < codewords.size(); ++k) {
         unsigned codeword = 0;
