@@ -61,6 +61,8 @@ const QString kCorrectionHint =
 const QString kSymbolSeparator = QStringLiteral("\r\n\r\n");
 // A document's texts in the full profile, each after its page.
 const QString kPageLabel = QStringLiteral("%1ページ: ");
+// A part of a Structured Append message, read in the full profile, after its place in it.
+const QString kSequenceLabel = QStringLiteral("%1/%2: ");
 // A document is read away from the windows, for a minute at most: a page that its renderer
 // never finishes must not hold the program.
 const QString kReadingDocument = QStringLiteral("「%1」を読み取り中…");
@@ -77,6 +79,14 @@ const QString kVersionWord = QStringLiteral("バージョン");
 
 // FormQRImage stands this far to the right of the main window.
 constexpr int kImageWindowGap = 100;
+
+// A symbol's text as the text box shows it: a part of a Structured Append message after its
+// place, as "3/5: ".
+QString SymbolText(const decoder::SymbolRead& read) {
+    const QString text = QString::fromStdString(read.DecodedText);
+    if (!read.Append) return text;
+    return kSequenceLabel.arg(read.Append->Index).arg(read.Append->Count) + text;
+}
 
 // Anything that the decoder raised, told apart from the failures of pictures and files.
 class AnalysisFailure : public std::runtime_error {
@@ -415,7 +425,7 @@ void FormMain::ShowDocument(const QString& path) {
     QStringList texts;
     std::vector<decoder::SymbolRead> symbols;
     for (const library::PlacedRead& s : job->Read.Reads) {
-        const QString text = QString::fromStdString(s.Read.DecodedText);
+        const QString text = SymbolText(s.Read);
         texts << (designed ? text : kPageLabel.arg(s.Page) + text);
         symbols.push_back(s.Read);
     }
@@ -532,7 +542,7 @@ void FormMain::ShowReads(QPointF offset) {
     } else {
         QStringList texts;
         for (const decoder::SymbolRead& read : reads)
-            texts << QString::fromStdString(read.DecodedText);
+            texts << SymbolText(read);
         platform_.SetText(texts.join(kSymbolSeparator));
     }
     ShowWholeText();

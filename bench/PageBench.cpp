@@ -1,4 +1,5 @@
 // velmira_bench_pages: the decoder on pictures that hold their symbols among text and boxes,
+// and on phone-like photographs of 12 and 48 megapixels (one symbol under perspective),
 // side by side with zxing-cpp's ReadBarcodes on the same pixels. After the Google Benchmark
 // runs it prints one line per picture with every row's time and the ratio zxing / velmira,
 // then the anywhere locator's stages. Google Benchmark's own flags apply.
@@ -8,7 +9,9 @@
 //   velmira-exact     the same with the exact locator alone: what auto tries first
 //   velmira-anywhere  the same with the anywhere locator alone
 //   zxing             zxing-cpp's ReadBarcodes on the grey pixels, QR Code only, default hints
-// and the anywhere locator's stages, each timed alone on a context prepared once:
+// Each row's counter "read" is 1 when it read every symbol's text and no other, 0 when not:
+// a miss is timed and reported, never fatal.
+// And the anywhere locator's stages, each timed alone on a context prepared once:
 //   ReadBitmapBytes, LocateSymbol, ReadLuminance, LocalThreshold, FindFinderPatterns,
 //   GroupFinders, ChooseModuleCount (over every candidate).
 
@@ -22,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/BenchMain.h"
@@ -128,21 +132,25 @@ void RegisterRows(std::vector<std::unique_ptr<PageRig>>& rigs) {
     for (const auto& rig : rigs) {
         const PagePicture& p = rig->Picture;
         const auto row = [&](const std::string& name, ModuleAnalyzeImage& decoder) {
-            readsAll[Key(name, p.Name)] = ReadsAll(decoder, p);
-            benchmark::RegisterBenchmark(Key(name, p.Name).c_str(), [&decoder,
-                                                                     &p](benchmark::State& state) {
+            const bool read = readsAll[Key(name, p.Name)] = ReadsAll(decoder, p);
+            benchmark::RegisterBenchmark(Key(name, p.Name).c_str(), [&decoder, &p, read](
+                                                                        benchmark::State& state) {
                 for (auto _ : state)
                     benchmark::DoNotOptimize(Analyze(decoder, p));
+                state.counters["read"] = read;
             })->Unit(benchmark::kMicrosecond);
         };
         row("velmira", rig->Auto);
         row("velmira-exact", rig->Exact);
         row("velmira-anywhere", rig->Anywhere);
 #if VELMIRA_BENCH_ZXING
-        readsAll[Key("zxing", p.Name)] = SameTexts(ZxingReadAll(p.Grey), p.Texts);
-        benchmark::RegisterBenchmark(Key("zxing", p.Name).c_str(), [&p](benchmark::State& state) {
+        const bool zxingRead = readsAll[Key("zxing", p.Name)] =
+            SameTexts(ZxingReadAll(p.Grey), p.Texts);
+        benchmark::RegisterBenchmark(Key("zxing", p.Name).c_str(), [&p, zxingRead](
+                                                                       benchmark::State& state) {
             for (auto _ : state)
                 benchmark::DoNotOptimize(ZxingReadAll(p.Grey));
+            state.counters["read"] = zxingRead;
         })->Unit(benchmark::kMicrosecond);
 #endif
         // Every stage once, in order, so that each finds what the ones before it leave.
@@ -220,6 +228,8 @@ int main(int argc, char** argv) {
         argc, argv, 0, "velmira_bench_pages [Google Benchmark flags]",
         [&](const std::vector<std::string>&) {
             pages = MakePagePictures();
+            for (PagePicture& p : MakePhonePictures())
+                pages.push_back(std::move(p));
             for (const PagePicture& p : pages)
                 rigs.push_back(std::make_unique<PageRig>(p));
             RegisterRows(rigs);

@@ -1,7 +1,11 @@
 #include "bench/PagePictures.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
 #include <stdexcept>
+#include <utility>
 
 #include "tests/support/Canvas.h"
 #include "tests/support/DrawSymbol.h"
@@ -115,7 +119,101 @@ PagePicture A4() {
     return Finish("a4-300dpi", {text}, canvas);
 }
 
+// A point of the picture and the point of a plane it shows.
+using Point = std::pair<double, double>;
+
+// The projective transform that takes the four points `from` to `to`, as the nine entries of
+// its matrix row by row: the 8 × 8 linear system of the four pairs, solved by Gaussian
+// elimination with partial pivoting.
+std::array<double, 9> Homography(const std::array<Point, 4>& from, const std::array<Point, 4>& to) {
+    std::array<std::array<double, 9>, 8> rows{};
+    for (int i = 0; i < 4; ++i) {
+        const auto [x, y] = from[i];
+        const auto [u, v] = to[i];
+        rows[2 * i] = {x, y, 1, 0, 0, 0, -u * x, -u * y, u};
+        rows[2 * i + 1] = {0, 0, 0, x, y, 1, -v * x, -v * y, v};
+    }
+    for (int c = 0; c < 8; ++c) {
+        int pivot = c;
+        for (int r = c + 1; r < 8; ++r) {
+            if (std::abs(rows[r][c]) > std::abs(rows[pivot][c])) pivot = r;
+        }
+        std::swap(rows[c], rows[pivot]);
+        for (int r = 0; r < 8; ++r) {
+            if (r == c) continue;
+            const double f = rows[r][c] / rows[c][c];
+            for (int k = c; k < 9; ++k)
+                rows[r][k] -= f * rows[c][k];
+        }
+    }
+    std::array<double, 9> h{};
+    for (int i = 0; i < 8; ++i)
+        h[i] = rows[i][8] / rows[i][i];
+    h[8] = 1;
+    return h;
+}
+
+// A phone's photograph of a poster: one version 6 symbol among lines of text on a sheet that
+// the camera sees from below and to the side (the symbol's square a quadrilateral whose sides
+// differ by a sixth), lit more from the right, with sensor noise, on a darker wall. Drawn
+// by following each pixel back to the poster's plane, in modules from the symbol's corner.
+PagePicture PhonePhotograph(std::string name, int width, int height) {
+    const std::string text = "https://velmira.example/poster/" + name + "?seat=14F&gate=B7";
+    const testing::Symbol s = Make(text, 6);
+    const double n = s.Width;
+    // The symbol's corners in the picture, in picture heights from its centre.
+    constexpr std::array<Point, 4> kCorners = {
+        {{-0.16, -0.17}, {0.15, -0.13}, {0.14, 0.14}, {-0.18, 0.12}}};
+    std::array<Point, 4> picture{};
+    for (int i = 0; i < 4; ++i) {
+        picture[i] = {width / 2.0 + kCorners[i].first * height,
+                      height / 2.0 + kCorners[i].second * height};
+    }
+    const auto h = Homography(picture, {{{0, 0}, {n, 0}, {n, n}, {0, n}}});
+    constexpr double kMargin = 14;  // the poster beyond the symbol, in modules
+    constexpr double kQuiet = kQuietZone;
+    Canvas canvas(width, height);
+    std::uint32_t noise = 2463534242u;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const double w = h[6] * x + h[7] * y + h[8];
+            const double u = (h[0] * x + h[1] * y + h[2]) / w;
+            const double v = (h[3] * x + h[4] * y + h[5]) / w;
+            double light = 95;  // the wall
+            if (u >= -kMargin && v >= -kMargin && u < n + kMargin && v < n + kMargin) {
+                light = 228;
+                if (u >= 0 && v >= 0 && u < n && v < n) {
+                    if (s.IsDark(static_cast<int>(u), static_cast<int>(v))) light = 35;
+                } else if (u < -kQuiet || v < -kQuiet || u >= n + kQuiet || v >= n + kQuiet) {
+                    // Text lines a module high on a pitch of two, words of 3 to 8 modules.
+                    const double line = std::floor((v + kMargin) / 2);
+                    const auto word = static_cast<std::uint32_t>(std::floor((u + kMargin) / 5));
+                    const std::uint32_t hash =
+                        (static_cast<std::uint32_t>(line) * 2654435761u) ^ (word * 40503u);
+                    const double inWord = std::fmod(u + kMargin, 5.0);
+                    if (v + kMargin - 2 * line < 1 && inWord < 3 + hash % 3) light = 60;
+                }
+            }
+            noise ^= noise << 13;
+            noise ^= noise >> 17;
+            noise ^= noise << 5;
+            light *= 0.72 + 0.28 * x / width;
+            light += static_cast<int>(noise % 13) - 6;
+            const auto grey = static_cast<std::uint8_t>(std::clamp(light, 0.0, 255.0));
+            canvas.Set(x, y, {grey, grey, grey});
+        }
+    }
+    return Finish(std::move(name), {text}, canvas);
+}
+
 }  // namespace
+
+std::vector<PagePicture> MakePhonePictures() {
+    std::vector<PagePicture> photos;
+    photos.push_back(PhonePhotograph("phone12mp", 4000, 3000));
+    photos.push_back(PhonePhotograph("phone48mp", 8000, 6000));
+    return photos;
+}
 
 std::vector<PagePicture> MakePagePictures() {
     std::vector<PagePicture> pages;

@@ -21,4 +21,8 @@ struct PagePicture {
 // 300 dpi, 2480 × 3508, with one version 5 symbol at 10 px a module among text lines.
 std::vector<PagePicture> MakePagePictures();
 
+// Phone-like photographs of 12 and 48 megapixels (4000 × 3000, 8000 × 6000), one version 6
+// symbol on a poster seen under perspective, among text lines, lit unevenly, with noise.
+std::vector<PagePicture> MakePhonePictures();
+
 }  // namespace velmira::bench

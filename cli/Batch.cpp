@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "cli/FileList.h"
+#include "cli/MessageJoin.h"
 #include "cli/Messages.h"
 #include "cli/Progress.h"
 #include "cli/Report.h"
@@ -158,6 +159,7 @@ struct Finished {
     bool Skipped = false;  // a file found in a directory that is no picture
     BatchOutcome Verdict = BatchOutcome::Failed;
     std::string Out, Err;
+    std::vector<HeldPart> Held;  // with --join, its Structured Append symbols
 };
 
 class Batch {
@@ -199,6 +201,11 @@ public:
                 threads.emplace_back([this] { Work(); });
         }
         counting.request_stop();
+        if (options_.Join) {
+            std::string out, err;
+            if (!joined_.Write(ReportStyleFor(options_), out, err)) failed_ = true;
+            progress_.Write(out, err);
+        }
         progress_.Finish();
         if (failed_ || reportedFiles_ == 0) return BatchOutcome::Failed;
         if (nothingFound_ == reportedFiles_) return BatchOutcome::NothingFound;
@@ -266,6 +273,7 @@ private:
         out.str({});
         err.str({});
         report_(outcome, out, err);
+        if (options_.Join) finished.Held = PartsOf(outcome);
         finished.Out = out.view();
         finished.Err = err.view();
         return finished;
@@ -308,7 +316,7 @@ private:
     }
 
     // In report order, under the report lock.
-    void Report(const Finished& finished) {
+    void Report(Finished& finished) {
         const BatchEntry& e = finished.Entry;
         switch (e.What) {
             case BatchEntry::Kind::File:
@@ -322,6 +330,7 @@ private:
                 if (finished.Verdict == BatchOutcome::NothingFound) ++nothingFound_;
                 progress_.Write(finished.Out, finished.Err);
                 progress_.Reported();
+                joined_.Add(std::move(finished.Held));
                 return;
             case BatchEntry::Kind::DirectoryEnd:
                 if (picturesInDirectory_ == 0)
@@ -364,6 +373,7 @@ private:
     bool failed_ = false;           // a file failed, or a directory, the list or the output did
     std::size_t nothingFound_ = 0;  // files that held nothing that could be taken for a symbol
     ProgressLine progress_;
+    MessageJoin joined_;  // with --join, the parts reported so far
 };
 
 }  // namespace

@@ -32,15 +32,20 @@ std::string Corners(const decoder::SymbolCorners& corners) {
     return text;
 }
 
-// Where a symbol lies and how it was found, for the line under its version.
-// A document's symbol names its page, and the resolution its pixels were read at.
+// Where a symbol lies and how it was found, for the line under its version, and its place in
+// a Structured Append message. A document's symbol names its page, and the resolution its pixels
+// were read at.
 std::string Placement(const SymbolOutcome& s) {
     char dpi[32] = "";
     if (s.Dpi) std::snprintf(dpi, sizeof dpi, " at %.0f dpi", *s.Dpi);
     return (s.Page ? "page " + std::to_string(*s.Page) + ", " : std::string()) + "at " +
            Corners(s.Corners) + dpi + ", orientation " + std::to_string(s.Orientation) +
            (s.Mirrored ? ", mirrored" : "") + (s.Reversed ? ", reversed" : ", normal") + ", " +
-           std::string(decoder::LocatorName(s.Locator)) + " locator";
+           std::string(decoder::LocatorName(s.Locator)) + " locator" +
+           (s.Append ? ", structured append " + std::to_string(s.Append->Index) + " of " +
+                           std::to_string(s.Append->Count) + " (parity " +
+                           std::to_string(s.Append->Parity) + ")"
+                     : std::string());
 }
 
 // How a document's page was drawn: whole, and in tiles when it was too large for one render.

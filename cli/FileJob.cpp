@@ -61,6 +61,7 @@ SymbolOutcome SymbolOutcomeOf(const decoder::SymbolRead& read) {
     s.Text = read.DecodedText;
     if (const auto name = read.BytesReadIn.Name()) s.ByteEncoding = std::string(*name);
     s.Eci = read.UnknownEci;
+    s.Append = read.Append;
     s.Symbol = SymbolFacts{read.Version, read.EcLevel, read.MaskPattern,
                            read.Type,    read.Width,   read.Height};
     s.Integrity = read.Integrity;

@@ -76,6 +76,7 @@ struct SymbolOutcome {
     std::string Text;
     std::optional<std::string> ByteEncoding;
     std::optional<long> Eci;
+    std::optional<decoder::StructuredAppend> Append;  // the symbol is one part of a message
     SymbolFacts Symbol;
     decoder::IntegrityReport Integrity;
     std::vector<decoder::SegmentRecord> Segments;

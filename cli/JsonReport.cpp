@@ -115,6 +115,15 @@ Json CornersJson(const decoder::SymbolCorners& corners) {
     return list;
 }
 
+Json AppendJson(const std::optional<decoder::StructuredAppend>& append) {
+    if (!append) return nullptr;
+    Json json;
+    json["index"] = append->Index;
+    json["count"] = append->Count;
+    json["parity"] = append->Parity;
+    return json;
+}
+
 Json SymbolJson(const SymbolOutcome& s) {
     Json json;
     json["status"] = StatusName(s.Status);
@@ -122,6 +131,7 @@ Json SymbolJson(const SymbolOutcome& s) {
     json["text"] = s.Text;
     json["byteEncoding"] = OrNull(s.ByteEncoding);
     json["eci"] = OrNull(s.Eci);
+    json["structuredAppend"] = AppendJson(s.Append);
     json["version"] = s.Symbol.Version;
     json["symbolType"] = std::string(decoder::SymbolTypeName(s.Symbol.Type));
     json["versionName"] =
@@ -193,6 +203,34 @@ std::string FormatJson(const FileOutcome& outcome) {
     line["symbolCount"] = outcome.Symbols.size();
     line["symbols"] = std::move(symbols);
     // File names and decoded bytes need not be valid UTF-8; replace what is not, never throw.
+    return line.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string FormatJoinedJson(const decoder::JoinedMessage& message,
+                             const std::vector<HeldPart>& held) {
+    Json parts = Json::array();
+    for (const auto& source : message.Parts) {
+        if (!source) continue;
+        const HeldPart& part = held[*source];
+        Json json;
+        json["index"] = part.Append.Index;
+        json["file"] = part.File;
+        json["page"] = OrNull(part.Page);
+        json["symbol"] = part.Symbol;
+        parts.push_back(std::move(json));
+    }
+    Json joined;
+    joined["count"] = message.Count;
+    joined["parity"] = message.Parity;
+    joined["computedParity"] = OrNull(message.ComputedParity);
+    joined["complete"] = message.Complete();
+    joined["parityHolds"] = message.ParityHolds();
+    joined["missing"] = message.Missing;
+    joined["conflicting"] = message.Conflicting;
+    joined["text"] = message.Whole() ? Json(message.Text) : Json(nullptr);
+    joined["parts"] = std::move(parts);
+    Json line;
+    line["joined"] = std::move(joined);
     return line.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 

@@ -318,6 +318,13 @@ constexpr OptionRow kOptions[] = {
      }},
     {"--strict", "", "", "exit 1 also when a read stops at an unsupported mode",
      SetFlag<&Options::Strict>},
+    {"--join", "", "",
+     "put the symbols of each Structured Append message read in\n"
+     "the FILEs together in the order of their sequence, and\n"
+     "print the message once, when every part was read and its\n"
+     "parity holds; a message short of a part or whose parity\n"
+     "fails is an error",
+     SetFlag<&Options::Join>},
     {"--explain", "", "",
      "print a short report per FILE (format, blocks, segments)\n"
      "instead of its text",

@@ -28,6 +28,7 @@ struct Options {
     bool Escape = false;             // control characters escaped even off a terminal
     bool Quiet = false;              // no warnings and no progress line on stderr
     bool WithFilename = false;       // each line of text led by "FILE: "
+    bool Join = false;               // Structured Append messages put together over the batch
     std::string AnnotateDir;         // where the annotated pictures go; empty for none
     std::vector<std::string> Files;  // "-" is standard input; a directory is walked
     // The pages of each PDF or SVG read, from 1, as ranges [first, last]; none: every page.

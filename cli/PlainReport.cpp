@@ -109,6 +109,11 @@ std::string FailureText(const Failure& error, bool explain, const Escaping& esca
     return kindAndDetail;
 }
 
+// Under --join a part of a Structured Append message is printed with its message, not alone.
+bool WaitsForItsMessage(const ReportStyle& style, const SymbolOutcome& symbol) {
+    return style.Join && symbol.Append;
+}
+
 }  // namespace
 
 void WriteProblems(const ReportStyle& style, const FileOutcome& outcome, std::ostream& err) {
@@ -121,6 +126,22 @@ void WriteProblems(const ReportStyle& style, const FileOutcome& outcome, std::os
         return style.Escaped.Err ? EscapeControls(text) : text;
     };
     const bool explain = style.Format == OutputFormat::Explain;
+    // A part of a Structured Append message says which; under --join its message does.
+    if (!style.Quiet && !style.Join) {
+        for (std::size_t k = 0; k < outcome.Symbols.size(); ++k) {
+            const auto& append = outcome.Symbols[k].Append;
+            if (!append) continue;
+            const std::string part =
+                Tr("Report", "part %1 of %2 of a Structured Append message (parity %3)",
+                   {std::to_string(append->Index), std::to_string(append->Count),
+                    std::to_string(append->Parity)});
+            err << leadOf(outcome.Symbols[k].Page)
+                << (outcome.Symbols.size() > 1
+                        ? Tr("Report", "symbol %1: %2", {std::to_string(k + 1), part})
+                        : part)
+                << '\n';
+        }
+    }
     if (!style.Quiet) {
         if (outcome.Symbols.size() > 1) {
             for (std::size_t k = 0; k < outcome.Symbols.size(); ++k) {
@@ -164,9 +185,10 @@ void WritePlain(const ReportStyle& style, const FileOutcome& outcome, std::ostre
     const auto line = [&](const std::string& text, std::optional<int> page) {
         out << lead(page) << (style.Escaped.Out ? EscapeControls(text) : text) << '\n';
     };
-    if (outcome.Symbols.size() > 1) {
-        for (const SymbolOutcome& s : outcome.Symbols)
-            line(s.Text, s.Page);
+    if (outcome.Symbols.size() > 1 || (style.Join && !outcome.Symbols.empty())) {
+        for (const SymbolOutcome& s : outcome.Symbols) {
+            if (!WaitsForItsMessage(style, s)) line(s.Text, s.Page);
+        }
     } else if (outcome.Text) {
         line(*outcome.Text, outcome.Symbols.empty() ? std::nullopt : outcome.Symbols.front().Page);
     }
@@ -184,8 +206,9 @@ void WriteRaw(const ReportStyle& style, const FileOutcome& outcome, std::ostream
         if (ended) out << (style.NullEnded ? '\0' : '\n');
     };
     if (!outcome.Symbols.empty()) {
-        for (const SymbolOutcome& s : outcome.Symbols)
-            write(s.Segments);
+        for (const SymbolOutcome& s : outcome.Symbols) {
+            if (!WaitsForItsMessage(style, s)) write(s.Segments);
+        }
     } else if (outcome.Text) {
         write(outcome.Segments);
     }

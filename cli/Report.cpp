@@ -71,6 +71,7 @@ ReportStyle ReportStyleFor(const Options& options) {
     style.Escaped = EscapingFor(options.Escape);
     style.Quiet = options.Quiet;
     style.WithFilename = options.WithFilename;
+    style.Join = options.Join;
     style.NullEnded = options.NullSeparated;
     style.SeveralFiles =
         options.Files.size() > 1 || options.FilesFrom ||

@@ -33,6 +33,7 @@ struct ReportStyle {
     Escaping Escaped;
     bool Quiet = false;         // -q: no warnings
     bool WithFilename = false;  // -H: each line of text led by "FILE: "
+    bool Join = false;          // --join: a Structured Append symbol's text waits for its message
     bool NullEnded = false;     // --raw with --null: each symbol's bytes followed by NUL
     bool SeveralFiles =
         false;  // more than one FILE may be read: several FILEs, a directory, a LIST

@@ -34,8 +34,8 @@ struct ReadOptions {
     enum class Locate { Exact, Anywhere, Auto };
     // The two ways of reading that the front ends offer. Designed: the exact locator,
     // Shift-JIS, and ECI, FNC1, structured append or Hanzi giving kResultUnsupportedMode.
-    // Full: Auto, byte data read as Auto, ECI headers followed, Hanzi read and its own
-    // Outcomes. Neither corrects unless asked.
+    // Full: Auto, byte data read as Auto, ECI headers followed, Hanzi and Structured Append
+    // headers read and its own Outcomes. Neither corrects unless asked.
     enum class Profile { Designed, Full };
 
     // Correct before decoding: the format information from the nearer of its two copies and
@@ -60,6 +60,7 @@ struct ReadOptions {
         options.Text.Bytes = ByteEncoding::Auto;
         options.Text.FollowEci = true;
         options.Text.ReadHanzi = true;
+        options.Text.ReadStructuredAppend = true;
         options.Outcomes = Profile::Full;
         return options;
     }

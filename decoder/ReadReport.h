@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "decoder/decode/ByteEncoding.h"
+
 namespace velmira::decoder {
 
 // One Reed-Solomon block as the integrity check found it.
@@ -67,6 +69,9 @@ struct SegmentRecord {
     // characters of numeric and alphanumeric data in ASCII, byte data as they are, Kanji as
     // Shift-JIS and Hanzi as GB 2312 (EUC-CN) byte pairs.
     std::string Bytes;
+    // Byte data: the encoding it was read under, as set (Auto included) or as an ECI header
+    // chose it, so that bytes a Structured Append message splits between symbols read as one.
+    std::optional<ByteEncoding> ReadUnder = std::nullopt;
 };
 
 }  // namespace velmira::decoder

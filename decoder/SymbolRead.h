@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "decoder/ReadReport.h"
+#include "decoder/StructuredAppend.h"
 #include "decoder/decode/ByteEncoding.h"
 #include "decoder/locate/PicturePoint.h"
 #include "decoder/support/CheckedArray.h"
@@ -68,6 +69,9 @@ struct SymbolRead {
     std::vector<SegmentRecord> Segments;
     EncodingsRead BytesReadIn;
     std::optional<long> UnknownEci;
+    // The symbol is one part of a message over several: its sequence and the message's
+    // parity. DecodedText is its own part of the message.
+    std::optional<StructuredAppend> Append;
     double ModulePitchX = 0;  // pixels a module along the symbol's own rows
     double ModulePitchY = 0;  // and down its columns
     SamplingKind Sampling = SamplingKind::Exact;

@@ -54,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                      {ByteEncoding::Utf8, true},
                                      {ByteEncoding::Iso8859_1, true},
                                      {ByteEncoding::Auto, true},
-                                     {ByteEncoding::Auto, true, true}};
+                                     {ByteEncoding::Auto, true, true},
+                                     {ByteEncoding::Auto, true, true, true}};
     for (const TextSettings& reading : readings) {
         RunStages([&] {
             c.Text = reading;

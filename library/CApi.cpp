@@ -1,5 +1,6 @@
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "library/DecoderRead.h"
 #include "velmira/Reader.h"
@@ -8,6 +9,11 @@
 // The C interface holds a ReadResult behind its opaque pointer.
 struct velmira_result {
     velmira::ReadResult Read;
+};
+
+// And a list of Structured Append messages behind its own.
+struct velmira_joined {
+    std::vector<velmira::JoinedMessage> Messages;
 };
 
 namespace {
@@ -51,6 +57,11 @@ velmira_result* Refused(const char* error) {
 const velmira::Symbol* SymbolAt(const velmira_result* result, size_t index) {
     if (!result || index >= result->Read.symbols.size()) return nullptr;
     return &result->Read.symbols[index];
+}
+
+const velmira::JoinedMessage* MessageAt(const velmira_joined* joined, size_t index) {
+    if (!joined || index >= joined->Messages.size()) return nullptr;
+    return &joined->Messages[index];
 }
 
 }  // namespace
@@ -135,8 +146,64 @@ int velmira_result_intact(const velmira_result* result, size_t index) {
     return symbol && symbol->integrity.intact ? 1 : 0;
 }
 
+int velmira_result_structured_append(const velmira_result* result, size_t index, int* position,
+                                     int* count, int* parity) {
+    const velmira::Symbol* symbol = SymbolAt(result, index);
+    if (!symbol || !symbol->structuredAppend) return 0;
+    if (position) *position = symbol->structuredAppend->index;
+    if (count) *count = symbol->structuredAppend->count;
+    if (parity) *parity = symbol->structuredAppend->parity;
+    return 1;
+}
+
 void velmira_result_free(velmira_result* result) {
     delete result;
+}
+
+velmira_joined* velmira_join(const velmira_result* const* results, size_t result_count) {
+    try {
+        std::vector<velmira::Symbol> symbols;
+        for (size_t r = 0; results && r < result_count; ++r) {
+            if (!results[r]) continue;
+            const auto& read = results[r]->Read.symbols;
+            symbols.insert(symbols.end(), read.begin(), read.end());
+        }
+        return new velmira_joined{velmira::JoinStructuredAppend(symbols)};
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+size_t velmira_joined_count(const velmira_joined* joined) {
+    return joined ? joined->Messages.size() : 0;
+}
+
+int velmira_joined_status(const velmira_joined* joined, size_t index) {
+    const velmira::JoinedMessage* m = MessageAt(joined, index);
+    if (!m || !m->missing.empty() || !m->conflicting.empty()) return VELMIRA_JOIN_INCOMPLETE;
+    return m->whole ? VELMIRA_JOIN_WHOLE : VELMIRA_JOIN_PARITY;
+}
+
+int velmira_joined_symbols(const velmira_joined* joined, size_t index, int* parity) {
+    const velmira::JoinedMessage* m = MessageAt(joined, index);
+    if (!m) return 0;
+    if (parity) *parity = m->parity;
+    return m->count;
+}
+
+const char* velmira_joined_text(const velmira_joined* joined, size_t index) {
+    const velmira::JoinedMessage* m = MessageAt(joined, index);
+    return m ? m->text.c_str() : "";
+}
+
+const uint8_t* velmira_joined_bytes(const velmira_joined* joined, size_t index, size_t* size) {
+    const velmira::JoinedMessage* m = MessageAt(joined, index);
+    if (size) *size = m ? m->bytes.size() : 0;
+    return m ? reinterpret_cast<const uint8_t*>(m->bytes.data()) : nullptr;
+}
+
+void velmira_joined_free(velmira_joined* joined) {
+    delete joined;
 }
 
 const char* velmira_version(void) {

@@ -17,6 +17,7 @@
 #include "decoder/DecodeError.h"
 #include "decoder/MessageBoxPort.h"
 #include "decoder/ModuleAnalyzeImage.h"
+#include "decoder/StructuredAppend.h"
 #include "library/Reading.h"
 #include "picture/Bmp24.h"
 #include "picture/DocumentReading.h"
@@ -115,6 +116,10 @@ Symbol SymbolOf(const decoder::SymbolRead& read, int page, const decoder::Symbol
     symbol.integrity.codewords = read.Integrity.Codewords;
     symbol.integrity.damagedCodewords = read.Integrity.DamagedCodewords.value_or(-1);
     symbol.integrity.corrected = read.Integrity.Corrected;
+    if (read.Append) {
+        symbol.structuredAppend =
+            StructuredAppend{read.Append->Index, read.Append->Count, read.Append->Parity};
+    }
     return symbol;
 }
 
@@ -360,3 +365,46 @@ ReadResult ReadWithDecoder(const DecoderInput& input, const ReadOptions& options
 }
 
 }  // namespace velmira::library
+
+namespace velmira {
+
+std::vector<JoinedMessage> JoinStructuredAppend(const std::vector<Symbol>& symbols) {
+    std::vector<decoder::AppendPart> parts;
+    for (std::size_t k = 0; k < symbols.size(); ++k) {
+        const Symbol& s = symbols[k];
+        const bool verified = s.integrity.intact || s.integrity.corrected > 0;
+        if (!s.structuredAppend || !verified || !s.complete) continue;
+        const StructuredAppend& a = *s.structuredAppend;
+        // The encoding each byte segment was read under is not the caller's to see: the
+        // parts' texts join as they are.
+        std::vector<decoder::SegmentRecord> segments;
+        for (const Segment& segment : s.segments) {
+            decoder::SegmentRecord r;
+            r.Count = segment.count;
+            r.Text = segment.text;
+            r.Bytes = segment.bytes;
+            segments.push_back(std::move(r));
+        }
+        parts.push_back({{a.index, a.count, a.parity}, std::move(segments), k});
+    }
+    std::vector<JoinedMessage> joined;
+    for (const decoder::JoinedMessage& m : decoder::JoinStructuredAppend(parts)) {
+        JoinedMessage message;
+        message.count = m.Count;
+        message.parity = m.Parity;
+        for (const auto& source : m.Parts)
+            message.parts.push_back(source ? static_cast<int>(*source) : -1);
+        message.missing = m.Missing;
+        message.conflicting = m.Conflicting;
+        message.parityHolds = m.ParityHolds();
+        message.whole = m.Whole();
+        if (message.whole) {
+            message.text = m.Text;
+            message.bytes = m.Bytes;
+        }
+        joined.push_back(std::move(message));
+    }
+    return joined;
+}
+
+}  // namespace velmira

@@ -269,6 +269,48 @@ PYBIND11_MODULE(velmira, module) {
                    ", corrected=" + std::to_string(integrity.corrected) + ")";
         });
 
+    py::class_<velmira::StructuredAppend>(
+        module, "StructuredAppend",
+        "A symbol's Structured Append header: it is one part of a message split over up to\n"
+        "16 symbols, its text that part.")
+        .def_readonly("index", &velmira::StructuredAppend::index,
+                      "Its place in the message, from 1.")
+        .def_readonly("count", &velmira::StructuredAppend::count, "The symbols of the message.")
+        .def_readonly("parity", &velmira::StructuredAppend::parity,
+                      "The XOR of every data byte of the whole message, 0 to 255.")
+        .def("__repr__", [](const velmira::StructuredAppend& a) {
+            return "StructuredAppend(index=" + std::to_string(a.index) +
+                   ", count=" + std::to_string(a.count) + ", parity=" + std::to_string(a.parity) +
+                   ")";
+        });
+
+    py::class_<velmira::JoinedMessage>(module, "JoinedMessage",
+                                       "A Structured Append message put together from its parts.")
+        .def_readonly("count", &velmira::JoinedMessage::count,
+                      "The symbols its parts' headers say it has.")
+        .def_readonly("parity", &velmira::JoinedMessage::parity, "The parity those headers give.")
+        .def_readonly("parts", &velmira::JoinedMessage::parts,
+                      "For each place from 1 to count, the index in join's list of the symbol\n"
+                      "read for it; -1 where none was.")
+        .def_readonly("missing", &velmira::JoinedMessage::missing,
+                      "The places, from 1, no symbol was read for.")
+        .def_readonly("conflicting", &velmira::JoinedMessage::conflicting,
+                      "The places, from 1, two symbols of different data were read for.")
+        .def_readonly("parity_holds", &velmira::JoinedMessage::parityHolds,
+                      "The parts' data bytes, XORed, give the parity.")
+        .def_readonly("whole", &velmira::JoinedMessage::whole,
+                      "Every part read, one symbol each, and the parity holds.")
+        .def_property_readonly(
+            "text", [](const velmira::JoinedMessage& m) { return Utf8(m.text); },
+            "The message's text; empty unless whole.")
+        .def_property_readonly(
+            "bytes", [](const velmira::JoinedMessage& m) { return py::bytes(m.bytes); },
+            "The message's data bytes as stored; empty unless whole.")
+        .def("__repr__", [](const velmira::JoinedMessage& m) {
+            return "<velmira.JoinedMessage of " + std::to_string(m.count) + " symbols, " +
+                   (m.whole ? "whole>" : "not whole>");
+        });
+
     py::class_<velmira::Symbol>(module, "Symbol", "One QR Code symbol read.")
         .def_property_readonly(
             "text", [](const velmira::Symbol& symbol) { return Utf8(symbol.text); },
@@ -305,11 +347,26 @@ PYBIND11_MODULE(velmira, module) {
         .def_readonly("complete", &velmira::Symbol::complete,
                       "False where decoding stopped at a mode it does not read; text then\n"
                       "holds the segments before it.")
+        .def_readonly("structured_append", &velmira::Symbol::structuredAppend,
+                      "Its Structured Append header, when it is one part of a message split\n"
+                      "over several symbols; else None.")
         .def("__repr__", [](const velmira::Symbol& symbol) {
             return "<velmira.Symbol " + py::repr(Utf8(symbol.text)).cast<std::string>() +
                    " version " + std::to_string(symbol.version) + "-" + LevelName(symbol.level) +
                    ">";
         });
+
+    module.def(
+        "join",
+        [](const std::vector<velmira::Symbol>& symbols) {
+            return velmira::JoinStructuredAppend(symbols);
+        },
+        py::arg("symbols"),
+        "Puts the parts of each Structured Append message among symbols (gathered from one\n"
+        "read or several) together in the order of their place: the symbols whose headers\n"
+        "give one count and one parity are one message. A symbol without a header, or not\n"
+        "read intact (or corrected) to its end, takes no part. Returns the messages, in the\n"
+        "order of their first part; a message's text is empty unless it is whole.");
 
     module.def(
         "read",

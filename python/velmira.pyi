@@ -39,6 +39,50 @@ class Integrity:
     def corrected(self) -> int:
         """Codewords changed by correction (correct=True)."""
 
+class StructuredAppend:
+    """A symbol's Structured Append header: one part of a message over up to 16 symbols."""
+
+    @property
+    def index(self) -> int:
+        """Its place in the message, from 1."""
+    @property
+    def count(self) -> int:
+        """The symbols of the message."""
+    @property
+    def parity(self) -> int:
+        """The XOR of every data byte of the whole message, 0 to 255."""
+
+class JoinedMessage:
+    """A Structured Append message put together from its parts."""
+
+    @property
+    def count(self) -> int:
+        """The symbols its parts' headers say it has."""
+    @property
+    def parity(self) -> int:
+        """The parity those headers give."""
+    @property
+    def parts(self) -> list[int]:
+        """For each place, the index in join's list of its symbol; -1 where none was read."""
+    @property
+    def missing(self) -> list[int]:
+        """The places, from 1, no symbol was read for."""
+    @property
+    def conflicting(self) -> list[int]:
+        """The places, from 1, two symbols of different data were read for."""
+    @property
+    def parity_holds(self) -> bool:
+        """The parts' data bytes, XORed, give the parity."""
+    @property
+    def whole(self) -> bool:
+        """Every part read, one symbol each, and the parity holds."""
+    @property
+    def text(self) -> str:
+        """The message's text; empty unless whole."""
+    @property
+    def bytes(self) -> bytes:
+        """The message's data bytes as stored; empty unless whole."""
+
 class Symbol:
     """One QR Code symbol read."""
 
@@ -78,11 +122,17 @@ class Symbol:
     @property
     def complete(self) -> bool:
         """False where decoding stopped at a mode it does not read."""
+    @property
+    def structured_append(self) -> Optional[StructuredAppend]:
+        """Its Structured Append header, when it is one part of a message; else None."""
 
 # A path, the bytes of a file, a uint8 NumPy array (H x W, H x W x 3, H x W x 4) or a PIL image.
 Source = Union[
     str, os.PathLike[str], os.PathLike[bytes], bytes, bytearray, memoryview, _Pixels, _Image
 ]
+
+def join(symbols: list[Symbol]) -> list[JoinedMessage]:
+    """Puts the parts of each Structured Append message among symbols together."""
 
 def read(
     source: Source,

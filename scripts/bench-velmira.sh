@@ -6,8 +6,11 @@
 #      with all cores, beside ZXingReader (zxing-cpp-tools) with 1 core;
 #   3. velmira_bench_loading: the cost of loading those PNGs through Qt and through libspng;
 #   4. velmira_bench_stages: the decoder's time stage by stage on the pictures of step 1;
-#   5. velmira_bench_pages: pages and a screenshot with symbols among text, read in auto
-#      beside zxing-cpp's ReadBarcodes, and the anywhere locator's stages.
+#   5. velmira_bench_pages: pages and a screenshot with symbols among text, and phone-like
+#      photographs of 12 and 48 megapixels, read in auto beside zxing-cpp's ReadBarcodes, and
+#      the anywhere locator's stages;
+#   6. bench/scenes.py: the scenes corpus per class beside ZXingReader and zbarimg, and the
+#      three readers' times on its photographs with 1 core.
 #
 #   bash scripts/bench-velmira.sh [FLAGS for velmira_bench, e.g. --benchmark_repetitions=5]
 set -euo pipefail
@@ -89,3 +92,7 @@ echo "== velmira_bench_pages"
 echo
 echo "== velmira_bench_documents"
 "$build/velmira_bench_documents"
+
+echo
+echo "== The scenes corpus"
+python3 bench/scenes.py --decoder "$cli" --corpus "$build/scenes"

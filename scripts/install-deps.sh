@@ -15,12 +15,14 @@ build_packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libxcb
 # GNU parallel runs a batch over two job slots as it would over two machines. locales-all holds
 # the Japanese locale, built, under which the C library's own messages are Japanese. ImageMagick
 # writes the animated GIFs and TIFFs of pages that Qt's writers cannot. The Python module is
-# tested under pytest with NumPy arrays and PIL images.
-test_packages=(locales-all libgtest-dev libqrencode-dev qrencode zint libbenchmark-dev xvfb xdotool xclip xauth
+# tested under pytest with NumPy arrays and PIL images. The scenes corpus draws its symbols with
+# segno (Micro QR) and zint (rMQR, Structured Append) besides qrencode, and distorts them with
+# SciPy.
+test_packages=(locales-all libgtest-dev libqrencode-dev qrencode libbenchmark-dev xvfb xdotool xclip xauth
     openbox at-spi2-core dbus-x11 dbus-daemon python3-pyatspi python3-dbus python3-gi x11-utils
     clang libclang-rt-14-dev parallel imagemagick python3-pybind11 python3-pytest python3-numpy
-    python3-pil)
-bench_packages=(libzxing-dev zxing-cpp-tools libzbar-dev)
+    python3-pil python3-scipy python3-segno zint)
+bench_packages=(libzxing-dev zxing-cpp-tools libzbar-dev zbar-tools)
 # lintian checks the packages as Debian checks its own; pybind11 and Python's headers build the
 # Python module of python3-velmira.
 package_packages=(dpkg-dev file lintian pybind11-dev python3-dev)

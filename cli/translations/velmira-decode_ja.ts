@@ -143,6 +143,17 @@ from about 1.2 px</source>
 ステータスを 1 にする</translation>
     </message>
     <message>
+        <source>put the symbols of each Structured Append message read in
+the FILEs together in the order of their sequence, and
+print the message once, when every part was read and its
+parity holds; a message short of a part or whose parity
+fails is an error</source>
+        <translation>FILE で読んだ構造的連接のメッセージごとに、シンボルを
+順番どおりにつなぎ、すべての部分が読めてパリティが
+合うときにメッセージを 1 度だけ出力する。部分が欠けた
+メッセージやパリティが合わないメッセージはエラー</translation>
+    </message>
+    <message>
         <source>print a short report per FILE (format, blocks, segments)
 instead of its text</source>
         <translation>FILE ごとに、文字列の代わりに短い報告（形式情報、
@@ -404,6 +415,14 @@ could be found and nothing else went wrong.
     <message>
         <source>a QR Code symbol was found but it is damaged beyond correction</source>
         <translation>QR コードのシンボルは見つかりましたが、訂正できないほど損傷しています</translation>
+    </message>
+    <message>
+        <source>part %1 of %2 of a Structured Append message (parity %3)</source>
+        <translation>構造的連接のメッセージの %2 個中 %1 番目の部分（パリティ %3）</translation>
+    </message>
+    <message>
+        <source>symbol %1: %2</source>
+        <translation>シンボル %1: %2</translation>
     </message>
 </context>
 <context>
@@ -741,6 +760,41 @@ could be found and nothing else went wrong.
     <message>
         <source>the SVG nests its elements too deeply for Qt's renderer (%1 levels, of at most %2); saved with fewer nested groups, or as a PDF, it can be read</source>
         <translation>SVG の要素の入れ子が Qt のレンダラーには深すぎます（%1 階層、上限は %2）。入れ子のグループを減らして保存するか、PDF にすれば読めます</translation>
+    </message>
+</context>
+<context>
+    <name>Join</name>
+    <message>
+        <source>symbol %1</source>
+        <translation>シンボル %1</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%2 個中 %1 番目</translation>
+    </message>
+    <message>
+        <source>two different symbols are part %1</source>
+        <translation>部分 %1 に異なる 2 つのシンボルがあります</translation>
+    </message>
+    <message>
+        <source>part %1 of %2 was not read</source>
+        <translation>%2 個中の部分 %1 を読めませんでした</translation>
+    </message>
+    <message>
+        <source>parts %1 of %2 were not read</source>
+        <translation>%2 個中の部分 %1 を読めませんでした</translation>
+    </message>
+    <message>
+        <source>its parity does not hold (its data give %1)</source>
+        <translation>パリティが合いません（データからは %1）</translation>
+    </message>
+    <message>
+        <source>Structured Append message of %1 symbols (parity %2): %3; read: %4</source>
+        <translation>シンボル %1 個の構造的連接のメッセージ（パリティ %2）: %3。読めた部分: %4</translation>
+    </message>
+    <message>
+        <source>%1 Structured Append symbols past the first %2 were not joined</source>
+        <translation>最初の %2 個を超えた構造的連接のシンボル %1 個はつなぎませんでした</translation>
     </message>
 </context>
 <context>

@@ -31,6 +31,10 @@ struct TextSettings {
     // Read Hanzi mode (GB/T 18284, mode indicator 1101) in its GB 2312 subset. Without it, 1101
     // stops decoding like any other mode indicator not supported.
     bool ReadHanzi = false;
+    // Read a Structured Append header (mode indicator 0011) at the start of the bit stream
+    // into the symbol's sequence and go on. Without it, 0011 stops decoding like any other
+    // mode indicator not supported.
+    bool ReadStructuredAppend = false;
 };
 
 // The short name of an encoding, as scripts see it: "shift-jis", "utf-8", "iso-8859-1",

@@ -45,6 +45,7 @@ SymbolRead ReadOfContext(const DecodeContext& c, std::int16_t result) {
     r.Segments = c.Segments;
     r.BytesReadIn = c.BytesReadIn;
     r.UnknownEci = c.UnknownEci;
+    r.Append = c.Append;
     r.ModulePitchX = c.ModulePitchX;
     r.ModulePitchY = c.ModulePitchY;
     r.SampledModules = c.SampledModules;

@@ -156,7 +156,7 @@ bool CheckBlocks(std::vector<std::vector<std::uint8_t>>& blocks, int ec, bool co
 // The segment headers of rMQR: 3-bit mode indicators, counts by size.
 SegmentSyntax RmqrSegmentSyntax(int version) {
     const RmqrCountRow& row = RmqrCharacterCountTable()[static_cast<std::size_t>(version - 1)];
-    SegmentSyntax syntax{"000", "001", "010", "011", "100", {}, "111", {}};
+    SegmentSyntax syntax{"000", "001", "010", "011", "100", {}, "111", {}, {}};
     for (std::size_t mode = 0; mode < row.Bits.size(); ++mode)
         syntax.CountBits[mode] = row.Bits[mode];
     return syntax;

@@ -195,6 +195,7 @@ void DecodeSegment(DecodeContext& c, const SegmentSyntax& syntax, Mode mode, lon
                           c.SegmentText,
                           {},
                           c.SegmentBytes});
+    if (mode == Mode::Byte) c.Segments.back().ReadUnder = c.BytesIn;
 }
 
 // An ECI header (ISO/IEC 18004, 7.4.2): the designator follows the mode indicator in 8, 16
@@ -225,6 +226,28 @@ std::optional<std::int16_t> ReadEciHeader(DecodeContext& c, std::size_t indicato
     return std::nullopt;
 }
 
+// A Structured Append header (ISO/IEC 18004, 8.3) after its mode indicator: the symbol's
+// position from 0 and the count of symbols less one in 4 bits each, then the parity byte. It
+// leads the bit stream; anywhere else, or with a position past the count, 0011 stops decoding
+// as a mode not read.
+std::optional<std::int16_t> ReadStructuredAppendHeader(DecodeContext& c, long long offset) {
+    constexpr std::size_t kHeaderBits = 4 + 4 + 4 + 8;
+    if (offset != 0) return kResultUnsupportedMode;
+    if (c.BitStream.Size() < kHeaderBits) {
+        NotEnoughBits(static_cast<long long>(kHeaderBits), c.BitStream.Size(),
+                      "the Structured Append header");
+    }
+    StructuredAppend header;
+    header.Index = Field(c, 4, 4).Value() + 1;
+    header.Count = Field(c, 8, 4).Value() + 1;
+    header.Parity = Field(c, 12, 8).Value();
+    // A position past the count is no header the standard allows.
+    if (header.Index > header.Count) return kResultUnsupportedMode;
+    c.Append = header;
+    c.BitStream.Drop(kHeaderBits);
+    return std::nullopt;
+}
+
 // A Hanzi segment when its subset indicator names GB 2312; any other subset stops decoding.
 std::optional<std::int16_t> ReadHanziSegment(DecodeContext& c, const SegmentSyntax& syntax,
                                              long long offset) {
@@ -243,7 +266,7 @@ std::optional<std::int16_t> ReadHanziSegment(DecodeContext& c, const SegmentSynt
 
 SegmentSyntax QrSegmentSyntax(Int16 version) {
     const std::size_t column = version <= 9 ? 0 : version <= 26 ? 1 : 2;
-    SegmentSyntax syntax{"0000", "0001", "0010", "0100", "1000", "1101", "0111", {}};
+    SegmentSyntax syntax{"0000", "0001", "0010", "0100", "1000", "1101", "0111", "0011", {}};
     for (std::size_t mode = 0; mode < syntax.CountBits.size(); ++mode)
         syntax.CountBits[mode] = kCountBits[mode][column];
     return syntax;
@@ -262,6 +285,7 @@ Int16 DecodeSegments(DecodeContext& context, const SegmentSyntax& syntax) {
     c.BytesIn = c.Text.Bytes;
     c.BytesReadIn.Clear();
     c.UnknownEci.reset();
+    c.Append.reset();
     for (;;) {
         const std::string_view indicator = c.BitStream.Field(0, indicatorBits);
         const long long offset = streamBits - static_cast<long long>(c.BitStream.Size());
@@ -277,6 +301,8 @@ Int16 DecodeSegments(DecodeContext& context, const SegmentSyntax& syntax) {
             DecodeSegment(c, syntax, Mode::Kanji, offset);
         } else if (is(syntax.Hanzi) && c.Text.ReadHanzi) {
             result = ReadHanziSegment(c, syntax, offset);
+        } else if (is(syntax.StructuredAppend) && c.Text.ReadStructuredAppend) {
+            result = ReadStructuredAppendHeader(c, offset);
         } else if (is(syntax.Eci) && c.Text.FollowEci) {
             result = ReadEciHeader(c, indicatorBits);
         } else if (is(syntax.Terminator)) {

@@ -18,7 +18,8 @@ namespace velmira::decoder {
 // unknown one stops with its designator in UnknownEci. With ReadHanzi, Hanzi segments of the
 // GB 2312 subset are read too (another subset is kResultUnsupportedMode), and a character that
 // GB 2312 leaves undefined is UndefinedCharacter. A segment or ECI header that needs more bits
-// than remain is InsufficientBits.
+// than remain is InsufficientBits. With ReadStructuredAppend, a Structured Append header at
+// the start of the stream is read into Append and decoding goes on.
 Int16 DecodeSegments(DecodeContext& context);
 
 // How a symbol type writes its segments' headers: the mode indicators (an empty one for a mode
@@ -32,6 +33,7 @@ struct SegmentSyntax {
     std::string_view Kanji;
     std::string_view Hanzi;
     std::string_view Eci;
+    std::string_view StructuredAppend;
     std::array<int, 5> CountBits{};
 
     std::size_t IndicatorBits() const { return Terminator.size(); }

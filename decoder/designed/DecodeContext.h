@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "decoder/ReadReport.h"
+#include "decoder/StructuredAppend.h"
 #include "decoder/decode/ByteEncoding.h"
 #include "decoder/decode/Gb2312.h"
 #include "decoder/decode/ShiftJis.h"
@@ -76,6 +77,7 @@ struct DecodeContext {
     std::string DecodedText;              // text of the whole symbol (UTF-8)
     std::vector<SegmentRecord> Segments;  // the segments met, in order, the last one
                                           // unsupported when decoding stopped there
+    std::optional<StructuredAppend> Append;  // with Text.ReadStructuredAppend: its header
 
     // --- byte encodings of the segments ---
     std::string SegmentBytes;        // the data bytes of the segment being decoded, as stored

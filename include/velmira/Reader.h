@@ -96,6 +96,14 @@ struct Integrity {
 
 enum class Reflectance : std::uint8_t { DarkOnLight, LightOnDark };
 
+// A symbol's Structured Append header: it is one part of a message split over up to 16
+// symbols (ISO/IEC 18004), its text that part of the message. Read in the full profile.
+struct StructuredAppend {
+    int index = 0;   // its place in the message, from 1: "3 of 5"
+    int count = 0;   // the symbols of the message, 2 to 16 (1 for a message of one)
+    int parity = 0;  // the XOR of every data byte of the whole message, 0 to 255
+};
+
 struct Symbol {
     std::string text;   // UTF-8
     std::string bytes;  // every segment's bytes, joined
@@ -114,6 +122,8 @@ struct Symbol {
     // Decoding stopped at a mode it does not read; text holds the segments before it.
     bool complete = true;
     Integrity integrity;
+    // None for a symbol that is a message of its own.
+    std::optional<StructuredAppend> structuredAppend;
 };
 
 enum class ReadStatus : std::uint8_t {
@@ -137,6 +147,30 @@ VELMIRA_EXPORT ReadResult ReadFile(const std::string& path, const ReadOptions& o
 // The same, for the bytes of a file already in memory.
 VELMIRA_EXPORT ReadResult ReadFileBytes(const std::uint8_t* data, std::size_t size,
                                         const ReadOptions& options = {});
+
+// A Structured Append message put together from the symbols that hold its parts.
+struct JoinedMessage {
+    int count = 0;   // the symbols its parts' headers say it has
+    int parity = 0;  // the parity those headers give
+    // For each place from 1 to count, the index in JoinStructuredAppend's list of the symbol
+    // read for it; -1 for a place no symbol was read for.
+    std::vector<int> parts;
+    std::vector<int> missing;  // places from 1 with no symbol
+    std::vector<int>
+        conflicting;           // places from 1 for which two symbols of different data were read
+    bool parityHolds = false;  // the parts' data bytes, XORed, give the parity
+    // Every part read, one symbol each, and its parity holds: text and bytes are the message.
+    bool whole = false;
+    std::string text;   // the parts' texts in order, UTF-8; empty unless whole
+    std::string bytes;  // their data bytes as stored; empty unless whole
+};
+
+// Puts the parts of each Structured Append message among `symbols` (of one result, or
+// gathered from several) together in the order of their place: the symbols whose headers give
+// one count and one parity are one message. A symbol without a header, or that was not read
+// intact (or corrected) to its end, takes no part; the same part read twice counts once. The
+// messages come in the order of their first part in `symbols`.
+VELMIRA_EXPORT std::vector<JoinedMessage> JoinStructuredAppend(const std::vector<Symbol>& symbols);
 
 // The library's version, "0.1.0".
 VELMIRA_EXPORT const char* Version();

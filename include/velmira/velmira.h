@@ -99,7 +99,41 @@ VELMIRA_EXPORT int velmira_result_page(const velmira_result* result, size_t inde
  * them. */
 VELMIRA_EXPORT int velmira_result_intact(const velmira_result* result, size_t index);
 
+/* When the symbol is one part of a Structured Append message (a message split over up to 16
+ * symbols, read in the full profile): its place in the message from 1 in *position, the
+ * symbols of the message in *count and the message's parity in *parity, and returns 1; any
+ * of them may be NULL. Returns 0 for a symbol without the header or an index out of range. */
+VELMIRA_EXPORT int velmira_result_structured_append(const velmira_result* result, size_t index,
+                                                    int* position, int* count, int* parity);
+
 VELMIRA_EXPORT void velmira_result_free(velmira_result* result);
+
+/* The Structured Append messages among the symbols of `results` (`result_count` of them, in
+ * the order their parts are looked at): the parts of one count and parity put together in
+ * the order of their place. A symbol that was not read intact (or corrected) to its end takes
+ * no part; the same part read twice counts once. NULL only when memory runs out. */
+typedef struct velmira_joined velmira_joined;
+
+typedef enum velmira_join_status {
+    VELMIRA_JOIN_WHOLE = 0,      /* every part read and the parity holds */
+    VELMIRA_JOIN_INCOMPLETE = 1, /* a part missing, or two different symbols for one */
+    VELMIRA_JOIN_PARITY = 2      /* every part read, and the parity does not hold */
+} velmira_join_status;
+
+VELMIRA_EXPORT velmira_joined* velmira_join(const velmira_result* const* results,
+                                            size_t result_count);
+VELMIRA_EXPORT size_t velmira_joined_count(const velmira_joined* joined);
+/* Message `index` (0 to count - 1): a velmira_join_status; VELMIRA_JOIN_INCOMPLETE for an
+ * index out of range. */
+VELMIRA_EXPORT int velmira_joined_status(const velmira_joined* joined, size_t index);
+/* The symbols the message's headers say it has, and their parity; 0 out of range. */
+VELMIRA_EXPORT int velmira_joined_symbols(const velmira_joined* joined, size_t index, int* parity);
+/* The message's text (UTF-8) and its data bytes as stored, their length in *size; "" and no
+ * bytes unless the message is whole. They live as long as `joined`. */
+VELMIRA_EXPORT const char* velmira_joined_text(const velmira_joined* joined, size_t index);
+VELMIRA_EXPORT const uint8_t* velmira_joined_bytes(const velmira_joined* joined, size_t index,
+                                                   size_t* size);
+VELMIRA_EXPORT void velmira_joined_free(velmira_joined* joined);
 
 /* The library's version, "0.1.0". */
 VELMIRA_EXPORT const char* velmira_version(void);

@@ -27,6 +27,7 @@
 #include "tests/support/PageDrawing.h"
 #include "tests/support/SymbolFactory.h"
 #include "tests/support/UnreadPictures.h"
+#include "tests/support/ZintSymbols.h"
 
 namespace velmira::testing {
 namespace {
@@ -839,6 +840,36 @@ TEST_F(FormMainTest, SeveralSymbolsShowEachTextAndAreOutlinedOnThePicture) {
     Import(SymbolPicture(kSymbolText));
     EXPECT_EQ(platform.TextOrgString.toStdString(), kSymbolText);
     EXPECT_TRUE(OutlineLines().empty());
+}
+
+// The parts of "Hello, world" as zint writes them (Structured Append, 3 symbols), laid side
+// by side in the reading order 3, 1, 2; the designed reading stops at their header.
+TEST_F(FormMainTest, StructuredAppendPartsShowTheirSequenceBesideTheirText) {
+    const QTemporaryDir dir;
+    const char* texts[] = {"Hello", ", ", "world"};
+    const int parity = testing::MessageParity("Hello, world");
+    std::vector<QImage> parts;
+    for (int k = 0; k < 3; ++k) {
+        const std::string path = dir.filePath(QString("part%1.png").arg(k + 1)).toStdString();
+        ASSERT_TRUE(testing::WriteStructuredAppendPng(path, k + 1, 3, parity, texts[k]));
+        parts.emplace_back(QString::fromStdString(path));
+    }
+    QImage page(parts[0].width() * 3 + 160, parts[0].height() + 80, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    for (const int k : {2, 0, 1}) {
+        const int place = k == 2 ? 0 : k + 1;
+        painter.drawImage(40 + place * (parts[0].width() + 40), 40, parts[k]);
+    }
+    painter.end();
+
+    Import(page);
+    EXPECT_EQ(platform.TextOrgString,
+              QStringLiteral("3/3: world\r\n\r\n1/3: Hello\r\n\r\n2/3: , "));
+
+    ReadAsDesigned();
+    Import(parts[0]);
+    EXPECT_FALSE(platform.TextOrgString.contains(QStringLiteral("1/3")));
 }
 
 // A symbol with 8-bit bytes and no ECI header: valid UTF-8 reads as UTF-8 when the

@@ -24,6 +24,7 @@
 #include "tests/support/DocumentDrawing.h"
 #include "tests/support/DrawSymbol.h"
 #include "tests/support/PageDrawing.h"
+#include "tests/support/RunTool.h"
 
 namespace velmira::cli {
 namespace {
@@ -485,18 +486,7 @@ TEST(DocumentCommandTest, AnSvgsExternalReferencesAreNeverFollowed) {
 
 // ImageMagick's convert run on `args`, its exit status.
 int Convert(const std::vector<std::string>& args) {
-    std::vector<char*> argv{const_cast<char*>(VELMIRA_CONVERT)};
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::execv(VELMIRA_CONVERT, argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+    return testing::RunTool(VELMIRA_CONVERT, args);
 }
 
 TEST(DocumentCommandTest, EveryFrameOfAGifAndPageOfATiffIsReadAsAPage) {

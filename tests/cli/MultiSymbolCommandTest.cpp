@@ -160,6 +160,7 @@ TEST(MultiSymbolCommandTest, JsonDescribesEverySymbolOfThePage) {
             {"maskPattern", d.Encoded.FormatMask},
             {"byteEncoding", byteEncodings[k]},
             {"eci", nullptr},
+            {"structuredAppend", nullptr},
             {"sampling", "anywhere"},
             {"orientation", 0},
             {"reflectance", "normal"},

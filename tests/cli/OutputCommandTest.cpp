@@ -20,6 +20,7 @@
 #include "tests/support/DrawSymbol.h"
 #include "tests/support/PageDrawing.h"
 #include "tests/support/SymbolFactory.h"
+#include "tests/support/ZintSymbols.h"
 
 namespace velmira::cli {
 namespace {
@@ -497,9 +498,18 @@ TEST(OutputCommandTest, TheManualNamesEveryJsonKey) {
         ASSERT_EQ(testing::Lines(run.Out).size(), 1u) << run.Out << run.Err;
         CollectKeys(json::parse(run.Out), keys);
     }
+    // A Structured Append message of which one part is read: each file's line, then the
+    // message's record.
+    const std::string part = dir.Path() + "/part.png";
+    ASSERT_TRUE(testing::WriteStructuredAppendPng(part, 1, 2, 0, "part"));
+    const RunResult joined = RunDecode({"--json", "--join", part});
+    ASSERT_EQ(testing::Lines(joined.Out).size(), 2u) << joined.Out << joined.Err;
+    for (const std::string& line : testing::Lines(joined.Out))
+        CollectKeys(json::parse(line), keys);
     // Each kind was met: a version information, several symbols, an unsupported mode, a failed
-    // annotation, a file name that is not UTF-8.
-    for (const char* met : {"agree", "symbols", "indicator", "annotationError", "fileBytes"})
+    // annotation, a file name that is not UTF-8, a Structured Append part and its message.
+    for (const char* met : {"agree", "symbols", "indicator", "annotationError", "fileBytes",
+                            "parity", "joined", "computedParity"})
         EXPECT_EQ(keys.count(met), 1u) << met;
     const std::set<std::string> named = ManualJsonWords();
     ASSERT_FALSE(named.empty()) << "no JSON section in " << VELMIRA_DECODE_MANUAL;

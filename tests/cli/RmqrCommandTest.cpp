@@ -12,7 +12,7 @@
 #include "tests/support/DrawSymbol.h"
 #include "tests/support/PageDrawing.h"
 #include "tests/support/SymbolFactory.h"
-#include "tests/support/ZintSymbol.h"
+#include "tests/support/ZintSymbols.h"
 
 namespace velmira::cli {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "decoder/decode/DecodeSymbol.h"
 #include "decoder/geometry/RmqrLayout.h"
-#include "tests/support/ZintSymbol.h"
+#include "tests/support/ZintSymbols.h"
 
 namespace velmira::decoder {
 namespace {

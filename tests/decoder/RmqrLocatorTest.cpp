@@ -9,7 +9,7 @@
 #include "decoder/ModuleAnalyzeImage.h"
 #include "tests/support/DrawSymbol.h"
 #include "tests/support/PageDrawing.h"
-#include "tests/support/ZintSymbol.h"
+#include "tests/support/ZintSymbols.h"
 
 namespace velmira::decoder {
 namespace {

@@ -460,5 +460,75 @@ TEST(SegmentDecoderTest, AHanziValueOutsideGb2312IsAnError) {
     EXPECT_EQ(KindName(DecodeErrorKind::UndefinedCharacter), "undefined-character");
 }
 
+// A Structured Append header: 0011, the position from 0 and the count less one in 4 bits
+// each, then the parity byte.
+std::string AppendHeader(unsigned position, unsigned countLessOne, unsigned parity) {
+    return "0011" + Bits(position, 4) + Bits(countLessOne, 4) + Bits(parity, 8);
+}
+
+TEST(SegmentDecoderTest, StructuredAppendHeadersGiveTheSequence) {
+    struct AppendCase {
+        const char* Name;
+        std::string Bits;
+        int Index;
+        int Count;
+        int Parity;
+        std::string Text;
+    };
+    const AppendCase cases[] = {
+        {"the first of two", AppendHeader(0, 1, 0x42) + OneByte('A') + kTerminator, 1, 2, 0x42,
+         "A"},
+        {"3 of 5, parity 171", AppendHeader(2, 4, 171) + Numeric(2) + Bits(42, 7), 3, 5, 171, "42"},
+        {"the last of sixteen", AppendHeader(15, 15, 0xFF) + Alphanumeric(1) + Bits(35, 6), 16, 16,
+         255, "Z"},
+        {"a header and nothing after it", AppendHeader(0, 2, 0), 1, 3, 0, ""},
+        {"followed by an ECI header", AppendHeader(1, 1, 7) + Eci(26) + Bytes("\xC3\xA9"), 2, 2, 7,
+         "\xC3\xA9"},
+    };
+    for (const AppendCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        DecodeContext ctx;
+        ctx.Text.FollowEci = true;
+        ctx.Text.ReadStructuredAppend = true;
+        ASSERT_EQ(Decode(ctx, 1, c.Bits), 1);
+        EXPECT_EQ(ctx.DecodedText, c.Text);
+        ASSERT_TRUE(ctx.Append);
+        EXPECT_EQ(*ctx.Append, (StructuredAppend{c.Index, c.Count, c.Parity}));
+    }
+}
+
+TEST(SegmentDecoderTest, StructuredAppendStopsWhereItIsNotRead) {
+    struct StopCase {
+        const char* Name;
+        bool Read;
+        std::string Bits;
+        std::string Text;
+    };
+    const StopCase cases[] = {
+        {"not asked for, as the designed reading has it", false,
+         AppendHeader(0, 1, 0) + OneByte('A'), ""},
+        {"after a segment, not at the start", true, OneByte('A') + AppendHeader(0, 1, 0), "A"},
+        {"the third of two", true, AppendHeader(2, 1, 0) + OneByte('A'), ""},
+    };
+    for (const StopCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        DecodeContext ctx;
+        ctx.Text.ReadStructuredAppend = c.Read;
+        EXPECT_EQ(Decode(ctx, 1, c.Bits), -1);
+        EXPECT_EQ(ctx.DecodedText, c.Text);
+        EXPECT_FALSE(ctx.Append);
+        ASSERT_FALSE(ctx.Segments.empty());
+        EXPECT_EQ(ctx.Segments.back().Indicator, "0011");
+    }
+    // A header cut short, and a header left from the symbol before.
+    DecodeContext ctx;
+    ctx.Text.ReadStructuredAppend = true;
+    EXPECT_EQ(KindOf([&] { Decode(ctx, 1, "0011" + Bits(0, 12)); }),
+              DecodeErrorKind::InsufficientBits);
+    ASSERT_EQ(Decode(ctx, 1, AppendHeader(0, 1, 9) + OneByte('A')), 1);
+    ASSERT_EQ(Decode(ctx, 1, OneByte('B')), 1);
+    EXPECT_FALSE(ctx.Append);
+}
+
 }  // namespace
 }  // namespace velmira::decoder

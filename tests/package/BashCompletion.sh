@@ -42,6 +42,7 @@ check() {
 }
 
 check --json --js
+check --jobs,--join,--json --j
 check --with-filename --wi
 check --pages --pa
 check --correct --co

@@ -4,6 +4,7 @@ expected text is the text given to qrencode."""
 import os
 import pathlib
 import re
+import subprocess
 
 import numpy
 import PIL.Image
@@ -201,12 +202,83 @@ def test_refuses_sources_and_options_it_does_not_take(source, options, error):
         velmira.read(source, **options)
 
 
+def structured_append_png(tmp_path, index: int, count: int, parity: int, text: str):
+    """Part index of count of a message under parity, as zint writes it."""
+    path = tmp_path / f"part{index}-{parity}.png"
+    subprocess.run([os.environ.get("VELMIRA_ZINT", "zint"), "-b", "58",
+                    f"--structapp={index},{count},{parity}", "--quietzones", "--scale=2",
+                    "--filetype=png", "-o", str(path), "-d", text], check=True, timeout=30)
+    return path
+
+
+def xor_of(data: bytes) -> int:
+    """The parity of a Structured Append message: the XOR of its data bytes."""
+    parity = 0
+    for b in data:
+        parity ^= b
+    return parity
+
+
+def test_structured_append_parts_join_into_their_message(tmp_path):
+    parts = ["Velmira ", "reads ", "QR Code"]
+    parity = xor_of("".join(parts).encode())
+    symbols = []
+    for index in [2, 3, 1]:
+        read = velmira.read(structured_append_png(tmp_path, index, 3, parity, parts[index - 1]))
+        assert [s.text for s in read] == [parts[index - 1]]
+        sequence = read[0].structured_append
+        assert (sequence.index, sequence.count, sequence.parity) == (index, 3, parity)
+        symbols += read
+    [message] = velmira.join(symbols)
+    assert message.whole and message.parity_holds
+    assert message.text == "Velmira reads QR Code"
+    assert message.parts == [2, 0, 1]
+
+    [short] = velmira.join(symbols[:2])
+    assert not short.whole
+    assert short.missing == [1]
+    assert short.text == ""
+
+    foreign = velmira.read(structured_append_png(tmp_path, 2, 3, parity, "writes "))
+    [wrong] = velmira.join([symbols[2], foreign[0], symbols[1]])
+    assert wrong.missing == [] and not wrong.parity_holds and not wrong.whole
+
+    plain = velmira.read(symbol_png(b"no header"))
+    assert plain[0].structured_append is None
+    assert velmira.join(plain) == []
+
+
+@pytest.mark.parametrize("text, mode, encoding", [
+    ("こんにちは世界、これはＱＲコードを分けたメッセージです。" * 3, "kanji", None),
+    ("Ünïcödé façade café naïve résumé " * 6, "byte", "utf-8"),
+])
+def test_a_sequence_segno_splits_joins_whole(tmp_path, text, mode, encoding):
+    # segno splits the message and computes the parity itself: over Kanji as Shift-JIS, and
+    # over UTF-8 byte data as its bytes.
+    segno = pytest.importorskip("segno")
+    sequence = segno.make_sequence(text, symbol_count=3, error="L", mode=mode, encoding=encoding)
+    symbols = []
+    for k, qr in enumerate(sequence):
+        path = tmp_path / f"part{k}.png"
+        qr.save(str(path), scale=4)
+        symbols += velmira.read(path)
+    assert [s.structured_append.index for s in symbols] == [1, 2, 3]
+    [message] = velmira.join(list(reversed(symbols)))
+    assert message.whole
+    assert message.text == text
+
+
 def test_everything_has_a_docstring():
-    for thing in [velmira, velmira.read, velmira.Error, velmira.Symbol, velmira.Integrity]:
+    for thing in [velmira, velmira.read, velmira.join, velmira.Error, velmira.Symbol,
+                  velmira.Integrity, velmira.StructuredAppend, velmira.JoinedMessage]:
         assert thing.__doc__
     for cls, names in [(velmira.Symbol, ["text", "bytes", "position", "page", "intact",
-                                         "integrity"]),
-                       (velmira.Integrity, ["intact", "codewords", "damaged", "corrected"])]:
+                                         "integrity", "structured_append"]),
+                       (velmira.Integrity, ["intact", "codewords", "damaged", "corrected"]),
+                       (velmira.StructuredAppend, ["index", "count", "parity"]),
+                       (velmira.JoinedMessage, ["count", "parity", "parts", "missing",
+                                                "conflicting", "parity_holds", "whole", "text",
+                                                "bytes"])]:
         for name in names:
             assert getattr(cls, name).__doc__, f"{cls.__name__}.{name}"
 
@@ -214,8 +286,10 @@ def test_everything_has_a_docstring():
 def test_the_type_hints_name_every_attribute():
     stubs = pathlib.Path(velmira.__file__).with_name("velmira.pyi").read_text()
     for name in ["text", "bytes", "position", "page", "intact", "integrity", "codewords",
-                 "damaged", "corrected"]:
+                 "damaged", "corrected", "structured_append", "index", "count", "parity",
+                 "parts", "missing", "conflicting", "parity_holds", "whole"]:
         assert re.search(rf"def {name}\(self\)", stubs), name
     assert re.search(r"^def read\(", stubs, re.M)
+    assert re.search(r"^def join\(", stubs, re.M)
     assert re.search(r"^class Error\(Exception\)", stubs, re.M)
     assert issubclass(velmira.Error, Exception)
