@@ -165,13 +165,6 @@ bool SubFinderShows(const ModuleProbe& probe, const Frame& f) {
     return good >= kSubFinderProbes;
 }
 
-bool IsRmqrWidth(int width) {
-    for (const int w : {27, 43, 59, 77, 99, 139}) {
-        if (width == w) return true;
-    }
-    return false;
-}
-
 // Tries one finder pattern as an rMQR symbol's along one direction: none unless the timing
 // lines, the sizes and the finder sub-pattern all agree.
 std::optional<Frame> TryFrame(const ModuleProbe& probe, const FinderPattern& finder, int ax, int ay,
@@ -194,7 +187,7 @@ std::optional<Frame> TryFrame(const ModuleProbe& probe, const FinderPattern& fin
         separator = !DarkModule(probe, f, t / f.PitchAcross, 3.5);
     if (!separator) return std::nullopt;
     const std::optional<Count> across = CountTimingLine(probe, f, true, 7, 139);
-    if (!across || !IsRmqrWidth(across->Modules)) return std::nullopt;
+    if (!across) return std::nullopt;
     f.Width = across->Modules;
     f.PitchAcross = across->EndPixels / f.Width;
     // Below the finder pattern: the quiet zone straight away (R7), or its separator and the
@@ -210,10 +203,6 @@ std::optional<Frame> TryFrame(const ModuleProbe& probe, const FinderPattern& fin
     if (!RmqrVersionOfSize(f.Width, f.Height)) return std::nullopt;
     if (!SubFinderShows(probe, f)) return std::nullopt;
     return f;
-}
-
-std::string Counted(std::size_t n, const std::string& thing) {
-    return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
 }
 
 }  // namespace
@@ -311,8 +300,8 @@ CandidateSample RmqrLocator::Sample(LocatorPicture& picture, std::size_t candida
 std::string RmqrLocator::NothingRead(const PictureReading& reading,
                                      std::vector<DroppedCandidate>& dropped) const {
     const std::size_t finders = reading.FinderSearch ? reading.FinderSearch->Patterns.size() : 0;
-    return "rMQR: " + Counted(finders, "finder pattern") + ", " +
-           Counted(dropped.size(), "candidate") + " not read";
+    return "rMQR: " + std::to_string(finders) + " finder patterns tried, " +
+           std::to_string(dropped.size()) + " sampled, none read";
 }
 
 }  // namespace velmira::decoder
