@@ -22,6 +22,10 @@ constexpr double kFinderCentre = 3.5;
 constexpr double kQuietModules = 1.8;
 // A line is walked this much longer than its most modules, for a module size estimated short.
 constexpr double kWalkSlack = 1.25;
+// A symbol is tried turned when its top edge rises or falls by this much a module: from about
+// half a degree, up to about 12 degrees.
+constexpr double kLeastSlope = 0.008;
+constexpr double kMostSlope = 0.21;
 // Of the finder sub-pattern's nine probes (its centre, the light ring and the dark ring on
 // both axes), this many must show as they should.
 constexpr int kSubFinderProbes = 8;
@@ -99,10 +103,10 @@ std::optional<Count> CountTimingLine(const ModuleProbe& probe, const Frame& f, b
     // separator's first light pixel: the finder pattern's edge may blur into its first pixels.
     // Steps land on pixel centres, so that the quiet zone's edge lies half a step before its
     // first light pixel.
-    const int step = across ? f.AcrossX + f.AcrossY : f.DownX + f.DownY;
+    const double step = across ? f.AcrossX + f.AcrossY : f.DownX + f.DownY;
     const auto [x0, y0] = At(f, 0, 0);
     const double along = (across ? f.AcrossX : f.DownX) != 0 ? x0 : y0;
-    double phase = std::fmod(step * (0.5 - along), 1.0);
+    double phase = f.Tilted ? 0 : std::fmod(step * (0.5 - along), 1.0);
     if (phase < 0) phase += 1;
     double t = std::ceil(start * pitch - phase) + phase;
     const auto darkAt = [&](double at) {
@@ -165,20 +169,89 @@ bool SubFinderShows(const ModuleProbe& probe, const Frame& f) {
     return good >= kSubFinderProbes;
 }
 
-// Tries one finder pattern as an rMQR symbol's along one direction: none unless the timing
-// lines, the sizes and the finder sub-pattern all agree.
-std::optional<Frame> TryFrame(const ModuleProbe& probe, const FinderPattern& finder, int ax, int ay,
-                              int bx, int by) {
+// The frame of a finder pattern along one direction: its rows along (ax, ay), its columns
+// along (bx, by), its origin 3.5 modules back from the finder's centre along both.
+Frame FinderFrame(const FinderPattern& finder, int ax, int ay, int bx, int by) {
     Frame f;
     f.AcrossX = ax;
     f.AcrossY = ay;
     f.DownX = bx;
     f.DownY = by;
+    f.Orientation = ax == 1 ? 0 : ay == 1 ? 90 : ax == -1 ? 180 : 270;
+    // Seen from behind when its columns run a quarter turn anticlockwise of its rows.
+    f.Mirrored = ax * by - ay * bx < 0;
     f.PitchAcross = ax != 0 ? finder.ModuleX : finder.ModuleY;
     f.PitchDown = bx != 0 ? finder.ModuleX : finder.ModuleY;
+    f.Reversed = finder.Reversed;
+    return f;
+}
+
+// Turns a frame's directions by `slope` (the rows' rise along Down per module across) about
+// the finder's centre. A finder crossed along the picture's axes looks wider by the turn's
+// secant, so its modules shrink by as much.
+Frame Tilted(Frame f, const FinderPattern& finder, double slope) {
+    const double norm = std::hypot(1.0, slope);
+    f.PitchAcross /= norm;
+    f.PitchDown /= norm;
+    const double ax = (f.AcrossX + slope * f.DownX) / norm;
+    const double ay = (f.AcrossY + slope * f.DownY) / norm;
+    const double bx = (f.DownX - slope * f.AcrossX) / norm;
+    const double by = (f.DownY - slope * f.AcrossY) / norm;
+    f.AcrossX = ax;
+    f.AcrossY = ay;
+    f.DownX = bx;
+    f.DownY = by;
+    f.Tilted = slope != 0;
     f.OriginX = finder.X - kFinderCentre * (f.PitchAcross * ax + f.PitchDown * bx);
     f.OriginY = finder.Y - kFinderCentre * (f.PitchAcross * ay + f.PitchDown * by);
-    f.Reversed = finder.Reversed;
+    return f;
+}
+
+// Where the symbol's top edge crosses column `u`: walked up from row `v` (below a dark module
+// of the top row or the finder's outer ring) to the quiet zone, the edge's row to a fraction of
+// a pixel. None where no edge lies within four modules.
+std::optional<double> TopEdgeAt(const ModuleProbe& probe, const Frame& f, double u, double v) {
+    const double step = 0.5 / f.PitchDown;  // half a pixel
+    bool seenDark = false;
+    for (double w = v; w > v - 4; w -= step) {
+        const bool dark = DarkModule(probe, f, u, w);
+        if (dark) seenDark = true;
+        if (seenDark && !dark) {
+            const double back = w + step;
+            return back - step * probe.EdgeBetween(At(f, u, back), At(f, u, w));
+        }
+    }
+    return std::nullopt;
+}
+
+// The rows' slope in a frame whose rows are not quite its directions: the symbol's top edge
+// above the finder pattern's light ring (columns 1.5 and 5.5), then above ever farther dark
+// modules of the top row (its even columns, timing or alignment pattern, up to the corner
+// finder pattern), each measured on the frame the last gave, while the edge is there.
+std::optional<double> RowSlope(const ModuleProbe& probe, const Frame& f,
+                               const FinderPattern& finder) {
+    const auto slopeBetween = [&](const Frame& at, double u1, double v1, double u2,
+                                  double v2) -> std::optional<double> {
+        const std::optional<double> a = TopEdgeAt(probe, at, u1, v1);
+        const std::optional<double> b = TopEdgeAt(probe, at, u2, v2);
+        if (!a || !b) return std::nullopt;
+        return (*b - *a) / (u2 - u1);
+    };
+    std::optional<double> slope = slopeBetween(f, 1.5, 2, 5.5, 2);
+    if (!slope) return std::nullopt;
+    for (const double far : {22.5, 46.5, 94.5}) {
+        // From row 1, which a slope some degrees off may have put the top row's module at.
+        const std::optional<double> rest =
+            slopeBetween(Tilted(f, finder, *slope), 8.5, 1.5, far, 1.5);
+        if (!rest) break;
+        *slope += *rest;
+    }
+    return slope;
+}
+
+// The timing lines, the sizes and the finder sub-pattern of a frame, or none unless all agree.
+// A turned frame's slope is measured again along the whole top edge once its width is known.
+std::optional<Frame> Measured(const ModuleProbe& probe, Frame f, const FinderPattern& finder) {
     // The separator right of the finder pattern: a light pixel within its module, which a
     // finder's module size some per cent off may shift by a pixel; the timing pattern is
     // counted run by run for the same reason.
@@ -190,6 +263,13 @@ std::optional<Frame> TryFrame(const ModuleProbe& probe, const FinderPattern& fin
     if (!across) return std::nullopt;
     f.Width = across->Modules;
     f.PitchAcross = across->EndPixels / f.Width;
+    if (f.Tilted && f.Width > 27) {
+        // The last dark module of the timing pattern before the corner finder pattern.
+        const double last = f.Width - 4.5;
+        const std::optional<double> a = TopEdgeAt(probe, f, 8.5, 1.5);
+        const std::optional<double> b = TopEdgeAt(probe, f, last, 1.5);
+        if (a && b) f = Tilted(f, finder, (*b - *a) / (last - 8.5));
+    }
     // Below the finder pattern: the quiet zone straight away (R7), or its separator and the
     // left edge's timing pattern down to the corner pattern.
     if (!DarkModule(probe, f, 0.5, 8.5) && !DarkModule(probe, f, 1.5, 8.5)) {
@@ -203,6 +283,19 @@ std::optional<Frame> TryFrame(const ModuleProbe& probe, const FinderPattern& fin
     if (!RmqrVersionOfSize(f.Width, f.Height)) return std::nullopt;
     if (!SubFinderShows(probe, f)) return std::nullopt;
     return f;
+}
+
+// Tries one finder pattern as an rMQR symbol's along one direction: square to the picture
+// first, then turned by the slope of the symbol's top edge, for a symbol a few degrees off.
+std::optional<Frame> TryFrame(const ModuleProbe& probe, const FinderPattern& finder, int ax, int ay,
+                              int bx, int by) {
+    const Frame square = Tilted(FinderFrame(finder, ax, ay, bx, by), finder, 0);
+    if (std::optional<Frame> f = Measured(probe, square, finder)) return f;
+    const std::optional<double> slope = RowSlope(probe, square, finder);
+    if (!slope || std::abs(*slope) < kLeastSlope || std::abs(*slope) > kMostSlope) {
+        return std::nullopt;
+    }
+    return Measured(probe, Tilted(square, finder, *slope), finder);
 }
 
 }  // namespace
@@ -286,10 +379,8 @@ CandidateSample RmqrLocator::Sample(LocatorPicture& picture, std::size_t candida
     s.Corners = out.Corners;
     s.ModulePitchX = f.PitchAcross;
     s.ModulePitchY = f.PitchDown;
-    // Turned clockwise by the direction of its rows; seen from behind when its columns run a
-    // quarter turn anticlockwise of them.
-    s.Orientation = f.AcrossX == 1 ? 0 : f.AcrossY == 1 ? 90 : f.AcrossX == -1 ? 180 : 270;
-    s.Mirrored = f.AcrossX * f.DownY - f.AcrossY * f.DownX < 0;
+    s.Orientation = f.Orientation;
+    s.Mirrored = f.Mirrored;
     s.Reversed = f.Reversed;
     s.Locator = LocatorKind::Anywhere;
     s.Sampling = SamplingKind::Anywhere;

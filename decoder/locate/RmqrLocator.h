@@ -14,15 +14,18 @@ namespace velmira::decoder {
 // candidate is sampled on the grid those edges measure.
 class RmqrLocator final : public Locator {
 public:
-    // Where a candidate lies: the picture point of its top-left corner and its pixels a module
-    // along the symbol's rows (Across, a whole-pixel direction) and down its columns (Down).
+    // Where a candidate lies: the picture point of its top-left corner, the unit directions of
+    // the symbol's rows (Across) and columns (Down), and its pixels a module along each.
     struct Frame {
         double OriginX = 0;
         double OriginY = 0;
-        int AcrossX = 1;
-        int AcrossY = 0;
-        int DownX = 0;
-        int DownY = 1;
+        double AcrossX = 1;
+        double AcrossY = 0;
+        double DownX = 0;
+        double DownY = 1;
+        int Orientation = 0;  // the quarter turn nearest the rows' direction, clockwise
+        bool Mirrored = false;
+        bool Tilted = false;  // the directions are no quarter turn of the picture's axes
         double PitchAcross = 0;
         double PitchDown = 0;
         int Width = 0;
