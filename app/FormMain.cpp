@@ -257,7 +257,7 @@ void FormMain::MnWholePicture(bool on) {
 
 void FormMain::MnCorrect(bool on) {
     ReadingSettings reading = reading_;
-    reading.Correct = on;
+    SetCorrection(reading, on);
     SetReading(reading);
 }
 
@@ -367,7 +367,7 @@ void FormMain::ShowDocument(const QString& path) {
     // The menu may change while the document is read; what it said at the start holds.
     library::ReadRequest request = RequestFor(reading_);
     const bool designed = IsDesignedProfile(reading_);
-    readCorrected_ = request.Correct;
+    readCorrected_ = request.Correct.value_or(false);
     correctionFailed_ = false;
     const auto job = std::make_shared<DocumentJob>();
     const auto read = [job, &platform = platform_, path, request](std::stop_token stop) mutable {
@@ -520,9 +520,11 @@ std::int16_t FormMain::ReadThroughEntry(const library::ReadRequest& request,
         case library::ReadEnd::Read:
         case library::ReadEnd::Rejected:
             correctionFailed_ = read.CorrectionFailed;
-            readCorrected_ = request.Correct && !read.CorrectionFailed;
+            readCorrected_ = request.Correct.value_or(false) && !read.CorrectionFailed;
             return read.Result;
         case library::ReadEnd::DecodeFailed:
+            // Shown by ShowReads, under its warning.
+            if (read.Unverified) return decoder::kResultDecoded;
             throw AnalysisFailure(read.Decoding->what());
         case library::ReadEnd::Unreadable:
             throw AnalysisFailure(read.Picture->what());
@@ -537,6 +539,10 @@ std::int16_t FormMain::ReadThroughEntry(const library::ReadRequest& request,
 // place of each on the shown picture, whose top left is at `offset` in the picture read.
 void FormMain::ShowReads(QPointF offset) {
     const std::vector<decoder::SymbolRead>& reads = decoder_.Reading().Reads;
+    if (reads.empty() && decoder_.Reading().Unverified) {
+        ShowUnverified(*decoder_.Reading().Unverified, offset);
+        return;
+    }
     if (reads.empty()) {
         platform_.SetText(QString::fromStdString(decoder_.DecodedText()));
     } else {
@@ -593,6 +599,24 @@ void FormMain::WarnOfDamage(const std::vector<decoder::SymbolRead>& reads) {
     if (!damaged) return;
     QString text = kDamagedText;
     if (correctable && !correctionFailed_) text += u'\n' + kCorrectionHint;
+    platform_.ShowMessageBox(text, kDamagedTitle, MessageIcon::Warning);
+}
+
+// A symbol damaged beyond correction (or, with correction off, damaged) whose codewords as
+// sampled decode: its text is shown only under the warning that it may be wrong.
+void FormMain::ShowUnverified(const decoder::SymbolRead& read, QPointF offset) {
+    platform_.SetText(QString::fromStdString(read.UnverifiedText));
+    ShowWholeText();
+    decoder::SymbolCorners corners = read.Corners;
+    for (decoder::PicturePoint& corner : corners) {
+        corner.X -= offset.x();
+        corner.Y -= offset.y();
+    }
+    qrImage_.OutlineSymbols({corners});
+    QString text = kDamagedText;
+    if (!decoder_.Options().Correct && read.Integrity.Correctable) {
+        text += u'\n' + kCorrectionHint;
+    }
     platform_.ShowMessageBox(text, kDamagedTitle, MessageIcon::Warning);
 }
 

@@ -82,6 +82,7 @@ private:
     void ShowReadResult(std::int16_t result);
     void ShowReads(QPointF offset);
     void ShowWholeText();
+    void ShowUnverified(const decoder::SymbolRead& read, QPointF offset);
     void WarnOfDamage(const std::vector<decoder::SymbolRead>& reads);
     void ShowDocument(const QString& path);
     void SetReading(const ReadingSettings& reading);

@@ -155,7 +155,7 @@ void MainWindow::Attach(FormMain* form) {
 
 void MainWindow::ShowReading(const ReadingSettings& reading) {
     mnWholePicture_->setChecked(reading.WholePicture);
-    mnCorrect_->setChecked(reading.Correct);
+    mnCorrect_->setChecked(CorrectionOn(reading));
     mnAuto_->setChecked(reading.Bytes == CharacterSet::Auto);
     mnShiftJis_->setChecked(reading.Bytes == CharacterSet::ShiftJis);
     mnUtf8_->setChecked(reading.Bytes == CharacterSet::Utf8);
@@ -178,7 +178,11 @@ void MainWindow::MnVersion() {
 }
 
 void MainWindow::MnWholePicture(bool on) {
-    if (form_) form_->MnWholePicture(on);
+    if (form_) {
+        form_->MnWholePicture(on);
+        // Each way of reading keeps its own 誤り訂正を行う.
+        ShowReading(form_->Reading());
+    }
 }
 
 void MainWindow::MnCorrect(bool on) {

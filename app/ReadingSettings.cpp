@@ -8,6 +8,7 @@ namespace {
 
 const QString kWholePictureKey = QStringLiteral("reading/whole-picture");
 const QString kCorrectKey = QStringLiteral("reading/correct");
+const QString kCorrectWholePictureKey = QStringLiteral("reading/correct-whole-picture");
 const QString kCharacterSetKey = QStringLiteral("reading/character-set");
 
 struct CharacterSetName {
@@ -38,10 +39,11 @@ library::ReadRequest RequestFor(const ReadingSettings& reading) {
     library::ReadRequest request;
     request.Profile = reading.WholePicture ? decoder::ReadOptions::Profile::Full
                                            : decoder::ReadOptions::Profile::Designed;
-    request.Correct = reading.Correct;
+    request.Correct = CorrectionOn(reading);
     request.Bytes = EncodingOf(reading.Bytes);
     // A symbol beyond correction is shown as it reads without, with a warning that it is
-    // damaged.
+    // damaged: read again as designed, kept as the unverified read where the whole picture
+    // is searched.
     request.RetryUncorrected = true;
     return request;
 }
@@ -54,6 +56,8 @@ ReadingSettings LoadReadingSettings(const QSettings& store) {
     ReadingSettings reading;
     reading.WholePicture = store.value(kWholePictureKey, reading.WholePicture).toBool();
     reading.Correct = store.value(kCorrectKey, reading.Correct).toBool();
+    reading.CorrectWholePicture =
+        store.value(kCorrectWholePictureKey, reading.CorrectWholePicture).toBool();
     const QString name = store.value(kCharacterSetKey).toString();
     for (const CharacterSetName& known : kCharacterSetNames) {
         if (name == QLatin1String(known.Name)) reading.Bytes = known.Set;
@@ -64,6 +68,7 @@ ReadingSettings LoadReadingSettings(const QSettings& store) {
 void SaveReadingSettings(QSettings& store, const ReadingSettings& reading) {
     store.setValue(kWholePictureKey, reading.WholePicture);
     store.setValue(kCorrectKey, reading.Correct);
+    store.setValue(kCorrectWholePictureKey, reading.CorrectWholePicture);
     for (const CharacterSetName& known : kCharacterSetNames) {
         if (known.Set == reading.Bytes) {
             store.setValue(kCharacterSetKey, QString::fromLatin1(known.Name));

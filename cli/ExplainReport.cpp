@@ -40,7 +40,8 @@ std::string Placement(const SymbolOutcome& s) {
     if (s.Dpi) std::snprintf(dpi, sizeof dpi, " at %.0f dpi", *s.Dpi);
     return (s.Page ? "page " + std::to_string(*s.Page) + ", " : std::string()) + "at " +
            Corners(s.Corners) + dpi + ", orientation " + std::to_string(s.Orientation) +
-           (s.Mirrored ? ", mirrored" : "") + (s.Reversed ? ", reversed" : ", normal") + ", " +
+           (s.Mirrored ? ", mirrored" : "") + (s.Reversed ? ", reversed" : ", normal") +
+           (s.CutByEdge ? ", cut by the picture's edge" : "") + ", " +
            std::string(decoder::LocatorName(s.Locator)) + " locator" +
            (s.Append ? ", structured append " + std::to_string(s.Append->Index) + " of " +
                            std::to_string(s.Append->Count) + " (parity " +

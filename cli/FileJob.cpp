@@ -72,7 +72,9 @@ SymbolOutcome SymbolOutcomeOf(const decoder::SymbolRead& read) {
     s.Orientation = read.Orientation;
     s.Reversed = read.Reversed;
     s.Mirrored = read.Mirrored;
+    s.CutByEdge = read.CutByEdge;
     s.Locator = read.Locator;
+    s.State = read.State;
     return s;
 }
 
@@ -89,6 +91,7 @@ void DescribeFirstSymbol(FileOutcome& outcome) {
     outcome.Segments = first.Segments;
     outcome.Sampling = first.Sampling;
     outcome.ModulePitch = first.ModulePitch;
+    outcome.State = first.State;
 }
 
 // A 24-bit BMP takes at least 3 bytes a pixel, so its length bounds the decoder's pixels.
@@ -492,6 +495,19 @@ void FileDecoder::FillIn(FileOutcome& outcome, const library::ReadOutcome& read,
     // A read may fail after its codewords were checked (a damaged symbol under --correct, a
     // segment short of bits): the check still tells what the symbol holds.
     CollectFailedRead(outcome, input);
+    if (read.Unverified) {
+        // Its text, and the segments that carry it, only under a key of its own.
+        outcome.State = decoder::ReadState::Damaged;
+        outcome.UnverifiedText = read.Unverified->UnverifiedText;
+        outcome.Segments.clear();
+        if (!outcome.Integrity) {
+            outcome.Integrity = read.Unverified->Integrity;
+            outcome.ModulePitch =
+                std::pair{read.Unverified->ModulePitchX, read.Unverified->ModulePitchY};
+        }
+        outcome.Symbol = SymbolFacts{read.Unverified->Version, read.Unverified->EcLevel,
+                                     read.Unverified->MaskPattern};
+    }
 }
 
 std::vector<int> FileDecoder::PagesToRead(const char* kind, int count) const {

@@ -86,7 +86,9 @@ struct SymbolOutcome {
     int Orientation = 0;               // 0, 90, 180 or 270 degrees clockwise
     bool Reversed = false;             // light modules on dark
     bool Mirrored = false;
+    bool CutByEdge = false;  // part of it lies past the picture's edge
     decoder::LocatorKind Locator = decoder::LocatorKind::Exact;
+    decoder::ReadState State = decoder::ReadState::Intact;
     // A document's symbol: its page from 1, its corners in the page's own units (PDF points
     // or SVG user units, from the page's top-left corner as shown) and the resolution it was
     // read at, at which Corners and ModulePitch are given. None for a picture.
@@ -125,6 +127,11 @@ struct FileOutcome {
     // pixels of a symbol's size where the exact locator looks, no three finder patterns
     // lying as a symbol's where the anywhere locator does.
     bool NothingFound = false;
+    // What verifying the first symbol found; of a failed read, Damaged where a symbol damaged
+    // beyond correction (or, with --no-correct, damaged) decoded as it was sampled, whose text
+    // is then UnverifiedText, never Text. None for a read that got no such symbol.
+    std::optional<decoder::ReadState> State;
+    std::optional<std::string> UnverifiedText;
 
     bool Succeeded() const {
         return Status == FileStatus::Decoded || Status == FileStatus::UnsupportedMode;

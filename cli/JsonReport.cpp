@@ -155,7 +155,10 @@ Json SymbolJson(const SymbolOutcome& s) {
     json["orientation"] = s.Orientation;
     json["reflectance"] = s.Reversed ? "reversed" : "normal";
     json["mirrored"] = s.Mirrored;
+    json["cutByEdge"] = s.CutByEdge;
     json["locator"] = std::string(decoder::LocatorName(s.Locator));
+    json["verification"] = std::string(decoder::ReadStateName(s.State));
+    json["unverifiedText"] = nullptr;  // a symbol listed is verified
     return json;
 }
 
@@ -196,6 +199,9 @@ std::string FormatJson(const FileOutcome& outcome) {
     line["segments"] = SegmentsJson(outcome.Segments);
     if (outcome.AnnotationError) line["annotationError"] = *outcome.AnnotationError;
     line["integrity"] = IntegrityJson(outcome.Integrity);
+    line["verification"] =
+        outcome.State ? Json(std::string(decoder::ReadStateName(*outcome.State))) : Json(nullptr);
+    line["unverifiedText"] = OrNull(outcome.UnverifiedText);
     Json::array_t symbols;
     symbols.reserve(outcome.Symbols.size());
     for (const SymbolOutcome& s : outcome.Symbols)

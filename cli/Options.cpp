@@ -303,9 +303,18 @@ constexpr OptionRow kOptions[] = {
      }},
     {"--correct", "", "",
      "correct the symbol with its own error correction before\n"
-     "decoding; a symbol damaged beyond correction is an error",
+     "decoding (the full profile's default); a symbol damaged\n"
+     "beyond correction is an error",
      [](Options& options, std::string_view) -> Outcome {
          options.Chosen.Correct = true;
+         return std::nullopt;
+     }},
+    {"--no-correct", "", "",
+     "correct nothing: a read that is not intact is an error,\n"
+     "its text unverified (--classic corrects nothing unless\n"
+     "asked, and prints such a text with a warning)",
+     [](Options& options, std::string_view) -> Outcome {
+         options.Chosen.Correct = false;
          return std::nullopt;
      }},
     {"--scaled", "", "",
@@ -492,17 +501,20 @@ std::string UsageText() {
     }
     return text + "\n" +
            Tr("Options",
-              "Every read is checked against the symbol's own error correction; a read that\n"
-              "is not intact gets a warning on standard error. It corrects nothing unless\n"
-              "asked (--correct). No picture file over 1 GiB is read.\n") +
+              "Every read is checked against the symbol's own error correction, which corrects\n"
+              "it (--no-correct: never); a corrected read gets a warning on standard error,\n"
+              "and a symbol damaged beyond correction prints no text: its message goes to\n"
+              "standard error, and --json keeps its text apart as unverifiedText. --classic\n"
+              "corrects nothing unless asked (--correct) and prints a read that is not intact\n"
+              "with a warning. No picture file over 1 GiB is read.\n") +
            "\n" +
            Tr("Options",
-              "Exit status: 0 when every FILE was decoded and every read is intact, with\n"
-              "--correct also when correction repaired every damaged symbol; 1 when a read\n"
-              "is not intact (with --strict, also when one stops at an unsupported mode), a\n"
-              "FILE was rejected or failed, a directory or LIST held no picture, or output\n"
-              "could not be written; 2 for a usage error; 3 when no FILE held a symbol that\n"
-              "could be found and nothing else went wrong.\n") +
+              "Exit status: 0 when every FILE was decoded and every read is intact or\n"
+              "corrected; 1 when a read is damaged beyond correction or, with --no-correct or\n"
+              "--classic, not intact (with --strict, also when one stops at an unsupported\n"
+              "mode), a FILE was rejected or failed, a directory or LIST held no picture, or\n"
+              "output could not be written; 2 for a usage error; 3 when no FILE held a symbol\n"
+              "that could be found and nothing else went wrong.\n") +
            "\n" +
            Tr("Options",
               "Bash completes the options and their files once the package is installed\n"

@@ -52,7 +52,7 @@ struct Options {
         std::optional<decoder::ReadOptions::Locate> Locator;  // --locate
         std::optional<decoder::ByteEncoding> Bytes;           // --byte-encoding
         bool FollowEci = false;                               // --eci
-        bool Correct = false;                                 // --correct
+        std::optional<bool> Correct;                          // --correct, --no-correct
         bool Scaled = false;                                  // --scaled
     };
     ReadChoices Chosen;

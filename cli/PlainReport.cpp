@@ -151,7 +151,8 @@ void WriteProblems(const ReportStyle& style, const FileOutcome& outcome, std::os
                         << '\n';
                 }
             }
-        } else if (outcome.Integrity) {
+        } else if (outcome.Integrity && !(outcome.Error && outcome.State)) {
+            // A read left unverified is told of by its failure, and its text is not printed.
             if (const auto warning = IntegrityWarning(*outcome.Integrity)) {
                 err << leadOf(outcome.Symbols.empty() ? std::nullopt : outcome.Symbols.front().Page)
                     << Tr("Report", "warning: %1", {*warning}) << '\n';

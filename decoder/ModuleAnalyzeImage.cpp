@@ -16,9 +16,11 @@
 #include "decoder/locate/AnywhereSymbolLocator.h"
 #include "decoder/locate/ExactSymbolLocator.h"
 #include "decoder/locate/LuminanceReader.h"
+#include "decoder/locate/MicroQrLocator.h"
 #include "decoder/locate/RmqrLocator.h"
 #include "decoder/locate/ScaledSymbolLocator.h"
 #include "decoder/locate/SymbolLocator.h"
+#include "decoder/locate/photo/PhotoSymbolLocator.h"
 
 namespace velmira::decoder {
 
@@ -44,6 +46,17 @@ std::vector<std::unique_ptr<Locator>> LocatorsFor(const ReadOptions& options) {
         }
     }
     locators.push_back(std::make_unique<AnywhereSymbolLocator>());
+    // The full profile tries every sampler it has: a lone symbol drawn at 1 px a module and
+    // resized by a display's scaling reads on the scaled grid where neither the exact grid
+    // nor the finders' verified anything.
+    if (options.Locator == ReadOptions::Locate::Auto && options.Sampler == Sampling::Exact &&
+        options.Outcomes == ReadOptions::Profile::Full) {
+        locators.push_back(std::make_unique<ScaledSymbolLocator>(true));
+    }
+    // Symbols at any angle or under a perspective, last: only where nothing above verified.
+    if (options.Outcomes == ReadOptions::Profile::Full) {
+        locators.push_back(std::make_unique<PhotoSymbolLocator>());
+    }
     return locators;
 }
 
@@ -52,24 +65,16 @@ std::vector<std::unique_ptr<Locator>> LocatorsFor(const ReadOptions& options) {
 std::vector<std::unique_ptr<Locator>> OtherTypeLocatorsFor(const ReadOptions& options) {
     std::vector<std::unique_ptr<Locator>> locators;
     if (options.Outcomes != ReadOptions::Profile::Full) return locators;
+    locators.push_back(std::make_unique<MicroQrLocator>());
     locators.push_back(std::make_unique<RmqrLocator>());
     return locators;
 }
 
-// A read that decoded is the symbol's own data when its integrity check passed: every block
-// a codeword and the first format copy valid, or, with correction, every block corrected
-// (CorrectCodewords and CorrectFormatInformation refuse anything less).
-bool Verified(const IntegrityReport& integrity, bool correct) {
-    return integrity.Checked && (correct || integrity.Intact);
-}
-
-SymbolRead ExactRead(const DecodeContext& c, std::int16_t result, const SymbolCorners& corners,
-                     Sampling sampling) {
-    SymbolRead r = ReadOfContext(c, result);
+// Where the designed locator's symbol lies and how it was sampled.
+void PlaceExactRead(SymbolRead& r, const SymbolCorners& corners, Sampling sampling) {
     r.Sampling = sampling == Sampling::Exact ? SamplingKind::Exact : SamplingKind::Scaled;
     r.Locator = LocatorKind::Exact;
     r.Corners = corners;
-    return r;
 }
 
 std::string Enumerate(const std::vector<int>& numbers) {
@@ -117,6 +122,17 @@ std::string UnverifiedReason(const SymbolRead& r) {
            DamageOf(r.Integrity);
 }
 
+// Whether a symbol's corners lie past the picture's edge by more than half a module: the
+// rounding of a symbol drawn against the edge stays within that.
+bool PastTheEdge(const SymbolRead& r, const DecodeContext& picture) {
+    const double width = picture.ImageWidth.Value();
+    const double height = picture.ImageHeight.Value();
+    const double slack = std::max(r.ModulePitchX, r.ModulePitchY) / 2;
+    return std::ranges::any_of(r.Corners, [&](const PicturePoint& p) {
+        return p.X < -slack || p.Y < -slack || p.X > width + slack || p.Y > height + slack;
+    });
+}
+
 // Reading order: top to bottom, then left to right, by each symbol's own top-left corner;
 // symbols whose corners lie within half a symbol of each other in height share a line.
 std::vector<std::size_t> ReadingOrder(const std::vector<SymbolRead>& reads) {
@@ -149,10 +165,18 @@ std::vector<std::size_t> ReadingOrder(const std::vector<SymbolRead>& reads) {
                       "a QR Code symbol was found but it is damaged beyond correction");
 }
 
+// An unverified read worth keeping from a candidate: a format copy that is a codeword as
+// sampled, so that the candidate's orientation and mirroring are the symbol's and not a
+// reading of it turned otherwise, whose format correction gives any level and mask.
+bool KeepsUnverified(const SymbolRead& read) {
+    return read.Integrity.Format.FirstValid || read.Integrity.Format.SecondValid;
+}
+
 // The reads of one locator, in reading order, and the candidates it dropped.
 struct LocatorReads {
     std::vector<SymbolRead> Reads;
     std::vector<DroppedCandidate> Dropped;
+    std::optional<SymbolRead> Unverified;  // the first candidate that decoded unverified
 };
 
 // Samples and decodes the candidates of `locator`. Each candidate belongs to one group, so a
@@ -175,7 +199,12 @@ void ReadCandidates(Locator& locator, LocatorPicture& picture, const DecodeSetti
             progress = 1;
             DecodeResult decoded = DecodeSymbol(*sample.Symbol, settings, workspace);
             if (SymbolRead* read = std::get_if<SymbolRead>(&decoded)) {
-                if (Verified(read->Integrity, settings.Correct)) {
+                // A read that decoded is the symbol's own data when its integrity check passed:
+                // every block a codeword and the first format copy valid, or, with
+                // correction, every block corrected (CorrectCodewords and
+                // CorrectFormatInformation refuse anything less).
+                if (read->State != ReadState::Damaged) {
+                    read->CutByEdge = PastTheEdge(*read, picture.Binarized);
                     out.Reads.push_back(std::move(*read));
                     lastRead = group;
                     drop.reset();
@@ -183,8 +212,13 @@ void ReadCandidates(Locator& locator, LocatorPicture& picture, const DecodeSetti
                     continue;
                 }
                 reason = UnverifiedReason(*read);
+                MarkUnverified(*read);
+                if (!out.Unverified && KeepsUnverified(*read)) out.Unverified = std::move(*read);
             } else {
-                reason = StoppedReason(std::get<SymbolFailure>(decoded), settings.Correct);
+                SymbolFailure& failure = std::get<SymbolFailure>(decoded);
+                reason = StoppedReason(failure, settings.Correct);
+                if (!out.Unverified && failure.Unverified && KeepsUnverified(*failure.Unverified))
+                    out.Unverified = std::move(failure.Unverified);
             }
         }
         if (progress > dropProgress) {
@@ -232,7 +266,11 @@ ModuleAnalyzeImage::ModuleAnalyzeImage(MessageBoxPort& messages, ReadOptions opt
 }
 
 const std::string& ModuleAnalyzeImage::DecodedText() const {
-    return reading_.Reads.empty() ? context_.DecodedText : reading_.Reads.front().DecodedText;
+    // The full profile's text is a verified read's alone: the stages' text of a symbol that
+    // did not verify is Reading().Unverified's, where it is anywhere.
+    static const std::string kNone;
+    if (!reading_.Reads.empty()) return reading_.Reads.front().DecodedText;
+    return options_.Outcomes == ReadOptions::Profile::Full ? kNone : context_.DecodedText;
 }
 
 std::int16_t ModuleAnalyzeImage::AnalyzeImage(const std::string& path) {
@@ -308,9 +346,32 @@ std::int16_t ModuleAnalyzeImage::AnalyzeBinarized() {
         messages_.ShowWarning(rejection->Text, rejection->Title);
         return kResultRejected;
     }
-    const std::int16_t result = DecodeSampledModules(c, options_.Correct, full);
-    reading_.Reads.push_back(ExactRead(c, result, corners, options_.Sampler));
+    std::int16_t result = 0;
+    try {
+        result = DecodeSampledModules(c, options_.Correct, full);
+    } catch (const DecodeError& e) {
+        if (full && options_.Correct && RefusedCodewords(e)) {
+            if (std::optional<SymbolRead> unverified = UnverifiedReadOfContext(c)) {
+                PlaceExactRead(*unverified, corners, options_.Sampler);
+                reading_.Unverified = std::move(unverified);
+            }
+        }
+        throw;
+    }
+    SymbolRead read = ReadOfContext(c, result);
+    read.State = StateOf(read.Integrity, options_.Correct);
+    PlaceExactRead(read, corners, options_.Sampler);
     reading_.FinderFound = true;
+    if (full && read.State == ReadState::Damaged) {
+        // Read as it stands and not intact: never a read of the full profile, which verifies
+        // every one; its text is kept apart.
+        const std::string damage = DamageOf(read.Integrity);
+        MarkUnverified(read);
+        reading_.Unverified = std::move(read);
+        InStage(DecodeStage::CheckIntegrity,
+                [&] { throw DecodeError(DecodeErrorKind::Damaged, damage); });
+    }
+    reading_.Reads.push_back(std::move(read));
     return result;
 }
 
@@ -331,7 +392,9 @@ std::int16_t ModuleAnalyzeImage::ReadWithLocators(std::span<const std::uint8_t> 
             reading_.Tried.push_back({locator->Kind(), e.Detail()});
             continue;
         }
+        if (!reading_.Unverified) reading_.Unverified = std::move(found.Unverified);
         if (!found.Reads.empty()) {
+            reading_.Unverified.reset();
             std::ranges::move(found.Dropped, std::back_inserter(reading_.Dropped));
             reading_.Reads = std::move(found.Reads);
             reading_.FinderFound = true;
@@ -341,7 +404,10 @@ std::int16_t ModuleAnalyzeImage::ReadWithLocators(std::span<const std::uint8_t> 
         std::ranges::move(found.Dropped, std::back_inserter(reading_.Dropped));
     }
     ReadOtherTypes(picture, settings);
-    if (!reading_.Reads.empty()) return reading_.Reads.front().Result;
+    if (!reading_.Reads.empty()) {
+        reading_.Unverified.reset();
+        return reading_.Reads.front().Result;
+    }
     ForgetSymbol();
     if (others) {
         // Nothing verified: the exact locator's outcome, its error raised or its unverified

@@ -35,12 +35,15 @@ struct ReadOptions {
     // The two ways of reading that the front ends offer. Designed: the exact locator,
     // Shift-JIS, and ECI, FNC1, structured append or Hanzi giving kResultUnsupportedMode.
     // Full: Auto, byte data read as Auto, ECI headers followed, Hanzi and Structured Append
-    // headers read and its own Outcomes. Neither corrects unless asked.
+    // headers read and its own Outcomes, with correction on.
     enum class Profile { Designed, Full };
 
     // Correct before decoding: the format information from the nearer of its two copies and
     // the data codewords through their Reed-Solomon blocks. A symbol beyond correction is a
-    // Damaged error; an intact one reads exactly as without.
+    // Damaged error; an intact one reads exactly as without. The full profile corrects unless
+    // told not to, and verifies every read either way: a read that is neither intact nor
+    // corrected is a Damaged error, its text, where it decodes, kept apart as
+    // PictureReading::Unverified.
     bool Correct = false;
     // How byte segments and ECI headers are read; the default is Shift-JIS, ECI unread.
     TextSettings Text;
@@ -62,6 +65,7 @@ struct ReadOptions {
         options.Text.ReadHanzi = true;
         options.Text.ReadStructuredAppend = true;
         options.Outcomes = Profile::Full;
+        options.Correct = true;
         return options;
     }
     static ReadOptions ForProfile(Profile profile) {
@@ -109,7 +113,8 @@ public:
     DecodeContext& Context() { return context_; }
     // What the last read found in the picture: its symbols, and what was tried and dropped.
     const PictureReading& Reading() const { return reading_; }
-    // The first symbol's text; without one, the designed stages' text as it stands.
+    // The first symbol's text; without one, the designed stages' text as it stands (the
+    // designed profile only: the full one's unverified text is Reading().Unverified's).
     const std::string& DecodedText() const;
 
 private:

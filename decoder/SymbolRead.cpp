@@ -1,6 +1,7 @@
 #include "decoder/SymbolRead.h"
 
 #include <string>
+#include <utility>
 
 namespace velmira::decoder {
 
@@ -23,6 +24,35 @@ ErrorCorrectionLevel LevelOfName(std::string_view name) {
     if (name == "Q") return ErrorCorrectionLevel::Q;
     if (name == "H") return ErrorCorrectionLevel::H;
     return ErrorCorrectionLevel::L;
+}
+
+std::string_view ReadStateName(ReadState state) {
+    switch (state) {
+        case ReadState::Intact:
+            return "intact";
+        case ReadState::Corrected:
+            return "corrected";
+        case ReadState::Damaged:
+            return "damaged";
+    }
+    return "damaged";
+}
+
+ReadState StateOf(const IntegrityReport& integrity, bool correct) {
+    const IntegrityReport& r = integrity;
+    if (!r.Checked) return ReadState::Damaged;
+    if (r.Intact) return ReadState::Intact;
+    // Corrections made under another format than the read's belong to other codewords.
+    if (correct && r.Correctable && (!r.FormatCorrectable || r.FormatCorrected)) {
+        return ReadState::Corrected;
+    }
+    return ReadState::Damaged;
+}
+
+void MarkUnverified(SymbolRead& read) {
+    read.State = ReadState::Damaged;
+    read.UnverifiedText = std::move(read.DecodedText);
+    read.DecodedText.clear();
 }
 
 std::string_view SymbolTypeName(SymbolType type) {

@@ -54,6 +54,17 @@ enum class SamplingKind { Exact, Scaled, Anywhere, Perspective };
 // "exact", "scaled", "anywhere" or "perspective", as reports print it.
 std::string_view SamplingName(SamplingKind sampling);
 
+// What a read's verification found: every codeword and the format information as the symbol
+// holds them; mended by their error correction (Reed-Solomon for the codewords, BCH for the
+// format information); or damaged beyond correction, or with correction off damaged at all,
+// so that its text, where it decodes, is not the symbol's own for certain.
+enum class ReadState { Intact, Corrected, Damaged };
+
+// "intact", "corrected" or "damaged", as reports print it.
+std::string_view ReadStateName(ReadState state);
+// The state of a read whose integrity check gave `integrity`, read with correction on or off.
+ReadState StateOf(const IntegrityReport& integrity, bool correct);
+
 // One symbol of the picture, read and verified: what a single read reports, and where in the
 // picture the symbol lies and how it is turned.
 struct SymbolRead {
@@ -80,15 +91,27 @@ struct SymbolRead {
     bool Mirrored = false;  // seen from behind: its rows run the other way round
     bool Reversed = false;  // light modules on dark (reflectance reversal)
     LocatorKind Locator = LocatorKind::Exact;
+    // Part of the symbol lies past the picture's edge: its modules there were read light and
+    // the read holds only because correction restored them.
+    bool CutByEdge = false;
     // The modules as sampled, (column, row) in the symbol's own orientation, 1 dark, 0 light.
     Grid2D<std::int16_t> SampledModules;
+    ReadState State = ReadState::Intact;
+    // A full-profile read damaged beyond correction: its text as the codewords were sampled,
+    // which DecodedText then never holds.
+    std::string UnverifiedText;
 };
+
+// Makes `read` an unverified one: Damaged, its text moved to UnverifiedText.
+void MarkUnverified(SymbolRead& read);
 
 // A finder pattern the anywhere locator found, in a symbol or alone: its centre in picture
 // pixels and its module size there, the mean of its widths across and down.
 struct FinderSeen {
     PicturePoint Centre;
     double Module = 0;
+    bool Reversed = false;  // light rings on dark
+    int Rows = 0;           // scanned rows that crossed its centre square
 };
 
 // Three finder patterns that the anywhere locator tried as a symbol and did not read.

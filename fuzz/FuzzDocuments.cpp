@@ -65,7 +65,9 @@ int ReadDocumentInput(const std::uint8_t* data, std::size_t size, DocumentRoad r
     if (outcome.Error && outcome.Error->Kind == "internal")
         Fail("a document ended in an internal error: " + outcome.Error->Detail);
     for (const cli::SymbolOutcome& s : outcome.Symbols) {
-        if (!s.Integrity.Intact) Fail("a document's symbol read without passing its check");
+        // The full profile corrects: every symbol read is intact or corrected.
+        if (!s.Integrity.Checked || s.State == decoder::ReadState::Damaged)
+            Fail("a document's symbol read without passing its check");
         if (!IsUtf8(s.Text)) Fail("a document's symbol text is not UTF-8");
         if (!s.Page || *s.Page < 1 || *s.Page > kPagesRead)
             Fail("a symbol on page " + (s.Page ? std::to_string(*s.Page) : std::string("none")));

@@ -166,7 +166,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const std::string& text : texts)
             drawn = drawn || r.DecodedText == text;
         if (!drawn) Fail("a read of \"" + r.DecodedText + "\", which no symbol on the page holds");
-        if (!(r.Integrity.Checked && r.Integrity.Intact)) Fail("a read that is not intact");
+        // The full profile corrects: a read is intact or corrected, never another text.
+        if (!r.Integrity.Checked || r.State == ReadState::Damaged)
+            Fail("a read that did not verify");
+        if (r.State == ReadState::Intact && !r.Integrity.Intact) Fail("an intact read that is not");
     }
     return 0;
 }

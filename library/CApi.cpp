@@ -23,7 +23,11 @@ velmira::ReadOptions OptionsOf(const velmira_options* options) {
     if (!options) return read;
     read.profile = options->profile == VELMIRA_PROFILE_DESIGNED ? velmira::Profile::Designed
                                                                 : velmira::Profile::Full;
-    read.correct = options->correct != 0;
+    if (options->correct == 0) {
+        read.correction = velmira::Correction::Off;
+    } else if (options->correct != VELMIRA_CORRECT_PROFILE) {
+        read.correction = velmira::Correction::On;
+    }
     switch (options->byte_encoding) {
         case VELMIRA_BYTES_AUTO:
             read.byteEncoding = velmira::ByteEncoding::Auto;
@@ -73,6 +77,7 @@ void velmira_options_init(velmira_options* options) {
     const velmira::ReadOptions defaults;
     *options = velmira_options{};
     options->profile = VELMIRA_PROFILE_FULL;
+    options->correct = VELMIRA_CORRECT_PROFILE;
     options->byte_encoding = VELMIRA_BYTES_DEFAULT;
     options->memory_limit = defaults.memoryLimit;
     options->timeout_seconds = defaults.timeoutSeconds;
@@ -154,6 +159,30 @@ int velmira_result_structured_append(const velmira_result* result, size_t index,
     if (count) *count = symbol->structuredAppend->count;
     if (parity) *parity = symbol->structuredAppend->parity;
     return 1;
+}
+
+int velmira_result_verification(const velmira_result* result, size_t index) {
+    const velmira::Symbol* symbol = SymbolAt(result, index);
+    if (!symbol) return VELMIRA_UNVERIFIED;
+    switch (symbol->verification) {
+        case velmira::Verification::Intact:
+            return VELMIRA_INTACT;
+        case velmira::Verification::Corrected:
+            return VELMIRA_CORRECTED;
+        case velmira::Verification::Damaged:
+            break;
+    }
+    return VELMIRA_UNVERIFIED;
+}
+
+int velmira_result_corrected(const velmira_result* result, size_t index) {
+    const velmira::Symbol* symbol = SymbolAt(result, index);
+    return symbol ? symbol->integrity.corrected : 0;
+}
+
+const char* velmira_result_unverified_text(const velmira_result* result) {
+    if (!result || !result->Read.unverified) return nullptr;
+    return result->Read.unverified->text.c_str();
 }
 
 void velmira_result_free(velmira_result* result) {

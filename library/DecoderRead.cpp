@@ -98,7 +98,9 @@ std::array<Point, 4> PointsOf(const decoder::SymbolCorners& corners) {
 
 Symbol SymbolOf(const decoder::SymbolRead& read, int page, const decoder::SymbolCorners& position) {
     Symbol symbol;
-    symbol.text = read.DecodedText;
+    symbol.text = read.State == decoder::ReadState::Damaged && !read.UnverifiedText.empty()
+                      ? read.UnverifiedText
+                      : read.DecodedText;
     for (const decoder::SegmentRecord& s : read.Segments) {
         symbol.segments.push_back({ModeOf(s.Mode), s.Count, s.Text, s.Bytes});
         symbol.bytes += s.Bytes;
@@ -119,6 +121,17 @@ Symbol SymbolOf(const decoder::SymbolRead& read, int page, const decoder::Symbol
     if (read.Append) {
         symbol.structuredAppend =
             StructuredAppend{read.Append->Index, read.Append->Count, read.Append->Parity};
+    }
+    switch (read.State) {
+        case decoder::ReadState::Intact:
+            symbol.verification = Verification::Intact;
+            break;
+        case decoder::ReadState::Corrected:
+            symbol.verification = Verification::Corrected;
+            break;
+        case decoder::ReadState::Damaged:
+            symbol.verification = Verification::Damaged;
+            break;
     }
     return symbol;
 }
@@ -278,6 +291,9 @@ ReadResult ResultOf(const ReadOutcome& outcome, const ReadOptions& options) {
             break;
     }
     result.error = error.Detail();
+    if (outcome.Unverified) {
+        result.unverified = SymbolOf(*outcome.Unverified, 0, outcome.Unverified->Corners);
+    }
     return result;
 }
 
@@ -286,7 +302,11 @@ ReadRequest RequestFor(const ReadOptions& options, const Bounds& bounds, std::ui
     ReadRequest request;
     request.Profile = options.profile == Profile::Designed ? decoder::ReadOptions::Profile::Designed
                                                            : decoder::ReadOptions::Profile::Full;
-    request.Correct = options.correct;
+    if (options.correct || options.correction == Correction::On) {
+        request.Correct = true;
+    } else if (options.correction == Correction::Off) {
+        request.Correct = false;
+    }
     if (options.byteEncoding) request.Bytes = DecoderEncoding(*options.byteEncoding);
     request.ChoosePages = [&options](const char* kind, int count) {
         return ChosenPages(options, count,

@@ -20,7 +20,7 @@ decoder::ReadOptions DecoderOptionsFor(const ReadRequest& request) {
     if (request.Bytes) read.Text.Bytes = *request.Bytes;
     if (request.FollowEci) read.Text.FollowEci = true;
     if (request.ReadHanzi) read.Text.ReadHanzi = true;
-    read.Correct = request.Correct;
+    if (request.Correct) read.Correct = *request.Correct;
     if (request.Scaled) read.Sampler = decoder::Sampling::Scaled;
     return read;
 }
@@ -49,7 +49,8 @@ std::int16_t Reader::WithRetry(const ReadRequest& request, ReadOutcome& outcome,
     try {
         return analyze();
     } catch (const decoder::DecodeError& error) {
-        if (!request.RetryUncorrected || !request.Correct ||
+        if (!request.RetryUncorrected || !decoder_->Options().Correct ||
+            decoder_->Options().Outcomes == decoder::ReadOptions::Profile::Full ||
             error.Kind() != decoder::DecodeErrorKind::Damaged) {
             throw;
         }
@@ -115,6 +116,7 @@ ReadOutcome Reader::Run(const ReadRequest& request, Analyze analyze) {
             outcome.FinderFound = decoder.Reading().FinderFound;
             outcome.Dropped = decoder.Reading().Dropped;
             outcome.Tried = decoder.Reading().Tried;
+            outcome.Unverified = decoder.Reading().Unverified;
         }
     } catch (const picture::ReadStopped&) {
         outcome.End = ReadEnd::Stopped;

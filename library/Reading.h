@@ -30,7 +30,9 @@ enum class LoadKind {
 // How one file or one set of pixels is read.
 struct ReadRequest {
     decoder::ReadOptions::Profile Profile = decoder::ReadOptions::Profile::Full;
-    bool Correct = false;
+    // Correction on or off; none: as the profile has it (the full profile corrects). Every
+    // read is verified either way.
+    std::optional<bool> Correct;
     // Where symbols are looked for and how byte segments read; none: as the profile has it.
     std::optional<decoder::ReadOptions::Locate> Locator;
     std::optional<decoder::ByteEncoding> Bytes;
@@ -38,7 +40,8 @@ struct ReadRequest {
     bool ReadHanzi = false;  // Hanzi segments read whatever the profile
     bool Scaled = false;     // modules of any real size sampled
 
-    // A symbol beyond correction is read again as it stands, and the outcome says so.
+    // A symbol beyond correction is read again as it stands, and the outcome says so; the
+    // designed profile only, as the full one keeps such a read as Unverified itself.
     bool RetryUncorrected = false;
     // The pages of a document, or pictures of a file of several, that are read, from the
     // count it holds and its kind ("PDF"; none for the pictures of a file); throws to refuse.
@@ -106,6 +109,9 @@ struct ReadOutcome {
     bool SymbolFoundInSome = false;
     // Read with correction and beyond it: read again as it stands.
     bool CorrectionFailed = false;
+    // DecodeFailed in the full profile: the symbol damaged beyond correction (or, with
+    // correction off, damaged) whose codewords as sampled decode, its text unverified.
+    std::optional<decoder::SymbolRead> Unverified;
 };
 
 // The decoder's options for a request: the one place a profile becomes a way of reading.

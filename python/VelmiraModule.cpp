@@ -45,7 +45,7 @@ private:
     throw py::error_already_set();
 }
 
-velmira::ReadOptions MakeOptions(std::string_view profile, bool correct,
+velmira::ReadOptions MakeOptions(std::string_view profile, std::optional<bool> correct,
                                  const std::optional<std::string>& byteEncoding) {
     velmira::ReadOptions options;
     if (profile == "full")
@@ -55,7 +55,7 @@ velmira::ReadOptions MakeOptions(std::string_view profile, bool correct,
     else
         throw py::value_error("profile must be \"full\" or \"designed\", not \"" +
                               std::string(profile) + "\"");
-    options.correct = correct;
+    if (correct) options.correction = *correct ? velmira::Correction::On : velmira::Correction::Off;
     if (byteEncoding) {
         static constexpr std::pair<std::string_view, velmira::ByteEncoding> kEncodings[] = {
             {"auto", velmira::ByteEncoding::Auto},
@@ -74,9 +74,15 @@ velmira::ReadOptions MakeOptions(std::string_view profile, bool correct,
     return options;
 }
 
-// The symbols of a read, or velmira.Error where the file or the pixels could not be read.
-std::vector<velmira::Symbol> Symbols(velmira::ReadResult result, py::handle error) {
+// The symbols of a read, or velmira.Error where the file or the pixels could not be read; with
+// `unverified`, where nothing verified, the symbol damaged beyond correction whose codewords
+// as sampled decode.
+std::vector<velmira::Symbol> Symbols(velmira::ReadResult result, bool unverified,
+                                     py::handle error) {
     if (result.status == velmira::ReadStatus::Failed) Raise(error, result.error);
+    if (unverified && result.symbols.empty() && result.unverified) {
+        result.symbols.push_back(std::move(*result.unverified));
+    }
     return std::move(result.symbols);
 }
 
@@ -98,8 +104,7 @@ velmira::PixelFormat FormatOf(Py_ssize_t channels) {
 
 // Pixels behind the buffer protocol: H x W grey, H x W x 3 RGB or H x W x 4 RGBA, uint8,
 // read in place where each row's pixels are packed, else copied into packed rows.
-std::vector<velmira::Symbol> ReadPixels(py::handle array, const velmira::ReadOptions& options,
-                                        py::handle error) {
+velmira::ReadResult ReadPixels(py::handle array, const velmira::ReadOptions& options) {
     const HeldBuffer buffer(array, PyBUF_RECORDS_RO);
     const Py_buffer& view = buffer.view();
     if (view.itemsize != 1 || !IsUint8Format(view.format))
@@ -147,11 +152,10 @@ std::vector<velmira::Symbol> ReadPixels(py::handle array, const velmira::ReadOpt
         const py::gil_scoped_release released;
         result = velmira::Read(image, options);
     }
-    return Symbols(std::move(result), error);
+    return result;
 }
 
-std::vector<velmira::Symbol> ReadFileBytes(py::handle bytes, const velmira::ReadOptions& options,
-                                           py::handle error) {
+velmira::ReadResult ReadFileBytes(py::handle bytes, const velmira::ReadOptions& options) {
     const HeldBuffer buffer(bytes, PyBUF_C_CONTIGUOUS);
     velmira::ReadResult result;
     {
@@ -159,24 +163,22 @@ std::vector<velmira::Symbol> ReadFileBytes(py::handle bytes, const velmira::Read
         result = velmira::ReadFileBytes(static_cast<const std::uint8_t*>(buffer.view().buf),
                                         static_cast<std::size_t>(buffer.view().len), options);
     }
-    return Symbols(std::move(result), error);
+    return result;
 }
 
-std::vector<velmira::Symbol> ReadPath(std::string path, const velmira::ReadOptions& options,
-                                      py::handle error) {
+velmira::ReadResult ReadPath(std::string path, const velmira::ReadOptions& options) {
     if (path.find('\0') != std::string::npos) throw py::value_error("the path holds a NUL");
     velmira::ReadResult result;
     {
         const py::gil_scoped_release released;
         result = velmira::ReadFile(path, options);
     }
-    return Symbols(std::move(result), error);
+    return result;
 }
 
 // A PIL image is read through its pixels in its own mode where the reader takes that mode,
 // else converted to RGB first.
-std::vector<velmira::Symbol> ReadPilImage(py::object image, const velmira::ReadOptions& options,
-                                          py::handle error) {
+velmira::ReadResult ReadPilImage(py::object image, const velmira::ReadOptions& options) {
     const std::string mode = py::str(image.attr("mode"));
     if (mode != "L" && mode != "RGB" && mode != "RGBA") image = image.attr("convert")("RGB");
     const std::string converted = py::str(image.attr("mode"));
@@ -197,7 +199,7 @@ std::vector<velmira::Symbol> ReadPilImage(py::object image, const velmira::ReadO
         const py::gil_scoped_release released;
         result = velmira::Read(view, options);
     }
-    return Symbols(std::move(result), error);
+    return result;
 }
 
 bool IsPilImage(py::handle object) {
@@ -240,7 +242,9 @@ PYBIND11_MODULE(velmira, module) {
         "        print(symbol.text)\n\n"
         "Every read is verified against the symbol's own error correction. A picture without\n"
         "a symbol gives an empty list; a file that cannot be read raises velmira.Error.\n"
-        "A symbol read but not verified (without correct=True) is listed, .intact False.\n\n"
+        "The full profile corrects and lists only the symbols that verify, .verification\n"
+        "\"intact\" or \"corrected\"; the designed profile lists a symbol read as it stands\n"
+        "that does not verify, .intact False.\n\n"
         "Reads may run on any thread, the GIL released while they do. The first thread that\n"
         "reads becomes the main thread of the Qt the reader uses (unless the program made a\n"
         "Qt application of its own first): read first from the main thread.";
@@ -261,7 +265,7 @@ PYBIND11_MODULE(velmira, module) {
                       "Codewords that differ from a codeword of their block; -1 when some\n"
                       "block is beyond correction.")
         .def_readonly("corrected", &velmira::Integrity::corrected,
-                      "Codewords changed by correction (correct=True).")
+                      "Codewords changed by correction.")
         .def("__repr__", [](const velmira::Integrity& integrity) {
             return "Integrity(intact=" + std::string(integrity.intact ? "True" : "False") +
                    ", codewords=" + std::to_string(integrity.codewords) +
@@ -336,6 +340,21 @@ PYBIND11_MODULE(velmira, module) {
             "Every codeword and the format information read as stored.")
         .def_readonly("integrity", &velmira::Symbol::integrity,
                       "What the symbol's own error correction says of the read.")
+        .def_property_readonly(
+            "verification",
+            [](const velmira::Symbol& symbol) {
+                switch (symbol.verification) {
+                    case velmira::Verification::Intact:
+                        return "intact";
+                    case velmira::Verification::Corrected:
+                        return "corrected";
+                    case velmira::Verification::Damaged:
+                        break;
+                }
+                return "damaged";
+            },
+            "\"intact\", \"corrected\" (integrity.corrected codewords mended) or \"damaged\"\n"
+            "(beyond correction: the text is not the symbol's own for certain).")
         .def_readonly("version", &velmira::Symbol::version, "The version, 1 to 40.")
         .def_property_readonly(
             "level", [](const velmira::Symbol& symbol) { return LevelName(symbol.level); },
@@ -370,34 +389,42 @@ PYBIND11_MODULE(velmira, module) {
 
     module.def(
         "read",
-        [](py::object source, const std::string& profile, bool correct,
-           const std::optional<std::string>& byteEncoding) {
+        [](py::object source, const std::string& profile, std::optional<bool> correct,
+           const std::optional<std::string>& byteEncoding, bool unverified) {
             const velmira::ReadOptions options = MakeOptions(profile, correct, byteEncoding);
             if (py::isinstance<py::bytes>(source) || py::isinstance<py::bytearray>(source) ||
                 py::isinstance<py::memoryview>(source))
-                return ReadFileBytes(source, options, error);
+                return Symbols(ReadFileBytes(source, options), unverified, error);
             // A path as the file system spells it: os.fsencode keeps a name that is not
             // UTF-8, which Python holds as surrogate escapes.
             if (py::isinstance<py::str>(source) || py::hasattr(source, "__fspath__")) {
                 const py::bytes path = py::module_::import("os").attr("fsencode")(source);
-                return ReadPath(std::string(path), options, error);
+                return Symbols(ReadPath(std::string(path), options), unverified, error);
             }
-            if (IsPilImage(source)) return ReadPilImage(source, options, error);
-            if (PyObject_CheckBuffer(source.ptr())) return ReadPixels(source, options, error);
+            if (IsPilImage(source))
+                return Symbols(ReadPilImage(source, options), unverified, error);
+            if (PyObject_CheckBuffer(source.ptr()))
+                return Symbols(ReadPixels(source, options), unverified, error);
             throw py::type_error(
                 "velmira.read takes a path, the bytes of a file, a NumPy "
                 "array or a PIL image, not " +
                 py::str(py::type::of(source).attr("__name__")).cast<std::string>());
         },
-        py::arg("source"), py::kw_only(), py::arg("profile") = "full", py::arg("correct") = false,
-        py::arg("byte_encoding") = py::none(),
+        py::arg("source"), py::kw_only(), py::arg("profile") = "full",
+        py::arg("correct") = py::none(), py::arg("byte_encoding") = py::none(),
+        py::arg("unverified") = false,
         "Reads the QR Code symbols of source: a path (str or os.PathLike) of a picture file\n"
         "(PNG, JPEG, GIF, BMP, WebP, TIFF) or a PDF or SVG document; the bytes of such a file\n"
         "(bytes, bytearray, memoryview); a uint8 NumPy array of H x W grey, H x W x 3 RGB or\n"
         "H x W x 4 RGBA pixels, strided or not; or a PIL image.\n\n"
         "profile \"full\" reads every symbol of the picture, turned, mirrored or light on dark;\n"
         "\"designed\" reads one symbol alone in its picture, byte data as Shift-JIS.\n"
-        "correct=True corrects damaged codewords through the symbol's error correction.\n"
+        "correct: None corrects as the profile does (\"full\" corrects, \"designed\" does not);\n"
+        "True corrects damaged codewords through the symbol's error correction, False never\n"
+        "does; every read of the full profile is verified either way.\n"
+        "unverified=True: where nothing verified, the list holds the symbol damaged beyond\n"
+        "correction whose codewords as sampled decode, .verification \"damaged\"; its text is\n"
+        "not the symbol's own for certain.\n"
         "byte_encoding reads byte data as \"shift-jis\", \"utf-8\", \"iso-8859-1\" or \"auto\"\n"
         "(None: the profile's own).\n\n"
         "Returns the symbols read, in reading order; an empty list where none is read.\n"

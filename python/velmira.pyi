@@ -37,7 +37,7 @@ class Integrity:
         correction."""
     @property
     def corrected(self) -> int:
-        """Codewords changed by correction (correct=True)."""
+        """Codewords changed by correction."""
 
 class StructuredAppend:
     """A symbol's Structured Append header: one part of a message over up to 16 symbols."""
@@ -105,6 +105,9 @@ class Symbol:
     def integrity(self) -> Integrity:
         """What the symbol's own error correction says of the read."""
     @property
+    def verification(self) -> Literal["intact", "corrected", "damaged"]:
+        """Intact, corrected (integrity.corrected codewords mended) or damaged beyond correction."""
+    @property
     def version(self) -> int:
         """The version, 1 to 40."""
     @property
@@ -138,10 +141,16 @@ def read(
     source: Source,
     *,
     profile: Literal["full", "designed"] = "full",
-    correct: bool = False,
+    correct: Optional[bool] = None,
     byte_encoding: Optional[Literal["shift-jis", "utf-8", "iso-8859-1", "auto"]] = None,
+    unverified: bool = False,
 ) -> list[Symbol]:
     """Reads the QR Code symbols of source (see Source); an empty list where none is read.
+
+    correct: None corrects as the profile does (full: on, designed: off); False never
+    corrects, every read still verified. unverified=True: where nothing verified, the list
+    holds the symbol damaged beyond correction whose codewords as sampled decode, its
+    verification "damaged".
 
     Raises Error for a file or pixels that cannot be read, TypeError for a source of another
     kind or pixels that are not uint8, ValueError for an array of another shape.

@@ -126,9 +126,19 @@ stops there with result -1</source>
     </message>
     <message>
         <source>correct the symbol with its own error correction before
-decoding; a symbol damaged beyond correction is an error</source>
-        <translation>読み取る前に、シンボル自身の誤り訂正符号で訂正する。
-訂正しきれないほど損傷したシンボルはエラーになる</translation>
+decoding (the full profile's default); a symbol damaged
+beyond correction is an error</source>
+        <translation>読み取る前に、シンボル自身の誤り訂正符号で訂正する
+（full プロファイルの既定）。訂正しきれないほど損傷した
+シンボルはエラーになる</translation>
+    </message>
+    <message>
+        <source>correct nothing: a read that is not intact is an error,
+its text unverified (--classic corrects nothing unless
+asked, and prints such a text with a warning)</source>
+        <translation>訂正しない: 誤り訂正符号と一致しない読み取りはエラーになり、
+その文字列は未検証となる（--classic は指定しない限り訂正せず、
+そうした文字列を警告付きで出力する）</translation>
     </message>
     <message>
         <source>let the exact locator read symbols whose modules are not
@@ -209,27 +219,34 @@ FILE が '-' のときは標準入力から読みます。FILE がディレク�
 </translation>
     </message>
     <message>
-        <source>Every read is checked against the symbol's own error correction; a read that
-is not intact gets a warning on standard error. It corrects nothing unless
-asked (--correct). No picture file over 1 GiB is read.
+        <source>Every read is checked against the symbol's own error correction, which corrects
+it (--no-correct: never); a corrected read gets a warning on standard error,
+and a symbol damaged beyond correction prints no text: its message goes to
+standard error, and --json keeps its text apart as unverifiedText. --classic
+corrects nothing unless asked (--correct) and prints a read that is not intact
+with a warning. No picture file over 1 GiB is read.
 </source>
-        <translation>読み取りはすべてシンボル自身の誤り訂正符号と照合し、一致しない読み取りには
-標準エラー出力に警告を出します。指定しない限り（--correct）訂正はしません。
-1 GiB を超える画像ファイルは読みません。
+        <translation>読み取りはすべてシンボル自身の誤り訂正符号と照合し、その符号で訂正します
+（--no-correct では訂正しません）。訂正した読み取りには標準エラー出力に警告を出し、
+訂正しきれないほど損傷したシンボルの文字列は出力しません。そのメッセージは
+標準エラー出力に出し、--json はその文字列を unverifiedText として別に残します。
+--classic は指定しない限り（--correct）訂正せず、一致しない読み取りを警告付きで
+出力します。1 GiB を超える画像ファイルは読みません。
 </translation>
     </message>
     <message>
-        <source>Exit status: 0 when every FILE was decoded and every read is intact, with
---correct also when correction repaired every damaged symbol; 1 when a read
-is not intact (with --strict, also when one stops at an unsupported mode), a
-FILE was rejected or failed, a directory or LIST held no picture, or output
-could not be written; 2 for a usage error; 3 when no FILE held a symbol that
-could be found and nothing else went wrong.
+        <source>Exit status: 0 when every FILE was decoded and every read is intact or
+corrected; 1 when a read is damaged beyond correction or, with --no-correct or
+--classic, not intact (with --strict, also when one stops at an unsupported
+mode), a FILE was rejected or failed, a directory or LIST held no picture, or
+output could not be written; 2 for a usage error; 3 when no FILE held a symbol
+that could be found and nothing else went wrong.
 </source>
         <translation>終了ステータス:
-  0  すべての FILE を読み取り、どの読み取りも誤り訂正符号と一致した
-     （--correct では、損傷したシンボルをすべて訂正できたときも）
-  1  一致しない読み取りがあった（--strict では、未対応のモードで止まった
+  0  すべての FILE を読み取り、どの読み取りも誤り訂正符号と一致したか
+     訂正できた
+  1  訂正しきれないほど損傷した読み取りがあった（--no-correct と --classic
+     では、一致しない読み取りも。--strict では、未対応のモードで止まった
      読み取りも）、FILE が拒否されたか失敗した、ディレクトリや LIST に
      画像がなかった、または出力を書き込めなかった
   2  使い方の誤り

@@ -6,6 +6,7 @@
 #include "decoder/decode/CodewordReader.h"
 #include "decoder/decode/DecodeStages.h"
 #include "decoder/decode/IntegrityCheck.h"
+#include "decoder/decode/MicroQrDecode.h"
 #include "decoder/decode/RmqrDecode.h"
 #include "decoder/decode/SegmentDecoder.h"
 #include "decoder/designed/DecodeContext.h"
@@ -32,6 +33,16 @@ std::int16_t DecodeSampledModules(DecodeContext& c, bool correct, bool trustedFo
     return InStage(DecodeStage::DecodeSegments, [&] { return DecodeSegments(c).Value(); });
 }
 
+void PlaceRead(SymbolRead& r, const SampledSymbol& symbol) {
+    r.Type = symbol.Type;
+    r.Corners = symbol.Corners;
+    r.Orientation = symbol.Orientation;
+    r.Mirrored = symbol.Mirrored;
+    r.Reversed = symbol.Reversed;
+    r.Locator = symbol.Locator;
+    r.Sampling = symbol.Sampling;
+}
+
 SymbolRead ReadOfContext(const DecodeContext& c, std::int16_t result) {
     SymbolRead r;
     r.Result = result;
@@ -52,6 +63,26 @@ SymbolRead ReadOfContext(const DecodeContext& c, std::int16_t result) {
     return r;
 }
 
+bool RefusedCodewords(const DecodeError& error) {
+    return error.Kind() == DecodeErrorKind::Damaged &&
+           error.Stage() == DecodeStage::CorrectCodewords;
+}
+
+std::optional<SymbolRead> UnverifiedReadOfContext(DecodeContext& c) {
+    // CorrectCodewords refuses before it changes a codeword: the stream is the symbol's as
+    // sampled.
+    std::int16_t result = 0;
+    try {
+        InStage(DecodeStage::BuildBitStream, [&] { BuildBitStream(c); });
+        result = InStage(DecodeStage::DecodeSegments, [&] { return DecodeSegments(c).Value(); });
+    } catch (const DecodeError&) {
+        return std::nullopt;
+    }
+    SymbolRead r = ReadOfContext(c, result);
+    MarkUnverified(r);
+    return r;
+}
+
 DecodeWorkspace::DecodeWorkspace() : stages_(std::make_unique<DecodeContext>()) {}
 
 DecodeWorkspace::~DecodeWorkspace() = default;
@@ -66,6 +97,7 @@ DecodeResult DecodeSymbol(const SampledSymbol& symbol, const DecodeSettings& set
     // The stages run over the workspace's context, which keeps only its resources
     // (converters, module maps) from one call to the next: every result is set afresh.
     DecodeContext& c = *workspace.stages_;
+    if (symbol.Type == SymbolType::MicroQr) return DecodeMicroQr(symbol, settings, c);
     if (symbol.Type == SymbolType::Rmqr) return DecodeRmqr(symbol, settings, c);
     c.Text = settings.Text;
     c.ModuleMatrix = symbol.Modules;
@@ -81,18 +113,17 @@ DecodeResult DecodeSymbol(const SampledSymbol& symbol, const DecodeSettings& set
     try {
         result = DecodeSampledModules(c, settings.Correct, settings.TrustedFormat);
     } catch (const DecodeError& e) {
-        SymbolFailure failure{e, c.Version.Value(), std::nullopt, c.Integrity};
+        SymbolFailure failure{e, c.Version.Value(), std::nullopt, c.Integrity, std::nullopt};
         if (!c.EcLevel.empty()) failure.EcLevel = LevelOfName(c.EcLevel);
+        if (settings.Correct && RefusedCodewords(e)) {
+            failure.Unverified = UnverifiedReadOfContext(c);
+            if (failure.Unverified) PlaceRead(*failure.Unverified, symbol);
+        }
         return failure;
     }
     SymbolRead r = ReadOfContext(c, result);
-    r.Type = symbol.Type;
-    r.Corners = symbol.Corners;
-    r.Orientation = symbol.Orientation;
-    r.Mirrored = symbol.Mirrored;
-    r.Reversed = symbol.Reversed;
-    r.Locator = symbol.Locator;
-    r.Sampling = symbol.Sampling;
+    r.State = StateOf(r.Integrity, settings.Correct);
+    PlaceRead(r, symbol);
     return r;
 }
 

@@ -29,6 +29,9 @@ struct SymbolFailure {
     int Version = 0;
     std::optional<ErrorCorrectionLevel> EcLevel;  // once the format information was read
     IntegrityReport Integrity;                    // Checked once the codewords were checked
+    // With correction, a symbol beyond it whose codewords as sampled decode: that read,
+    // unverified (MarkUnverified).
+    std::optional<SymbolRead> Unverified;
 };
 
 // A decoded symbol (its integrity report says whether it verified), or why it is not one.

@@ -1,9 +1,11 @@
 #include "decoder/decode/RmqrDecode.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "decoder/decode/BitStringConversions.h"
 #include "decoder/decode/SegmentDecoder.h"
 #include "decoder/designed/DecodeContext.h"
 #include "decoder/ecc/BchCode.h"
@@ -153,13 +155,35 @@ bool CheckBlocks(std::vector<std::vector<std::uint8_t>>& blocks, int ec, bool co
     return allCodewords;
 }
 
-// The segment headers of rMQR: 3-bit mode indicators, counts by size.
-SegmentSyntax RmqrSegmentSyntax(int version) {
+// The segments of the bit stream: 3-bit mode indicators (000 the terminator; 001 numeric,
+// 010 alphanumeric, 011 byte, 100 Kanji), counts of the size's bits, until the terminator or
+// fewer bits than an indicator remain. ECI and FNC1 (111, 101, 110) stop decoding as modes not
+// read.
+std::int16_t DecodeRmqrSegments(DecodeContext& c, int version) {
+    constexpr std::size_t kIndicatorBits = 3;
+    constexpr std::array<SegmentMode, 4> kModes = {SegmentMode::Numeric, SegmentMode::Alphanumeric,
+                                                   SegmentMode::Byte, SegmentMode::Kanji};
     const RmqrCountRow& row = RmqrCharacterCountTable()[static_cast<std::size_t>(version - 1)];
-    SegmentSyntax syntax{"000", "001", "010", "011", "100", {}, "111", {}, {}};
-    for (std::size_t mode = 0; mode < row.Bits.size(); ++mode)
-        syntax.CountBits[mode] = row.Bits[mode];
-    return syntax;
+    c.DecodedText.clear();
+    c.Segments.clear();
+    c.BytesIn = c.Text.Bytes;
+    c.BytesReadIn.Clear();
+    c.UnknownEci.reset();
+    const auto streamBits = static_cast<long long>(c.BitStream.Size());
+    for (;;) {
+        if (c.BitStream.Size() < kIndicatorBits) return kResultDecoded;
+        const long long offset = streamBits - static_cast<long long>(c.BitStream.Size());
+        const std::string_view indicator = c.BitStream.Field(0, kIndicatorBits);
+        const int value = BitsToInteger(indicator).Value();
+        if (value == 0) return kResultDecoded;
+        if (value > static_cast<int>(kModes.size())) {
+            c.Segments.push_back(
+                {SegmentMode::Unsupported, 0, offset, 0, {}, std::string(indicator), {}});
+            return kResultUnsupportedMode;
+        }
+        const auto k = static_cast<std::size_t>(value - 1);
+        DecodeCountedSegment(c, kModes[k], offset, kIndicatorBits, row.Bits[k]);
+    }
 }
 
 }  // namespace
@@ -234,9 +258,8 @@ DecodeResult DecodeRmqr(const SampledSymbol& symbol, const DecodeSettings& setti
         }
         c.Segments.clear();
         c.Version = Int16(version);
-        const std::int16_t result = InStage(DecodeStage::DecodeSegments, [&] {
-            return DecodeSegments(c, RmqrSegmentSyntax(version)).Value();
-        });
+        const std::int16_t result =
+            InStage(DecodeStage::DecodeSegments, [&] { return DecodeRmqrSegments(c, version); });
         SymbolRead r;
         r.Result = result;
         r.DecodedText = c.DecodedText;
@@ -260,7 +283,7 @@ DecodeResult DecodeRmqr(const SampledSymbol& symbol, const DecodeSettings& setti
         r.Sampling = symbol.Sampling;
         return r;
     } catch (const DecodeError& e) {
-        return SymbolFailure{e, version, level, report};
+        return SymbolFailure{e, version, level, report, std::nullopt};
     }
 }
 

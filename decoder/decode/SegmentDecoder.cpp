@@ -29,8 +29,13 @@ constexpr std::string_view kGb2312Subset = "0001";
 constexpr std::size_t kSubsetBits = 4;
 
 // The bits before a segment's count field: the mode indicator, and Hanzi's subset indicator.
-std::size_t HeaderBits(Mode mode, const SegmentSyntax& syntax) {
-    return syntax.IndicatorBits() + (mode == Mode::Hanzi ? kSubsetBits : 0);
+std::size_t HeaderBits(Mode mode) {
+    return mode == Mode::Hanzi ? 4 + kSubsetBits : 4;
+}
+
+int CountFieldLength(Mode mode, Int16 version) {
+    const int column = version <= 9 ? 0 : version <= 26 ? 1 : 2;
+    return kCountBits[static_cast<int>(mode)][column];
 }
 
 // The bits a segment's data take, in 32 bits so that any count is compared with what remains
@@ -148,15 +153,17 @@ void DecodeHanzi(DecodeContext& c) {
     }
 }
 
-void DecodeSegment(DecodeContext& c, const SegmentSyntax& syntax, Mode mode, long long offset) {
-    const int n = syntax.CountBits[static_cast<std::size_t>(mode)];
-    const std::size_t head = HeaderBits(mode, syntax) + static_cast<std::size_t>(n);
+}  // namespace
+
+void DecodeCountedSegment(DecodeContext& c, SegmentMode mode, long long offset,
+                          std::size_t headerBits, int countBits) {
+    const int n = countBits;
+    const std::size_t head = headerBits + static_cast<std::size_t>(n);
     if (c.BitStream.Size() < head) {
         NotEnoughBits(static_cast<long long>(head), c.BitStream.Size(),
                       "the mode indicator and count field");
     }
-    c.CharacterCount =
-        BitsToInteger(c.BitStream.Field(HeaderBits(mode, syntax), static_cast<std::size_t>(n)));
+    c.CharacterCount = BitsToInteger(c.BitStream.Field(headerBits, static_cast<std::size_t>(n)));
     c.BitStream.Drop(head);
     // Nothing of a segment is shown unless all its data are there, so test before decoding.
     const long long d = DataBits(mode, c.CharacterCount);
@@ -198,22 +205,27 @@ void DecodeSegment(DecodeContext& c, const SegmentSyntax& syntax, Mode mode, lon
     if (mode == Mode::Byte) c.Segments.back().ReadUnder = c.BytesIn;
 }
 
+namespace {
+
+void DecodeSegment(DecodeContext& c, Mode mode, long long offset) {
+    DecodeCountedSegment(c, mode, offset, HeaderBits(mode), CountFieldLength(mode, c.Version));
+}
+
 // An ECI header (ISO/IEC 18004, 7.4.2): the designator follows the mode indicator in 8, 16
 // or 24 bits, told apart by the first bits 0, 10 and 110. A designator named in EncodingOfEci
 // sets the encoding of the byte segments after it and gives none; any other stops decoding.
-std::optional<std::int16_t> ReadEciHeader(DecodeContext& c, std::size_t indicator) {
-    const std::string_view first = c.BitStream.Field(indicator, 3);
+std::optional<std::int16_t> ReadEciHeader(DecodeContext& c) {
+    const std::string_view first = c.BitStream.Field(4, 3);
     if (first.starts_with("111")) return kResultUnsupportedMode;  // no designator begins so
     const std::size_t bits = first.starts_with("0")    ? 8
                              : first.starts_with("10") ? 16
                              : first == "110"          ? 24
                                                        : 8;  // too few bits left to tell
-    if (c.BitStream.Size() < indicator + bits)
-        NotEnoughBits(static_cast<long long>(indicator + bits), c.BitStream.Size(),
-                      "the ECI header");
+    if (c.BitStream.Size() < 4 + bits)
+        NotEnoughBits(4 + bits, c.BitStream.Size(), "the ECI header");
     long designator = 0;
     for (std::size_t k = 0; k < bits; k += 8) {
-        designator = designator * 256 + BitsToInteger(c.BitStream.Field(indicator + k, 8)).Value();
+        designator = designator * 256 + BitsToInteger(c.BitStream.Field(4 + k, 8)).Value();
     }
     designator &= (1L << (bits - bits / 8)) - 1;  // less the 1, 2 or 3 bits that gave the length
     const std::optional<ByteEncoding> encoding = EncodingOfEci(designator);
@@ -222,7 +234,7 @@ std::optional<std::int16_t> ReadEciHeader(DecodeContext& c, std::size_t indicato
         return kResultUnsupportedMode;
     }
     c.BytesIn = *encoding;
-    c.BitStream.Drop(indicator + bits);
+    c.BitStream.Drop(4 + bits);
     return std::nullopt;
 }
 
@@ -249,36 +261,20 @@ std::optional<std::int16_t> ReadStructuredAppendHeader(DecodeContext& c, long lo
 }
 
 // A Hanzi segment when its subset indicator names GB 2312; any other subset stops decoding.
-std::optional<std::int16_t> ReadHanziSegment(DecodeContext& c, const SegmentSyntax& syntax,
-                                             long long offset) {
-    const std::size_t header = HeaderBits(Mode::Hanzi, syntax);
-    if (c.BitStream.Size() < header) {
-        NotEnoughBits(static_cast<long long>(header), c.BitStream.Size(),
+std::optional<std::int16_t> ReadHanziSegment(DecodeContext& c, long long offset) {
+    if (c.BitStream.Size() < HeaderBits(Mode::Hanzi)) {
+        NotEnoughBits(static_cast<long long>(HeaderBits(Mode::Hanzi)), c.BitStream.Size(),
                       "the mode indicator and subset indicator");
     }
-    if (c.BitStream.Field(syntax.IndicatorBits(), kSubsetBits) != kGb2312Subset)
-        return kResultUnsupportedMode;
-    DecodeSegment(c, syntax, Mode::Hanzi, offset);
+    if (c.BitStream.Field(4, kSubsetBits) != kGb2312Subset) return kResultUnsupportedMode;
+    DecodeSegment(c, Mode::Hanzi, offset);
     return std::nullopt;
 }
 
 }  // namespace
 
-SegmentSyntax QrSegmentSyntax(Int16 version) {
-    const std::size_t column = version <= 9 ? 0 : version <= 26 ? 1 : 2;
-    SegmentSyntax syntax{"0000", "0001", "0010", "0100", "1000", "1101", "0111", "0011", {}};
-    for (std::size_t mode = 0; mode < syntax.CountBits.size(); ++mode)
-        syntax.CountBits[mode] = kCountBits[mode][column];
-    return syntax;
-}
-
 Int16 DecodeSegments(DecodeContext& context) {
-    return DecodeSegments(context, QrSegmentSyntax(context.Version));
-}
-
-Int16 DecodeSegments(DecodeContext& context, const SegmentSyntax& syntax) {
     DecodeContext& c = context;
-    const std::size_t indicatorBits = syntax.IndicatorBits();
     c.DecodedText.clear();
     c.Segments.clear();
     const auto streamBits = static_cast<long long>(c.BitStream.Size());
@@ -287,31 +283,30 @@ Int16 DecodeSegments(DecodeContext& context, const SegmentSyntax& syntax) {
     c.UnknownEci.reset();
     c.Append.reset();
     for (;;) {
-        const std::string_view indicator = c.BitStream.Field(0, indicatorBits);
+        const std::string_view indicator = c.BitStream.Field(0, 4);
         const long long offset = streamBits - static_cast<long long>(c.BitStream.Size());
         std::optional<std::int16_t> result;  // none: go on with the next segment
-        const auto is = [&](std::string_view mode) { return !mode.empty() && indicator == mode; };
-        if (is(syntax.Numeric)) {
-            DecodeSegment(c, syntax, Mode::Numeric, offset);
-        } else if (is(syntax.Alphanumeric)) {
-            DecodeSegment(c, syntax, Mode::Alphanumeric, offset);
-        } else if (is(syntax.Byte)) {
-            DecodeSegment(c, syntax, Mode::Byte, offset);
-        } else if (is(syntax.Kanji)) {
-            DecodeSegment(c, syntax, Mode::Kanji, offset);
-        } else if (is(syntax.Hanzi) && c.Text.ReadHanzi) {
-            result = ReadHanziSegment(c, syntax, offset);
-        } else if (is(syntax.StructuredAppend) && c.Text.ReadStructuredAppend) {
+        if (indicator == "0001") {
+            DecodeSegment(c, Mode::Numeric, offset);
+        } else if (indicator == "0010") {
+            DecodeSegment(c, Mode::Alphanumeric, offset);
+        } else if (indicator == "0100") {
+            DecodeSegment(c, Mode::Byte, offset);
+        } else if (indicator == "1000") {
+            DecodeSegment(c, Mode::Kanji, offset);
+        } else if (indicator == "1101" && c.Text.ReadHanzi) {
+            result = ReadHanziSegment(c, offset);
+        } else if (indicator == "0011" && c.Text.ReadStructuredAppend) {
             result = ReadStructuredAppendHeader(c, offset);
-        } else if (is(syntax.Eci) && c.Text.FollowEci) {
-            result = ReadEciHeader(c, indicatorBits);
-        } else if (is(syntax.Terminator)) {
+        } else if (indicator == "0111" && c.Text.FollowEci) {
+            result = ReadEciHeader(c);
+        } else if (indicator == "0000") {
             result = kResultDecoded;  // terminator
         } else {
             result = kResultUnsupportedMode;
         }
-        // Fewer bits than a mode indicator: the data have run out.
-        if (c.BitStream.Size() < indicatorBits) return kResultDecoded;
+        // Three bits or fewer cannot hold a mode indicator: the data have run out.
+        if (c.BitStream.Size() <= 3) return kResultDecoded;
         if (result == kResultUnsupportedMode) {
             c.Segments.push_back({Mode::Unsupported, 0, offset, 0, {}, std::string(indicator), {}});
         }

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
-#include <string_view>
 
 #include "decoder/AnalyzeResult.h"
 #include "decoder/designed/DecodeContext.h"
@@ -22,28 +20,12 @@ namespace velmira::decoder {
 // the start of the stream is read into Append and decoding goes on.
 Int16 DecodeSegments(DecodeContext& context);
 
-// How a symbol type writes its segments' headers: the mode indicators (an empty one for a mode
-// the type has not) and the bits of the character count of numeric, alphanumeric, byte, Kanji
-// and Hanzi segments.
-struct SegmentSyntax {
-    std::string_view Terminator;
-    std::string_view Numeric;
-    std::string_view Alphanumeric;
-    std::string_view Byte;
-    std::string_view Kanji;
-    std::string_view Hanzi;
-    std::string_view Eci;
-    std::string_view StructuredAppend;
-    std::array<int, 5> CountBits{};
-
-    std::size_t IndicatorBits() const { return Terminator.size(); }
-};
-
-// QR Code's: 4-bit mode indicators, counts by version (ISO/IEC 18004, Tables 2 and 3).
-SegmentSyntax QrSegmentSyntax(Int16 version);
-
-// DecodeSegments with the headers of another symbol type. A stream shorter than a mode
-// indicator has run out of data.
-Int16 DecodeSegments(DecodeContext& context, const SegmentSyntax& syntax);
+// One numeric, alphanumeric, byte or Kanji segment at the front of BitStream, read as
+// DecodeSegments reads it: `headerBits` bits of indicators, a character count of `countBits`
+// bits, then the data; its text added to DecodedText and the segment to Segments, its bits
+// dropped. For symbols whose indicators and counts are not QR Code's (Micro QR). A segment
+// that needs more bits than remain is InsufficientBits.
+void DecodeCountedSegment(DecodeContext& context, SegmentMode mode, long long offset,
+                          std::size_t headerBits, int countBits);
 
 }  // namespace velmira::decoder

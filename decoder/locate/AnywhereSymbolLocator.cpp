@@ -29,8 +29,20 @@ std::size_t AnywhereSymbolLocator::Find(LocatorPicture& picture) {
         std::vector<FinderPattern> finders = FindFinderPatterns(reading.Luminance, threshold);
         reading.Finders.clear();
         for (const FinderPattern& f : finders)
-            reading.Finders.push_back(FinderSeen{PicturePoint{f.X, f.Y}, f.Module()});
+            reading.Finders.push_back(
+                FinderSeen{PicturePoint{f.X, f.Y}, f.Module(), f.Reversed, f.Rows});
+        reading.FindersSearched = true;
         std::vector<SymbolCandidate> grouped = GroupFinders(finders, reading.Luminance);
+        // Then the symbols the picture's edge cuts, of the finders no group took.
+        std::vector<bool> claimed(finders.size(), false);
+        for (const SymbolCandidate& c : grouped) {
+            for (const int f : c.Finders)
+                claimed[static_cast<std::size_t>(f)] = true;
+        }
+        const int groups = grouped.empty() ? 0 : grouped.back().Group + 1;
+        std::vector<SymbolCandidate> cut =
+            EdgeCandidates(finders, claimed, reading.Luminance, groups);
+        grouped.insert(grouped.end(), cut.begin(), cut.end());
         reading.FinderSearch.emplace(FinderPatternSearch{std::move(threshold), std::move(finders)});
         return grouped;
     });

@@ -9,7 +9,20 @@ std::string RejectedOutcome(const SizeRejection& rejection) {
 }
 
 std::size_t BoxSymbolLocator::Find(LocatorPicture& picture) {
-    rejection_ = LocateBox(picture.Binarized, corners_);
+    failure_.clear();
+    if (sampling_ != SamplingKind::Scaled) {
+        rejection_ = LocateBox(picture.Binarized, corners_);
+        return rejection_ ? 0 : 1;
+    }
+    // The scaled grid is tried beside the exact one, never alone: what stops it is its
+    // outcome, told as the scaled grid's, and the next locator looks.
+    try {
+        rejection_ = LocateBox(picture.Binarized, corners_);
+    } catch (const DecodeError& e) {
+        rejection_.reset();
+        failure_ = e.Detail();
+        return 0;
+    }
     return rejection_ ? 0 : 1;
 }
 
@@ -28,11 +41,14 @@ CandidateSample BoxSymbolLocator::Sample(LocatorPicture& picture, std::size_t) {
 
 std::string BoxSymbolLocator::NothingRead(const PictureReading&,
                                           std::vector<DroppedCandidate>& dropped) const {
-    if (rejection_) return RejectedOutcome(*rejection_);
+    // Where the full profile tries both grids on the box, the scaled one says which it is.
+    const std::string grid = sampling_ == SamplingKind::Scaled ? "on the scaled grid: " : "";
+    if (rejection_) return grid + RejectedOutcome(*rejection_);
+    if (!failure_.empty()) return grid + failure_;
     // The one symbol's reason is the locator's outcome.
     std::string reason = dropped.empty() ? std::string() : std::move(dropped.front().Reason);
     dropped.clear();
-    return reason;
+    return grid + reason;
 }
 
 }  // namespace velmira::decoder

@@ -33,6 +33,7 @@ protected:
 private:
     SamplingKind sampling_;
     std::optional<SizeRejection> rejection_;
+    std::string failure_;  // what stopped the scaled grid, which raises nothing
     SymbolCorners corners_{};
 };
 

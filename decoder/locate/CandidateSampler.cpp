@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "decoder/DecodeError.h"
 #include "decoder/geometry/SymbolSize.h"
@@ -17,6 +18,10 @@ constexpr double kFinderCentre = 3;
 constexpr double kHalfFinder = 3.5;
 // Modules of this many pixels or more are read by a 3 × 3 majority.
 constexpr double kMajorityPitch = 4;
+// Modules under this many pixels are read at their centre's grey level between pixels.
+constexpr double kInterpolatedPitch = 2;
+// How far such a module's grey is pushed away from its neighbours' mean.
+constexpr double kSharpening = 0.75;
 
 // One module's step along the symbol's rows and down its columns, in picture pixels.
 struct ModuleSteps {
@@ -34,23 +39,23 @@ ModuleSteps StepsOf(const SymbolCandidate& c, int modules) {
             {(c.BottomLeft.X - c.TopLeft.X) / between, (c.BottomLeft.Y - c.TopLeft.Y) / between}};
 }
 
-// The picture coordinate of module edge e along one axis, coordinate = Offset + Pitch × e,
-// fitted by least squares to the edges a timing pattern shows.
-struct AxisFit {
-    double Offset = 0;
-    double Pitch = 0;
-};
-
 std::optional<AxisFit> FitTimingEdges(const TimingLine& line, int modules) {
-    if (line.Count.Modules != modules || line.Edges.size() < 2) return std::nullopt;
-    const double n = static_cast<double>(line.Edges.size());
+    if (line.Count.Modules != modules) return std::nullopt;
+    return FitModuleEdges(line.Edges, line.EdgeModules);
+}
+
+}  // namespace
+
+std::optional<AxisFit> FitModuleEdges(std::span<const double> edges, std::span<const int> modules) {
+    if (edges.size() < 2 || edges.size() != modules.size()) return std::nullopt;
+    const double n = static_cast<double>(edges.size());
     double se = 0, sc = 0, see = 0, sec = 0;
-    for (std::size_t k = 0; k < line.Edges.size(); ++k) {
-        const double e = line.EdgeModules[k];
+    for (std::size_t k = 0; k < edges.size(); ++k) {
+        const double e = modules[k];
         se += e;
-        sc += line.Edges[k];
+        sc += edges[k];
         see += e * e;
-        sec += e * line.Edges[k];
+        sec += e * edges[k];
     }
     const double denominator = n * see - se * se;
     if (denominator == 0) return std::nullopt;
@@ -59,8 +64,6 @@ std::optional<AxisFit> FitTimingEdges(const TimingLine& line, int modules) {
     fit.Offset = (sc - fit.Pitch * se) / n;
     return fit;
 }
-
-}  // namespace
 
 std::array<PicturePoint, 4> CandidateCorners(const SymbolCandidate& candidate, int modules) {
     const ModuleSteps s = StepsOf(candidate, modules);
@@ -90,6 +93,25 @@ void SampleCandidate(const LuminanceGrid& luminance, const SymbolCandidate& cand
         const std::uint8_t v = luminance.Row(y)[static_cast<std::size_t>(x)];
         return (v < candidate.Threshold) != candidate.Reversed;
     };
+    // Modules under 2 px, resized with smoothing, leave no pixel wholly their own: the grey
+    // level at the module's centre, weighed from the four pixels round it, says more than
+    // the one pixel the centre falls in. A pixel outside the picture shows a light module.
+    const auto level = [&](long long x, long long y) -> double {
+        if (x < 0 || y < 0 || x >= width || y >= height) return candidate.LightLevel;
+        return luminance.Row(y)[static_cast<std::size_t>(x)];
+    };
+    const auto greyBetweenPixels = [&](double x, double y) {
+        const double u = x - 0.5;
+        const double v = y - 0.5;
+        const long long x0 = static_cast<long long>(std::floor(u));
+        const long long y0 = static_cast<long long>(std::floor(v));
+        const double fx = u - static_cast<double>(x0);
+        const double fy = v - static_cast<double>(y0);
+        return (1 - fy) * ((1 - fx) * level(x0, y0) + fx * level(x0 + 1, y0)) +
+               fy * ((1 - fx) * level(x0, y0 + 1) + fx * level(x0 + 1, y0 + 1));
+    };
+    const bool interpolated = reach == 0 && pitch < kInterpolatedPitch;
+    std::vector<double> greys(interpolated ? static_cast<std::size_t>(modules) * modules : 0);
     // Module centres from the timing patterns' edges when both count `modules`: on pixels
     // of 1.25 px modules a finder's centre is known to a third of a pixel, the many edges of
     // a timing pattern to much less. Otherwise from the finder centres.
@@ -116,6 +138,10 @@ void SampleCandidate(const LuminanceGrid& luminance, const SymbolCandidate& cand
             }
             const long long px = static_cast<long long>(std::floor(x));
             const long long py = static_cast<long long>(std::floor(y));
+            if (interpolated) {
+                greys[static_cast<std::size_t>(j) * modules + i] = greyBetweenPixels(x, y);
+                continue;
+            }
             int votes = 0;
             for (int dy = -reach; dy <= reach; ++dy) {
                 for (int dx = -reach; dx <= reach; ++dx)
@@ -123,6 +149,23 @@ void SampleCandidate(const LuminanceGrid& luminance, const SymbolCandidate& cand
             }
             const int cells = (2 * reach + 1) * (2 * reach + 1);
             grid.At(i, j) = 2 * votes > cells ? 1 : 0;
+        }
+    }
+    if (!interpolated) return;
+    // Smoothing pulls a module's grey towards its neighbours': a light module among dark
+    // ones is left darker than a light one among light ones. Each grey is pushed away from
+    // the mean of its four neighbours by a share of their difference before it is judged.
+    const auto greyAt = [&](int i, int j) -> double {
+        if (i < 0 || j < 0 || i >= modules || j >= modules) return candidate.LightLevel;
+        return greys[static_cast<std::size_t>(j) * modules + i];
+    };
+    for (int j = 0; j < modules; ++j) {
+        for (int i = 0; i < modules; ++i) {
+            const double own = greyAt(i, j);
+            const double around =
+                (greyAt(i - 1, j) + greyAt(i + 1, j) + greyAt(i, j - 1) + greyAt(i, j + 1)) / 4;
+            const double sharpened = own + kSharpening * (own - around);
+            grid.At(i, j) = (sharpened < candidate.Threshold) != candidate.Reversed ? 1 : 0;
         }
     }
 }

@@ -181,7 +181,14 @@ std::optional<FinderPattern> Confirm(const LuminanceGrid& lum, const LocalThresh
     }
     const long long x1 = static_cast<long long>(std::floor(x));
     const auto diagonal = CrossFinder(lum, thr, x1, y0, 1, 1, limits);
-    if (!diagonal || !near(diagonal->End - diagonal->Begin, span)) return std::nullopt;
+    // A diagonal step is sqrt 2 pixels long, and a finder turned by any angle spans between
+    // 1 / sqrt 2 and sqrt 2 times the row's pixels on the diagonal: its steps times 2^(1/4)
+    // lie within 2^(1/4) of the row's span either way, where a turn of 45 degrees would
+    // otherwise sit at the tolerance's edge.
+    const double fourthRootOfTwo = std::sqrt(std::sqrt(2.0));
+    if (!diagonal || !near((diagonal->End - diagonal->Begin) * fourthRootOfTwo, span)) {
+        return std::nullopt;
+    }
     FinderPattern f;
     f.X = x;
     f.Y = y;

@@ -17,7 +17,11 @@ struct PictureReading {
     std::vector<LocatorTried> Tried;        // each locator that looked and verified nothing
     bool FinderFound = false;         // a read was made, or three finder patterns lay as a symbol's
     std::vector<FinderSeen> Finders;  // every finder pattern the anywhere locator found
+    bool FindersSearched = false;     // it looked: Finders and Luminance are this picture's
     LuminanceGrid Luminance;          // grey levels, (x, y) from the top left; anywhere only
+    // The full profile read nothing verified, and a symbol damaged beyond correction (or, with
+    // correction off, damaged) decodes as it was sampled: that read, its text unverified.
+    std::optional<SymbolRead> Unverified;
     std::optional<FinderPatternSearch> FinderSearch;  // once a locator looked for them
 
     // Forgets the last picture's reading; the grey levels' memory is kept for the next.
@@ -27,6 +31,8 @@ struct PictureReading {
         Tried.clear();
         FinderFound = false;
         Finders.clear();
+        FindersSearched = false;
+        Unverified.reset();
         FinderSearch.reset();
     }
 };

@@ -1,5 +1,8 @@
 #include "decoder/locate/ScaledSymbolLocator.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "decoder/locate/ScaledLocator.h"
 #include "decoder/locate/ScaledSampler.h"
 
@@ -18,6 +21,24 @@ std::optional<SizeRejection> LocateScaledBox(DecodeContext& c, SymbolCorners& co
     corners = {PicturePoint{left, top}, PicturePoint{left + width, top},
                PicturePoint{left + width, top + height}, PicturePoint{left, top + height}};
     return std::nullopt;
+}
+
+std::optional<SizeRejection> ScaledSymbolLocator::LocateBox(DecodeContext& c,
+                                                            SymbolCorners& corners) {
+    if (afterExact_) {
+        // A resized symbol's box, counted in whole pixels a module, is square within a
+        // module or two; a page's is far from it.
+        constexpr int kSquareModules = 2;
+        constexpr int kSquareShare = 8;
+        std::optional<SizeRejection> rejection =
+            InStage(DecodeStage::LocateSymbol, [&] { return RejectionFromRows(c); });
+        const int across = c.SymbolSize.Value();
+        const int down = c.SymbolHeight.Value();
+        const int larger = std::max(across, down);
+        if (rejection && std::abs(across - down) > std::max(kSquareModules, larger / kSquareShare))
+            return rejection;
+    }
+    return LocateScaledBox(c, corners);
 }
 
 }  // namespace velmira::decoder

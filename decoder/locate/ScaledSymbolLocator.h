@@ -12,15 +12,19 @@ namespace velmira::decoder {
 // grid's corners in `corners`, or the size rejection.
 std::optional<SizeRejection> LocateScaledBox(DecodeContext& c, SymbolCorners& corners);
 
-// The scaled locator: a symbol alone in its picture, zoomed or resized.
+// The scaled locator: a symbol alone in its picture, zoomed or resized. After the exact
+// locator (`afterExact`) it looks only where the dark pixels' box, as its rows show it, is
+// about square: a page of text and boxes goes straight to the next locator, as from the exact
+// one, without the scaled grid's walk over the page.
 class ScaledSymbolLocator final : public BoxSymbolLocator {
 public:
-    ScaledSymbolLocator() : BoxSymbolLocator(SamplingKind::Scaled) {}
+    explicit ScaledSymbolLocator(bool afterExact = false)
+        : BoxSymbolLocator(SamplingKind::Scaled), afterExact_(afterExact) {}
 
 private:
-    std::optional<SizeRejection> LocateBox(DecodeContext& c, SymbolCorners& corners) override {
-        return LocateScaledBox(c, corners);
-    }
+    std::optional<SizeRejection> LocateBox(DecodeContext& c, SymbolCorners& corners) override;
+
+    bool afterExact_;
 };
 
 }  // namespace velmira::decoder

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <optional>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace velmira::decoder {
 
@@ -34,6 +36,20 @@ constexpr std::size_t kPurestShare = 10;
 constexpr double kPitchWeight = 4;
 // Runs of a timing pattern that damaged modules may have merged away: two modules' worth.
 constexpr int kMostMergedRuns = 4;
+// Half a finder, from its centre to its outer edge.
+constexpr double kHalfFinderModules = 3.5;
+// A run read from the picture's edge matches its modules within half a module and a pixel.
+constexpr double kRingTolerance = 0.5;
+constexpr double kRingPixels = 1;
+// The grey levels of a finder's centre and its light ring differ at least so much.
+constexpr int kFlatContrast = 32;
+// Candidates of a finder the picture's edge cuts, at most: each is tried only where nothing
+// else read its two finders.
+constexpr std::size_t kMostEdgeCandidates = 8;
+// A neighbour's finder on a side measures the ends' module within this share, across and down.
+constexpr double kFinderLikeness = 0.2;
+// The other groupings tried of finders whose group was not read, at most, for each group.
+constexpr std::size_t kRegroupings = 4;
 
 double Length(PicturePoint v) {
     return std::hypot(v.X, v.Y);
@@ -96,6 +112,34 @@ void MeasureLevels(const LuminanceGrid& lum, const std::array<const FinderPatter
     c.DarkLevel = dark.empty() ? 0 : purest(dark, !reversed);
     c.LightLevel = light.empty() ? 255 : purest(light, reversed);
     c.Threshold = static_cast<std::uint8_t>((c.DarkLevel + c.LightLevel + 1) / 2);
+}
+
+// Whether a finder of about the module size lies on the side from finder a to finder b,
+// between its ends. A symbol's own sides run along its rows and columns 3, whose 7 modules
+// across hold timing modules, never the 7 dark ones of a finder's ring; the finders of labels
+// a module or two apart on a sheet do line up so, a neighbour's between two of their own.
+bool FinderOnSide(const std::vector<FinderPattern>& finders, int a, int b, double module) {
+    const PicturePoint from = Centre(finders[static_cast<std::size_t>(a)]);
+    const PicturePoint side = Minus(Centre(finders[static_cast<std::size_t>(b)]), from);
+    const double length = Length(side);
+    if (length <= 0) return false;
+    for (std::size_t k = 0; k < finders.size(); ++k) {
+        if (static_cast<int>(k) == a || static_cast<int>(k) == b) continue;
+        const FinderPattern& f = finders[k];
+        // A finder as square as the ends' and as wide, crossed by as many scanned rows as
+        // its centre square is tall, not a few data modules that look like one across and
+        // not down; and a finder and a gap clear of either end.
+        if (std::abs(f.ModuleX - module) > kFinderLikeness * module ||
+            std::abs(f.ModuleY - module) > kFinderLikeness * module || f.Rows < module) {
+            continue;
+        }
+        const PicturePoint to = Minus(Centre(f), from);
+        const double along = (to.X * side.X + to.Y * side.Y) / length;
+        const double across = std::abs(to.X * side.Y - to.Y * side.X) / length;
+        const double clear = (kFinderModules + 1) * module;
+        if (along >= clear && along <= length - clear && across <= module) return true;
+    }
+    return false;
 }
 
 // Orientation from where the symbol's own downward axis points in the picture.
@@ -254,6 +298,8 @@ std::vector<SymbolCandidate> GroupFinders(const std::vector<FinderPattern>& find
                 if (mismatch > kSideModules * largest + kSideShare * std::max(lengthAB, lengthAC))
                     continue;
                 const double pitch = (fa.Module() + fb.Module() + fc.Module()) / 3;
+                if (FinderOnSide(finders, a, b, pitch) || FinderOnSide(finders, a, c, pitch))
+                    continue;
                 const double estimate =
                     (lengthAB + lengthAC) / 2 / pitch + kModulesBesideFinderCentres;
                 if (estimate < kSmallestSymbol - kTimingAgreement ||
@@ -275,25 +321,237 @@ std::vector<SymbolCandidate> GroupFinders(const std::vector<FinderPattern>& find
     }
     std::stable_sort(ranked.begin(), ranked.end(),
                      [](const Ranked& x, const Ranked& y) { return x.Key < y.Key; });
-    std::vector<bool> claimed(static_cast<std::size_t>(n), false);
-    std::vector<SymbolCandidate> out;
-    int group = 0;
-    for (const Ranked& r : ranked) {
+    // The group that claimed each finder, and each group's readings in the order tried.
+    std::vector<int> owner(static_cast<std::size_t>(n), -1);
+    std::vector<std::vector<SymbolCandidate>> groups;
+    const auto readings = [&](const Ranked& r, int group) {
         const auto& f = r.Normal.Finders;
-        if (claimed[static_cast<std::size_t>(f[0])] || claimed[static_cast<std::size_t>(f[1])] ||
-            claimed[static_cast<std::size_t>(f[2])]) {
-            continue;
-        }
-        for (const int k : f)
-            claimed[static_cast<std::size_t>(k)] = true;
         SymbolCandidate normal = r.Normal;
         normal.Group = group;
         SymbolCandidate mirrored = MakeCandidate(finders, f[0], f[2], f[1], true, luminance);
         mirrored.CrossesOther = normal.CrossesOther;
         mirrored.Group = group;
+        groups[static_cast<std::size_t>(group)].push_back(normal);
+        groups[static_cast<std::size_t>(group)].push_back(mirrored);
+    };
+    std::vector<bool> chosen(ranked.size(), false);
+    for (std::size_t k = 0; k < ranked.size(); ++k) {
+        const auto& f = ranked[k].Normal.Finders;
+        if (owner[static_cast<std::size_t>(f[0])] >= 0 ||
+            owner[static_cast<std::size_t>(f[1])] >= 0 ||
+            owner[static_cast<std::size_t>(f[2])] >= 0) {
+            continue;
+        }
+        const int group = static_cast<int>(groups.size());
+        for (const int i : f)
+            owner[static_cast<std::size_t>(i)] = group;
+        groups.emplace_back();
+        readings(ranked[k], group);
+        chosen[k] = true;
+    }
+    // A group not read leaves its finders to the groupings ranked after it: a label's own
+    // finders that a grouping with a neighbour's or a stray finder took read as their own
+    // symbol then. Those groupings join the group, so that they are tried only where it was
+    // not read, and only those of finders no other group claimed.
+    std::vector<std::size_t> regrouped(groups.size(), 0);
+    for (std::size_t k = 0; k < ranked.size(); ++k) {
+        if (chosen[k]) continue;
+        int group = -1;
+        bool alone = true;
+        for (const int i : ranked[k].Normal.Finders) {
+            const int o = owner[static_cast<std::size_t>(i)];
+            if (o < 0) continue;
+            alone = alone && (group < 0 || group == o);
+            group = o;
+        }
+        if (!alone || group < 0 || regrouped[static_cast<std::size_t>(group)] == kRegroupings)
+            continue;
+        ++regrouped[static_cast<std::size_t>(group)];
+        readings(ranked[k], group);
+    }
+    std::vector<SymbolCandidate> out;
+    for (const std::vector<SymbolCandidate>& g : groups)
+        out.insert(out.end(), g.begin(), g.end());
+    return out;
+}
+
+// The finder that the picture's edge cuts on the line through `f`'s centre towards the edge
+// (dx, dy), one of the four axis directions: read from the edge, what is left of a finder of
+// f's modules, up to its outer ring's far side, which a light module follows. Its centre lies
+// 3.5 modules back from there, on or past the edge. None where the line shows no such rest.
+std::optional<FinderPattern> CutFinderToward(const LuminanceGrid& lum, const FinderPattern& f,
+                                             int dx, int dy) {
+    const double module = f.Module();
+    const long long w = lum.Width();
+    const long long h = lum.Height();
+    const long long fx = static_cast<long long>(std::floor(f.X));
+    const long long fy = static_cast<long long>(std::floor(f.Y));
+    bool inside = false;
+    const int dark = PixelAt(lum, f.X, f.Y, inside);
+    const int light = PixelAt(lum, f.X + 2 * module, f.Y, inside);
+    if (!inside || std::abs(dark - light) < kFlatContrast) return std::nullopt;
+    const int threshold = (dark + light + 1) / 2;
+    const bool darkBelow = dark < light;
+    // From the edge towards f, up to f's own outer ring.
+    const long long reach = dx < 0 ? fx : dx > 0 ? w - 1 - fx : dy < 0 ? fy : h - 1 - fy;
+    const long long steps = reach - static_cast<long long>(std::ceil(kHalfFinderModules * module));
+    if (steps <= 0 || steps > static_cast<long long>((kLargestSymbol + 4) * module)) {
+        return std::nullopt;
+    }
+    std::vector<int> runs;
+    std::vector<bool> colours;  // true: the colour of f's centre
+    for (long long t = 0; t < steps && runs.size() < 6; ++t) {
+        const long long x = dx < 0 ? t : dx > 0 ? w - 1 - t : fx;
+        const long long y = dy < 0 ? t : dy > 0 ? h - 1 - t : fy;
+        const int v = lum.Row(y)[static_cast<std::size_t>(x)];
+        const bool like = (v < threshold) == darkBelow;
+        if (runs.empty() || colours.back() != like) {
+            runs.push_back(0);
+            colours.push_back(like);
+        }
+        ++runs.back();
+    }
+    const double slack = kRingTolerance * module + kRingPixels;
+    const auto about = [&](std::size_t k, double modules) {
+        return k < runs.size() && std::abs(runs[k] - modules * module) <= slack;
+    };
+    const auto atMost = [&](std::size_t k, double modules) {
+        return k < runs.size() && runs[k] <= modules * module + slack;
+    };
+    // Which run is the outer ring's far side: the edge cuts the outer ring, the light ring
+    // or the centre square.
+    std::optional<std::size_t> ring;
+    if (!runs.empty() && colours[0]) {
+        if (atMost(0, 1) && about(1, 1) && about(2, 3) && about(3, 1) && about(4, 1)) {
+            ring = 4;
+        } else if (atMost(0, 3) && about(1, 1) && about(2, 1)) {
+            ring = 2;
+        }
+    } else if (atMost(0, 1) && about(1, 3) && about(2, 1) && about(3, 1)) {
+        ring = 3;
+    }
+    if (!ring || *ring + 1 >= runs.size()) return std::nullopt;  // a light run must follow
+    long long end = 0;
+    for (std::size_t k = 0; k <= *ring; ++k)
+        end += runs[k];
+    const double back = static_cast<double>(end) - kHalfFinderModules * module;
+    FinderPattern cut = f;
+    cut.Rows = 0;
+    if (dx != 0) cut.X = dx < 0 ? back : static_cast<double>(w) - back;
+    if (dy != 0) cut.Y = dy < 0 ? back : static_cast<double>(h) - back;
+    return cut;
+}
+
+std::vector<SymbolCandidate> EdgeCandidates(const std::vector<FinderPattern>& found,
+                                            const std::vector<bool>& foundClaimed,
+                                            const LuminanceGrid& luminance, int firstGroup) {
+    // The finders no group took, and beside them those the edge cuts on their lines.
+    std::vector<FinderPattern> finders = found;
+    std::vector<bool> claimed = foundClaimed;
+    for (std::size_t k = 0; k < found.size(); ++k) {
+        if (foundClaimed[k]) continue;
+        for (const auto& [dx, dy] :
+             {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
+            if (finders.size() - found.size() >= kMostEdgeCandidates) break;
+            if (const auto cut = CutFinderToward(luminance, found[k], dx, dy)) {
+                finders.push_back(*cut);
+                claimed.push_back(false);
+            }
+        }
+    }
+    std::vector<FinderPattern> all = finders;
+    std::vector<SymbolCandidate> out;
+    const int n = static_cast<int>(finders.size());
+    const double width = static_cast<double>(luminance.Width());
+    const double height = static_cast<double>(luminance.Height());
+    int group = firstGroup;
+    // The third finder at `at`, of the pair's modules, where the picture's edge cuts its square;
+    // the corner finder and the two ends of its sides given in any order.
+    const auto tryThird = [&](int a, int b, PicturePoint at, bool thirdIsCorner) {
+        const FinderPattern& fa = finders[static_cast<std::size_t>(a)];
+        const FinderPattern& fb = finders[static_cast<std::size_t>(b)];
+        const double module = (fa.Module() + fb.Module()) / 2;
+        const double half = (kFinderModules / 2.0) * module;
+        const bool inside =
+            at.X - half >= 0 && at.Y - half >= 0 && at.X + half <= width && at.Y + half <= height;
+        const bool near =
+            at.X > -half && at.Y > -half && at.X < width + half && at.Y < height + half;
+        if (inside || !near || out.size() >= 2 * kMostEdgeCandidates) return;
+        FinderPattern third;
+        third.X = at.X;
+        third.Y = at.Y;
+        third.ModuleX = (fa.ModuleX + fb.ModuleX) / 2;
+        third.ModuleY = (fa.ModuleY + fb.ModuleY) / 2;
+        third.Reversed = fa.Reversed;
+        all.resize(finders.size());
+        all.push_back(third);
+        const int t = n;
+        // The corner and the ends of its two sides; the normal reading has its first row a
+        // quarter turn anticlockwise of its first column, as GroupFinders has it.
+        const int corner = thirdIsCorner ? t : a;
+        const int end1 = thirdIsCorner ? a : b;
+        const int end2 = t == corner ? b : t;
+        const PicturePoint c0 = Centre(all[static_cast<std::size_t>(corner)]);
+        const PicturePoint s1 = Minus(Centre(all[static_cast<std::size_t>(end1)]), c0);
+        const PicturePoint s2 = Minus(Centre(all[static_cast<std::size_t>(end2)]), c0);
+        const bool firstAcross = s1.X * s2.Y - s1.Y * s2.X > 0;
+        const int tr = firstAcross ? end1 : end2;
+        const int bl = firstAcross ? end2 : end1;
+        SymbolCandidate normal = MakeCandidate(all, corner, tr, bl, false, luminance);
+        if (normal.Modules < kSmallestSymbol) return;
+        // Data modules may look like a finder; the check of the read decides.
+        normal.CrossesOther = CoversOtherFinder(all, normal);
+        normal.Group = group;
+        SymbolCandidate mirrored = MakeCandidate(all, corner, bl, tr, true, luminance);
+        mirrored.CrossesOther = normal.CrossesOther;
+        mirrored.Group = group;
         out.push_back(normal);
         out.push_back(mirrored);
         ++group;
+    };
+    for (int a = 0; a < n; ++a) {
+        if (claimed[static_cast<std::size_t>(a)]) continue;
+        const FinderPattern& fa = finders[static_cast<std::size_t>(a)];
+        for (int b = a + 1; b < n; ++b) {
+            if (claimed[static_cast<std::size_t>(b)]) continue;
+            const FinderPattern& fb = finders[static_cast<std::size_t>(b)];
+            if (fb.Reversed != fa.Reversed) continue;
+            const double module = std::max(fa.Module(), fb.Module());
+            if (module > kModuleRatio * std::min(fa.Module(), fb.Module())) continue;
+            const PicturePoint ab = Minus(Centre(fb), Centre(fa));
+            const PicturePoint turned = {-ab.Y, ab.X};  // ab a quarter turn clockwise
+            bool horizontal = false;
+            if (AxisParallel(ab, module, horizontal)) {
+                // A side: the third finder beside either end, on either side of it.
+                const double modules = Length(ab) / module + kModulesBesideFinderCentres;
+                if (modules < kSmallestSymbol - kTimingAgreement ||
+                    modules > kLargestSymbol + kTimingAgreement) {
+                    continue;
+                }
+                for (const double sign : {1.0, -1.0}) {
+                    const PicturePoint off = {sign * turned.X, sign * turned.Y};
+                    tryThird(a, b, {fa.X + off.X, fa.Y + off.Y}, false);
+                    tryThird(b, a, {fb.X + off.X, fb.Y + off.Y}, false);
+                }
+                continue;
+            }
+            // A diagonal, the top-right and bottom-left finders: the corner lies off its
+            // middle by half the diagonal, a quarter turn either way.
+            if (std::abs(std::abs(ab.X) - std::abs(ab.Y)) >
+                kSideModules * module + kSideShare * Length(ab)) {
+                continue;
+            }
+            const double modules =
+                Length(ab) / std::sqrt(2.0) / module + kModulesBesideFinderCentres;
+            if (modules < kSmallestSymbol - kTimingAgreement ||
+                modules > kLargestSymbol + kTimingAgreement) {
+                continue;
+            }
+            const PicturePoint middle = {(fa.X + fb.X) / 2, (fa.Y + fb.Y) / 2};
+            for (const double sign : {0.5, -0.5}) {
+                tryThird(a, b, {middle.X + sign * turned.X, middle.Y + sign * turned.Y}, true);
+            }
+        }
     }
     return out;
 }
@@ -330,9 +588,11 @@ TimingLine ReadTimingLine(const LuminanceGrid& luminance, const SymbolCandidate&
         return std::clamp(static_cast<double>(level - old) / (fresh - old), 0.0, 1.0);
     };
     for (int t = 0; t <= steps; ++t) {
-        const double share = t / length;
-        const double x = start.X + along.X * share;
-        const double y = start.Y + along.Y * share;
+        // The step's product before the quotient: a finder centre on a pixel's edge (even
+        // module widths) then lands on each next edge exactly, not a rounding short of it on
+        // the pixel before, which would read that pixel twice and skip one.
+        const double x = start.X + along.X * t / length;
+        const double y = start.Y + along.Y * t / length;
         bool inside = false;
         const std::uint8_t v = PixelAt(luminance, x, y, inside);
         const bool dark = inside && ((v < candidate.Threshold) != candidate.Reversed);

@@ -33,13 +33,28 @@ struct SymbolCandidate {
 
 // Groups the finders in threes: the two ends of a side and the corner between them, the sides
 // parallel to the picture's axes, at a right angle and equal within the finders' tolerance,
-// with modules of like size and the same reflectance. Each finder goes into at most one
+// with modules of like size and the same reflectance, and no other finder on a side between
+// its ends (as where labels lie a module or two apart). Each finder goes into at most one
 // group; groups are chosen first that cover no other finder and whose timing patterns count
-// the modules their finders' distance gives, then the rest. Each group gives two candidates
-// one after the other, the normal reading first, then the mirrored one (its top-right and
-// bottom-left finders exchanged); the caller tries them in this order.
+// the modules their finders' distance gives, then the rest. Each grouping gives two
+// candidates one after the other, the normal reading first, then the mirrored one (its
+// top-right and bottom-left finders exchanged); the caller tries them in this order, and
+// stops at a group's first read. A group is followed, in its own number, by up to four of
+// the groupings ranked after it that take some of its finders and none of another group's:
+// tried only where the group's own reading is not read.
 std::vector<SymbolCandidate> GroupFinders(const std::vector<FinderPattern>& finders,
                                           const LuminanceGrid& luminance);
+
+// Candidates of symbols cut by the picture's edge: two finders not claimed by a group, as
+// the two ends of a side or as the top-right and bottom-left ends of the diagonal, and the
+// third finder where a symbol would have it and the edge cuts its square (or leaves none of
+// it), taken at the pair's module size. Where the edge cuts two finders, the second of the
+// pair is what is left of a finder on the line from the one found to the edge. Each gives the
+// normal and the mirrored reading, one group each from `firstGroup`, at most eight; the modules
+// outside the picture are read light, for correction to restore.
+std::vector<SymbolCandidate> EdgeCandidates(const std::vector<FinderPattern>& finders,
+                                            const std::vector<bool>& claimed,
+                                            const LuminanceGrid& luminance, int firstGroup);
 
 // What a timing pattern shows between two finders: the runs between their rings (separators
 // included, so N - 14 for an intact symbol of N modules), and the modules a side they make,

@@ -9,8 +9,11 @@
 //     for (const velmira::Symbol& symbol : result.symbols) std::cout << symbol.text << '\n';
 //
 // "No symbol" is an empty list, never an exception; a file that cannot be read gives
-// ReadStatus::Failed and its error. A symbol that was read but does not verify (read as it
-// stands, without correction) is listed with integrity.intact false.
+// ReadStatus::Failed and its error. The full profile corrects by default and lists only the
+// symbols that verify, intact or corrected; a symbol damaged beyond correction is
+// ReadStatus::Damaged, its text as sampled, where it decodes, kept apart in `unverified`. The
+// designed profile lists a symbol read as it stands that does not verify, integrity.intact
+// false.
 //
 // Every call reads on its own and may run on any thread. In a program without a Qt
 // application the library sets Qt up as velmira-decode does, the first thread that reads
@@ -51,10 +54,15 @@ enum class Profile : std::uint8_t { Full, Designed };
 // ASCII, else Shift-JIS. Kanji mode is always Shift-JIS.
 enum class ByteEncoding : std::uint8_t { Auto, ShiftJis, Utf8, Iso8859_1 };
 
+// Whether damaged codewords and format information are corrected through the symbol's
+// Reed-Solomon and BCH codes before decoding. Profile: as the profile has it (Full corrects,
+// Designed does not). On: corrected. Off: never corrected, every read still verified.
+enum class Correction : std::uint8_t { Profile, On, Off };
+
 struct ReadOptions {
     Profile profile = Profile::Full;
-    // Correct damaged codewords and format information through the symbol's Reed-Solomon and
-    // BCH codes before decoding; a read is still verified and its corrections counted.
+    // Correction on whatever `correction` says, as before that field; a read is still
+    // verified and its corrections counted.
     bool correct = false;
     // None: the profile's own (Auto for Full, ShiftJis for Designed).
     std::optional<ByteEncoding> byteEncoding;
@@ -65,6 +73,7 @@ struct ReadOptions {
     std::uint64_t memoryLimit = 0;
     // The most seconds one file may take; 0 (or more than a year): no limit.
     double timeoutSeconds = 60;
+    Correction correction = Correction::Profile;
 };
 
 struct Point {
@@ -104,6 +113,11 @@ struct StructuredAppend {
     int parity = 0;  // the XOR of every data byte of the whole message, 0 to 255
 };
 
+// What verifying the read found: every codeword and the format information as stored, mended
+// by correction (integrity.corrected codewords), or damaged beyond correction (with correction
+// off: damaged at all), the text then not the symbol's own for certain.
+enum class Verification : std::uint8_t { Intact, Corrected, Damaged };
+
 struct Symbol {
     std::string text;   // UTF-8
     std::string bytes;  // every segment's bytes, joined
@@ -124,6 +138,7 @@ struct Symbol {
     Integrity integrity;
     // None for a symbol that is a message of its own.
     std::optional<StructuredAppend> structuredAppend;
+    Verification verification = Verification::Intact;
 };
 
 enum class ReadStatus : std::uint8_t {
@@ -137,6 +152,9 @@ struct ReadResult {
     std::vector<Symbol> symbols;  // in reading order: by page, top to bottom, left to right
     ReadStatus status = ReadStatus::NothingFound;
     std::string error;  // why nothing was read, in English
+    // Status Damaged in the full profile: the symbol damaged beyond correction whose codewords
+    // as sampled decode, verification Damaged. Its text is unverified: never take it for a read.
+    std::optional<Symbol> unverified;
 };
 
 // Reads the symbols of the pixels in `image`.

@@ -52,10 +52,22 @@ typedef enum velmira_status {
     VELMIRA_FAILED = 3         /* the file or pixels could not be read; see velmira_result_error */
 } velmira_status;
 
+/* velmira_options.correct as the profile has it: what velmira_options_init sets. */
+#define VELMIRA_CORRECT_PROFILE (-1)
+
+/* What verifying a read found. */
+typedef enum velmira_verification {
+    VELMIRA_INTACT = 0,    /* every codeword and the format information as stored */
+    VELMIRA_CORRECTED = 1, /* mended by correction */
+    VELMIRA_UNVERIFIED = 2 /* damaged beyond correction (correction off: damaged at all) */
+} velmira_verification;
+
 /* How a read reads; fill it with velmira_options_init, then change what differs. */
 typedef struct velmira_options {
-    int profile;       /* a velmira_profile */
-    int correct;       /* nonzero: correct damaged codewords and format information */
+    int profile; /* a velmira_profile */
+    int correct; /* VELMIRA_CORRECT_PROFILE: as the profile has it (the full profile corrects);
+                  * 0: never correct, each read still verified; any other: correct damaged
+                  * codewords and format information */
     int byte_encoding; /* a velmira_byte_encoding */
     const int* pages;  /* of a document, the pages to read, from 1; NULL: every page */
     size_t page_count;
@@ -65,7 +77,8 @@ typedef struct velmira_options {
 
 typedef struct velmira_result velmira_result;
 
-/* The options of ReadOptions' defaults: the full profile, no correction, a minute a file. */
+/* The options of ReadOptions' defaults: the full profile, correction as the profile has it
+ * (on), a minute a file. */
 VELMIRA_EXPORT void velmira_options_init(velmira_options* options);
 
 /* Reads a picture file (PNG, JPEG, GIF, BMP, WebP, TIFF) or a PDF or SVG document. `options`
@@ -105,6 +118,15 @@ VELMIRA_EXPORT int velmira_result_intact(const velmira_result* result, size_t in
  * of them may be NULL. Returns 0 for a symbol without the header or an index out of range. */
 VELMIRA_EXPORT int velmira_result_structured_append(const velmira_result* result, size_t index,
                                                     int* position, int* count, int* parity);
+/* The symbol's velmira_verification: VELMIRA_INTACT or VELMIRA_CORRECTED for a symbol listed
+ * by the full profile; VELMIRA_UNVERIFIED for an index out of range. */
+VELMIRA_EXPORT int velmira_result_verification(const velmira_result* result, size_t index);
+/* Codewords the symbol's error correction changed. */
+VELMIRA_EXPORT int velmira_result_corrected(const velmira_result* result, size_t index);
+/* A result of status VELMIRA_DAMAGED in the full profile: the text of the symbol damaged beyond
+ * correction, decoded from its codewords as sampled and not verified; NULL when there is none.
+ * Never take it for a read. */
+VELMIRA_EXPORT const char* velmira_result_unverified_text(const velmira_result* result);
 
 VELMIRA_EXPORT void velmira_result_free(velmira_result* result);
 

@@ -80,6 +80,7 @@ FULL_READING = """[reading]
 whole-picture=true
 correct=false
 character-set=auto
+correct-whole-picture=true
 """
 
 
@@ -917,19 +918,43 @@ def paste_and_read(session, path, texts):
 
 
 def check_damaged_symbol(session, args):
-    """A symbol whose codewords disagree with its error correction: its text stays, and a
-    warning box says it may be wrong, with the hint that correction would help."""
+    """A symbol within correction reads corrected, as a new user starts, and no box comes; with
+    誤り訂正を行う off, or beyond correction, its text shows only under the warning that it may be
+    wrong, the hint that correction would help only where it would."""
     s = session
-    s.start_velmira(reading=None)
-    s.expected_captions.add(IMAGE_CAPTION)
-    path, _ = test_picture(s, args, "damaged", "damaged.png")
-    s.put_on_clipboard(path, "image/png")
-    texts = expect_box(s, lambda: s.press("ctrl+v"), DAMAGED_TITLE, DAMAGED_TEXT)
-    if not any(CORRECTION_HINT in t for t in texts):
-        raise Failure(f"the warning {texts} does not suggest {CORRECTION_HINT!r}")
-    if not s.text():
-        raise Failure("the text of the damaged symbol was not kept in the text box")
-    print(f"a damaged symbol: {DAMAGED_TITLE} says {texts}; the text box keeps {s.text()!r}")
+    path, (text,) = test_picture(s, args, "damaged", "damaged.png")
+    beyond, _ = test_picture(s, args, "beyond-correction", "beyond.png")
+    uncorrected = FULL_READING + "correct-whole-picture=false\n"
+    for reading in (None, uncorrected):
+        s.start_velmira(reading=reading)
+        s.expected_captions.add(IMAGE_CAPTION)
+        s.put_on_clipboard(path, "image/png")
+        if reading is None:
+            s.press("ctrl+v")
+            s.wait_for_text(text, f"the damaged symbol corrected to {text!r}")
+            time.sleep(1)
+            if s.window_named(f"^{re.escape(DAMAGED_TITLE)}$"):
+                raise Failure(f"a corrected read brought up {DAMAGED_TITLE!r}")
+            print(f"a damaged symbol within correction reads corrected: {s.text()!r}")
+        else:
+            texts = expect_box(s, lambda: s.press("ctrl+v"), DAMAGED_TITLE, DAMAGED_TEXT)
+            if not any(CORRECTION_HINT in t for t in texts):
+                raise Failure(f"the warning {texts} does not suggest {CORRECTION_HINT!r}")
+            if not s.text():
+                raise Failure("the unverified text was not shown under the warning")
+            print(f"with correction off: {DAMAGED_TITLE} says {texts}; the text box shows "
+                  f"{s.text()!r}")
+        s.put_on_clipboard(beyond, "image/png")
+        texts = expect_box(s, lambda: s.press("ctrl+v"), DAMAGED_TITLE, DAMAGED_TEXT)
+        if any(CORRECTION_HINT in t for t in texts):
+            raise Failure(f"beyond correction, the warning {texts} still suggests correction")
+        if not s.text():
+            raise Failure("the text of the symbol beyond correction was not shown under the "
+                          "warning")
+        print(f"beyond correction: {DAMAGED_TITLE} says {texts}; the text box shows {s.text()!r}")
+        s.press("ctrl+q")
+        s.program.wait(timeout=PATIENCE)
+        s.allowed_windows = None
 
 
 def check_several_symbols(session, args):

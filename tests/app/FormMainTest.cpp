@@ -492,18 +492,21 @@ TEST_F(FormMainTest, SizeRejectionShowsOnlyTheDecodersOwnWarning) {
     EXPECT_EQ(platform.Messages, std::vector<Message>{rejection});
 }
 
-// Pictures that hold no symbol the reader verifies: with the whole picture searched the box
-// of every dark pixel is no symbol to warn of, and the one box is that of a picture without
-// a symbol, as for a picture without a dark pixel; read as designed, the designed warning.
+// Pictures that hold no symbol the reader verifies as designed: with the whole picture
+// searched the box of every dark pixel is no symbol to warn of, and the one box is that of a
+// picture without a symbol, as for a picture without a dark pixel (a turned symbol reads
+// there); read as designed, the designed warning.
 TEST_F(FormMainTest, PictureWithoutASymbolWarnsOfItsShapeOnlyWhenReadAsDesigned) {
-    const testing::Symbol s = testing::Encode("https://example.org/velmira/unread", 3, 'M');
+    const std::string text = "https://example.org/velmira/unread";
+    const testing::Symbol s = testing::Encode(text, 3, 'M');
     struct Case {
         const char* Name;
         std::vector<std::uint8_t> Bmp;
+        bool ReadsWhole = false;  // the photo locator reads it
     };
     const Case cases[] = {
         {"text only", TextOnlyPicture()},
-        {"turned by 7 degrees", TurnedSymbolPicture(s, 7, 4)},
+        {"turned by 7 degrees", TurnedSymbolPicture(s, 7, 4), true},
         {"blurred", BlurredSymbolPicture(s, 4, 2)},
     };
     const Message noSymbol{QStringLiteral("QRコードを解析できませんでした"),
@@ -516,9 +519,14 @@ TEST_F(FormMainTest, PictureWithoutASymbolWarnsOfItsShapeOnlyWhenReadAsDesigned)
         form.MnWholePicture(true);
         DecodeOneSymbol();
         Import(picture);
-        EXPECT_EQ(platform.TextOrgString, QString());
-        EXPECT_FALSE(platform.Of(WindowId::FormQRImage).Visible);
-        EXPECT_EQ(platform.Messages, std::vector<Message>{noSymbol});
+        if (c.ReadsWhole) {
+            EXPECT_EQ(platform.TextOrgString.toStdString(), text);
+            EXPECT_TRUE(platform.Messages.empty());
+        } else {
+            EXPECT_EQ(platform.TextOrgString, QString());
+            EXPECT_FALSE(platform.Of(WindowId::FormQRImage).Visible);
+            EXPECT_EQ(platform.Messages, std::vector<Message>{noSymbol});
+        }
 
         ReadAsDesigned();
         DecodeOneSymbol();
@@ -759,6 +767,15 @@ TEST(ReadingSettingsTest, MenuStateIsKeptBetweenRuns) {
     EXPECT_EQ(run([](FormMain& form) { form.MnCharacterSet(CharacterSet::ShiftJis); }),
               (ReadingSettings{false, true, CharacterSet::Utf8}));
     EXPECT_EQ(run([](FormMain&) {}), (ReadingSettings{false, true, CharacterSet::ShiftJis}));
+    // Each way of reading keeps its own correction: on by default where the whole picture is
+    // searched, and turned off there it leaves the designed reading's as it was.
+    EXPECT_EQ(run([](FormMain& form) {
+                  form.MnWholePicture(true);
+                  EXPECT_TRUE(CorrectionOn(form.Reading()));
+                  form.MnCorrect(false);
+              }),
+              (ReadingSettings{false, true, CharacterSet::ShiftJis, true}));
+    EXPECT_EQ(run([](FormMain&) {}), (ReadingSettings{true, true, CharacterSet::ShiftJis, false}));
 
     {
         QSettings settings(file, QSettings::IniFormat);
@@ -777,15 +794,23 @@ TEST(ReadingSettingsTest, MapToTheDecodersReadOptions) {
         ByteEncoding Bytes;
         bool FollowEci;
     };
+    // The whole picture searched corrects unless its own setting is off; the designed
+    // reading, only when its own is on.
     const Case cases[] = {
-        {{true, false, CharacterSet::Auto}, Locate::Auto, false, ByteEncoding::Auto, true},
+        {{true, false, CharacterSet::Auto}, Locate::Auto, true, ByteEncoding::Auto, true},
+        {{true, true, CharacterSet::Auto, false}, Locate::Auto, false, ByteEncoding::Auto, true},
+        {{false, false, CharacterSet::Auto, true}, Locate::Exact, false, ByteEncoding::Auto, false},
         {{false, false, CharacterSet::ShiftJis},
          Locate::Exact,
          false,
          ByteEncoding::ShiftJis,
          false},
         {{false, true, CharacterSet::Utf8}, Locate::Exact, true, ByteEncoding::Utf8, false},
-        {{true, true, CharacterSet::ShiftJis}, Locate::Auto, true, ByteEncoding::ShiftJis, true},
+        {{true, true, CharacterSet::ShiftJis, true},
+         Locate::Auto,
+         true,
+         ByteEncoding::ShiftJis,
+         true},
     };
     for (const Case& c : cases) {
         const decoder::ReadOptions options = ReadOptionsFor(c.Reading);

@@ -152,15 +152,25 @@ TEST_F(QtProgramTest, ReadingMenuShowsAndChangesTheFormsSettings) {
     EXPECT_TRUE(items.at(3)->isSeparator());
     for (const QAction* item : {whole, correct, sets[0], sets[1], sets[2]})
         EXPECT_TRUE(item->isCheckable()) << item->text().toStdString();
-    // The defaults.
+    // The defaults: the whole picture searched, with correction.
     EXPECT_TRUE(whole->isChecked());
-    EXPECT_FALSE(correct->isChecked());
+    EXPECT_TRUE(correct->isChecked());
     EXPECT_TRUE(sets[0]->isChecked());
 
+    // Read as designed, the item shows the designed reading's own correction, off until asked.
     whole->trigger();
+    EXPECT_FALSE(correct->isChecked());
     correct->trigger();
     sets[2]->trigger();
     EXPECT_EQ(form.Reading(), (ReadingSettings{false, true, CharacterSet::Utf8}));
+    EXPECT_TRUE(correct->isChecked());
+    // Back to the whole picture: its correction, which the designed one's left alone.
+    whole->trigger();
+    EXPECT_TRUE(correct->isChecked());
+    correct->trigger();
+    EXPECT_EQ(form.Reading(), (ReadingSettings{true, true, CharacterSet::Utf8, false}));
+    whole->trigger();
+    EXPECT_TRUE(correct->isChecked());
     EXPECT_FALSE(sets[0]->isChecked());
     EXPECT_TRUE(sets[2]->isChecked());
     sets[1]->trigger();

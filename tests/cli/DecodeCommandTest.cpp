@@ -207,6 +207,11 @@ void ExpectReport(const std::string& line, const CorpusFile& file) {
         EXPECT_EQ(actual["symbols"][0]["text"], actual["text"]);
         EXPECT_EQ(actual["symbols"][0]["locator"], "exact");
     }
+    // A clean symbol verifies as it stands; nothing else has a text, verified or not.
+    EXPECT_EQ(actual["verification"], read ? json("intact") : json(nullptr));
+    EXPECT_TRUE(actual["unverifiedText"].is_null());
+    actual.erase("verification");
+    actual.erase("unverifiedText");
     actual.erase("symbolCount");
     actual.erase("symbols");
     actual.erase("integrity");

@@ -45,16 +45,6 @@ std::vector<std::vector<Position>> CodewordModules(const Symbol& s) {
     return codewords;
 }
 
-// Inverts every module of the codewords at these placement indexes: each becomes another.
-Symbol Damaged(Symbol s, const std::vector<int>& placementIndexes) {
-    const auto modules = CodewordModules(s);
-    for (const int k : placementIndexes) {
-        for (const Position p : modules[static_cast<std::size_t>(k)])
-            s.Dark[static_cast<std::size_t>(p.Y * s.Width + p.X)] ^= 1;
-    }
-    return s;
-}
-
 Symbol Flipped(Symbol s, const std::vector<Position>& modules) {
     for (const Position p : modules)
         s.Dark[static_cast<std::size_t>(p.Y * s.Width + p.X)] ^= 1;
@@ -113,7 +103,7 @@ int EcIndex(int b, int j, int blocks, int dataTotal) {
 json Read(const ScratchDir& dir, const Symbol& s, const std::string& name, bool correct) {
     const std::string path = dir.Write(name, testing::DrawSymbol(s, testing::Framed(3, 2)));
     std::vector<std::string> args{"--json"};
-    if (correct) args.push_back("--correct");
+    args.push_back(correct ? "--correct" : "--no-correct");
     args.push_back(path);
     return json::parse(RunDecode(args).Out);
 }
@@ -145,8 +135,8 @@ TEST(IntegrityCommandTest, DamageAtKnownCodewords) {
         bool Intact;
         json DamagedCodewords;
         bool Correctable;
-        bool PlainReadsText;    // the read without --correct gives the text itself
-        json Format = nullptr;  // the whole format object, where the row pins it
+        bool AsSampledReadsText;  // the codewords as sampled decode to the text itself
+        json Format = nullptr;    // the whole format object, where the row pins it
     };
     const std::string firstBits = FormatBits(clean, FirstFormatCopy());
     const std::string secondBits = FormatBits(clean, SecondFormatCopy(n));
@@ -165,12 +155,15 @@ TEST(IntegrityCommandTest, DamageAtKnownCodewords) {
                                  {"agree", false}};
     const Row rows[] = {
         {"none", clean, text, true, 0, true, true, intactFormat},
-        {"one data codeword", Damaged(clean, {DataIndex(1, 4, kBlocks)}), text, false, 1, true,
-         false},
-        {"one error correction codeword", Damaged(clean, {EcIndex(3, 7, kBlocks, kData)}), text,
-         false, 1, true, true},
-        {"12 codewords in one block", Damaged(clean, twelve), text, false, 12, true, true},
-        {"13 codewords in one block", Damaged(clean, thirteen), text, false, nullptr, false, false},
+        {"one data codeword", testing::WithCodewordsInverted(clean, {DataIndex(1, 4, kBlocks)}),
+         text, false, 1, true, false},
+        {"one error correction codeword",
+         testing::WithCodewordsInverted(clean, {EcIndex(3, 7, kBlocks, kData)}), text, false, 1,
+         true, true},
+        {"12 codewords in one block", testing::WithCodewordsInverted(clean, twelve), text, false,
+         12, true, true},
+        {"13 codewords in one block", testing::WithCodewordsInverted(clean, thirteen), text, false,
+         nullptr, false, false},
         {"one check bit of the first format copy", Flipped(clean, {{8, 0}}), text, false, 0, true,
          true, checkBitFormat},
         // Three modules of the copy beside the top-right and bottom-left finders.
@@ -189,7 +182,19 @@ TEST(IntegrityCommandTest, DamageAtKnownCodewords) {
         EXPECT_EQ(integrity["intact"], row.Intact);
         EXPECT_EQ(integrity["damagedCodewords"], row.DamagedCodewords);
         EXPECT_EQ(integrity["correctable"], row.Correctable);
-        EXPECT_EQ(plain["text"] == json(row.Text), row.PlainReadsText) << plain["text"];
+        // With --no-correct a read is verified all the same: only an intact one has a text;
+        // the others keep the codewords' text as sampled apart.
+        if (row.Intact) {
+            EXPECT_EQ(plain["text"], row.Text);
+            EXPECT_EQ(plain["verification"], "intact");
+            EXPECT_EQ(plain["unverifiedText"], nullptr);
+        } else {
+            EXPECT_EQ(plain["text"], nullptr);
+            EXPECT_EQ(plain["status"], "error");
+            EXPECT_EQ(plain["verification"], "damaged") << plain;
+            EXPECT_EQ(plain["unverifiedText"] == json(row.Text), row.AsSampledReadsText)
+                << plain["unverifiedText"];
+        }
         if (!row.Format.is_null()) {
             EXPECT_EQ(integrity["format"], row.Format);
         }
@@ -199,6 +204,8 @@ TEST(IntegrityCommandTest, DamageAtKnownCodewords) {
             EXPECT_EQ(corrected["status"], "decoded") << corrected;
             EXPECT_EQ(corrected["text"], row.Text);
             EXPECT_EQ(corrected["integrity"]["corrected"], row.DamagedCodewords);
+            EXPECT_EQ(corrected["verification"], row.Intact ? "intact" : "corrected");
+            EXPECT_EQ(corrected["unverifiedText"], nullptr);
         } else {
             EXPECT_EQ(corrected["status"], "error");
             EXPECT_EQ(corrected["error"]["kind"], "damaged");
@@ -248,7 +255,9 @@ TEST(IntegrityCommandTest, CorrectTakesTheNearerFormatCopy) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Name);
         const json plain = Read(dir, row.Picture, "plain.bmp", false);
-        EXPECT_EQ(plain["text"] == json(text), row.PlainReadsText) << plain["text"];
+        EXPECT_EQ(plain["text"], nullptr);
+        EXPECT_EQ(plain["unverifiedText"] == json(text), row.PlainReadsText)
+            << plain["unverifiedText"];
         ASSERT_TRUE(plain["integrity"].is_object()) << plain;
         EXPECT_EQ(plain["integrity"]["intact"], false);
         EXPECT_EQ(plain["integrity"]["format"]["firstValid"], false);
@@ -280,7 +289,7 @@ TEST(IntegrityCommandTest, AMisreadFirstFormatCopyIsReportedAsReadableWithCorrec
         {"format information only", misread,
          "the format information is damaged; the text may be wrong; --correct reads it",
          "the format information is damaged and corrected", 0},
-        {"and one data codeword", Damaged(misread, {3}),
+        {"and one data codeword", testing::WithCodewordsInverted(misread, {3}),
          "the format information and 1 of 26 codewords damaged (correctable); the text may be "
          "wrong; --correct reads it corrected",
          "the format information and 1 of 26 codewords damaged and corrected", 1},
@@ -290,15 +299,30 @@ TEST(IntegrityCommandTest, AMisreadFirstFormatCopyIsReportedAsReadableWithCorrec
         SCOPED_TRACE(row.Name);
         const std::string path =
             dir.Write("misread.bmp", testing::DrawSymbol(row.Picture, testing::Framed(3, 2)));
-        const auto plain = RunDecode({path});
+        // As designed, the read is the first copy's, printed with its warning.
+        const auto plain = RunDecode({"--classic", path});
         EXPECT_NE(plain.Err.find("velmira-decode: " + path + ": warning: " + row.Warning + "\n"),
                   std::string::npos)
             << plain.Err;
         EXPECT_EQ(plain.Exit, 1) << "a read that is not intact is no success";
         EXPECT_EQ(plain.Err.find("beyond correction"), std::string::npos) << plain.Err;
         EXPECT_NE(plain.Out, text + "\n") << "the read itself is the first copy's";
+        // The full profile without correction verifies it, and prints nothing of it.
+        // The full profile without correction reads the codewords under the first copy's
+        // level and mask, where they do not decode: an error, with no text of either kind.
+        const json uncorrectedLine = json::parse(RunDecode({"--json", "--no-correct", path}).Out);
+        EXPECT_EQ(uncorrectedLine["status"], "error") << uncorrectedLine;
+        EXPECT_EQ(uncorrectedLine["text"], nullptr);
+        EXPECT_EQ(uncorrectedLine["unverifiedText"], nullptr);
+        const auto uncorrected = RunDecode({"--no-correct", path});
+        EXPECT_EQ(uncorrected.Exit, 1);
+        EXPECT_EQ(uncorrected.Out, "");
+        EXPECT_TRUE(uncorrected.Err.ends_with(
+            "velmira-decode: " + path +
+            ": a QR Code symbol was found but it is damaged; --correct may read it\n"))
+            << uncorrected.Err;
 
-        const auto explained = RunDecode({"--explain", path});
+        const auto explained = RunDecode({"--classic", "--explain", path});
         EXPECT_EQ(explained.Out.find("beyond correction"), std::string::npos) << explained.Out;
         EXPECT_NE(explained.Out.find("--correct reads it as level L, mask 7"), std::string::npos)
             << explained.Out;
@@ -312,11 +336,14 @@ TEST(IntegrityCommandTest, AMisreadFirstFormatCopyIsReportedAsReadableWithCorrec
 
         // Corrected, the read is right, and the symbol as sampled still not intact: the
         // warning says so, and the text printed is the symbol's own.
-        const auto corrected = RunDecode({"--correct", path});
-        EXPECT_EQ(corrected.Exit, 0);
-        EXPECT_EQ(corrected.Out, text + "\n");
-        EXPECT_EQ(corrected.Err,
-                  "velmira-decode: " + path + ": warning: " + row.CorrectedWarning + "\n");
+        for (const auto& args :
+             {std::vector<std::string>{"--correct", path}, std::vector<std::string>{path}}) {
+            const auto corrected = RunDecode(args);
+            EXPECT_EQ(corrected.Exit, 0);
+            EXPECT_EQ(corrected.Out, text + "\n");
+            EXPECT_EQ(corrected.Err,
+                      "velmira-decode: " + path + ": warning: " + row.CorrectedWarning + "\n");
+        }
         const auto correctedExplained = RunDecode({"--correct", "--explain", path});
         EXPECT_NE(correctedExplained.Out.find("  version 1, level L, mask 7\n"), std::string::npos)
             << correctedExplained.Out;
@@ -326,10 +353,12 @@ TEST(IntegrityCommandTest, AMisreadFirstFormatCopyIsReportedAsReadableWithCorrec
     // Four data codewords more than 1-L corrects (ISO/IEC 18004 Table 9: 2 with p = 3): beyond
     // correction under the format --correct reads as well.
     const std::string beyond = dir.Write(
-        "beyond.bmp", testing::DrawSymbol(Damaged(misread, {0, 1, 2, 3}), testing::Framed(3, 2)));
-    EXPECT_NE(RunDecode({beyond}).Err.find("velmira-decode: " + beyond +
-                                           ": warning: the format information is damaged, and the "
-                                           "symbol is damaged beyond correction\n"),
+        "beyond.bmp", testing::DrawSymbol(testing::WithCodewordsInverted(misread, {0, 1, 2, 3}),
+                                          testing::Framed(3, 2)));
+    EXPECT_NE(RunDecode({"--classic", beyond})
+                  .Err.find("velmira-decode: " + beyond +
+                            ": warning: the format information is damaged, and the "
+                            "symbol is damaged beyond correction\n"),
               std::string::npos);
     const json corrected = json::parse(RunDecode({"--json", "--correct", beyond}).Out);
     EXPECT_EQ(corrected["error"]["kind"], "damaged") << corrected;
@@ -350,8 +379,11 @@ TEST(IntegrityCommandTest, FormatInformationBeyondCorrectionIsADamagedSymbolInTh
     const std::string path =
         dir.Write("format.bmp", testing::DrawSymbol(damaged, testing::Framed(3, 4)));
     const std::string found = "a QR Code symbol was found but it is damaged beyond correction";
-    const std::vector<std::vector<std::string>> fullReads = {
-        {}, {"--locate", "exact"}, {"--locate", "exact", "--scaled"}, {"--correct"}};
+    const std::vector<std::vector<std::string>> fullReads = {{},
+                                                             {"--locate", "exact"},
+                                                             {"--locate", "exact", "--scaled"},
+                                                             {"--correct"},
+                                                             {"--no-correct"}};
     for (const std::vector<std::string>& chosen : fullReads) {
         SCOPED_TRACE(::testing::PrintToString(chosen));
         const auto with = [&](std::vector<std::string> args) {
@@ -382,6 +414,44 @@ TEST(IntegrityCommandTest, FormatInformationBeyondCorrectionIsADamagedSymbolInTh
     EXPECT_EQ(line["integrity"]["format"]["secondValid"], false);
 }
 
+// A level H symbol with a logo over its centre reads by default, corrected, and says so with
+// the codewords the logo covers; without correction it is damaged and prints nothing.
+TEST(IntegrityCommandTest, ALogoOverALevelHSymbolReadsCorrectedByDefault) {
+    const std::string text = "https://example.org/velmira/logo";
+    const Symbol clean = testing::EncodeString(text, 5, 'H').value();
+    const Symbol logo = testing::WithLogo(clean, 9);
+    const int covered = testing::CodewordsChanged(clean, logo);
+    ASSERT_GT(covered, 4);
+    const ScratchDir dir;
+    const std::string path =
+        dir.Write("logo.bmp", testing::DrawSymbol(logo, testing::Framed(3, 2)));
+
+    const json line = json::parse(RunDecode({"--json", path}).Out);
+    EXPECT_EQ(line["status"], "decoded") << line;
+    EXPECT_EQ(line["text"], text);
+    EXPECT_EQ(line["verification"], "corrected");
+    EXPECT_EQ(line["unverifiedText"], nullptr);
+    EXPECT_EQ(line["integrity"]["corrected"], covered);
+    EXPECT_EQ(line["integrity"]["damagedCodewords"], covered);
+    ASSERT_EQ(line["symbols"].size(), 1u);
+    EXPECT_EQ(line["symbols"][0]["verification"], "corrected");
+
+    // Version 5-H: 134 codewords (ISO/IEC 18004 Table 9).
+    const auto plain = RunDecode({path});
+    EXPECT_EQ(plain.Exit, 0);
+    EXPECT_EQ(plain.Out, text + "\n");
+    EXPECT_EQ(plain.Err, "velmira-decode: " + path + ": warning: " + std::to_string(covered) +
+                             " of 134 codewords damaged and corrected\n");
+
+    const auto uncorrected = RunDecode({"--no-correct", path});
+    EXPECT_EQ(uncorrected.Exit, 1);
+    EXPECT_EQ(uncorrected.Out, "");
+    const json unverified = json::parse(RunDecode({"--json", "--no-correct", path}).Out);
+    EXPECT_EQ(unverified["text"], nullptr);
+    EXPECT_EQ(unverified["error"]["kind"], "damaged") << unverified;
+    EXPECT_EQ(unverified["integrity"]["damagedCodewords"], covered);
+}
+
 TEST(IntegrityCommandTest, PlainWarningsStrictExitAndAnnotatedPictures) {
     const std::string text = "annotated, version 2";
     const Symbol clean = testing::EncodeString(text, 2, 'M').value();
@@ -389,20 +459,49 @@ TEST(IntegrityCommandTest, PlainWarningsStrictExitAndAnnotatedPictures) {
     const std::string cleanPath =
         dir.Write("clean.bmp", testing::DrawSymbol(clean, testing::Framed(3, 2)));
     // One data codeword of the single block changed.
-    const std::string damagedPath =
-        dir.Write("damaged.bmp", testing::DrawSymbol(Damaged(clean, {3}), testing::Framed(3, 2)));
+    const std::string damagedPath = dir.Write(
+        "damaged.bmp",
+        testing::DrawSymbol(testing::WithCodewordsInverted(clean, {3}), testing::Framed(3, 2)));
 
-    const auto run = RunDecode({cleanPath, damagedPath});
+    // As designed, the damaged symbol's text is printed with a warning, and the status tells
+    // of it.
+    const auto run = RunDecode({"--classic", cleanPath, damagedPath});
     EXPECT_EQ(run.Exit, 1);
     EXPECT_EQ(run.Err, "velmira-decode: " + damagedPath +
                            ": warning: 1 of 44 codewords damaged (correctable); the "
                            "text may be wrong; --correct reads it corrected\n");
+    EXPECT_EQ(Lines(run.Out).size(), 2u);
     EXPECT_EQ(RunDecode({cleanPath}).Exit, 0);
     EXPECT_EQ(RunDecode({"--strict", cleanPath}).Exit, 0);
-    EXPECT_EQ(RunDecode({"--strict", cleanPath, damagedPath}).Exit, 1);
+    EXPECT_EQ(RunDecode({"--strict", "--classic", cleanPath, damagedPath}).Exit, 1);
+    // Without correction the full profile prints only the verified text.
+    const auto unverified = RunDecode({"--no-correct", cleanPath, damagedPath});
+    EXPECT_EQ(unverified.Exit, 1);
+    EXPECT_EQ(unverified.Out, text + "\n");
+    EXPECT_EQ(unverified.Err,
+              "velmira-decode: " + damagedPath +
+                  ": a QR Code symbol was found but it is damaged; --correct may read it\n");
+    // Its text as sampled is in the JSON under its own key alone; the raw and explained
+    // reports print none of it either.
+    const json kept = json::parse(RunDecode({"--json", "--no-correct", damagedPath}).Out);
+    EXPECT_EQ(kept["text"], nullptr);
+    EXPECT_EQ(kept["verification"], "damaged");
+    EXPECT_EQ(kept["segments"], json::array());
+    ASSERT_TRUE(kept["unverifiedText"].is_string()) << kept;
+    const std::string asSampled = kept["unverifiedText"].get<std::string>();
+    EXPECT_NE(asSampled, text);
+    EXPECT_FALSE(asSampled.empty());
+    const auto raw = RunDecode({"--raw", "--no-correct", damagedPath});
+    EXPECT_EQ(raw.Exit, 1);
+    EXPECT_EQ(raw.Out, "");
+    const auto explained = RunDecode({"--explain", "--no-correct", damagedPath});
+    EXPECT_EQ(explained.Exit, 1);
+    EXPECT_EQ(explained.Out.find(asSampled), std::string::npos) << explained.Out;
     // Mended by --correct, the text printed is the symbol's: a success, warned of all the same.
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--correct", cleanPath, damagedPath},
+          std::vector<std::string>{cleanPath, damagedPath},
+          std::vector<std::string>{"--no-correct", "--correct", damagedPath},
           std::vector<std::string>{"--correct", "--strict", damagedPath},
           std::vector<std::string>{"--correct", "--classic", damagedPath}}) {
         SCOPED_TRACE(::testing::PrintToString(args));
@@ -416,12 +515,13 @@ TEST(IntegrityCommandTest, PlainWarningsStrictExitAndAnnotatedPictures) {
     // Beyond correction, --correct prints nothing of the symbol and the status tells of it.
     const std::string beyondPath = dir.Write(
         "beyond.bmp",
-        testing::DrawSymbol(Damaged(clean, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}), testing::Framed(3, 2)));
+        testing::DrawSymbol(testing::WithCodewordsInverted(clean, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}),
+                            testing::Framed(3, 2)));
     const auto beyond = RunDecode({"--correct", cleanPath, beyondPath});
     EXPECT_EQ(beyond.Exit, 1);
     EXPECT_EQ(beyond.Out, text + "\n");
     // -q keeps the warning off standard error, and the status still tells of it.
-    const auto quiet = RunDecode({"-q", cleanPath, damagedPath});
+    const auto quiet = RunDecode({"-q", "--classic", cleanPath, damagedPath});
     EXPECT_EQ(quiet.Exit, 1);
     EXPECT_EQ(quiet.Err, "");
     EXPECT_EQ(quiet.Out, run.Out);
@@ -429,7 +529,7 @@ TEST(IntegrityCommandTest, PlainWarningsStrictExitAndAnnotatedPictures) {
     // The annotated picture of a clean symbol is a clean symbol at 8 pixels a module. An
     // absolute path outside the current directory is mirrored without its leading '/'.
     const std::string out = dir.Path() + "/annotated/nested";
-    ASSERT_EQ(RunDecode({"--annotate", out, cleanPath, damagedPath}).Exit, 1);
+    ASSERT_EQ(RunDecode({"--annotate", out, cleanPath, damagedPath}).Exit, 0);
     const auto back = RunDecode({"--json", out + cleanPath + ".annotated.png"});
     EXPECT_EQ(back.Exit, 0);
     EXPECT_EQ(json::parse(back.Out)["text"], text);

@@ -154,8 +154,6 @@ TEST(MultiSymbolCommandTest, JsonDescribesEverySymbolOfThePage) {
             {"result", 1},
             {"text", d.Text},
             {"version", d.Encoded.Version},
-            {"symbolType", "QR"},
-            {"versionName", std::to_string(d.Encoded.Version)},
             {"ecLevel", std::string(1, d.Encoded.FormatLevel)},
             {"maskPattern", d.Encoded.FormatMask},
             {"byteEncoding", byteEncodings[k]},
@@ -165,7 +163,12 @@ TEST(MultiSymbolCommandTest, JsonDescribesEverySymbolOfThePage) {
             {"orientation", 0},
             {"reflectance", "normal"},
             {"mirrored", false},
+            {"cutByEdge", false},
             {"locator", "anywhere"},
+            {"verification", "intact"},
+            {"unverifiedText", nullptr},
+            {"symbolType", "QR"},
+            {"versionName", std::to_string(d.Encoded.Version)},
         };
         for (const Key& key : keys)
             EXPECT_EQ(s[key.Name], key.Want) << key.Name;
@@ -185,9 +188,9 @@ TEST(MultiSymbolCommandTest, JsonDescribesEverySymbolOfThePage) {
         // A symbol has exactly these keys.
         EXPECT_EQ(s.size(), std::size(keys) + 4) << s;
     }
-    for (const char* key : {"status", "result", "text", "version", "symbolType", "versionName",
-                            "ecLevel", "maskPattern", "byteEncoding", "eci", "sampling",
-                            "modulePitch", "segments", "integrity"}) {
+    for (const char* key :
+         {"status", "result", "text", "version", "ecLevel", "maskPattern", "byteEncoding", "eci",
+          "sampling", "modulePitch", "segments", "integrity"}) {
         EXPECT_EQ(line[key], line["symbols"][0][key]) << key;
     }
     EXPECT_EQ(line["error"], nullptr);
@@ -424,7 +427,10 @@ TEST(MultiSymbolCommandTest, NothingReadIsSaidInAPersonsWords) {
     EXPECT_NE(autoExplained.Out.find("\n  tried: exact locator: version 2-H: both copies of the "
                                      "format information lie more than 3 bits from a codeword\n"
                                      "  tried: anywhere locator: 3 finder patterns, 1 candidate, "
-                                     "none read\n  dropped: candidate at (40.0, 40.0)"),
+                                     "none read\n  tried: exact locator: on the scaled grid: the "
+                                     "box of the dark pixels rejected: サイズ異常: モジュール数が"
+                                     "異常です\n  tried: photo locator: 3 finder patterns, "
+                                     "1 candidate, none read\n  dropped: candidate at (40.0, 40.0)"),
               std::string::npos)
         << autoExplained.Out;
     const json classicLine = JsonOf({"--json", "--classic", finders});
@@ -445,7 +451,6 @@ TEST(MultiSymbolCommandTest, APictureWithoutASymbolIsNoSymbolFoundInTheFullProfi
     };
     const Case cases[] = {
         {"text only", testing::TextOnlyPicture()},
-        {"turned by 7 degrees", testing::TurnedSymbolPicture(s, 7, 4)},
         {"blurred", testing::BlurredSymbolPicture(s, 4, 2)},
     };
     const ScratchDir dir;
@@ -489,6 +494,28 @@ TEST(MultiSymbolCommandTest, APictureWithoutASymbolIsNoSymbolFoundInTheFullProfi
     }
 }
 
+// A symbol turned by a few degrees reads in the full profile through the photo locator, with
+// its perspective sampling; --classic keeps the designed rejection of its box of dark pixels.
+TEST(MultiSymbolCommandTest, ATurnedSymbolReadsThroughThePhotoLocator) {
+    const std::string text = "https://example.org/velmira/unread";
+    const ScratchDir dir;
+    const std::string path =
+        dir.Write("turned by 7 degrees.bmp",
+                  testing::TurnedSymbolPicture(testing::Encode(text, 3, 'M'), 7, 4));
+    const RunResult plain = RunDecode({path});
+    EXPECT_EQ(plain.Exit, 0);
+    EXPECT_EQ(plain.Out, text + "\n");
+    const json line = JsonOf({"--json", path});
+    ASSERT_EQ(line["symbols"].size(), 1u) << line;
+    EXPECT_EQ(line["symbols"][0]["locator"], "photo");
+    EXPECT_EQ(line["symbols"][0]["sampling"], "perspective");
+    EXPECT_EQ(line["symbols"][0]["version"], 3);
+    const RunResult classic = RunDecode({"--classic", path});
+    EXPECT_EQ(classic.Exit, 3);
+    EXPECT_EQ(classic.Err,
+              "velmira-decode: " + path + ": abnormal shape: the width and the height differ\n");
+}
+
 // --explain lists each symbol where it lies, and a damaged one beside them as dropped with
 // the blocks that are not codewords.
 TEST(MultiSymbolCommandTest, ExplainListsEverySymbolAndTheDroppedCandidates) {
@@ -519,9 +546,15 @@ TEST(MultiSymbolCommandTest, ExplainListsEverySymbolAndTheDroppedCandidates) {
         << run.Out;
     EXPECT_NE(run.Out.find("  dropped: candidate at (250"), std::string::npos) << run.Out;
     EXPECT_NE(run.Out.find("version 2-L"), std::string::npos) << run.Out;
-    EXPECT_NE(run.Out.find("not codewords"), std::string::npos) << run.Out;
+    // Corrected by default, the damaged one is beyond correction; read as it stands, its
+    // blocks are no codewords. Its text shows neither way.
+    EXPECT_NE(run.Out.find("block 1 of 1 beyond correction"), std::string::npos) << run.Out;
     EXPECT_NE(run.Out.find("  result: decoded: " + good.Text + "\n"), std::string::npos) << run.Out;
     EXPECT_EQ(run.Out.find(damaged.Text), std::string::npos) << run.Out;
+    const RunResult asItStands = RunDecode({"--explain", "--no-correct", path});
+    EXPECT_EQ(asItStands.Exit, 0) << asItStands.Err;
+    EXPECT_NE(asItStands.Out.find("not codewords"), std::string::npos) << asItStands.Out;
+    EXPECT_EQ(asItStands.Out.find(damaged.Text), std::string::npos) << asItStands.Out;
 
     const ScratchDir pageDir;
     const std::string page = pageDir.Write("page.bmp", ThreeSymbolPage().Bmp);

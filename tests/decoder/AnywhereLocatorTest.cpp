@@ -329,6 +329,51 @@ TEST(AnywhereLocatorTest, TheTimingCountKeepsItsModulesThroughOneDamagedModule) 
     }
 }
 
+TEST(AnywhereLocatorTest, FindersOfLabelsAModuleApartAreNeverGroupedAcrossLabels) {
+    // Three version 2 labels, no quiet zone, one module apart: A, B to its right, C below it.
+    // With a finder of each smudged away (A's bottom-left, B's top-right, C's bottom-left) no
+    // label has three, but the top-left finders of A, B and C lie as the finders of a symbol
+    // of 25 + 1 + 7 = 33 modules, with A's top-right finder on its top side.
+    const Symbol& s = testing::Encode("LABEL 0001", 2, 'M');
+    const int n = s.Width;
+    constexpr int kPitch = 3;
+    constexpr int kGap = 1;
+    const int step = (n + kGap) * kPitch;
+    Page page(2 * step + 2 * kPitch, 2 * step + 2 * kPitch, kPaper);
+    const int origins[3][2] = {{kPitch, kPitch}, {kPitch + step, kPitch}, {kPitch, kPitch + step}};
+    for (const auto& o : origins) {
+        Placement p;
+        p.Pitch = kPitch;
+        p.Left = o[0];
+        p.Top = o[1];
+        page.Draw(s, p);
+    }
+    const int finder = 7 * kPitch;
+    const int far = (n - 7) * kPitch;
+    page.Fill(origins[0][0], origins[0][1] + far, origins[0][0] + finder,
+              origins[0][1] + far + finder, kPaper);
+    page.Fill(origins[1][0] + far, origins[1][1], origins[1][0] + far + finder,
+              origins[1][1] + finder, kPaper);
+    page.Fill(origins[2][0], origins[2][1] + far, origins[2][0] + finder,
+              origins[2][1] + far + finder, kPaper);
+    const Located located = Locate(page.Bmp());
+    ASSERT_EQ(located.Finders.size(), 6u) << Describe(located);
+    const auto labelOf = [&](int finderIndex) {
+        const FinderPattern& f = located.Finders[static_cast<std::size_t>(finderIndex)];
+        for (int k = 0; k < 3; ++k) {
+            if (f.X >= origins[k][0] && f.X < origins[k][0] + n * kPitch && f.Y >= origins[k][1] &&
+                f.Y < origins[k][1] + n * kPitch) {
+                return k;
+            }
+        }
+        return -1;
+    };
+    for (const SymbolCandidate& c : located.Candidates) {
+        EXPECT_EQ(labelOf(c.Finders[0]), labelOf(c.Finders[1])) << Describe(located);
+        EXPECT_EQ(labelOf(c.Finders[0]), labelOf(c.Finders[2])) << Describe(located);
+    }
+}
+
 TEST(AnywhereLocatorTest, ThreeLoneFinderSquaresGiveNoSymbol) {
     // Three finder patterns where a version 3 symbol's would be, with nothing between them:
     // whatever candidate they make shows no timing pattern, so the driver drops it.

@@ -58,6 +58,7 @@ struct PageRead {
     std::vector<LocatorTried> Tried;
     bool FinderFound = false;
     bool LuminanceRead = false;  // the anywhere locator ran
+    std::optional<SymbolRead> Unverified;
 };
 
 PageRead ReadPage(const std::vector<std::uint8_t>& bmp, const ReadOptions& options) {
@@ -81,32 +82,15 @@ PageRead ReadPage(const std::vector<std::uint8_t>& bmp, const ReadOptions& optio
     out.Tried = c.Tried;
     out.FinderFound = c.FinderFound;
     out.LuminanceRead = c.Luminance.Width() > 0;
+    out.Unverified = c.Unverified;
     return out;
 }
 
-ReadOptions FullCorrecting() {
+// The full profile with correction on (its default) or off.
+ReadOptions FullWith(bool correct) {
     ReadOptions options = ReadOptions::Full();
-    options.Correct = true;
+    options.Correct = correct;
     return options;
-}
-
-// The outcome a front end reports when nothing is verified and the designed reader neither
-// warns nor trusts a format copy beyond correction: the designed reader's, error and
-// unverified read alike.
-void ExpectSameOutcome(const PageRead& full, const PageRead& designed) {
-    EXPECT_EQ(full.Result, designed.Result);
-    EXPECT_EQ(full.Kind, designed.Kind);
-    EXPECT_EQ(full.Stage, designed.Stage);
-    EXPECT_EQ(full.Detail, designed.Detail);
-    EXPECT_EQ(full.Shown, designed.Shown);
-    EXPECT_EQ(full.Text, designed.Text);
-    EXPECT_EQ(full.Integrity.Intact, designed.Integrity.Intact);
-    EXPECT_EQ(full.Integrity.Checked, designed.Integrity.Checked);
-    EXPECT_EQ(full.Reads.size(), designed.Reads.size());
-    for (const SymbolRead& r : full.Reads) {
-        EXPECT_EQ(r.Locator, LocatorKind::Exact);
-        EXPECT_FALSE(r.Integrity.Intact);
-    }
 }
 
 struct Expected {
@@ -422,9 +406,10 @@ TEST(AnywhereReadTest, ASymbolTheExactLocatorReadsIsReadByItAsDesigned) {
             EXPECT_NEAR(r.Corners[0].Y, 12, 0.5);
             EXPECT_NEAR(r.Corners[2].X, 12 + 75, 0.5);
             EXPECT_NEAR(r.Corners[2].Y, 12 + 75, 0.5);
-            // The anywhere locator never ran: the exact read costs what it costs today.
-            EXPECT_EQ(c.Luminance.Width(), 0);
         }
+        // The anywhere locator never ran: the designed read costs what it costs today. (The
+        // full profile looks for Micro QR symbols over the grey levels whatever it read.)
+        EXPECT_EQ(designed.Reading().Luminance.Width(), 0);
         EXPECT_TRUE(messages.Shown.empty());
     }
 }
@@ -462,7 +447,7 @@ Symbol Damaged(const Symbol& s, int columns) {
 
 // What the full profile makes of a picture where nothing verifies.
 enum class FullOutcome {
-    AsDesigned,  // the designed reader's error or unverified read
+    Unverified,  // a Damaged error, the text as sampled (the designed reader's) kept apart
     NoSymbol,    // no symbol found: nothing there to warn of
     Damaged,     // a symbol found but damaged beyond correction
 };
@@ -489,7 +474,7 @@ TEST(AnywhereReadTest, WhatNothingVerifiesIsNoSymbolOrADamagedSymbolInTheFullPro
         {"three lone finders", LoneFinders(false), "", FullOutcome::Damaged, false},
         {"three lone finders under text", LoneFinders(true), "", FullOutcome::Damaged, true},
         {"damaged beyond correction, alone", FramedBmp(Damaged(v3, 11), 4, 4), "not codewords",
-         FullOutcome::AsDesigned, false},
+         FullOutcome::Unverified, false},
         {"damaged beyond correction, on a page", onPage(Damaged(v3, 11)), "not codewords",
          FullOutcome::Damaged, true},
         {"a blank page", Page(300, 200, kPaper).Bmp(), "", FullOutcome::NoSymbol, false},
@@ -502,15 +487,28 @@ TEST(AnywhereReadTest, WhatNothingVerifiesIsNoSymbolOrADamagedSymbolInTheFullPro
             ReadOptions designedOptions;
             designedOptions.Correct = correct;
             const PageRead designed = ReadPage(c.Bmp, designedOptions);
-            const PageRead full = ReadPage(c.Bmp, correct ? FullCorrecting() : ReadOptions::Full());
+            const PageRead full = ReadPage(c.Bmp, FullWith(correct));
             // The designed reader is as it was: its warning for the box it rejects.
             EXPECT_EQ(designed.Shown.size(), c.DesignedWarns ? 1u : 0u);
             EXPECT_EQ(designed.Result.has_value() && *designed.Result == kResultRejected,
                       c.DesignedWarns);
             switch (c.Full) {
-                case FullOutcome::AsDesigned:
-                    ExpectSameOutcome(full, designed);
+                case FullOutcome::Unverified: {
+                    // Never a read, whether correction ran or not: its text, as the designed
+                    // reader reads the symbol as it stands, only as the unverified read.
+                    const PageRead asItStands = ReadPage(c.Bmp, ReadOptions::Designed());
+                    ASSERT_EQ(asItStands.Result, kResultDecoded);
+                    EXPECT_FALSE(full.Result);
+                    EXPECT_EQ(full.Kind, DecodeErrorKind::Damaged);
+                    EXPECT_TRUE(full.Reads.empty());
+                    EXPECT_TRUE(full.Text.empty());
+                    ASSERT_TRUE(full.Unverified);
+                    EXPECT_EQ(full.Unverified->State, ReadState::Damaged);
+                    EXPECT_TRUE(full.Unverified->DecodedText.empty());
+                    EXPECT_EQ(full.Unverified->UnverifiedText, asItStands.Text);
+                    EXPECT_EQ(full.Unverified->Locator, LocatorKind::Exact);
                     break;
+                }
                 case FullOutcome::NoSymbol:
                 case FullOutcome::Damaged: {
                     const bool damaged = c.Full == FullOutcome::Damaged;
@@ -525,11 +523,15 @@ TEST(AnywhereReadTest, WhatNothingVerifiesIsNoSymbolOrADamagedSymbolInTheFullPro
                 }
             }
             EXPECT_TRUE(full.LuminanceRead);
-            // Each locator says what it made of the picture; the exact one names the
-            // designed warning it held back.
-            ASSERT_EQ(full.Tried.size(), 2u);
+            // Each locator says what it made of the picture, the box on both grids; the
+            // exact one names the designed warning it held back.
+            ASSERT_EQ(full.Tried.size(), 4u);
             EXPECT_EQ(full.Tried[0].Locator, LocatorKind::Exact);
             EXPECT_EQ(full.Tried[1].Locator, LocatorKind::Anywhere);
+            EXPECT_EQ(full.Tried[2].Locator, LocatorKind::Exact);
+            EXPECT_TRUE(full.Tried[2].Outcome.starts_with("on the scaled grid: "))
+                << full.Tried[2].Outcome;
+            EXPECT_EQ(full.Tried[3].Locator, LocatorKind::Photo);
             if (c.DesignedWarns) {
                 EXPECT_NE(full.Tried[0].Outcome.find(designed.Shown[0].Title + ": " +
                                                      designed.Shown[0].Text),
@@ -547,7 +549,7 @@ TEST(AnywhereReadTest, WhatNothingVerifiesIsNoSymbolOrADamagedSymbolInTheFullPro
                     << full.Tried[1].Outcome;
             }
             // The anywhere locator alone says in words whether anything was found.
-            ReadOptions anywhere = correct ? FullCorrecting() : ReadOptions::Full();
+            ReadOptions anywhere = FullWith(correct);
             anywhere.Locator = ReadOptions::Locate::Anywhere;
             const PageRead alone = ReadPage(c.Bmp, anywhere);
             EXPECT_FALSE(alone.Result);
@@ -609,22 +611,40 @@ TEST(AnywhereReadTest, FormatInformationBeyondCorrectionInBothCopiesIsNoReadInTh
                          << (locator == ReadOptions::Locate::Auto ? "auto" : "exact") << ", "
                          << (sampling == ModuleAnalyzeImage::Sampling::Exact ? "exact" : "scaled")
                          << " sampling");
-            ReadOptions options = ReadOptions::Full();
-            options.Locator = locator;
-            options.Sampler = sampling;
-            const PageRead full = ReadPage(bothBeyond, options);
-            EXPECT_FALSE(full.Result);
-            EXPECT_EQ(full.Kind, DecodeErrorKind::Damaged);
-            EXPECT_EQ(full.Stage, DecodeStage::CheckFormatInformation);
-            EXPECT_TRUE(full.Reads.empty());
-            EXPECT_TRUE(full.Shown.empty());
+            for (const bool correct : {true, false}) {
+                SCOPED_TRACE(correct ? "correcting" : "not correcting");
+                ReadOptions options = FullWith(correct);
+                options.Locator = locator;
+                options.Sampler = sampling;
+                const PageRead full = ReadPage(bothBeyond, options);
+                EXPECT_FALSE(full.Result);
+                EXPECT_EQ(full.Kind, DecodeErrorKind::Damaged);
+                EXPECT_EQ(full.Stage, correct ? DecodeStage::CorrectFormatInformation
+                                              : DecodeStage::CheckFormatInformation);
+                EXPECT_TRUE(full.Reads.empty());
+                EXPECT_TRUE(full.Shown.empty());
+                // No codewords were read; none of a reading turned or mirrored otherwise than
+                // the symbol, whose format copies are no codewords either, is kept.
+                EXPECT_FALSE(full.Unverified);
 
-            const PageRead oneCopy = ReadPage(firstBeyond, options);
-            ASSERT_EQ(oneCopy.Result, kResultDecoded) << oneCopy.Detail;
-            EXPECT_EQ(oneCopy.Text, text);
-            EXPECT_FALSE(oneCopy.Integrity.Intact);
-            ASSERT_EQ(oneCopy.Reads.size(), 1u);
-            EXPECT_EQ(oneCopy.Reads[0].Locator, LocatorKind::Exact);
+                // The second copy within correction: corrected, the read verifies; read as
+                // it stands, the first copy is no codeword and the read is unverified.
+                const PageRead oneCopy = ReadPage(firstBeyond, options);
+                if (correct) {
+                    ASSERT_EQ(oneCopy.Result, kResultDecoded) << oneCopy.Detail;
+                    EXPECT_EQ(oneCopy.Text, text);
+                    EXPECT_FALSE(oneCopy.Integrity.Intact);
+                    ASSERT_EQ(oneCopy.Reads.size(), 1u);
+                    EXPECT_EQ(oneCopy.Reads[0].Locator, LocatorKind::Exact);
+                    EXPECT_EQ(oneCopy.Reads[0].State, ReadState::Corrected);
+                } else {
+                    EXPECT_EQ(oneCopy.Kind, DecodeErrorKind::Damaged);
+                    EXPECT_TRUE(oneCopy.Reads.empty());
+                    EXPECT_TRUE(oneCopy.Text.empty());
+                    ASSERT_TRUE(oneCopy.Unverified);
+                    EXPECT_EQ(oneCopy.Unverified->UnverifiedText, text);
+                }
+            }
         }
     }
 }
@@ -651,7 +671,7 @@ TEST(AnywhereReadTest, CandidatesDroppedBesideSymbolsLeaveOnlyTheSymbolsReads) {
     const auto bmp = page.Bmp();
     for (const bool correct : {false, true}) {
         SCOPED_TRACE(correct ? "correcting" : "not correcting");
-        const PageRead read = ReadPage(bmp, correct ? FullCorrecting() : ReadOptions::Full());
+        const PageRead read = ReadPage(bmp, FullWith(correct));
         EXPECT_EQ(read.Result, kResultDecoded);
         ExpectEachReadOnce(
             read, {{firstText, first.Width, atFirst}, {secondText, second.Width, atSecond}});
@@ -659,7 +679,7 @@ TEST(AnywhereReadTest, CandidatesDroppedBesideSymbolsLeaveOnlyTheSymbolsReads) {
     }
 }
 
-TEST(AnywhereReadTest, ASymbolWithinCorrectionReadsOnlyWhenCorrectionIsAsked) {
+TEST(AnywhereReadTest, ASymbolWithinCorrectionReadsCorrectedByDefaultAndNeverWithoutCorrection) {
     // Three columns of 20 modules: 60 modules, at most 15 codewords... fewer than 13 in
     // practice, since the columns share codewords two modules wide.
     const Symbol v3 = Encode("https://example.org/velmira/anywhere", 3, 'M');
@@ -668,17 +688,23 @@ TEST(AnywhereReadTest, ASymbolWithinCorrectionReadsOnlyWhenCorrectionIsAsked) {
     p.TurnDegrees = 180;
     page.Draw(Damaged(v3, 2), p);
     const auto bmp = page.Bmp();
-    const PageRead plain = ReadPage(bmp, ReadOptions::Full());
+    const PageRead plain = ReadPage(bmp, FullWith(false));
     EXPECT_TRUE(std::none_of(plain.Reads.begin(), plain.Reads.end(), [](const SymbolRead& r) {
         return r.Locator == LocatorKind::Anywhere;
     }));
     ASSERT_EQ(plain.Dropped.size(), 1u);
-    const PageRead corrected = ReadPage(bmp, FullCorrecting());
+    // Read as it stands, the symbol's own text is still only an unverified one.
+    ASSERT_TRUE(plain.Unverified);
+    EXPECT_EQ(plain.Unverified->State, ReadState::Damaged);
+    EXPECT_TRUE(plain.Text.empty());
+    const PageRead corrected = ReadPage(bmp, ReadOptions::Full());
     ASSERT_EQ(corrected.Reads.size(), 1u) << corrected.Detail;
     EXPECT_EQ(corrected.Reads[0].DecodedText, "https://example.org/velmira/anywhere");
     EXPECT_EQ(corrected.Reads[0].Locator, LocatorKind::Anywhere);
     EXPECT_GT(corrected.Reads[0].Integrity.Corrected, 0);
+    EXPECT_EQ(corrected.Reads[0].State, ReadState::Corrected);
     EXPECT_EQ(corrected.Text, "https://example.org/velmira/anywhere");
+    EXPECT_FALSE(corrected.Unverified);
 }
 
 TEST(AnywhereReadTest, DamagedTimingModulesLeaveTheModuleCount) {
@@ -821,7 +847,7 @@ TEST(AnywhereReadTest, TheProfilesAndAFileOnDiskReadAlike) {
     EXPECT_EQ(full.Text.Bytes, ByteEncoding::Auto);
     EXPECT_TRUE(full.Text.FollowEci);
     EXPECT_TRUE(full.Text.ReadHanzi);
-    EXPECT_FALSE(full.Correct);
+    EXPECT_TRUE(full.Correct);
 
     // AnalyzeImage reads the file's bytes for the anywhere locator as AnalyzeBitmap does.
     const Symbol s = Encode("from a file", 2, 'M');
@@ -894,7 +920,7 @@ TEST(AnywhereReadTest, GreyRowsReadAsTheirBmpReads) {
         {"a blank page", Page(300, 200, kPaper).Bmp(), 0},
     };
     for (const auto& c : cases) {
-        for (const ReadOptions& options : {ReadOptions::Full(), FullCorrecting()}) {
+        for (const ReadOptions& options : {FullWith(false), FullWith(true)}) {
             SCOPED_TRACE(std::string(c.Name) + (options.Correct ? ", correcting" : ""));
             const PageRead bmp = ReadPage(c.Bmp, options);
             EXPECT_EQ(std::ranges::count_if(bmp.Reads,

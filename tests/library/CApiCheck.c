@@ -38,7 +38,7 @@ static void CheckPage(const char* page, char texts[kTexts][kLongestText]) {
     size_t i;
     velmira_options_init(&options);
     CHECK(options.profile == VELMIRA_PROFILE_FULL);
-    CHECK(options.correct == 0);
+    CHECK(options.correct == VELMIRA_CORRECT_PROFILE);
     CHECK(options.timeout_seconds > 0);
     result = velmira_read_file(page, &options);
     CHECK(result != NULL);
@@ -57,7 +57,10 @@ static void CheckPage(const char* page, char texts[kTexts][kLongestText]) {
         CHECK(x2 > x0 && y2 > y0); /* upright: bottom-right below and right of top-left */
         CHECK(velmira_result_page(result, i) == 0);
         CHECK(velmira_result_intact(result, i) == 1);
+        CHECK(velmira_result_verification(result, i) == VELMIRA_INTACT);
+        CHECK(velmira_result_corrected(result, i) == 0);
     }
+    CHECK(velmira_result_unverified_text(result) == NULL);
     /* Out of range: nothing, never a crash. */
     {
         size_t size = 99;
@@ -67,6 +70,7 @@ static void CheckPage(const char* page, char texts[kTexts][kLongestText]) {
         CHECK(velmira_result_corner(result, 0, 4, &x, &y) == 0);
         CHECK(velmira_result_corner(result, kTexts, 0, &x, &y) == 0);
         CHECK(velmira_result_intact(result, kTexts) == 0);
+        CHECK(velmira_result_verification(result, kTexts) == VELMIRA_UNVERIFIED);
     }
     velmira_result_free(result);
 }

@@ -208,7 +208,7 @@ GreyPicture Alone(const testing::Symbol& symbol) {
     return picture;
 }
 
-TEST(LibraryReadTest, ADamagedSymbolIsMendedOnlyWhenCorrectionIsAsked) {
+TEST(LibraryReadTest, ADamagedSymbolIsMendedByDefaultAndUnverifiedWithCorrectionOff) {
     testing::Symbol symbol = testing::Encode("DAMAGED BUT MENDED", 2, 'H');
     // The bottom-right 3 × 3 modules hold the first data codewords in every version.
     for (int row = symbol.Width - 3; row < symbol.Width; ++row) {
@@ -219,20 +219,69 @@ TEST(LibraryReadTest, ADamagedSymbolIsMendedOnlyWhenCorrectionIsAsked) {
     }
     const GreyPicture picture = Alone(symbol);
 
-    // Read as it stands, the symbol is reported with what its check found.
-    const ReadResult asStored = Read(picture.View());
-    ASSERT_EQ(asStored.symbols.size(), 1u) << asStored.error;
-    EXPECT_FALSE(asStored.symbols[0].integrity.intact);
-    EXPECT_GT(asStored.symbols[0].integrity.damagedCodewords, 0);
-    EXPECT_EQ(asStored.symbols[0].integrity.corrected, 0);
+    // With correction off the full profile still verifies: nothing is listed, and the text as
+    // sampled is kept apart.
+    ReadOptions off;
+    off.correction = Correction::Off;
+    const ReadResult asStored = Read(picture.View(), off);
+    EXPECT_TRUE(asStored.symbols.empty());
+    EXPECT_EQ(asStored.status, ReadStatus::Damaged);
+    ASSERT_TRUE(asStored.unverified);
+    EXPECT_EQ(asStored.unverified->verification, Verification::Damaged);
+    EXPECT_FALSE(asStored.unverified->integrity.intact);
+    EXPECT_GT(asStored.unverified->integrity.damagedCodewords, 0);
+    EXPECT_EQ(asStored.unverified->integrity.corrected, 0);
 
-    ReadOptions correct;
-    correct.correct = true;
-    const ReadResult mended = Read(picture.View(), correct);
-    ASSERT_EQ(TextsOf(mended), std::vector<std::string>{"DAMAGED BUT MENDED"}) << mended.error;
-    EXPECT_FALSE(mended.symbols[0].integrity.intact);
-    EXPECT_GT(mended.symbols[0].integrity.corrected, 0);
-    EXPECT_EQ(mended.symbols[0].integrity.corrected, mended.symbols[0].integrity.damagedCodewords);
+    // The designed profile lists it as it stands, as before.
+    ReadOptions designed;
+    designed.profile = Profile::Designed;
+    const ReadResult asDesigned = Read(picture.View(), designed);
+    ASSERT_EQ(asDesigned.symbols.size(), 1u) << asDesigned.error;
+    EXPECT_FALSE(asDesigned.symbols[0].integrity.intact);
+    EXPECT_EQ(asDesigned.symbols[0].verification, Verification::Damaged);
+    EXPECT_EQ(asStored.unverified->text, asDesigned.symbols[0].text);
+
+    // By default, and as asked in either way, the full profile corrects.
+    ReadOptions asked;
+    asked.correct = true;
+    ReadOptions on;
+    on.correction = Correction::On;
+    for (const ReadOptions& correct : {ReadOptions{}, asked, on}) {
+        const ReadResult mended = Read(picture.View(), correct);
+        ASSERT_EQ(TextsOf(mended), std::vector<std::string>{"DAMAGED BUT MENDED"}) << mended.error;
+        EXPECT_FALSE(mended.symbols[0].integrity.intact);
+        EXPECT_EQ(mended.symbols[0].verification, Verification::Corrected);
+        EXPECT_GT(mended.symbols[0].integrity.corrected, 0);
+        EXPECT_EQ(mended.symbols[0].integrity.corrected,
+                  mended.symbols[0].integrity.damagedCodewords);
+        EXPECT_FALSE(mended.unverified);
+    }
+}
+
+// A level H symbol with a logo over its centre, as they are printed: read by default,
+// corrected, and reported so with the codewords the logo covers.
+TEST(LibraryReadTest, ALogoOverALevelHSymbolReadsCorrectedByDefault) {
+    const std::string text = "https://example.org/velmira/logo";
+    const testing::Symbol clean = testing::Encode(text, 5, 'H');
+    const testing::Symbol logo = testing::WithLogo(clean, 9);
+    const int covered = testing::CodewordsChanged(clean, logo);
+    ASSERT_GT(covered, 4);
+    const GreyPicture picture = Alone(logo);
+    const ReadResult result = Read(picture.View());
+    ASSERT_EQ(TextsOf(result), std::vector<std::string>{text}) << result.error;
+    const Symbol& symbol = result.symbols[0];
+    EXPECT_EQ(symbol.verification, Verification::Corrected);
+    EXPECT_FALSE(symbol.integrity.intact);
+    EXPECT_EQ(symbol.integrity.damagedCodewords, covered);
+    EXPECT_EQ(symbol.integrity.corrected, covered);
+    // Version 5-H: 134 codewords (ISO/IEC 18004 Table 9).
+    EXPECT_EQ(symbol.integrity.codewords, 134);
+
+    ReadOptions off;
+    off.correction = Correction::Off;
+    const ReadResult uncorrected = Read(picture.View(), off);
+    EXPECT_TRUE(uncorrected.symbols.empty());
+    EXPECT_EQ(uncorrected.status, ReadStatus::Damaged);
 }
 
 TEST(LibraryReadTest, ASymbolBeyondCorrectionAmongTextIsDamaged) {

@@ -91,13 +91,14 @@ TEST(ReadingTest, ADocumentsPagesAreSearchedWholeWhateverLocatorTheRequestNames)
     EXPECT_EQ(reader.Decoder().Options().Locator, ReadOptions::Locate::Exact);
 }
 
-TEST(ReadingTest, ASymbolBeyondCorrectionIsReadAgainAsItStandsWhenAsked) {
+TEST(ReadingTest, ASymbolBeyondCorrectionIsUnverifiedOrAsDesignedReadAgainAsItStands) {
     const std::string text = "damaged symbol text";
     const QImage beyond = testing::DamagedSymbolPicture(text, testing::UncorrectableDamage())
                               .convertToFormat(QImage::Format_Grayscale8);
     for (const ReadOptions::Profile profile :
          {ReadOptions::Profile::Designed, ReadOptions::Profile::Full}) {
-        SCOPED_TRACE(profile == ReadOptions::Profile::Full ? "full" : "designed");
+        const bool full = profile == ReadOptions::Profile::Full;
+        SCOPED_TRACE(full ? "full" : "designed");
         Reader reader;
         ReadRequest request;
         request.Profile = profile;
@@ -107,13 +108,28 @@ TEST(ReadingTest, ASymbolBeyondCorrectionIsReadAgainAsItStandsWhenAsked) {
         EXPECT_EQ(refused.Decoding->Kind(), decoder::DecodeErrorKind::Damaged);
         EXPECT_EQ(refused.Failure, picture::FailedRead::SymbolFound);
         EXPECT_FALSE(refused.CorrectionFailed);
+        // The full profile keeps the codewords as sampled, decoded, apart from any read.
+        EXPECT_EQ(refused.Unverified.has_value(), full);
+        if (full) {
+            EXPECT_TRUE(refused.Unverified->DecodedText.empty());
+            EXPECT_FALSE(refused.Unverified->UnverifiedText.empty());
+        }
 
+        // Asked to read it again as it stands, the designed profile lists it unverified; the
+        // full one, which verifies every read, gives the same Damaged error.
         request.RetryUncorrected = true;
         const ReadOutcome retried = reader.ReadLuminance(RowsOf(beyond), request);
-        ASSERT_EQ(retried.End, ReadEnd::Read);
-        EXPECT_TRUE(retried.CorrectionFailed);
-        ASSERT_EQ(retried.Reads.size(), 1u);
-        EXPECT_FALSE(retried.Reads.front().Read.Integrity.Intact);
+        if (full) {
+            ASSERT_EQ(retried.End, ReadEnd::DecodeFailed);
+            EXPECT_FALSE(retried.CorrectionFailed);
+            ASSERT_TRUE(retried.Unverified);
+            EXPECT_EQ(retried.Unverified->UnverifiedText, refused.Unverified->UnverifiedText);
+        } else {
+            ASSERT_EQ(retried.End, ReadEnd::Read);
+            EXPECT_TRUE(retried.CorrectionFailed);
+            ASSERT_EQ(retried.Reads.size(), 1u);
+            EXPECT_FALSE(retried.Reads.front().Read.Integrity.Intact);
+        }
         // The decoder keeps the request's correction for the next read.
         EXPECT_TRUE(reader.Decoder().Options().Correct);
     }

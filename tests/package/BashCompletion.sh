@@ -46,8 +46,9 @@ check --jobs,--join,--json --j
 check --with-filename --wi
 check --pages --pa
 check --correct --co
+check --no-correct --no-c
 check --eci,--escape,--explain --e
-check --no-progress,--null --n
+check --no-correct,--no-progress,--null --n
 check --classic,--correct --json --c
 check -0 --json -0
 check "-x.png,a.png,b dir" --files-from ""

@@ -146,10 +146,21 @@ def test_correct_mends_damaged_modules():
     assert symbol.text == MENDED
     assert not symbol.intact
     assert (symbol.integrity.damaged, symbol.integrity.corrected) == (1, 1)
-    # Read as it stands, the symbol is listed but does not verify.
-    (as_read,) = velmira.read(damaged_symbol())
+    assert symbol.verification == "corrected"
+    # The full profile corrects by default.
+    (by_default,) = velmira.read(damaged_symbol())
+    assert (by_default.text, by_default.verification) == (MENDED, "corrected")
+    # Without correction it verifies all the same: nothing is listed, unless asked for the
+    # unverified read, which says what it is.
+    assert velmira.read(damaged_symbol(), correct=False) == []
+    (as_read,) = velmira.read(damaged_symbol(), correct=False, unverified=True)
+    assert as_read.verification == "damaged"
     assert not as_read.intact
     assert (as_read.integrity.damaged, as_read.integrity.corrected) == (1, 0)
+    # As designed, the symbol is listed as it stands, not verified.
+    (designed,) = velmira.read(damaged_symbol(), profile="designed")
+    assert designed.verification == "damaged"
+    assert designed.text == as_read.text
 
 
 @pytest.mark.parametrize("picture", [

@@ -10,7 +10,7 @@
                     [--must-read FILE] [--also=OPTIONS]... [-- DECODER_OPTIONS...]
 
 With --make the corpus is first written into DIR by make_scenes.py. Each --also reads the
-corpus once more with other options (--also=--correct) and checks only for wrong reads.
+corpus once more with other options (--also=--no-correct) and checks only for wrong reads.
 Prints a summary per class (symbols read, not read, wrong) and every wrong read and missed
 must-read case.
 """
@@ -43,19 +43,15 @@ def load_must_read(path):
 
 def verified_texts(line):
     """The texts velmira-decode gives as read, each with whether it is whole: a symbol decoded
-    (whole) or stopped at a mode it does not read (the text before it, unfinished), its codewords
-    intact or corrected. A text kept apart as unverified (or of a symbol damaged beyond
-    correction) is not a read."""
+    (whole) or stopped at a mode it does not read (the text before it, unfinished). Every text
+    it gives under "text" is given as read: a symbol damaged beyond correction keeps its text
+    as sampled under "unverifiedText" alone, so a text beside "verification": "damaged" is a
+    fault too, and is checked as a read."""
     texts = []
     for symbol in line.get("symbols") or []:
         status = symbol.get("status")
         text = symbol.get("text")
-        if status not in ("decoded", "unsupported-mode") or text is None:
-            continue
-        integrity = symbol.get("integrity")
-        corrected = integrity is not None and integrity.get("correctable") and (
-            integrity.get("corrected") or 0) > 0
-        if integrity is not None and not (integrity.get("intact") or corrected):
+        if text is None:
             continue
         texts.append((text, status == "decoded"))
     return texts

@@ -1,5 +1,7 @@
 #include "tests/support/SymbolFactory.h"
 
+#include "decoder/geometry/ModuleMap.h"
+
 #include <iconv.h>
 
 #include <algorithm>
@@ -126,6 +128,41 @@ std::string Convert(const char* to, const char* from, const std::string& text) {
 }
 
 }  // namespace
+
+Symbol WithLogo(Symbol symbol, int side) {
+    const int first = (symbol.Width - side) / 2;
+    for (int y = first; y < first + side; ++y) {
+        for (int x = first; x < first + side; ++x)
+            symbol.Dark[static_cast<std::size_t>(y) * symbol.Width + x] = 0;
+    }
+    return symbol;
+}
+
+Symbol WithCodewordsInverted(Symbol symbol, const std::vector<int>& placementIndexes) {
+    const decoder::ModuleMap map =
+        decoder::ModuleMap::Build(symbol.Version, std::string(1, symbol.FormatLevel));
+    const auto cells = map.DataCells();
+    for (const int k : placementIndexes) {
+        for (std::size_t b = 8 * static_cast<std::size_t>(k);
+             b < 8 * static_cast<std::size_t>(k) + 8; ++b)
+            symbol.Dark[cells[b]] ^= 1;
+    }
+    return symbol;
+}
+
+int CodewordsChanged(const Symbol& clean, const Symbol& changed) {
+    const decoder::ModuleMap map =
+        decoder::ModuleMap::Build(clean.Version, std::string(1, clean.FormatLevel));
+    const auto cells = map.DataCells();
+    int count = 0;
+    for (std::size_t b = 0; b + 8 <= cells.size(); b += 8) {
+        bool differs = false;
+        for (std::size_t k = b; k < b + 8; ++k)
+            differs = differs || clean.Dark[cells[k]] != changed.Dark[cells[k]];
+        count += differs ? 1 : 0;
+    }
+    return count;
+}
 
 std::string Utf8ToShiftJis(const std::string& utf8) {
     return Convert("CP932", "UTF-8", utf8);

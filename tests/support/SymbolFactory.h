@@ -44,6 +44,16 @@ std::optional<Symbol> EncodeSegments(const std::vector<Segment>& segments, int v
 // codeword: beyond the 3 bits that correction reaches.
 std::uint32_t FormatWordBeyondCorrection(const Symbol& symbol);
 
+// The symbol with a light square of `side` modules over its centre, as a logo is printed on
+// a level H symbol.
+Symbol WithLogo(Symbol symbol, int side);
+// The symbol with every module of the codewords at these placement indexes (ISO/IEC 18004
+// 7.7.3, data then error correction codewords as interleaved) inverted: each becomes another.
+Symbol WithCodewordsInverted(Symbol symbol, const std::vector<int>& placementIndexes);
+// The codewords (data and error correction, remainder bits left out) of which `changed` differs
+// from `clean` in some module, by the placement of ISO/IEC 18004 7.7.3.
+int CodewordsChanged(const Symbol& clean, const Symbol& changed);
+
 // UTF-8 to Shift-JIS (CP932) through iconv, for building Kanji and byte-mode test data.
 std::string Utf8ToShiftJis(const std::string& utf8);
 // And back, for checking that a test's Shift-JIS text says what it should.

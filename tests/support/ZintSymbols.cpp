@@ -1,5 +1,6 @@
 #include "tests/support/ZintSymbols.h"
 
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -33,9 +34,22 @@ bool RunZint(const ScratchDir& dir, const std::string& text, int version, char l
     return RunTool(VELMIRA_ZINT, args) == 0;
 }
 
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+// zint's text output: one line a row of modules in hexadecimal digits, the first module the
+// most significant bit of the first digit, each row padded to whole digits.
+std::vector<std::vector<int>> ZintRows(const std::string& path) {
+    std::vector<std::vector<int>> rows;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<int> bits;
+        for (const char ch : line) {
+            if (!std::isxdigit(static_cast<unsigned char>(ch))) continue;
+            const int nibble = std::stoi(std::string(1, ch), nullptr, 16);
+            for (int b = 3; b >= 0; --b)
+                bits.push_back((nibble >> b) & 1);
+        }
+        if (!bits.empty()) rows.push_back(std::move(bits));
+    }
+    return rows;
 }
 
 }  // namespace
@@ -59,41 +73,48 @@ bool WriteZintPng(const std::string& path, const std::string& text) {
     return Zint(path, {}, text);
 }
 
+std::optional<SymbolModules> ZintQrCode(const std::string& text, int version, int level) {
+    const ScratchDir dir;
+    const std::string path = dir.Path() + "/symbol.txt";
+    if (RunTool(VELMIRA_ZINT, {"-b", "58", "--vers=" + std::to_string(version),
+                               "--secure=" + std::to_string(level), "--filetype=txt", "-o", path,
+                               "-d", text}) != 0) {
+        return std::nullopt;
+    }
+    const std::vector<std::vector<int>> rows = ZintRows(path);
+    const int side = static_cast<int>(rows.size());
+    if (side != 17 + 4 * version) return std::nullopt;
+    for (const auto& row : rows) {
+        if (static_cast<int>(row.size()) < side) return std::nullopt;
+    }
+    return SymbolModules(side, side, [&](int col, int row) {
+        return rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] != 0;
+    });
+}
+
 SymbolModules RmqrSymbol::Modules() const {
     return SymbolModules(Width, Height, [this](int x, int y) { return IsDark(x, y); });
 }
 
 std::optional<RmqrSymbol> EncodeRmqr(const std::string& text, int version, char level) {
-    const ScratchDir dir;
-    // zint's text output is its dump of the modules: a row a line, in hexadecimal digits.
-    const std::string output = dir.Path() + "/symbol.txt";
-    if (!RunZint(dir, text, version, level, {"--filetype=txt"}, output)) return std::nullopt;
-    const std::string printed = Slurp(output);
-    RmqrSymbol s;
-    s.Version = version;
-    std::istringstream lines(printed);
-    std::string line;
-    std::vector<std::string> rows;
-    while (std::getline(lines, line)) {
-        std::string bits;
-        for (const char c : line) {
-            if (c == ' ') continue;
-            const int v = std::stoi(std::string(1, c), nullptr, 16);
-            for (int b = 3; b >= 0; --b)
-                bits += (v >> b & 1) != 0 ? '1' : '0';
-        }
-        if (!bits.empty()) rows.push_back(bits);
-    }
-    if (rows.empty()) return std::nullopt;
-    s.Height = static_cast<int>(rows.size());
-    // Each row is padded to whole hexadecimal digits; the symbol's width is the standard's.
+    // The widths of the 32 sizes in version order; zint pads each row to whole digits.
     static constexpr int kWidths[] = {43, 59, 77, 99, 139, 43, 59, 77, 99, 139, 27,
                                       43, 59, 77, 99, 139, 27, 43, 59, 77, 99,  139,
                                       43, 59, 77, 99, 139, 43, 59, 77, 99, 139};
+    if (version < 1 || version > 32) return std::nullopt;
+    const ScratchDir dir;
+    const std::string output = dir.Path() + "/symbol.txt";
+    if (!RunZint(dir, text, version, level, {"--filetype=txt"}, output)) return std::nullopt;
+    const std::vector<std::vector<int>> rows = ZintRows(output);
+    RmqrSymbol s;
+    s.Version = version;
     s.Width = kWidths[version - 1];
-    for (const std::string& bits : rows) {
+    s.Height = static_cast<int>(rows.size());
+    if (rows.empty()) return std::nullopt;
+    for (const auto& row : rows) {
+        if (static_cast<int>(row.size()) < s.Width) return std::nullopt;
         for (int x = 0; x < s.Width; ++x)
-            s.Dark.push_back(bits.at(static_cast<std::size_t>(x)) == '1' ? 1 : 0);
+            s.Dark.push_back(row[static_cast<std::size_t>(x)] != 0 ? 1 : 0);
     }
     return s;
 }
@@ -107,8 +128,8 @@ std::optional<std::vector<std::uint8_t>> RmqrPng(const std::string& text, int ve
     std::vector<std::string> options = {scaled.str(), "--rotate=" + std::to_string(rotate)};
     if (quietZone) options.push_back("--quietzones");
     if (!RunZint(dir, text, version, level, options, output)) return std::nullopt;
-    const std::string png = Slurp(output);
-    return std::vector<std::uint8_t>(png.begin(), png.end());
+    std::ifstream in(output, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace velmira::testing

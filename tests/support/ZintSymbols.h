@@ -25,6 +25,11 @@ bool WriteStructuredAppendPng(const std::string& path, int index, int count, int
 // The same symbol without a Structured Append header.
 bool WriteZintPng(const std::string& path, const std::string& text);
 
+// The modules of a QR Code symbol of `text` that zint makes at exactly `version`, its error
+// correction level 1 to 4 (L to H), as zint's text output lists them; none when zint fails
+// or the text does not fit.
+std::optional<SymbolModules> ZintQrCode(const std::string& text, int version, int level);
+
 // An rMQR symbol (ISO/IEC 23941) made by zint, the independent encoder the rMQR tests trust:
 // its modules as `zint --dump` prints them.
 struct RmqrSymbol {
