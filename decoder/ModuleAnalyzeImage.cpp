@@ -17,6 +17,7 @@
 #include "decoder/locate/ExactSymbolLocator.h"
 #include "decoder/locate/LuminanceReader.h"
 #include "decoder/locate/MicroQrLocator.h"
+#include "decoder/locate/RmqrLocator.h"
 #include "decoder/locate/ScaledSymbolLocator.h"
 #include "decoder/locate/SymbolLocator.h"
 #include "decoder/locate/photo/PhotoSymbolLocator.h"
@@ -65,6 +66,7 @@ std::vector<std::unique_ptr<Locator>> OtherTypeLocatorsFor(const ReadOptions& op
     std::vector<std::unique_ptr<Locator>> locators;
     if (options.Outcomes != ReadOptions::Profile::Full) return locators;
     locators.push_back(std::make_unique<MicroQrLocator>());
+    locators.push_back(std::make_unique<RmqrLocator>());
     return locators;
 }
 
