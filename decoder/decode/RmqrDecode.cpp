@@ -156,11 +156,12 @@ bool CheckBlocks(std::vector<std::vector<std::uint8_t>>& blocks, int ec, bool co
 }
 
 // The segments of the bit stream: 3-bit mode indicators (000 the terminator; 001 numeric,
-// 010 alphanumeric, 011 byte, 100 Kanji), counts of the size's bits, until the terminator or
-// fewer bits than an indicator remain. ECI and FNC1 (111, 101, 110) stop decoding as modes not
-// read.
+// 010 alphanumeric, 011 byte, 100 Kanji, 111 an ECI header, followed as the settings say),
+// counts of the size's bits, until the terminator or fewer bits than an indicator remain. FNC1
+// (101, 110) stops decoding as a mode not read.
 std::int16_t DecodeRmqrSegments(DecodeContext& c, int version) {
     constexpr std::size_t kIndicatorBits = 3;
+    constexpr int kEciIndicator = 0b111;
     constexpr std::array<SegmentMode, 4> kModes = {SegmentMode::Numeric, SegmentMode::Alphanumeric,
                                                    SegmentMode::Byte, SegmentMode::Kanji};
     const RmqrCountRow& row = RmqrCharacterCountTable()[static_cast<std::size_t>(version - 1)];
@@ -176,6 +177,14 @@ std::int16_t DecodeRmqrSegments(DecodeContext& c, int version) {
         const std::string_view indicator = c.BitStream.Field(0, kIndicatorBits);
         const int value = BitsToInteger(indicator).Value();
         if (value == 0) return kResultDecoded;
+        if (value == kEciIndicator && c.Text.FollowEci) {
+            if (const std::optional<std::int16_t> stop = ReadEciHeader(c, kIndicatorBits)) {
+                c.Segments.push_back(
+                    {SegmentMode::Unsupported, 0, offset, 0, {}, std::string(indicator), {}});
+                return *stop;
+            }
+            continue;
+        }
         if (value > static_cast<int>(kModes.size())) {
             c.Segments.push_back(
                 {SegmentMode::Unsupported, 0, offset, 0, {}, std::string(indicator), {}});

@@ -73,6 +73,36 @@ TEST(RmqrCommandTest, ZintPicturesReadAtEveryScaleAndTurn) {
     }
 }
 
+// An ECI header (mode indicator 111) names the character set of the byte data after it, as in
+// QR Code: the full profile follows it; zint writes the text in that set.
+TEST(RmqrCommandTest, AnEciHeaderSetsTheByteEncoding) {
+    struct Case {
+        const char* Text;
+        int Eci;
+        const char* Encoding;  // of the byte segments; none where zint chose Kanji mode
+    };
+    const Case cases[] = {
+        {"h\u00e9llo, ECI", 26, "utf-8"},
+        {"caf\u00e9 cr\u00e8me", 3, "iso-8859-1"},
+        {"\u65e5\u672c\u8a9e\u306e\u30c6\u30ad\u30b9\u30c8", 20, nullptr},
+    };
+    const ScratchDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Eci);
+        const auto png = testing::RmqrPng(c.Text, 20, 'M', 2, 0, false, c.Eci);
+        ASSERT_TRUE(png.has_value());
+        const auto run = RunDecode({"--json", dir.Write("eci.png", *png)});
+        ASSERT_EQ(run.Exit, 0) << run.Err;
+        const json line = json::parse(run.Out);
+        EXPECT_EQ(line["text"], c.Text);
+        if (c.Encoding != nullptr) {
+            EXPECT_EQ(line["byteEncoding"], c.Encoding);
+        } else {
+            EXPECT_EQ(line["byteEncoding"], nullptr);
+        }
+    }
+}
+
 struct DrawnCase {
     int Version;
     double Pitch;

@@ -120,13 +120,15 @@ std::optional<RmqrSymbol> EncodeRmqr(const std::string& text, int version, char 
 }
 
 std::optional<std::vector<std::uint8_t>> RmqrPng(const std::string& text, int version, char level,
-                                                 double scale, int rotate, bool quietZone) {
+                                                 double scale, int rotate, bool quietZone,
+                                                 int eci) {
     const ScratchDir dir;
     const std::string output = dir.Path() + "/symbol.png";
     std::ostringstream scaled;
     scaled << "--scale=" << scale;
     std::vector<std::string> options = {scaled.str(), "--rotate=" + std::to_string(rotate)};
     if (quietZone) options.push_back("--quietzones");
+    if (eci != 0) options.push_back("--eci=" + std::to_string(eci));
     if (!RunZint(dir, text, version, level, options, output)) return std::nullopt;
     std::ifstream in(output, std::ios::binary);
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});

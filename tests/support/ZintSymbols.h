@@ -51,8 +51,10 @@ std::optional<RmqrSymbol> EncodeRmqr(const std::string& text, int version, char 
 
 // The same symbol as zint draws it: a PNG of `scale` × 2 pixels a module (zint's own scale),
 // turned clockwise by `rotate` degrees (0, 90, 180 or 270), with the standard's quiet zone or,
-// as zint draws it by default, none.
+// as zint draws it by default, none; with `eci`, the text is written under that ECI header in
+// its character set.
 std::optional<std::vector<std::uint8_t>> RmqrPng(const std::string& text, int version, char level,
-                                                 double scale, int rotate, bool quietZone);
+                                                 double scale, int rotate, bool quietZone,
+                                                 int eci = 0);
 
 }  // namespace velmira::testing
