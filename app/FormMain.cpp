@@ -63,6 +63,8 @@ const QString kSymbolSeparator = QStringLiteral("\r\n\r\n");
 const QString kPageLabel = QStringLiteral("%1ページ: ");
 // A part of a Structured Append message, read in the full profile, after its place in it.
 const QString kSequenceLabel = QStringLiteral("%1/%2: ");
+// A symbol part of which lies past the picture's edge, read because correction restored it.
+const QString kCutByEdgeLabel = QStringLiteral("画像の端で切れています: ");
 // A document is read away from the windows, for a minute at most: a page that its renderer
 // never finishes must not hold the program.
 const QString kReadingDocument = QStringLiteral("「%1」を読み取り中…");
@@ -81,9 +83,10 @@ const QString kVersionWord = QStringLiteral("バージョン");
 constexpr int kImageWindowGap = 100;
 
 // A symbol's text as the text box shows it: a part of a Structured Append message after its
-// place, as "3/5: ".
+// place, as "3/5: ", and a symbol the picture's edge cuts after a note that says so.
 QString SymbolText(const decoder::SymbolRead& read) {
-    const QString text = QString::fromStdString(read.DecodedText);
+    QString text = QString::fromStdString(read.DecodedText);
+    if (read.CutByEdge) text = kCutByEdgeLabel + text;
     if (!read.Append) return text;
     return kSequenceLabel.arg(read.Append->Index).arg(read.Append->Count) + text;
 }

@@ -106,6 +106,11 @@ void WriteSegments(const std::vector<decoder::SegmentRecord>& segments, const st
     }
 }
 
+// "7" for QR Code, "M3" for Micro QR, "R13x77" for rMQR.
+std::string VersionOf(const SymbolFacts& symbol) {
+    return decoder::VersionName(symbol.Type, symbol.Version, symbol.Width, symbol.Height);
+}
+
 }  // namespace
 
 void WriteExplained(const FileOutcome& outcome, const Escaping& escaping, std::ostream& out) {
@@ -120,7 +125,7 @@ void WriteExplained(const FileOutcome& outcome, const Escaping& escaping, std::o
         for (std::size_t k = 0; k < outcome.Symbols.size(); ++k) {
             const SymbolOutcome& s = outcome.Symbols[k];
             out << "  symbol " << k + 1 << " of " << outcome.Symbols.size() << ": version "
-                << s.Symbol.Version << ", level " << decoder::LevelName(s.Symbol.EcLevel)
+                << VersionOf(s.Symbol) << ", level " << decoder::LevelName(s.Symbol.EcLevel)
                 << ", mask " << s.Symbol.MaskPattern << '\n';
             out << "    " << Placement(s) << '\n';
             WriteIntegrity(s.Integrity, "    ", out);
@@ -129,7 +134,7 @@ void WriteExplained(const FileOutcome& outcome, const Escaping& escaping, std::o
         }
     } else {
         if (outcome.Symbol) {
-            out << "  version " << outcome.Symbol->Version << ", level "
+            out << "  version " << VersionOf(*outcome.Symbol) << ", level "
                 << decoder::LevelName(outcome.Symbol->EcLevel) << ", mask "
                 << outcome.Symbol->MaskPattern << '\n';
         }

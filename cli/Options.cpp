@@ -284,7 +284,10 @@ constexpr OptionRow kOptions[] = {
      "symbol whose finder patterns lie upright or turned by\n"
      "quarter turns, light on dark too, each read verified;\n"
      "auto (the default): exact, and anywhere when that gives\n"
-     "no intact read",
+     "no intact read; the full profile then tries the photo\n"
+     "locator (finder patterns at any angle, under a\n"
+     "perspective) where nothing verified, and looks for Micro\n"
+     "QR symbols beside",
      SetLocate, ValueCompletion::Choice, LocatorNames},
     {"--byte-encoding", "", "NAME",
      "read byte-mode data as shift-jis (the designed profile's),\n"

@@ -17,6 +17,7 @@
 #include "decoder/locate/ExactSymbolLocator.h"
 #include "decoder/locate/LuminanceReader.h"
 #include "decoder/locate/MicroQrLocator.h"
+#include "decoder/locate/RmqrLocator.h"
 #include "decoder/locate/ScaledSymbolLocator.h"
 #include "decoder/locate/SymbolLocator.h"
 #include "decoder/locate/photo/PhotoSymbolLocator.h"
@@ -65,6 +66,7 @@ std::vector<std::unique_ptr<Locator>> OtherTypeLocatorsFor(const ReadOptions& op
     std::vector<std::unique_ptr<Locator>> locators;
     if (options.Outcomes != ReadOptions::Profile::Full) return locators;
     locators.push_back(std::make_unique<MicroQrLocator>());
+    locators.push_back(std::make_unique<RmqrLocator>());
     return locators;
 }
 
@@ -101,23 +103,27 @@ std::string DamageOf(const IntegrityReport& r) {
     return text;
 }
 
-std::string SymbolName(int version, std::optional<ErrorCorrectionLevel> level) {
-    return "version " + std::to_string(version) +
+// "version 2-L" for QR Code, "M2-L" for Micro QR, "R13x77-M" for rMQR.
+std::string SymbolName(SymbolType type, int version, int width, int height,
+                       std::optional<ErrorCorrectionLevel> level) {
+    return (type == SymbolType::QrCode ? "version " : "") +
+           VersionName(type, version, width, height) +
            (level ? "-" + std::string(LevelName(*level)) : std::string());
 }
 
 // Why a sampled symbol whose decoding stopped is not read.
-std::string StoppedReason(const SymbolFailure& f, bool correct) {
+std::string StoppedReason(const SymbolFailure& f, const SampledSymbol& s, bool correct) {
+    const std::string name = SymbolName(s.Type, f.Version, s.Size, s.Height, f.EcLevel);
     if (f.Integrity.Checked && !correct && !f.Integrity.Intact) {
-        return SymbolName(f.Version, f.EcLevel) + ": " + DamageOf(f.Integrity);
+        return name + ": " + DamageOf(f.Integrity);
     }
-    return SymbolName(f.Version, f.EcLevel) + ": " + f.Error.Detail();
+    return name + ": " + f.Error.Detail();
 }
 
 // Why a sampled symbol that decoded is not read: the check it failed.
 std::string UnverifiedReason(const SymbolRead& r) {
-    return SymbolName(r.Version, r.EcLevel) + ", mask " + std::to_string(r.MaskPattern) + ": " +
-           DamageOf(r.Integrity);
+    return SymbolName(r.Type, r.Version, r.Width, r.Height, r.EcLevel) + ", mask " +
+           std::to_string(r.MaskPattern) + ": " + DamageOf(r.Integrity);
 }
 
 // Whether a symbol's corners lie past the picture's edge by more than half a module: the
@@ -214,7 +220,7 @@ void ReadCandidates(Locator& locator, LocatorPicture& picture, const DecodeSetti
                 if (!out.Unverified && KeepsUnverified(*read)) out.Unverified = std::move(*read);
             } else {
                 SymbolFailure& failure = std::get<SymbolFailure>(decoded);
-                reason = StoppedReason(failure, settings.Correct);
+                reason = StoppedReason(failure, *sample.Symbol, settings.Correct);
                 if (!out.Unverified && failure.Unverified && KeepsUnverified(*failure.Unverified))
                     out.Unverified = std::move(failure.Unverified);
             }

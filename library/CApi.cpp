@@ -180,6 +180,30 @@ int velmira_result_corrected(const velmira_result* result, size_t index) {
     return symbol ? symbol->integrity.corrected : 0;
 }
 
+int velmira_result_symbol_type(const velmira_result* result, size_t index) {
+    const velmira::Symbol* symbol = SymbolAt(result, index);
+    if (!symbol) return VELMIRA_QR_CODE;
+    switch (symbol->symbolType) {
+        case velmira::SymbolType::QrCode:
+            break;
+        case velmira::SymbolType::MicroQr:
+            return VELMIRA_MICRO_QR;
+        case velmira::SymbolType::Rmqr:
+            return VELMIRA_RMQR;
+    }
+    return VELMIRA_QR_CODE;
+}
+
+const char* velmira_result_version_name(const velmira_result* result, size_t index) {
+    const velmira::Symbol* symbol = SymbolAt(result, index);
+    return symbol ? symbol->versionName.c_str() : "";
+}
+
+int velmira_result_cut_by_edge(const velmira_result* result, size_t index) {
+    const velmira::Symbol* symbol = SymbolAt(result, index);
+    return symbol && symbol->cutByEdge ? 1 : 0;
+}
+
 const char* velmira_result_unverified_text(const velmira_result* result) {
     if (!result || !result->Read.unverified) return nullptr;
     return result->Read.unverified->text.c_str();

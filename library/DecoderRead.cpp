@@ -53,8 +53,38 @@ decoder::ByteEncoding DecoderEncoding(ByteEncoding encoding) {
             return decoder::ByteEncoding::Utf8;
         case ByteEncoding::Iso8859_1:
             return decoder::ByteEncoding::Iso8859_1;
+        case ByteEncoding::UsAscii:
+            return decoder::ByteEncoding::UsAscii;
     }
     return decoder::ByteEncoding::Auto;
+}
+
+ByteEncoding EncodingOf(decoder::ByteEncoding encoding) {
+    switch (encoding) {
+        case decoder::ByteEncoding::Auto:
+            return ByteEncoding::Auto;
+        case decoder::ByteEncoding::ShiftJis:
+            return ByteEncoding::ShiftJis;
+        case decoder::ByteEncoding::Utf8:
+            return ByteEncoding::Utf8;
+        case decoder::ByteEncoding::Iso8859_1:
+            return ByteEncoding::Iso8859_1;
+        case decoder::ByteEncoding::UsAscii:
+            return ByteEncoding::UsAscii;
+    }
+    return ByteEncoding::Auto;
+}
+
+SymbolType TypeOf(decoder::SymbolType type) {
+    switch (type) {
+        case decoder::SymbolType::QrCode:
+            return SymbolType::QrCode;
+        case decoder::SymbolType::MicroQr:
+            return SymbolType::MicroQr;
+        case decoder::SymbolType::Rmqr:
+            return SymbolType::Rmqr;
+    }
+    return SymbolType::QrCode;
 }
 
 Mode ModeOf(decoder::SegmentMode mode) {
@@ -102,10 +132,15 @@ Symbol SymbolOf(const decoder::SymbolRead& read, int page, const decoder::Symbol
                       ? read.UnverifiedText
                       : read.DecodedText;
     for (const decoder::SegmentRecord& s : read.Segments) {
-        symbol.segments.push_back({ModeOf(s.Mode), s.Count, s.Text, s.Bytes});
+        std::optional<ByteEncoding> encoding;
+        if (s.ReadUnder) encoding = EncodingOf(*s.ReadUnder);
+        symbol.segments.push_back({ModeOf(s.Mode), s.Count, s.Text, s.Bytes, encoding});
         symbol.bytes += s.Bytes;
     }
     symbol.version = read.Version;
+    symbol.symbolType = TypeOf(read.Type);
+    symbol.versionName = decoder::VersionName(read.Type, read.Version, read.Width, read.Height);
+    symbol.cutByEdge = read.CutByEdge;
     symbol.level = LevelOf(read.EcLevel);
     symbol.mask = read.MaskPattern;
     symbol.position = PointsOf(position);
@@ -395,14 +430,15 @@ std::vector<JoinedMessage> JoinStructuredAppend(const std::vector<Symbol>& symbo
         const bool verified = s.integrity.intact || s.integrity.corrected > 0;
         if (!s.structuredAppend || !verified || !s.complete) continue;
         const StructuredAppend& a = *s.structuredAppend;
-        // The encoding each byte segment was read under is not the caller's to see: the
-        // parts' texts join as they are.
+        // Each byte segment keeps the encoding it was read in, so that the join reads a run of
+        // bytes one part leaves unfinished on into the next as the command line does.
         std::vector<decoder::SegmentRecord> segments;
         for (const Segment& segment : s.segments) {
             decoder::SegmentRecord r;
             r.Count = segment.count;
             r.Text = segment.text;
             r.Bytes = segment.bytes;
+            if (segment.encoding) r.ReadUnder = library::DecoderEncoding(*segment.encoding);
             segments.push_back(std::move(r));
         }
         parts.push_back({{a.index, a.count, a.parity}, std::move(segments), k});

@@ -355,7 +355,28 @@ PYBIND11_MODULE(velmira, module) {
             },
             "\"intact\", \"corrected\" (integrity.corrected codewords mended) or \"damaged\"\n"
             "(beyond correction: the text is not the symbol's own for certain).")
-        .def_readonly("version", &velmira::Symbol::version, "The version, 1 to 40.")
+        .def_readonly("version", &velmira::Symbol::version,
+                      "The version: 1 to 40 for QR Code, 1 to 4 for Micro QR; see version_name.")
+        .def_property_readonly(
+            "symbol_type",
+            [](const velmira::Symbol& symbol) {
+                switch (symbol.symbolType) {
+                    case velmira::SymbolType::QrCode:
+                        break;
+                    case velmira::SymbolType::MicroQr:
+                        return "MicroQR";
+                    case velmira::SymbolType::Rmqr:
+                        return "rMQR";
+                }
+                return "QR";
+            },
+            "\"QR\" (QR Code), \"MicroQR\" or \"rMQR\" (rectangular Micro QR).")
+        .def_readonly("version_name", &velmira::Symbol::versionName,
+                      "The version as the symbol's standard writes it: \"7\", \"M3\" or\n"
+                      "\"R13x77\" (modules down, then across).")
+        .def_readonly("cut_by_edge", &velmira::Symbol::cutByEdge,
+                      "Part of the symbol lies past the picture's edge; its read holds because\n"
+                      "correction restored the modules there.")
         .def_property_readonly(
             "level", [](const velmira::Symbol& symbol) { return LevelName(symbol.level); },
             "The error correction level: \"L\", \"M\", \"Q\" or \"H\".")

@@ -109,7 +109,16 @@ class Symbol:
         """Intact, corrected (integrity.corrected codewords mended) or damaged beyond correction."""
     @property
     def version(self) -> int:
-        """The version, 1 to 40."""
+        """The version: 1 to 40 for QR Code, 1 to 4 for Micro QR; see version_name."""
+    @property
+    def symbol_type(self) -> Literal["QR", "MicroQR", "rMQR"]:
+        """QR Code, Micro QR or rMQR (rectangular Micro QR)."""
+    @property
+    def version_name(self) -> str:
+        """The version as the symbol's standard writes it: "7", "M3" or "R13x77"."""
+    @property
+    def cut_by_edge(self) -> bool:
+        """Part of the symbol lies past the picture's edge; correction restored it."""
     @property
     def level(self) -> Literal["L", "M", "Q", "H"]:
         """The error correction level."""

@@ -96,12 +96,18 @@ shift-jis、ECI・FNC1・構造的連接・Hanzi は結果 -1
 symbol whose finder patterns lie upright or turned by
 quarter turns, light on dark too, each read verified;
 auto (the default): exact, and anywhere when that gives
-no intact read</source>
+no intact read; the full profile then tries the photo
+locator (finder patterns at any angle, under a
+perspective) where nothing verified, and looks for Micro
+QR symbols beside</source>
         <translation>exact: 画像中にシンボルが 1 つだけある。anywhere:
 ファインダパターンが正立または 90 度単位で回転した
 すべてのシンボル（明暗反転も）を、読み取りを検証して
 読む。auto（既定）: exact で読み、誤り訂正符号と
-一致しなければ anywhere</translation>
+一致しなければ anywhere。full プロファイルは、
+どれも検証に通らなければ photo の位置検出（任意の
+角度・透視のファインダパターン）も試し、マイクロ QR
+のシンボルも並べて探す</translation>
     </message>
     <message>
         <source>read byte-mode data as shift-jis (the designed profile's),

@@ -7,6 +7,7 @@
 #include "decoder/decode/DecodeStages.h"
 #include "decoder/decode/IntegrityCheck.h"
 #include "decoder/decode/MicroQrDecode.h"
+#include "decoder/decode/RmqrDecode.h"
 #include "decoder/decode/SegmentDecoder.h"
 #include "decoder/designed/DecodeContext.h"
 #include "decoder/geometry/BlockLayout.h"
@@ -97,6 +98,7 @@ DecodeResult DecodeSymbol(const SampledSymbol& symbol, const DecodeSettings& set
     // (converters, module maps) from one call to the next: every result is set afresh.
     DecodeContext& c = *workspace.stages_;
     if (symbol.Type == SymbolType::MicroQr) return DecodeMicroQr(symbol, settings, c);
+    if (symbol.Type == SymbolType::Rmqr) return DecodeRmqr(symbol, settings, c);
     c.Text = settings.Text;
     c.ModuleMatrix = symbol.Modules;
     c.SymbolSize = c.SymbolHeight = Int16(symbol.Size);

@@ -205,27 +205,19 @@ void DecodeCountedSegment(DecodeContext& c, SegmentMode mode, long long offset,
     if (mode == Mode::Byte) c.Segments.back().ReadUnder = c.BytesIn;
 }
 
-namespace {
-
-void DecodeSegment(DecodeContext& c, Mode mode, long long offset) {
-    DecodeCountedSegment(c, mode, offset, HeaderBits(mode), CountFieldLength(mode, c.Version));
-}
-
-// An ECI header (ISO/IEC 18004, 7.4.2): the designator follows the mode indicator in 8, 16
-// or 24 bits, told apart by the first bits 0, 10 and 110. A designator named in EncodingOfEci
-// sets the encoding of the byte segments after it and gives none; any other stops decoding.
-std::optional<std::int16_t> ReadEciHeader(DecodeContext& c) {
-    const std::string_view first = c.BitStream.Field(4, 3);
+std::optional<std::int16_t> ReadEciHeader(DecodeContext& c, std::size_t indicatorBits) {
+    const std::string_view first = c.BitStream.Field(indicatorBits, 3);
     if (first.starts_with("111")) return kResultUnsupportedMode;  // no designator begins so
     const std::size_t bits = first.starts_with("0")    ? 8
                              : first.starts_with("10") ? 16
                              : first == "110"          ? 24
                                                        : 8;  // too few bits left to tell
-    if (c.BitStream.Size() < 4 + bits)
-        NotEnoughBits(4 + bits, c.BitStream.Size(), "the ECI header");
+    if (c.BitStream.Size() < indicatorBits + bits)
+        NotEnoughBits(indicatorBits + bits, c.BitStream.Size(), "the ECI header");
     long designator = 0;
     for (std::size_t k = 0; k < bits; k += 8) {
-        designator = designator * 256 + BitsToInteger(c.BitStream.Field(4 + k, 8)).Value();
+        designator =
+            designator * 256 + BitsToInteger(c.BitStream.Field(indicatorBits + k, 8)).Value();
     }
     designator &= (1L << (bits - bits / 8)) - 1;  // less the 1, 2 or 3 bits that gave the length
     const std::optional<ByteEncoding> encoding = EncodingOfEci(designator);
@@ -234,8 +226,14 @@ std::optional<std::int16_t> ReadEciHeader(DecodeContext& c) {
         return kResultUnsupportedMode;
     }
     c.BytesIn = *encoding;
-    c.BitStream.Drop(4 + bits);
+    c.BitStream.Drop(indicatorBits + bits);
     return std::nullopt;
+}
+
+namespace {
+
+void DecodeSegment(DecodeContext& c, Mode mode, long long offset) {
+    DecodeCountedSegment(c, mode, offset, HeaderBits(mode), CountFieldLength(mode, c.Version));
 }
 
 // A Structured Append header (ISO/IEC 18004, 8.3) after its mode indicator: the symbol's
@@ -299,7 +297,7 @@ Int16 DecodeSegments(DecodeContext& context) {
         } else if (indicator == "0011" && c.Text.ReadStructuredAppend) {
             result = ReadStructuredAppendHeader(c, offset);
         } else if (indicator == "0111" && c.Text.FollowEci) {
-            result = ReadEciHeader(c);
+            result = ReadEciHeader(c, 4);
         } else if (indicator == "0000") {
             result = kResultDecoded;  // terminator
         } else {

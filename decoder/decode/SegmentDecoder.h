@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 
 #include "decoder/AnalyzeResult.h"
 #include "decoder/designed/DecodeContext.h"
@@ -27,5 +29,12 @@ Int16 DecodeSegments(DecodeContext& context);
 // that needs more bits than remain is InsufficientBits.
 void DecodeCountedSegment(DecodeContext& context, SegmentMode mode, long long offset,
                           std::size_t headerBits, int countBits);
+
+// An ECI header (ISO/IEC 18004, 7.4.2) at the front of BitStream, after a mode indicator of
+// `indicatorBits` bits: the designator follows in 8, 16 or 24 bits, told apart by the first
+// bits 0, 10 and 110. A designator that EncodingOfEci names sets the encoding of the byte
+// segments after it, the header is dropped and nothing is given; any other stops decoding
+// with kResultUnsupportedMode, an unknown designator kept in UnknownEci.
+std::optional<std::int16_t> ReadEciHeader(DecodeContext& context, std::size_t indicatorBits);
 
 }  // namespace velmira::decoder

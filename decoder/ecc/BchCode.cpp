@@ -102,7 +102,25 @@ constexpr std::array<std::uint32_t, 34> VersionCodewords() {
     return out;
 }
 
+// The remainder of data × x^12 by the version information's generator polynomial,
+// x^12 + x^11 + x^10 + x^9 + x^8 + x^5 + x^2 + 1, after the data.
+constexpr std::uint32_t Bch18(std::uint32_t data) {
+    std::uint32_t r = data << 12;
+    for (int bit = 17; bit >= 12; --bit) {
+        if ((r >> bit & 1U) != 0) r ^= 0x1F25U << (bit - 12);
+    }
+    return data << 12 | r;
+}
+
+constexpr std::array<std::uint32_t, 64> AllBch18Codewords() {
+    std::array<std::uint32_t, 64> out{};
+    for (std::uint32_t d = 0; d < out.size(); ++d)
+        out[d] = Bch18(d);
+    return out;
+}
+
 constexpr auto kFormatCodewords = UnmaskedFormatCodewords();
+constexpr auto kBch18Codewords = AllBch18Codewords();
 constexpr auto kVersionCodewords = VersionCodewords();
 
 // Of codewords equally near, the lowest wins, whatever order the table prints them in.
@@ -148,6 +166,14 @@ bool IsVersionCodeword(std::uint32_t bits) {
 
 BchMatch NearestVersionCodeword(std::uint32_t bits) {
     return Nearest(kVersionCodewords, bits, 12);
+}
+
+std::uint32_t Bch18Codeword(std::uint32_t data) {
+    return Bch18(data & 0x3FU);
+}
+
+BchMatch NearestBch18Codeword(std::uint32_t bits) {
+    return Nearest(kBch18Codewords, bits, 12);
 }
 
 }  // namespace velmira::decoder

@@ -59,4 +59,10 @@ bool IsVersionCodeword(std::uint32_t bits);
 // of codewords equally near, the lowest version is given.
 BchMatch NearestVersionCodeword(std::uint32_t bits);
 
+// The same (18, 6) code over all 64 data words, as rMQR's format information uses it
+// (ISO/IEC 23941): the codeword of 6 data bits, and the nearest codeword to 18 bits with the
+// mask already removed (of codewords equally near, the lowest).
+std::uint32_t Bch18Codeword(std::uint32_t data);
+BchMatch NearestBch18Codeword(std::uint32_t bits);
+
 }  // namespace velmira::decoder

@@ -25,11 +25,12 @@ std::size_t AnywhereSymbolLocator::Find(LocatorPicture& picture) {
         });
     }
     candidates_ = InStage(DecodeStage::GroupFinders, [&] {
-        const LocalThreshold threshold(std::move(picture.Blocks));
-        const std::vector<FinderPattern> finders = FindFinderPatterns(reading.Luminance, threshold);
+        LocalThreshold threshold(std::move(picture.Blocks));
+        std::vector<FinderPattern> finders = FindFinderPatterns(reading.Luminance, threshold);
         reading.Finders.clear();
         for (const FinderPattern& f : finders)
-            reading.Finders.push_back(FinderSeen{PicturePoint{f.X, f.Y}, f.Module(), f.Reversed, f.Rows});
+            reading.Finders.push_back(
+                FinderSeen{PicturePoint{f.X, f.Y}, f.Module(), f.Reversed, f.Rows});
         reading.FindersSearched = true;
         std::vector<SymbolCandidate> grouped = GroupFinders(finders, reading.Luminance);
         // Then the symbols the picture's edge cuts, of the finders no group took.
@@ -42,6 +43,7 @@ std::size_t AnywhereSymbolLocator::Find(LocatorPicture& picture) {
         std::vector<SymbolCandidate> cut =
             EdgeCandidates(finders, claimed, reading.Luminance, groups);
         grouped.insert(grouped.end(), cut.begin(), cut.end());
+        reading.FinderSearch.emplace(FinderPatternSearch{std::move(threshold), std::move(finders)});
         return grouped;
     });
     picture.LuminanceRead = false;  // the blocks are spent

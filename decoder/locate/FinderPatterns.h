@@ -68,4 +68,11 @@ bool FinderRunsMatch(const int (&runs)[5]);
 std::vector<FinderPattern> FindFinderPatterns(const LuminanceGrid& luminance,
                                               const LocalThreshold& threshold);
 
+// The finder patterns of a picture with the threshold they were found on, kept once a locator
+// has looked for them, so that the locators of the other symbol types do not look again.
+struct FinderPatternSearch {
+    LocalThreshold Threshold;
+    std::vector<FinderPattern> Patterns;
+};
+
 }  // namespace velmira::decoder

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "decoder/SymbolRead.h"
+#include "decoder/locate/FinderPatterns.h"
 #include "decoder/locate/LuminanceReader.h"
 
 namespace velmira::decoder {
@@ -21,6 +22,7 @@ struct PictureReading {
     // The full profile read nothing verified, and a symbol damaged beyond correction (or, with
     // correction off, damaged) decodes as it was sampled: that read, its text unverified.
     std::optional<SymbolRead> Unverified;
+    std::optional<FinderPatternSearch> FinderSearch;  // once a locator looked for them
 
     // Forgets the last picture's reading; the grey levels' memory is kept for the next.
     void Clear() {
@@ -31,6 +33,7 @@ struct PictureReading {
         Finders.clear();
         FindersSearched = false;
         Unverified.reset();
+        FinderSearch.reset();
     }
 };
 

@@ -52,7 +52,8 @@ enum class Profile : std::uint8_t { Full, Designed };
 
 // How byte-mode data are turned into text. Auto: UTF-8 where a segment is valid UTF-8 beyond
 // ASCII, else Shift-JIS. Kanji mode is always Shift-JIS.
-enum class ByteEncoding : std::uint8_t { Auto, ShiftJis, Utf8, Iso8859_1 };
+// UsAscii only as an ECI header chooses it (a byte of 0x80 or more reads as U+FFFD).
+enum class ByteEncoding : std::uint8_t { Auto, ShiftJis, Utf8, Iso8859_1, UsAscii };
 
 // Whether damaged codewords and format information are corrected through the symbol's
 // Reed-Solomon and BCH codes before decoding. Profile: as the profile has it (Full corrects,
@@ -92,6 +93,10 @@ struct Segment {
     int count = 0;      // the character count
     std::string text;   // UTF-8
     std::string bytes;  // as the symbol stores them (Kanji as Shift-JIS)
+    // Byte data: the encoding its bytes were read in, as set or as an ECI header chose it
+    // (Auto where the read chose by the bytes); none for any other mode. A Structured Append
+    // join reads a run of bytes split between two symbols again under it.
+    std::optional<ByteEncoding> encoding;
 };
 
 // What the symbol's own error correction says of the read.
@@ -118,11 +123,15 @@ struct StructuredAppend {
 // off: damaged at all), the text then not the symbol's own for certain.
 enum class Verification : std::uint8_t { Intact, Corrected, Damaged };
 
+// The kinds of symbol: QR Code Model 2 and Micro QR (ISO/IEC 18004), and rMQR, the
+// rectangular Micro QR Code (ISO/IEC 23941).
+enum class SymbolType : std::uint8_t { QrCode, MicroQr, Rmqr };
+
 struct Symbol {
     std::string text;   // UTF-8
     std::string bytes;  // every segment's bytes, joined
     std::vector<Segment> segments;
-    int version = 0;  // 1 to 40
+    int version = 0;  // 1 to 40 for QR Code; see versionName
     ErrorLevel level = ErrorLevel::L;
     int mask = 0;  // 0 to 7
     // Top-left, top-right, bottom-right and bottom-left corner, in the symbol's own
@@ -139,6 +148,14 @@ struct Symbol {
     // None for a symbol that is a message of its own.
     std::optional<StructuredAppend> structuredAppend;
     Verification verification = Verification::Intact;
+    SymbolType symbolType = SymbolType::QrCode;
+    // The version as the symbol's standard writes it: "7" for QR Code, "M3" for Micro QR,
+    // "R13x77" (modules down, then across) for rMQR. `version` is then 1 to 4 for Micro QR
+    // and the row of ISO/IEC 23941's table, from 1, for rMQR.
+    std::string versionName;
+    // Part of the symbol lies past the picture's edge: its modules there were read light, and
+    // the read holds because correction restored them.
+    bool cutByEdge = false;
 };
 
 enum class ReadStatus : std::uint8_t {

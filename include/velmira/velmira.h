@@ -62,6 +62,13 @@ typedef enum velmira_verification {
     VELMIRA_UNVERIFIED = 2 /* damaged beyond correction (correction off: damaged at all) */
 } velmira_verification;
 
+/* The kinds of symbol: QR Code Model 2 and Micro QR (ISO/IEC 18004), and rMQR (ISO/IEC 23941). */
+typedef enum velmira_symbol_type {
+    VELMIRA_QR_CODE = 0,
+    VELMIRA_MICRO_QR = 1,
+    VELMIRA_RMQR = 2
+} velmira_symbol_type;
+
 /* How a read reads; fill it with velmira_options_init, then change what differs. */
 typedef struct velmira_options {
     int profile; /* a velmira_profile */
@@ -123,6 +130,14 @@ VELMIRA_EXPORT int velmira_result_structured_append(const velmira_result* result
 VELMIRA_EXPORT int velmira_result_verification(const velmira_result* result, size_t index);
 /* Codewords the symbol's error correction changed. */
 VELMIRA_EXPORT int velmira_result_corrected(const velmira_result* result, size_t index);
+/* The symbol's velmira_symbol_type; VELMIRA_QR_CODE for an index out of range. */
+VELMIRA_EXPORT int velmira_result_symbol_type(const velmira_result* result, size_t index);
+/* Its version as its standard writes it: "7" for QR Code, "M3" for Micro QR, "R13x77" (modules
+ * down, then across) for rMQR; "" for an index out of range. */
+VELMIRA_EXPORT const char* velmira_result_version_name(const velmira_result* result, size_t index);
+/* Nonzero when part of the symbol lies past the picture's edge and its read holds because
+ * correction restored the modules there. */
+VELMIRA_EXPORT int velmira_result_cut_by_edge(const velmira_result* result, size_t index);
 /* A result of status VELMIRA_DAMAGED in the full profile: the text of the symbol damaged beyond
  * correction, decoded from its codewords as sampled and not verified; NULL when there is none.
  * Never take it for a read. */

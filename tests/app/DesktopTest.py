@@ -14,7 +14,7 @@ Usage: DesktopTest.py CHECK --velmira PROGRAM [--symbol-tool TOOL] [--picture-wi
                       [--version V] [--contact C]
 
 Checks: text-box, image-window, open-dialog, message-boxes, damaged-symbol, several-symbols,
-zoomed-screenshot, larger-than-screen, utf8-symbol, read-screen, read-screen-portal,
+zoomed-screenshot, larger-than-screen, utf8-symbol, every-kind, read-screen, read-screen-portal,
 pdf-document, clipboard-kept, hanging-pdf, designed-width, menu-keys, every-text-shown,
 picture-frame, no-display, no-display-wayland. The first four and menu-keys run with the
 designed reading set in the program's settings file (画像全体から探す off, 文字コード Shift-JIS,
@@ -26,6 +26,7 @@ A message box or window that the check does not expect fails it at once.
 
 import argparse
 import importlib.util
+import io
 import json
 import os
 import random
@@ -1268,6 +1269,86 @@ def check_utf8_symbol(session, args):
         s.allowed_windows = None  # the next start's main window is not known until it shows
 
 
+def on_white(png):
+    """A PNG's picture as RGB on white, whatever its palette and transparency."""
+    import PIL.Image
+
+    with PIL.Image.open(io.BytesIO(png)) as image:
+        rgba = image.convert("RGBA")
+    picture = PIL.Image.new("RGB", rgba.size, "white")
+    picture.paste(rgba, mask=rgba)
+    return picture
+
+
+def qrencode_picture(qrencode, text, level, *options):
+    """libqrencode's symbol of text at level, 6 pixels a module, a quiet zone of 4."""
+    png = subprocess.run([qrencode, "-o", "-", "-s", "6", "-m", "4", "-l", level, *options],
+                         input=text.encode(), stdout=subprocess.PIPE, check=True,
+                         timeout=PATIENCE).stdout
+    return on_white(png)
+
+
+def check_every_kind(session, args):
+    """Through the one entry the desktop reads: a Micro QR symbol (segno's) beside a QR Code
+    symbol turned by 20 degrees (libqrencode's, turned by PIL), both texts in the text box; and
+    a level-H symbol with a logo over its centre, its text corrected and no 読み取り注意 box."""
+    try:
+        import PIL.Image
+        import PIL.ImageDraw
+        import segno
+    except ImportError as missing:
+        raise Skip(f"{missing.name} is not installed (Debian packages python3-pil, python3-segno)")
+    qrencode = need("qrencode", "qrencode")
+    s = session
+    scale = 6  # pixels a module, as qrencode_picture draws them
+    files = os.path.join(s.dir, "files")
+    os.makedirs(files, exist_ok=True)
+
+    micro_text = "MICRO 42"
+    micro_png = io.BytesIO()
+    segno.make(micro_text, micro=True).save(micro_png, kind="png", scale=scale, border=2)
+    micro = on_white(micro_png.getvalue())
+    turned_text = "https://example.org/velmira/turned"
+    turned = qrencode_picture(qrencode, turned_text, "M").rotate(
+        20, expand=True, fillcolor="white", resample=PIL.Image.BICUBIC)
+    both = PIL.Image.new("RGB", (micro.width + turned.width + 120,
+                                 max(micro.height, turned.height) + 80), "white")
+    both.paste(micro, (40, 40))
+    both.paste(turned, (micro.width + 80, 40))
+    both_path = os.path.join(files, "micro-and-turned.png")
+    both.save(both_path)
+
+    # Version 5-H, 37 modules: a logo of 9 by 9 modules over the centre, clear of the
+    # alignment pattern, covers fewer codewords than each block corrects.
+    logo_text = "https://example.org/velmira/logo"
+    logo = qrencode_picture(qrencode, logo_text, "H", "-v", "5")
+    first, last = (4 + 14) * scale, (4 + 23) * scale - 1
+    draw = PIL.ImageDraw.Draw(logo)
+    draw.rectangle([first, first, last, last], fill="white")
+    draw.ellipse([first + scale, first + scale, last - scale, last - scale], fill=(200, 40, 40))
+    logo_path = os.path.join(files, "logo.png")
+    logo.save(logo_path)
+
+    s.start_velmira(reading=None)
+    s.expected_captions.add(IMAGE_CAPTION)
+    s.put_on_clipboard(both_path, "image/png")
+    s.press("ctrl+v")
+    wanted = {micro_text, turned_text}
+    try:
+        s.wait(f"the texts {sorted(wanted)}", lambda: set(s.text().split("\n\n")) == wanted)
+    except Failure as failure:
+        raise Failure(f"{failure}; the text box holds {s.text()!r}") from None
+    print(f"a Micro QR symbol and a turned one: {s.text()!r}")
+
+    s.put_on_clipboard(logo_path, "image/png")
+    s.press("ctrl+v")
+    s.wait_for_text(logo_text, f"the logo symbol corrected to {logo_text!r}")
+    time.sleep(1)
+    if s.window_named(f"^{re.escape(DAMAGED_TITLE)}$"):
+        raise Failure(f"the corrected logo symbol brought up {DAMAGED_TITLE!r}")
+    print(f"a level-H symbol under a logo: {s.text()!r}, no {DAMAGED_TITLE}")
+
+
 def check_pdf_document(session, args):
     """A PDF named at start: the first page that holds a symbol in the image window, shown
     whole as a page, and every symbol of every page in the text box, in page order."""
@@ -1506,6 +1587,7 @@ CHECKS = {
     "zoomed-screenshot": check_zoomed_screenshot,
     "larger-than-screen": check_larger_than_screen,
     "utf8-symbol": check_utf8_symbol,
+    "every-kind": check_every_kind,
     "read-screen": check_read_screen,
     "pdf-document": check_pdf_document,
     "clipboard-kept": check_clipboard_kept,

@@ -24,6 +24,7 @@
 #include "tests/app/TestPrinters.h"
 #include "tests/support/BmpBuilder.h"
 #include "tests/support/DocumentDrawing.h"
+#include "tests/support/DrawSymbol.h"
 #include "tests/support/PageDrawing.h"
 #include "tests/support/SymbolFactory.h"
 #include "tests/support/UnreadPictures.h"
@@ -895,6 +896,38 @@ TEST_F(FormMainTest, StructuredAppendPartsShowTheirSequenceBesideTheirText) {
     ReadAsDesigned();
     Import(parts[0]);
     EXPECT_FALSE(platform.TextOrgString.contains(QStringLiteral("1/3")));
+}
+
+// A version 4-H symbol (libqrencode's) whose right two modules lie past the picture's edge,
+// through its top-right finder pattern: read through correction, its text after the note
+// that says so; the same symbol whole shows its text alone.
+TEST_F(FormMainTest, ASymbolThePicturesEdgeCutsShowsItsTextAfterANote) {
+    const std::string text = "https://example.org/cut/4H";
+    const Symbol symbol = *EncodeString(text, 4, 'H');
+    struct Case {
+        const char* What;
+        int CutModules;
+        QString Shown;
+    };
+    const Case cases[] = {
+        {"whole", 0, QString::fromStdString(text)},
+        {"cut by the edge", 2,
+         QStringLiteral("画像の端で切れています: ") + QString::fromStdString(text)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        Placement at = Framed(4, 4);
+        // The quiet zone on the left; on the right too unless the edge cuts the symbol.
+        at.CanvasWidth = (4 + symbol.Width - c.CutModules + (c.CutModules ? 0 : 4)) * 4;
+        at.CanvasHeight = (8 + symbol.Width) * 4;
+        const std::vector<std::uint8_t> bmp = DrawSymbol(symbol, at);
+        QImage picture;
+        ASSERT_TRUE(picture.loadFromData(bmp.data(), static_cast<int>(bmp.size()), "BMP"));
+        platform.Messages.clear();
+        Import(picture);
+        EXPECT_EQ(platform.TextOrgString, c.Shown);
+        EXPECT_TRUE(platform.Messages.empty());
+    }
 }
 
 // A symbol with 8-bit bytes and no ECI header: valid UTF-8 reads as UTF-8 when the

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -71,6 +72,10 @@ TEST(MicroQrCommandTest, SegnosPicturesReadAtEveryScaleWithTheirTypeAndVersion) 
         // The symbol's top-left corner lies past the quiet zone of 2 modules.
         EXPECT_NEAR(s["position"][0][0].get<double>(), 2 * p.Scale, 1.0);
         EXPECT_NEAR(s["position"][0][1].get<double>(), 2 * p.Scale, 1.0);
+        const RunResult explained = RunDecode({"--explain", path});
+        EXPECT_TRUE(explained.Out.starts_with(path + "\n  version M" + std::to_string(p.Version) +
+                                              ", level "))
+            << explained.Out;
     }
 }
 
@@ -150,6 +155,41 @@ TEST(MicroQrCommandTest, AMicroQrSymbolBesideAQrCodeSymbolReadsAsEachOwnType) {
     EXPECT_EQ(line["symbols"][1]["symbolType"], "MicroQR");
     EXPECT_EQ(line["symbols"][1]["versionName"], "M" + std::to_string(micro.Version));
     EXPECT_EQ(line["symbols"][1]["text"], micro.Text);
+}
+
+TEST(MicroQrCommandTest, ADroppedMicroQrCandidateIsNamedByItsOwnVersion) {
+    REQUIRE_SEGNO();
+    // Every other module of the data region's bottom-right corner flipped: the finder, timing
+    // and format information stay, and the codewords as sampled are none.
+    for (const char* designator : {"M2-L", "M3-M", "M4-Q"}) {
+        SCOPED_TRACE(designator);
+        const auto& symbols = testing::MicroQrSymbols();
+        const auto found = std::ranges::find_if(
+            symbols, [&](const MicroQrSymbol& s) { return s.Designator == designator; });
+        ASSERT_NE(found, symbols.end());
+        MicroQrSymbol damaged = *found;
+        for (int row = 9; row < damaged.Size; ++row) {
+            for (int column = 9; column < damaged.Size; ++column) {
+                int& cell = damaged.Dark[static_cast<std::size_t>(row * damaged.Size + column)];
+                if ((row + column) % 2 == 0) cell = 1 - cell;
+            }
+        }
+        const ScratchDir dir;
+        const std::string path = dir.Write(
+            "damaged.png", testing::SymbolCanvas(ModulesOf(damaged), testing::Framed(4, 2)).Png());
+        const RunResult run = RunDecode({"--explain", "--no-correct", path});
+        const std::size_t at = run.Out.find("  dropped: candidate at ");
+        ASSERT_NE(at, std::string::npos) << run.Out;
+        const std::string dropped = run.Out.substr(at, run.Out.find('\n', at) - at);
+        // Decoded and unverified, it names its mask too; stopped, its stage's reason.
+        const std::string name = "): " + std::string(designator);
+        const bool named = dropped.find(name + ", mask " + std::to_string(damaged.Mask) + ": ") !=
+                               std::string::npos ||
+                           dropped.find(name + ": ") != std::string::npos;
+        EXPECT_TRUE(named) << dropped;
+        EXPECT_EQ(dropped.find("version"), std::string::npos) << dropped;
+        EXPECT_EQ(run.Out.find("result: decoded"), std::string::npos) << run.Out;
+    }
 }
 
 }  // namespace

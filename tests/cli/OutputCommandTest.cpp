@@ -18,8 +18,10 @@
 #include "tests/support/BmpBuilder.h"
 #include "tests/support/DocumentDrawing.h"
 #include "tests/support/DrawSymbol.h"
+#include "tests/support/MicroQrSymbols.h"
 #include "tests/support/PageDrawing.h"
 #include "tests/support/SymbolFactory.h"
+#include "tests/support/UnreadPictures.h"
 #include "tests/support/ZintSymbols.h"
 
 namespace velmira::cli {
@@ -435,9 +437,9 @@ TEST(OutputCommandTest, RawWritesTheStoredBytes) {
     EXPECT_EQ(RunDecode({"--raw", "--json", paths[0]}).Exit, 2);
 }
 
-// Every word the manual prints in bold in its JSON section: the key names it describes.
-std::set<std::string> ManualJsonWords() {
-    std::ifstream in(VELMIRA_DECODE_MANUAL);
+// Every word a manual page prints in bold in its JSON section: the key names it describes.
+std::set<std::string> ManualJsonWords(const std::string& page) {
+    std::ifstream in(page);
     std::set<std::string> words;
     const auto add = [&](const std::string& text) {
         std::string word;
@@ -472,23 +474,31 @@ std::set<std::string> ManualJsonWords() {
     return words;
 }
 
-void CollectKeys(const json& value, std::set<std::string>& keys) {
+// The keys whose values are words of a closed list, which the manual names one by one.
+const std::set<std::string> kKeysOfNamedValues = {"locator", "sampling", "verification",
+                                                  "symbolType"};
+
+// Every key of `value`, and every value met of the keys above.
+void CollectKeys(const json& value, std::set<std::string>& keys, std::set<std::string>& values) {
     if (value.is_object()) {
         for (const auto& [key, inner] : value.items()) {
             keys.insert(key);
-            CollectKeys(inner, keys);
+            if (kKeysOfNamedValues.contains(key) && inner.is_string())
+                values.insert(inner.get<std::string>());
+            CollectKeys(inner, keys, values);
         }
     } else if (value.is_array()) {
         for (const json& inner : value)
-            CollectKeys(inner, keys);
+            CollectKeys(inner, keys, values);
     }
 }
 
-// A JSON line of each kind, and every key in them named in the manual's list of keys.
+// A JSON line of each kind, and every key in them, and every locator, sampling, verification
+// and symbol type, named in the English and the Japanese manual's list of keys.
 TEST(OutputCommandTest, TheManualNamesEveryJsonKey) {
     const ScratchDir dir;
     const std::string notADirectory = dir.Write("not-a-directory", {'x'});
-    const std::vector<std::vector<std::string>> runs = {
+    std::vector<std::vector<std::string>> runs = {
         {dir.Write("intact.bmp", Drawn(testing::EncodeString("intact", 7, 'M')))},
         {dir.Write("warned.bmp", OneCodewordDamaged("warned"))},
         {dir.Write("blank.bmp", testing::Canvas(60, 60).Bmp24())},
@@ -500,13 +510,20 @@ TEST(OutputCommandTest, TheManualNamesEveryJsonKey) {
                        {{QR_MODE_8, "AB"}, testing::EciHeader(26), {QR_MODE_8, "CD"}}, 1, 'M')))},
         {"--annotate", notADirectory, dir.Path() + "/intact.bmp"},
         {"--scaled", dir.Write("caf\xe9.bmp", Drawn(testing::EncodeString("name", 1, 'M')))},
+        {"--no-correct", dir.Path() + "/warned.bmp"},
+        {dir.Write("turned.bmp",
+                   testing::TurnedSymbolPicture(testing::Encode("TURNED", 3, 'M'), 7, 4))},
     };
+    if (!testing::MicroQrSymbols().empty()) {
+        runs.push_back({std::string(VELMIRA_MICRO_QR_PICTURES) + "/m3-scale3.png"});
+    }
     std::set<std::string> keys;
+    std::set<std::string> values;
     for (std::vector<std::string> args : runs) {
         args.insert(args.begin(), "--json");
         const RunResult run = RunDecode(args);
         ASSERT_EQ(testing::Lines(run.Out).size(), 1u) << run.Out << run.Err;
-        CollectKeys(json::parse(run.Out), keys);
+        CollectKeys(json::parse(run.Out), keys, values);
     }
     // A Structured Append message of which one part is read: each file's line, then the
     // message's record.
@@ -515,16 +532,25 @@ TEST(OutputCommandTest, TheManualNamesEveryJsonKey) {
     const RunResult joined = RunDecode({"--json", "--join", part});
     ASSERT_EQ(testing::Lines(joined.Out).size(), 2u) << joined.Out << joined.Err;
     for (const std::string& line : testing::Lines(joined.Out))
-        CollectKeys(json::parse(line), keys);
+        CollectKeys(json::parse(line), keys, values);
     // Each kind was met: a version information, several symbols, an unsupported mode, a failed
-    // annotation, a file name that is not UTF-8, a Structured Append part and its message.
+    // annotation, a file name that is not UTF-8, a Structured Append part and its message, an
+    // unverified read, the photo locator's perspective read.
     for (const char* met : {"agree", "symbols", "indicator", "annotationError", "fileBytes",
-                            "parity", "joined", "computedParity"})
+                            "parity", "joined", "computedParity", "unverifiedText", "cutByEdge",
+                            "symbolType", "versionName", "verification"})
         EXPECT_EQ(keys.count(met), 1u) << met;
-    const std::set<std::string> named = ManualJsonWords();
-    ASSERT_FALSE(named.empty()) << "no JSON section in " << VELMIRA_DECODE_MANUAL;
-    for (const std::string& key : keys)
-        EXPECT_EQ(named.count(key), 1u) << "the manual does not name the key " << key;
+    for (const char* met : {"photo", "perspective", "corrected", "damaged"})
+        EXPECT_EQ(values.count(met), 1u) << met;
+    for (const std::string page : {VELMIRA_DECODE_MANUAL, VELMIRA_DECODE_MANUAL_JA}) {
+        SCOPED_TRACE(page);
+        const std::set<std::string> named = ManualJsonWords(page);
+        ASSERT_FALSE(named.empty()) << "no JSON section in " << page;
+        for (const std::string& key : keys)
+            EXPECT_EQ(named.count(key), 1u) << "the manual does not name the key " << key;
+        for (const std::string& value : values)
+            EXPECT_EQ(named.count(value), 1u) << "the manual does not name the value " << value;
+    }
 }
 
 }  // namespace

@@ -59,6 +59,12 @@ static void CheckPage(const char* page, char texts[kTexts][kLongestText]) {
         CHECK(velmira_result_intact(result, i) == 1);
         CHECK(velmira_result_verification(result, i) == VELMIRA_INTACT);
         CHECK(velmira_result_corrected(result, i) == 0);
+        /* QR Code symbols, each whole in the page: a version name of digits alone. */
+        CHECK(velmira_result_symbol_type(result, i) == VELMIRA_QR_CODE);
+        CHECK(strlen(velmira_result_version_name(result, i)) > 0 &&
+              strspn(velmira_result_version_name(result, i), "0123456789") ==
+                  strlen(velmira_result_version_name(result, i)));
+        CHECK(velmira_result_cut_by_edge(result, i) == 0);
     }
     CHECK(velmira_result_unverified_text(result) == NULL);
     /* Out of range: nothing, never a crash. */
@@ -71,6 +77,8 @@ static void CheckPage(const char* page, char texts[kTexts][kLongestText]) {
         CHECK(velmira_result_corner(result, kTexts, 0, &x, &y) == 0);
         CHECK(velmira_result_intact(result, kTexts) == 0);
         CHECK(velmira_result_verification(result, kTexts) == VELMIRA_UNVERIFIED);
+        CHECK(strcmp(velmira_result_version_name(result, kTexts), "") == 0);
+        CHECK(velmira_result_cut_by_edge(result, kTexts) == 0);
     }
     velmira_result_free(result);
 }

@@ -16,8 +16,10 @@
 #include "tests/library/LibraryPage.h"
 #include "tests/support/DocumentDrawing.h"
 #include "tests/support/DrawSymbol.h"
+#include "tests/support/MicroQrSymbols.h"
 #include "tests/support/PageDrawing.h"
 #include "velmira/Reader.h"
+#include "velmira/velmira.h"
 
 namespace velmira {
 namespace {
@@ -386,6 +388,60 @@ TEST_F(LibraryFileTest, ReadsAPngPageOfThreeSymbols) {
     const ReadResult result = ReadFile(path);
     EXPECT_EQ(result.status, ReadStatus::Read) << result.error;
     EXPECT_EQ(TextsOf(result), ThreeSymbols().Texts);
+}
+
+TEST_F(LibraryFileTest, EachSymbolNamesItsTypeAndVersionAndWhetherTheEdgeCutsIt) {
+    struct Kind {
+        const char* Name;
+        std::string Path;
+        std::string Text;
+        SymbolType Type;
+        int CType;
+        std::string VersionName;
+        bool Cut;
+    };
+    std::vector<Kind> kinds;
+    const testing::Symbol whole = testing::Encode("QR CODE, WHOLE", 3, 'L');
+    kinds.push_back({"a QR Code symbol",
+                     Write("whole.png", testing::SymbolCanvas(whole, testing::Framed(4, 4)).Png()),
+                     "QR CODE, WHOLE", SymbolType::QrCode, VELMIRA_QR_CODE, "3", false});
+    // A version 4-H symbol whose right two modules lie past the picture's edge, through its
+    // top-right finder pattern: it reads only through correction.
+    const std::string cutText = "https://example.org/cut/4H";
+    const testing::Symbol cut = *testing::EncodeString(cutText, 4, 'H');
+    testing::Placement at = testing::Framed(4, 4);
+    at.CanvasWidth = (4 + cut.Width - 2) * 4;
+    at.CanvasHeight = (8 + cut.Width) * 4;
+    kinds.push_back({"a QR Code symbol the edge cuts",
+                     Write("cut.png", testing::SymbolCanvas(cut, at).Png()), cutText,
+                     SymbolType::QrCode, VELMIRA_QR_CODE, "4", true});
+    // segno's own picture of an M3 symbol.
+    if (!testing::MicroQrSymbols().empty()) {
+        kinds.push_back({"a Micro QR symbol",
+                         std::string(VELMIRA_MICRO_QR_PICTURES) + "/m3-scale3.png", "MICRO QR 42",
+                         SymbolType::MicroQr, VELMIRA_MICRO_QR, "M3", false});
+    }
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.Name);
+        const ReadResult result = ReadFile(k.Path);
+        ASSERT_EQ(TextsOf(result), std::vector<std::string>{k.Text}) << result.error;
+        const Symbol& s = result.symbols[0];
+        EXPECT_EQ(s.symbolType, k.Type);
+        EXPECT_EQ(s.versionName, k.VersionName);
+        EXPECT_EQ(s.cutByEdge, k.Cut);
+        EXPECT_EQ(s.verification, k.Cut ? Verification::Corrected : Verification::Intact);
+
+        velmira_result* c = velmira_read_file(k.Path.c_str(), nullptr);
+        ASSERT_EQ(velmira_result_count(c), 1u);
+        EXPECT_EQ(velmira_result_symbol_type(c, 0), k.CType);
+        EXPECT_EQ(std::string(velmira_result_version_name(c, 0)), k.VersionName);
+        EXPECT_EQ(velmira_result_cut_by_edge(c, 0), k.Cut ? 1 : 0);
+        // Out of range: the documented defaults.
+        EXPECT_EQ(velmira_result_symbol_type(c, 1), VELMIRA_QR_CODE);
+        EXPECT_EQ(std::string(velmira_result_version_name(c, 1)), "");
+        EXPECT_EQ(velmira_result_cut_by_edge(c, 1), 0);
+        velmira_result_free(c);
+    }
 }
 
 TEST_F(LibraryFileTest, EachPictureOfATiffIsAPage) {

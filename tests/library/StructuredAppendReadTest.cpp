@@ -138,5 +138,57 @@ TEST(StructuredAppendReadTest, AForeignPartUnderTheSameHeaderFailsTheParity) {
     EXPECT_EQ(m.text, "");
 }
 
+TEST(StructuredAppendReadTest, ACharacterSplitBetweenTwoSymbolsJoinsWholeInCAndCpp) {
+    // zint writes each part's bytes in byte mode as they are; a character's bytes run on from
+    // the first symbol into the second, so that neither part alone reads it.
+    struct Split {
+        const char* Name;
+        std::string First;
+        std::string Second;
+        std::string Text;  // UTF-8
+    };
+    const Split splits[] = {
+        {"UTF-8 split inside \u00e9 (C3 A9)", "caf\xC3", "\xA9 au lait", "caf\xC3\xA9 au lait"},
+        // 日本 in Shift-JIS: 93 FA 96 7B, split after the first lead byte.
+        {"Shift-JIS split after a lead byte", "\x93", "\xFA\x96\x7B", "\xE6\x97\xA5\xE6\x9C\xAC"},
+    };
+    for (const Split& split : splits) {
+        SCOPED_TRACE(split.Name);
+        const testing::ScratchDir dir;
+        const int parity = MessageParity(split.First + split.Second);
+        const std::string first = dir.Path() + "/first.png";
+        const std::string second = dir.Path() + "/second.png";
+        ASSERT_TRUE(testing::WriteStructuredAppendPng(first, 1, 2, parity, split.First, true));
+        ASSERT_TRUE(testing::WriteStructuredAppendPng(second, 2, 2, parity, split.Second, true));
+
+        std::vector<Symbol> symbols;
+        for (const std::string& path : {second, first}) {
+            const ReadResult read = ReadFile(path);
+            ASSERT_EQ(read.symbols.size(), 1u) << read.error;
+            symbols.push_back(read.symbols.front());
+        }
+        ASSERT_EQ(symbols[1].segments.size(), 1u);
+        EXPECT_EQ(symbols[1].segments[0].mode, Mode::Byte);
+        EXPECT_EQ(symbols[1].segments[0].encoding, ByteEncoding::Auto);
+        const std::vector<JoinedMessage> joined = JoinStructuredAppend(symbols);
+        ASSERT_EQ(joined.size(), 1u);
+        EXPECT_TRUE(joined[0].whole);
+        EXPECT_EQ(joined[0].text, split.Text);
+        EXPECT_EQ(joined[0].bytes, split.First + split.Second);
+
+        std::vector<velmira_result*> results;
+        for (const std::string& path : {second, first})
+            results.push_back(velmira_read_file(path.c_str(), nullptr));
+        velmira_joined* c = velmira_join(results.data(), results.size());
+        ASSERT_NE(c, nullptr);
+        ASSERT_EQ(velmira_joined_count(c), 1u);
+        EXPECT_EQ(velmira_joined_status(c, 0), VELMIRA_JOIN_WHOLE);
+        EXPECT_EQ(std::string(velmira_joined_text(c, 0)), split.Text);
+        velmira_joined_free(c);
+        for (velmira_result* r : results)
+            velmira_result_free(r);
+    }
+}
+
 }  // namespace
 }  // namespace velmira

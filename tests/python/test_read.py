@@ -1,6 +1,7 @@
 """velmira.read over each kind of source it takes, its options and its failures. Every
 expected text is the text given to qrencode."""
 
+import io
 import os
 import pathlib
 import re
@@ -279,12 +280,59 @@ def test_a_sequence_segno_splits_joins_whole(tmp_path, text, mode, encoding):
     assert message.text == text
 
 
+def cut_symbol():
+    """A version 4-H symbol whose right two modules lie past the picture's edge."""
+    pixels = symbol_pixels(b"https://example.org/cut/4H", version=4, level="H")
+    return pixels[:, :pixels.shape[1] - (QUIET_ZONE + 2) * MODULE_PIXELS].copy()
+
+
+def micro_symbol():
+    """An M2 symbol as segno writes it."""
+    segno = pytest.importorskip("segno")
+    qr = segno.make("0123456789", micro=True, version="M2")
+    out = io.BytesIO()
+    qr.save(out, kind="png", scale=4)
+    return PIL.Image.open(io.BytesIO(out.getvalue())).convert("L")
+
+
+@pytest.mark.parametrize("make, text, symbol_type, version_name, cut", [
+    pytest.param(lambda: symbol_pixels(b"QR CODE, WHOLE", version=3), "QR CODE, WHOLE", "QR", "3",
+                 False, id="qr"),
+    pytest.param(cut_symbol, "https://example.org/cut/4H", "QR", "4", True, id="cut-by-edge"),
+    pytest.param(micro_symbol, "0123456789", "MicroQR", "M2", False, id="micro-qr"),
+])
+def test_each_symbol_names_its_type_version_and_cut(make, text, symbol_type, version_name, cut):
+    [symbol] = velmira.read(make())
+    assert symbol.text == text
+    assert (symbol.symbol_type, symbol.version_name, symbol.cut_by_edge) == (
+        symbol_type, version_name, cut)
+    assert symbol.verification == ("corrected" if cut else "intact")
+
+
+def test_a_character_split_between_two_symbols_joins_whole(tmp_path):
+    # zint writes each part's bytes as they are: é (C3 A9) runs on from the first into the second.
+    data = "café au lait".encode()
+    parity = xor_of(data)
+    symbols = []
+    for index, part in [(2, data[4:]), (1, data[:4])]:
+        path = tmp_path / f"part{index}.png"
+        subprocess.run([os.environ.get("VELMIRA_ZINT", "zint"), "-b", "58", "--binary",
+                        "--esc", f"--structapp={index},2,{parity}", "--quietzones", "--scale=2",
+                        "--filetype=png", "-o", str(path),
+                        "-d", "".join(f"\\x{b:02X}" for b in part)], check=True, timeout=30)
+        symbols += velmira.read(path)
+    [message] = velmira.join(symbols)
+    assert message.whole
+    assert message.text == "café au lait"
+
+
 def test_everything_has_a_docstring():
     for thing in [velmira, velmira.read, velmira.join, velmira.Error, velmira.Symbol,
                   velmira.Integrity, velmira.StructuredAppend, velmira.JoinedMessage]:
         assert thing.__doc__
     for cls, names in [(velmira.Symbol, ["text", "bytes", "position", "page", "intact",
-                                         "integrity", "structured_append"]),
+                                         "integrity", "structured_append", "symbol_type",
+                                         "version_name", "cut_by_edge"]),
                        (velmira.Integrity, ["intact", "codewords", "damaged", "corrected"]),
                        (velmira.StructuredAppend, ["index", "count", "parity"]),
                        (velmira.JoinedMessage, ["count", "parity", "parts", "missing",
@@ -298,7 +346,8 @@ def test_the_type_hints_name_every_attribute():
     stubs = pathlib.Path(velmira.__file__).with_name("velmira.pyi").read_text()
     for name in ["text", "bytes", "position", "page", "intact", "integrity", "codewords",
                  "damaged", "corrected", "structured_append", "index", "count", "parity",
-                 "parts", "missing", "conflicting", "parity_holds", "whole"]:
+                 "parts", "missing", "conflicting", "parity_holds", "whole", "symbol_type",
+                 "version_name", "cut_by_edge"]:
         assert re.search(rf"def {name}\(self\)", stubs), name
     assert re.search(r"^def read\(", stubs, re.M)
     assert re.search(r"^def join\(", stubs, re.M)
