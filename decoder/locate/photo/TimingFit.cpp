@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "decoder/geometry/SymbolSize.h"
 #include "decoder/locate/photo/PerspectiveGrid.h"
@@ -34,7 +35,9 @@ std::optional<std::vector<double>> ProfileEdges(const LuminanceGrid& lum, Pictur
     const double step = std::max(kSampleStep, length / modules / kSamplesPerModule);
     const auto count = static_cast<std::size_t>(length / step) + 1;
     if (count < 2 || count > 1u << 20) return std::nullopt;
-    std::vector<double> grey(count);
+    // The profile's levels go into one buffer for each thread, reused from call to call.
+    thread_local std::vector<double> grey;
+    grey.resize(count);
     for (std::size_t k = 0; k < count; ++k) {
         const double t = static_cast<double>(k) / static_cast<double>(count - 1);
         grey[k] = GreyAt(lum, a.X + t * (b.X - a.X), a.Y + t * (b.Y - a.Y));
