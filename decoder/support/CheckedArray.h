@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -98,14 +99,30 @@ template <typename T>
 class Grid2D {
 public:
     Grid2D() = default;
+    // Copied as a block, as the standard allocator's vectors are: one of another allocator
+    // would be copied element by element.
+    Grid2D(const Grid2D& other) : width_(other.width_), height_(other.height_) {
+        data_.resize(other.data_.size());
+        std::copy(other.data_.begin(), other.data_.end(), data_.begin());
+    }
+    Grid2D& operator=(const Grid2D& other) {
+        if (this != &other) {
+            width_ = other.width_;
+            height_ = other.height_;
+            if (other.data_.size() > data_.capacity()) data_ = {};
+            data_.resize(other.data_.size());
+            std::copy(other.data_.begin(), other.data_.end(), data_.begin());
+        }
+        return *this;
+    }
+    Grid2D(Grid2D&&) noexcept = default;
+    Grid2D& operator=(Grid2D&&) noexcept = default;
 
     // Replaces the contents with width × height elements of `fill`; an empty or negative
     // dimension is refused.
     void Reset(long long width, long long height, T fill = T{}) {
-        if (width < 1 || height < 1) detail::ThrowEmptyDimension(width, height);
-        width_ = width;
-        height_ = height;
-        data_.assign(static_cast<std::size_t>(width * height), fill);
+        ResetForOverwrite(width, height);
+        std::fill(data_.begin(), data_.end(), fill);
     }
 
     // The same shape without filling, for a stage that writes every element before anything
