@@ -18,6 +18,7 @@
 #include "decoder/DecodeError.h"
 #include "decoder/support/FileDescriptor.h"
 #include "picture/FailedRead.h"
+#include "picture/QtProcess.h"
 namespace velmira::cli {
 
 namespace {
@@ -298,7 +299,10 @@ FileBytes FileDecoder::ReadFile(const std::string& path, const JobInput& input,
         NameBudget(text, args, *input.Budget);
         FileError(std::move(text), std::move(args));
     }
-    if (!S_ISREG(st.st_mode) && input.Budget) input.Budget->TakePlace(hold);
+    if (!S_ISREG(st.st_mode) && input.Budget) {
+        const picture::OutsideQt waiting;
+        input.Budget->TakePlace(hold);
+    }
     FileBytes bytes = ReadAll(file.Get(), limit, [&](std::uint64_t total) {
         if (!Charge(input, hold, total)) {
             std::string text = "the data goes on past %1 bytes";
@@ -314,6 +318,9 @@ FileBytes FileDecoder::ReadFile(const std::string& path, const JobInput& input,
 bool FileDecoder::Charge(const JobInput& input, MemoryBudget::Hold& hold, std::uint64_t cost) {
     if (!input.Budget) return true;
     heldBytes_ = std::max(heldBytes_, cost);
+    // The memory may be held by a worker that waits for the application this worker's share
+    // of Qt keeps from being made: no share is held while the budget is waited for.
+    const picture::OutsideQt waiting;
     switch (input.Budget->Grow(hold, cost)) {
         case MemoryBudget::Growth::Grown:
             return true;

@@ -139,24 +139,46 @@ void StartQtForDocuments() {
     if (held) qtUse.lock_shared();
 }
 
-ReadingFile::ReadingFile(const std::string& name) : outer_(readingFile) {
-    readingFile = &name;
-    if (!process || usingQt || std::this_thread::get_id() == mainThread) return;
+namespace {
+
+// A worker's share of Qt, taken once the application is not wanted, so that the main thread
+// gets it first.
+void ShareQt() {
     {
-        // A file waits while the application is wanted, so that the main thread gets it.
         std::unique_lock lock(guiLock);
         guiChanged.wait(lock, [] { return !guiWanted || guiStarted || !serving; });
     }
     qtUse.lock_shared();
     usingQt = true;
+}
+
+void LeaveQt() {
+    usingQt = false;
+    qtUse.unlock_shared();
+}
+
+}  // namespace
+
+ReadingFile::ReadingFile(const std::string& name) : outer_(readingFile) {
+    readingFile = &name;
+    if (!process || usingQt || std::this_thread::get_id() == mainThread) return;
+    ShareQt();
     holdsQt_ = true;
 }
 
 ReadingFile::~ReadingFile() {
     readingFile = outer_;
-    if (!holdsQt_) return;
-    usingQt = false;
-    qtUse.unlock_shared();
+    if (holdsQt_) LeaveQt();
+}
+
+OutsideQt::OutsideQt() {
+    if (!usingQt) return;
+    LeaveQt();
+    released_ = true;
+}
+
+OutsideQt::~OutsideQt() {
+    if (released_) ShareQt();
 }
 
 void WriteFatalQtMessage(std::string_view message) {

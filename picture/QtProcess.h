@@ -65,6 +65,21 @@ private:
     bool holdsQt_ = false;
 };
 
+// While it lives, a worker that reads a file under ReadingFile is not in Qt: for a wait on
+// something another worker may hold (memory of a batch's budget), during which the main
+// thread may make the QGuiApplication that the other worker waits for. The share of Qt is
+// taken again, as a file's reading takes it, when it ends.
+class OutsideQt {
+public:
+    OutsideQt();
+    ~OutsideQt();
+    OutsideQt(const OutsideQt&) = delete;
+    OutsideQt& operator=(const OutsideQt&) = delete;
+
+private:
+    bool released_ = false;
+};
+
 // Writes Qt's fatal `message` on standard error, named with the program and the file the
 // calling thread reads: Qt ends the process as soon as its message handler returns.
 void WriteFatalQtMessage(std::string_view message);

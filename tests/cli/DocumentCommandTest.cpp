@@ -3,8 +3,10 @@
 // against where it was drawn.
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/cli/CommandRunner.h"
@@ -553,6 +556,41 @@ TEST(DocumentCommandTest, EveryFrameOfAGifAndPageOfATiffIsReadAsAPage) {
     const json one = ReadJson({"--json", still});
     ASSERT_EQ(one["symbolCount"], 1) << one.dump();
     EXPECT_FALSE(one["symbols"][0].contains("page")) << one.dump();
+}
+
+// Documents wait for the application that draws them while a stream waits for the memory they
+// hold: the stream waits outside Qt, so the application is made, the documents are read and
+// give their memory back, and the batch ends. It once waited for ever.
+TEST(DocumentCommandTest, DocumentsAndAStreamWaitingForMemoryEndTheBatch) {
+    const ScratchDir dir;
+    std::vector<std::string> args{"--jobs", "4", "--memory-limit", "64M"};
+    for (int k = 0; k < 3; ++k) {
+        args.push_back(dir.Write("page" + std::to_string(k) + ".pdf",
+                                 Bytes(testing::WritePdf({{{At("waits", 2, 30, 30, 30)}}}))));
+    }
+    args.push_back("/dev/zero");
+    const int in = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    const std::string outPath = dir.Path() + "/stdout";
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    const pid_t pid = testing::StartDecode(args, dir.Path(), in, out, in);
+    ::close(in);
+    ::close(out);
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    pid_t ended = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((ended = ::waitpid(pid, &status, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (ended == 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        FAIL() << "the batch never ended";
+    }
+    // The stream is past the limit; every document is read.
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(testing::Slurp(outPath), "waits\nwaits\nwaits\n");
 }
 
 TEST(DocumentCommandTest, DirectoryWalksTakeDocumentsByContent) {
