@@ -305,6 +305,23 @@ std::int16_t ModuleAnalyzeImage::AnalyzeLuminance(const LuminanceRows& rows) {
     return AnalyzeLoaded({});
 }
 
+std::int16_t ModuleAnalyzeImage::AnalyzeRows(long long width, long long height,
+                                             const std::function<void(PixelSink&)>& decode) {
+    BeginRead();
+    InStage(DecodeStage::ReadPixels,
+            [&] { BeginPixelRows(context_, width, height, reading_.Luminance, blocks_); });
+    PixelSink sink(context_, reading_.Luminance, blocks_);
+    InStage(DecodeStage::ReadPixels, [&] {
+        decode(sink);
+        if (sink.RowsGiven() < height) {
+            throw DecodeError(DecodeErrorKind::File, "the picture gave %1 of its %2 rows",
+                              {std::to_string(sink.RowsGiven()), std::to_string(height)});
+        }
+    });
+    luminanceRead_ = true;
+    return AnalyzeLoaded({});
+}
+
 // The auto reads that go through RejectionFromRows, and the anywhere ones.
 bool ModuleAnalyzeImage::WantsLuminanceAlongside() const {
     return options_.Locator == ReadOptions::Locate::Anywhere ||

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -103,6 +104,14 @@ public:
     // levels below 128. A grey picture reads as its 24-bit BMP does.
     std::int16_t AnalyzeLuminance(const LuminanceRows& rows);
 
+    // The same for a picture decoded by its loader straight into the decoder's own grids,
+    // which are kept from one read to the next: `decode` is handed a PixelSink sized for
+    // width × height pixels and gives it every row. What `decode` throws ends the read as it
+    // is; a size the decoder cannot read is refused before `decode` runs, and a picture left
+    // with rows not given is a File error. Reads as AnalyzeLuminance (or, for Rgb8 rows, as
+    // AnalyzeBitmap on the picture's BMP) would.
+    std::int16_t AnalyzeRows(long long width, long long height,
+                             const std::function<void(PixelSink&)>& decode);
     // Raises the DecodeError, stage included, that AnalyzeImage would raise for a BMP of
     // width × height pixels because of its size alone; returns when that size can be read.
     static void RefuseUnreadableSize(long long width, long long height);

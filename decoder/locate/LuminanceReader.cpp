@@ -1,6 +1,7 @@
 #include "decoder/locate/LuminanceReader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "decoder/designed/BitmapReader.h"
@@ -48,6 +49,52 @@ void BlockRowLevels(const std::uint8_t* row, long long width, std::uint8_t* lows
     }
     lows[whole] = lo;
     highs[whole] = hi;
+}
+
+// One row of grey levels copied, with the box locators' mask: dark below 128.
+VELMIRA_VECTOR_CLONES
+void GreyMaskRow(const std::uint8_t* grey, std::uint8_t* row, std::int16_t* mask, long long width) {
+    for (long long x = 0; x < width; ++x) {
+        row[x] = grey[x];
+        mask[x] = grey[x] < 128 ? 1 : 0;
+    }
+}
+
+// One row of R G B pixels into grey levels, and the mask of its blue bytes below 128.
+VELMIRA_VECTOR_CLONES
+void RgbMaskRow(const std::uint8_t* rgb, std::uint8_t* row, std::int16_t* mask, long long width) {
+    for (long long x = 0; x < width; ++x) {
+        row[x] = GreyLevel(rgb[3 * x], rgb[3 * x + 1], rgb[3 * x + 2]);
+        mask[x] = rgb[3 * x + 2] < 128 ? 1 : 0;
+    }
+}
+
+// The eight grey levels (0 or 255) of each byte of a two-level row, first pixel first.
+struct BitLevels {
+    std::uint8_t Levels[256][8];
+};
+constexpr BitLevels MakeBitLevels() {
+    BitLevels t{};
+    for (int byte = 0; byte < 256; ++byte) {
+        for (int bit = 0; bit < 8; ++bit)
+            t.Levels[byte][bit] = (byte >> (7 - bit)) & 1 ? 255 : 0;
+    }
+    return t;
+}
+constexpr BitLevels kBitLevels = MakeBitLevels();
+
+// One row of packed bits (1 light) into grey levels 0 and 255, and its mask.
+VELMIRA_VECTOR_CLONES
+void BitsMaskRow(const std::uint8_t* bits, std::uint8_t* row, std::int16_t* mask, long long width) {
+    const long long whole = width / 8;
+    for (long long k = 0; k < whole; ++k)
+        std::memcpy(row + 8 * k, kBitLevels.Levels[bits[k]], 8);
+    if (const long long rest = width % 8; rest != 0) {
+        std::memcpy(row + 8 * whole, kBitLevels.Levels[bits[whole]],
+                    static_cast<std::size_t>(rest));
+    }
+    for (long long x = 0; x < width; ++x)
+        mask[x] = row[x] < 128 ? 1 : 0;
 }
 
 // The checks and rows of ReadLuminance; each row's grey levels go to `eachRow` while they
@@ -102,6 +149,16 @@ void ReadLuminanceRows(DecodeContext& context, const LuminanceRows& rows, Lumina
     if (width < 1 || height < 1 || rows.Pixels == nullptr || rows.Stride < width) {
         detail::ThrowEmptyDimension(rows.Stride < width ? rows.Stride : width, height);
     }
+    BeginPixelRows(context, width, height, luminance, blocks);
+    PixelSink sink(context, luminance, blocks);
+    for (long long y = 0; y < height; ++y)
+        sink.Row(y, rows.Pixels + y * rows.Stride, PixelFormat::Grey8);
+}
+
+void BeginPixelRows(DecodeContext& context, long long width, long long height,
+                    LuminanceGrid& luminance, BlockExtremes& blocks) {
+    RequireReadableSize(width, height);
+    if (width < 1 || height < 1) detail::ThrowEmptyDimension(width, height);
     context.HeaderWidth = Int32(static_cast<std::int32_t>(width));
     context.HeaderHeight = Int32(static_cast<std::int32_t>(height));
     context.ImageWidth = Int16(static_cast<std::int16_t>(width));
@@ -109,16 +166,29 @@ void ReadLuminanceRows(DecodeContext& context, const LuminanceRows& rows, Lumina
     context.PixelMask.ResetForOverwrite(width, height);
     luminance.ResetForOverwrite(width, height);
     blocks.Reset(width, height);
-    for (long long y = 0; y < height; ++y) {
-        const std::uint8_t* grey = rows.Pixels + y * rows.Stride;
-        std::uint8_t* row = luminance.Row(y).data();
-        std::int16_t* mask = context.PixelMask.Row(y).data();
-        for (long long x = 0; x < width; ++x) {
-            row[x] = grey[x];
-            mask[x] = grey[x] < 128 ? 1 : 0;
-        }
-        blocks.FoldRow(y, row, width);
+}
+
+void PixelSink::Row(long long y, const std::uint8_t* pixels, PixelFormat format) {
+    const long long width = Width();
+    if (y < 0 || y >= Height()) {
+        throw DecodeError(DecodeErrorKind::File, "row %1 lies outside a picture of %2 rows",
+                          {std::to_string(y), std::to_string(Height())});
     }
+    std::uint8_t* row = luminance_.Row(y).data();
+    std::int16_t* mask = context_.PixelMask.Row(y).data();
+    switch (format) {
+        case PixelFormat::Grey8:
+            GreyMaskRow(pixels, row, mask, width);
+            break;
+        case PixelFormat::Rgb8:
+            RgbMaskRow(pixels, row, mask, width);
+            break;
+        case PixelFormat::Bits1:
+            BitsMaskRow(pixels, row, mask, width);
+            break;
+    }
+    blocks_.FoldRow(y, row, width);
+    ++rowsGiven_;
 }
 
 bool LuminanceAlongside::Begin(const DecodeContext& context) {

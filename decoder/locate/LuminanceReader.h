@@ -64,6 +64,43 @@ struct LuminanceRows {
 void ReadLuminanceRows(DecodeContext& context, const LuminanceRows& rows, LuminanceGrid& luminance,
                        BlockExtremes& blocks);
 
+// The forms in which a loader hands a picture's rows to the full profile's reading, each as
+// its file stores them once decoded, so that no picture is converted before it is read.
+enum class PixelFormat {
+    Grey8,  // one grey level a pixel, 0 black to 255 white; dark below 128
+    Rgb8,   // red, green and blue a pixel; grey by GreyLevel, dark where blue is below 128,
+            // as the bitmap reader takes a pixel of a 24-bit BMP
+    Bits1,  // eight pixels a byte, the first in the most significant bit; 1 light, 0 dark
+};
+
+// Where a loader writes the rows of a picture the decoder has been sized for: each row's grey
+// levels, the box locators' mask and the blocks of grey levels, in one pass while the row is
+// in the cache. Rows come in any order, each once; a picture whose loader gives fewer rows
+// than its height is refused, so no grid is read where nothing was written.
+class PixelSink {
+public:
+    PixelSink(DecodeContext& context, LuminanceGrid& luminance, BlockExtremes& blocks)
+        : context_(context), luminance_(luminance), blocks_(blocks) {}
+
+    long long Width() const { return luminance_.Width(); }
+    long long Height() const { return luminance_.Height(); }
+    // Row y (0 at the top): Width() pixels in `format` from `pixels`.
+    void Row(long long y, const std::uint8_t* pixels, PixelFormat format);
+    long long RowsGiven() const { return rowsGiven_; }
+
+private:
+    DecodeContext& context_;
+    LuminanceGrid& luminance_;
+    BlockExtremes& blocks_;
+    long long rowsGiven_ = 0;
+};
+
+// Sizes the mask, the grey levels and their blocks for a picture of width × height pixels and
+// sets the picture's size in `context`, for a PixelSink to fill. A size the bitmap reader could
+// not read is refused with the same Overflow; an empty one is an EmptyArray error.
+void BeginPixelRows(DecodeContext& context, long long width, long long height,
+                    LuminanceGrid& luminance, BlockExtremes& blocks);
+
 // ReadLuminance with its blocks, made row by row in ReadBitmap's own pass, for a read that
 // will need both the designed mask and the grey levels.
 class LuminanceAlongside : public StoredRowReader {

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -869,30 +870,47 @@ TEST(AnywhereReadTest, TheProfilesAndAFileOnDiskReadAlike) {
     EXPECT_FALSE(decoder.Reading().FinderFound);
 }
 
-// The grey levels of a 24-bit BMP whose pixels are grey, top row first: each pixel's blue
-// byte, which is its luminance too.
-std::vector<std::uint8_t> GreyRows(const std::vector<std::uint8_t>& bmp, int& width, int& height) {
+// A 24-bit BMP's pixels top row first, each row padded so that the stride is not the width.
+struct BmpPixels {
+    int Width = 0;
+    int Height = 0;
+    bool Grey = true;                  // every pixel's three bytes alike
+    bool TwoLevel = true;              // and each 0 or 255
+    std::vector<std::uint8_t> Levels;  // each pixel's blue byte, its luminance when Grey
+    std::vector<std::uint8_t> Rgb;     // R G B a pixel, rows 3 × Width bytes, no padding
+    std::vector<std::uint8_t> Bits;    // eight pixels a byte, 1 light, rows padded to bytes
+    long long Stride() const { return Width + 3; }
+};
+BmpPixels PixelsOf(const std::vector<std::uint8_t>& bmp) {
     const auto le32 = [&](std::size_t at) {
         return static_cast<int>(bmp[at] | bmp[at + 1] << 8 | bmp[at + 2] << 16 | bmp[at + 3] << 24);
     };
-    width = le32(18);
-    height = le32(22);
-    const std::size_t stride = (3 * static_cast<std::size_t>(width) + 3) / 4 * 4;
-    std::vector<std::uint8_t> grey;
-    for (int y = 0; y < height; ++y) {
-        const std::size_t row = 54 + static_cast<std::size_t>(height - 1 - y) * stride;
-        for (int x = 0; x < width; ++x) {
-            const std::size_t at = row + 3 * static_cast<std::size_t>(x);
-            EXPECT_TRUE(bmp[at] == bmp[at + 1] && bmp[at] == bmp[at + 2]) << x << ", " << y;
-            grey.push_back(bmp[at]);
+    BmpPixels p;
+    p.Width = le32(18);
+    p.Height = le32(22);
+    const std::size_t stride = (3 * static_cast<std::size_t>(p.Width) + 3) / 4 * 4;
+    const std::size_t bitRow = (static_cast<std::size_t>(p.Width) + 7) / 8;
+    p.Bits.assign(bitRow * static_cast<std::size_t>(p.Height), 0);
+    for (int y = 0; y < p.Height; ++y) {
+        const std::size_t row = 54 + static_cast<std::size_t>(p.Height - 1 - y) * stride;
+        for (int x = 0; x < p.Width; ++x) {
+            const std::uint8_t* bgr = &bmp[row + 3 * static_cast<std::size_t>(x)];
+            p.Grey = p.Grey && bgr[0] == bgr[1] && bgr[0] == bgr[2];
+            p.TwoLevel = p.TwoLevel && (bgr[0] == 0 || bgr[0] == 255);
+            p.Levels.push_back(bgr[0]);
+            p.Rgb.insert(p.Rgb.end(), {bgr[2], bgr[1], bgr[0]});
+            if (bgr[0] == 255) p.Bits[y * bitRow + x / 8] |= 0x80 >> (x % 8);
         }
-        // Padding between rows, so that the stride is not the width.
-        grey.insert(grey.end(), 3, 0x5a);
+        p.Levels.insert(p.Levels.end(), 3, 0x5a);
     }
-    return grey;
+    p.TwoLevel = p.TwoLevel && p.Grey;
+    return p;
 }
 
-TEST(AnywhereReadTest, GreyRowsReadAsTheirBmpReads) {
+// Every road by which a loader hands the decoder a picture's pixels reads it as its BMP does:
+// grey rows, R G B rows (whose blue the box locators threshold, as the bitmap reader does)
+// and packed bits.
+TEST(AnywhereReadTest, PixelRowsReadAsTheirBmpReads) {
     const Symbol v3 = Encode("https://example.org/velmira/grey", 3, 'M');
     const Symbol v7 = Encode("Velmira reads grey rows as it reads their BMP", 7, 'Q');
     Page three = TextPage(900, 700);
@@ -906,6 +924,16 @@ TEST(AnywhereReadTest, GreyRowsReadAsTheirBmpReads) {
     three.Draw(Damaged(v3, 11), d);
     Page lone = TextPage(600, 500);
     lone.Draw(Damaged(v7, 11), OnPage(250, 100, 4));
+    // Navy modules on cream: dark by their blue, where a grey threshold alone would differ.
+    Page brand(500, 400, kCream);
+    brand.Text(20, 12, 480, 2, kNavy);
+    brand.Draw(v7, OnPage(200, 90, 3));
+    for (int y = 0; y < 400; ++y) {
+        for (int x = 0; x < 500; ++x) {
+            if (brand.Pixels().At(x, y) == kInk) brand.Pixels().Set(x, y, kNavy);
+            if (brand.Pixels().At(x, y) == kPaper) brand.Pixels().Set(x, y, kCream);
+        }
+    }
     const struct {
         const char* Name;
         std::vector<std::uint8_t> Bmp;
@@ -916,66 +944,119 @@ TEST(AnywhereReadTest, GreyRowsReadAsTheirBmpReads) {
         {"three symbols on a page, one damaged", three.Bmp(), 2},
         {"a damaged symbol alone", FramedBmp(Damaged(v3, 11), 4, 4), 0},
         {"a damaged symbol on a page", lone.Bmp(), 0},
+        {"navy on cream", brand.Bmp(), 1},
         {"a page of text", TextPage(600, 500).Bmp(), 0},
         {"a blank page", Page(300, 200, kPaper).Bmp(), 0},
     };
     for (const auto& c : cases) {
+        const BmpPixels pixels = PixelsOf(c.Bmp);
+        const long long width = pixels.Width;
+        const long long height = pixels.Height;
+        const struct {
+            const char* Name;
+            bool Applies;
+            std::function<std::int16_t(ModuleAnalyzeImage&)> Read;
+        } roads[] = {
+            {"grey rows", pixels.Grey,
+             [&](ModuleAnalyzeImage& decoder) {
+                 return decoder.AnalyzeLuminance(
+                     {pixels.Levels.data(), width, height, pixels.Stride()});
+             }},
+            {"R G B rows", true,
+             [&](ModuleAnalyzeImage& decoder) {
+                 return decoder.AnalyzeRows(width, height, [&](PixelSink& sink) {
+                     // Bottom row first: a loader may give its rows in any order.
+                     for (long long y = height - 1; y >= 0; --y)
+                         sink.Row(y, pixels.Rgb.data() + 3 * width * y, PixelFormat::Rgb8);
+                 });
+             }},
+            {"packed bits", pixels.TwoLevel,
+             [&](ModuleAnalyzeImage& decoder) {
+                 return decoder.AnalyzeRows(width, height, [&](PixelSink& sink) {
+                     for (long long y = 0; y < height; ++y)
+                         sink.Row(y, pixels.Bits.data() + (width + 7) / 8 * y, PixelFormat::Bits1);
+                 });
+             }},
+        };
         for (const ReadOptions& options : {FullWith(false), FullWith(true)}) {
-            SCOPED_TRACE(std::string(c.Name) + (options.Correct ? ", correcting" : ""));
             const PageRead bmp = ReadPage(c.Bmp, options);
-            EXPECT_EQ(std::ranges::count_if(bmp.Reads,
-                                            [](const SymbolRead& r) { return r.Integrity.Intact; }),
-                      c.Intact);
-            int width = 0;
-            int height = 0;
-            const std::vector<std::uint8_t> grey = GreyRows(c.Bmp, width, height);
-            RecordingMessageBox messages;
-            ModuleAnalyzeImage decoder(messages, options);
-            PageRead rows;
-            try {
-                rows.Result = decoder.AnalyzeLuminance({grey.data(), width, height, width + 3});
-            } catch (const DecodeError& e) {
-                rows.Kind = e.Kind();
-                rows.Stage = e.Stage();
-                rows.Detail = e.Detail();
+            {
+                SCOPED_TRACE(std::string(c.Name) + (options.Correct ? ", correcting" : ""));
+                EXPECT_EQ(std::ranges::count_if(
+                              bmp.Reads, [](const SymbolRead& r) { return r.Integrity.Intact; }),
+                          c.Intact);
             }
-            const PictureReading& r = decoder.Reading();
-            EXPECT_EQ(rows.Result, bmp.Result);
-            EXPECT_EQ(rows.Kind, bmp.Kind);
-            EXPECT_EQ(rows.Stage, bmp.Stage);
-            EXPECT_EQ(rows.Detail, bmp.Detail);
-            EXPECT_EQ(decoder.DecodedText(), bmp.Text);
-            EXPECT_EQ(r.FinderFound, bmp.FinderFound);
-            EXPECT_TRUE(messages.Shown.empty());
-            ASSERT_EQ(r.Reads.size(), bmp.Reads.size());
-            for (std::size_t k = 0; k < r.Reads.size(); ++k) {
-                const SymbolRead& got = r.Reads[k];
-                const SymbolRead& want = bmp.Reads[k];
-                EXPECT_EQ(got.DecodedText, want.DecodedText);
-                EXPECT_EQ(got.Locator, want.Locator);
-                EXPECT_EQ(got.Sampling, want.Sampling);
-                EXPECT_EQ(got.Version, want.Version);
-                EXPECT_EQ(got.EcLevel, want.EcLevel);
-                EXPECT_EQ(got.MaskPattern, want.MaskPattern);
-                EXPECT_EQ(got.Orientation, want.Orientation);
-                EXPECT_EQ(got.Mirrored, want.Mirrored);
-                EXPECT_EQ(got.Integrity.Intact, want.Integrity.Intact);
-                EXPECT_EQ(got.Integrity.Corrected, want.Integrity.Corrected);
-                for (std::size_t i = 0; i < 4; ++i) {
-                    EXPECT_EQ(got.Corners[i].X, want.Corners[i].X) << "corner " << i;
-                    EXPECT_EQ(got.Corners[i].Y, want.Corners[i].Y) << "corner " << i;
+            for (const auto& road : roads) {
+                if (!road.Applies) continue;
+                SCOPED_TRACE(std::string(c.Name) + ", " + road.Name +
+                             (options.Correct ? ", correcting" : ""));
+                RecordingMessageBox messages;
+                ModuleAnalyzeImage decoder(messages, options);
+                PageRead rows;
+                try {
+                    rows.Result = road.Read(decoder);
+                } catch (const DecodeError& e) {
+                    rows.Kind = e.Kind();
+                    rows.Stage = e.Stage();
+                    rows.Detail = e.Detail();
                 }
-            }
-            ASSERT_EQ(r.Dropped.size(), bmp.Dropped.size());
-            for (std::size_t k = 0; k < r.Dropped.size(); ++k)
-                EXPECT_EQ(r.Dropped[k].Reason, bmp.Dropped[k].Reason);
-            ASSERT_EQ(r.Tried.size(), bmp.Tried.size());
-            for (std::size_t k = 0; k < r.Tried.size(); ++k) {
-                EXPECT_EQ(r.Tried[k].Locator, bmp.Tried[k].Locator);
-                EXPECT_EQ(r.Tried[k].Outcome, bmp.Tried[k].Outcome);
+                const PictureReading& r = decoder.Reading();
+                EXPECT_EQ(rows.Result, bmp.Result);
+                EXPECT_EQ(rows.Kind, bmp.Kind);
+                EXPECT_EQ(rows.Stage, bmp.Stage);
+                EXPECT_EQ(rows.Detail, bmp.Detail);
+                EXPECT_EQ(decoder.DecodedText(), bmp.Text);
+                EXPECT_EQ(r.FinderFound, bmp.FinderFound);
+                EXPECT_TRUE(messages.Shown.empty());
+                ASSERT_EQ(r.Reads.size(), bmp.Reads.size());
+                for (std::size_t k = 0; k < r.Reads.size(); ++k) {
+                    const SymbolRead& got = r.Reads[k];
+                    const SymbolRead& want = bmp.Reads[k];
+                    EXPECT_EQ(got.DecodedText, want.DecodedText);
+                    EXPECT_EQ(got.Locator, want.Locator);
+                    EXPECT_EQ(got.Sampling, want.Sampling);
+                    EXPECT_EQ(got.Version, want.Version);
+                    EXPECT_EQ(got.EcLevel, want.EcLevel);
+                    EXPECT_EQ(got.MaskPattern, want.MaskPattern);
+                    EXPECT_EQ(got.Orientation, want.Orientation);
+                    EXPECT_EQ(got.Mirrored, want.Mirrored);
+                    EXPECT_EQ(got.Integrity.Intact, want.Integrity.Intact);
+                    EXPECT_EQ(got.Integrity.Corrected, want.Integrity.Corrected);
+                    for (std::size_t i = 0; i < 4; ++i) {
+                        EXPECT_EQ(got.Corners[i].X, want.Corners[i].X) << "corner " << i;
+                        EXPECT_EQ(got.Corners[i].Y, want.Corners[i].Y) << "corner " << i;
+                    }
+                }
+                ASSERT_EQ(r.Dropped.size(), bmp.Dropped.size());
+                for (std::size_t k = 0; k < r.Dropped.size(); ++k)
+                    EXPECT_EQ(r.Dropped[k].Reason, bmp.Dropped[k].Reason);
+                ASSERT_EQ(r.Tried.size(), bmp.Tried.size());
+                for (std::size_t k = 0; k < r.Tried.size(); ++k) {
+                    EXPECT_EQ(r.Tried[k].Locator, bmp.Tried[k].Locator);
+                    EXPECT_EQ(r.Tried[k].Outcome, bmp.Tried[k].Outcome);
+                }
             }
         }
     }
+}
+
+// A loader that stops short leaves rows nobody wrote: the read ends there, as a file error,
+// and reads nothing.
+TEST(AnywhereReadTest, RowsNotGivenAreAFileError) {
+    const std::vector<std::uint8_t> white(30, 255);
+    RecordingMessageBox messages;
+    ModuleAnalyzeImage decoder(messages, ReadOptions::Full());
+    try {
+        decoder.AnalyzeRows(10, 4, [&](PixelSink& sink) {
+            for (long long y = 0; y < 3; ++y)
+                sink.Row(y, white.data(), PixelFormat::Rgb8);
+        });
+        ADD_FAILURE() << "read";
+    } catch (const DecodeError& e) {
+        EXPECT_EQ(e.Kind(), DecodeErrorKind::File);
+        EXPECT_EQ(e.Stage(), DecodeStage::ReadPixels);
+    }
+    EXPECT_TRUE(decoder.Reading().Reads.empty());
 }
 
 TEST(AnywhereReadTest, GreyRowsTooWideOrEmptyAreRefusedBeforeAnyLocator) {
