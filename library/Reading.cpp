@@ -9,6 +9,7 @@
 
 #include "decoder/support/ScopeGuard.h"
 #include "picture/DocumentSignature.h"
+#include "picture/PictureRows.h"
 #include "picture/PictureSignature.h"
 #include "picture/QtPicture.h"
 
@@ -96,6 +97,18 @@ void Reader::ReadRows(const decoder::LuminanceRows& rows, const ReadRequest& req
     Collect(WithRetry(request, outcome, [&] { return decoder_->AnalyzeLuminance(rows); }), outcome);
 }
 
+void Reader::ReadRowsPicture(picture::RowsPicture& picture, const ReadRequest& request,
+                             ReadOutcome& outcome) {
+    outcome.DecoderRead = true;
+    Collect(WithRetry(request, outcome,
+                      [&] {
+                          return decoder_->AnalyzeRows(
+                              picture.Width(), picture.Height(),
+                              [&](decoder::PixelSink& sink) { picture.Decode(sink); });
+                      }),
+            outcome);
+}
+
 void Reader::ReadBmp(std::span<const std::uint8_t> bmp, const ReadRequest& request,
                      ReadOutcome& outcome) {
     outcome.DecoderRead = true;
@@ -173,6 +186,11 @@ void Reader::Picture(std::span<const std::uint8_t> bytes, const ReadRequest& req
     // colours, whose blue the box locators' threshold reads, and every picture the designed
     // reading reads, as the BMP it was designed for.
     if (request.Profile == decoder::ReadOptions::Profile::Full) {
+        if (const std::unique_ptr<picture::RowsPicture> rows =
+                picture::OpenRowsPicture(bytes, admit, buffers_)) {
+            ReadRowsPicture(*rows, request, outcome);
+            return;
+        }
         const picture::DecoderPicture loaded = picture::PictureBytesToDecoderPicture(bytes, admit);
         if (loaded.Grey) {
             ReadGrey(*loaded.Grey, request, outcome);

@@ -15,6 +15,7 @@
 #include "picture/FailedRead.h"
 #include "picture/PictureError.h"
 #include "picture/PictureLoad.h"
+#include "picture/PictureRows.h"
 #include "picture/PngPicture.h"
 
 namespace velmira::library {
@@ -150,6 +151,7 @@ public:
     // Lets go of the decoder, and what it keeps between files; the next read makes another.
     // An outside decoder is kept.
     void Release() {
+        buffers_.Release();
         if (owned_) {
             owned_.reset();
             decoder_ = nullptr;
@@ -177,8 +179,12 @@ private:
                   ReadOutcome& outcome);
     void ReadBmp(std::span<const std::uint8_t> bmp, const ReadRequest& request,
                  ReadOutcome& outcome);
+    void ReadRowsPicture(picture::RowsPicture& picture, const ReadRequest& request,
+                         ReadOutcome& outcome);
 
     decoder::RecordingMessageBox port_;
+    // What the loaders keep between files, for this reader's pictures.
+    picture::PictureBuffers buffers_;
     std::optional<decoder::ModuleAnalyzeImage> owned_;
     decoder::ModuleAnalyzeImage* decoder_ = nullptr;  // owned_'s, or the outside one
 };

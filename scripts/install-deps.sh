@@ -6,10 +6,12 @@
 set -euo pipefail
 
 # Qt's Japanese translation for its own dialogs, and Qt's WebP and TIFF readers, are needed
-# at run time; lrelease (qt6-l10n-tools) builds velmira-decode's own translation.
+# at run time; lrelease (qt6-l10n-tools) builds velmira-decode's own translation. The full
+# profile decodes pictures through libdeflate, libjpeg-turbo, giflib, libwebp and libtiff.
 build_packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libxcb1-dev
     nlohmann-json3-dev libspng-dev fonts-ipafont-gothic qt6-translations-l10n
-    qt6-image-formats-plugins libpoppler-qt6-dev qt6-svg-dev qt6-l10n-tools)
+    qt6-image-formats-plugins libpoppler-qt6-dev qt6-svg-dev qt6-l10n-tools libdeflate-dev
+    libturbojpeg0-dev libgif-dev libwebp-dev libtiff-dev)
 # The desktop tests run the program under openbox and read it through the accessibility bus;
 # a fake desktop portal (python3-dbus, python3-gi) answers its screenshots on a bus of their own.
 # GNU parallel runs a batch over two job slots as it would over two machines. locales-all holds
@@ -22,7 +24,7 @@ test_packages=(locales-all libgtest-dev libqrencode-dev qrencode libbenchmark-de
     openbox at-spi2-core dbus-x11 dbus-daemon python3-pyatspi python3-dbus python3-gi x11-utils
     clang libclang-rt-14-dev parallel imagemagick python3-pybind11 python3-pytest python3-numpy
     python3-pil python3-scipy python3-segno zint)
-bench_packages=(libzxing-dev zxing-cpp-tools libzbar-dev zbar-tools)
+bench_packages=(libzxing-dev zxing-cpp-tools libzbar-dev zbar-tools gnuplot-nox)
 # lintian checks the packages as Debian checks its own; pybind11 and Python's headers build the
 # Python module of python3-velmira.
 package_packages=(dpkg-dev file lintian pybind11-dev python3-dev)

@@ -1,0 +1,10 @@
+#include "picture/RowsLoaders.h"
+
+namespace velmira::picture {
+
+std::unique_ptr<RowsPicture> OpenPngRows(std::span<const std::uint8_t>, const AdmitLoad&,
+                                         PictureBuffers&) {
+    return nullptr;
+}
+
+}  // namespace velmira::picture
