@@ -17,7 +17,7 @@ bool IsTiff(std::span<const std::uint8_t> bytes);
 // allocation of its own takes more than kMostTiffAllocation bytes.
 class TiffReading {
 public:
-    static constexpr std::int64_t kMostTiffAllocation = std::int64_t{256} << 20;
+    static constexpr std::int64_t kMostTiffAllocation = std::int64_t{32} << 20;
 
     explicit TiffReading(std::span<const std::uint8_t> bytes);
     TiffReading(const TiffReading&) = delete;
