@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 #include "picture/Bmp24.h"
 #include "picture/DecodedRows.h"
@@ -36,31 +35,44 @@ public:
     int Width() const override { return screen_.Width; }
     int Height() const override { return screen_.Height; }
     void Decode(decoder::PixelSink& sink) override {
-        const int channels = screen_.Grey ? 1 : 3;
-        const auto format = screen_.Grey ? decoder::PixelFormat::Grey8 : decoder::PixelFormat::Rgb8;
-        const auto put = [&](std::uint8_t* at, const std::uint8_t* rgb) {
-            std::memcpy(at, rgb, static_cast<std::size_t>(channels));
-        };
-        const auto frameRight = screen_.Left + screen_.FrameWidth;
-        for (int y = 0; y < screen_.Height; ++y) {
-            std::uint8_t* out = row_.data();
-            const bool inFrame = y >= screen_.Top && y < screen_.Top + screen_.FrameHeight;
-            const std::uint8_t* index =
-                inFrame ? indexes_ + static_cast<std::size_t>(y - screen_.Top) *
-                                         static_cast<std::size_t>(screen_.FrameWidth)
-                        : nullptr;
-            for (int x = 0; x < screen_.Width; ++x, out += channels) {
-                if (index && x >= screen_.Left && x < frameRight) {
-                    put(out, &screen_.Colours[3 * std::size_t{*index++}]);
-                } else {
-                    put(out, screen_.Around.data());
-                }
-            }
-            sink.Row(y, row_.data(), format);
+        if (screen_.Grey) {
+            DecodeAs<1>(sink, decoder::PixelFormat::Grey8);
+        } else {
+            DecodeAs<3>(sink, decoder::PixelFormat::Rgb8);
         }
     }
 
 private:
+    // Rows of `Channels` bytes a pixel: the grey level, or R G B.
+    template <int Channels>
+    void DecodeAs(decoder::PixelSink& sink, decoder::PixelFormat format) {
+        const auto put = [](std::uint8_t* at, const std::uint8_t* rgb) {
+            for (int c = 0; c < Channels; ++c)
+                at[c] = rgb[c];
+        };
+        const auto width = static_cast<std::size_t>(screen_.Width);
+        const auto left = static_cast<std::size_t>(screen_.Left);
+        const auto right = left + static_cast<std::size_t>(screen_.FrameWidth);
+        std::uint8_t* const row = row_.data();
+        // The pixels about the frame, written once: the rows above and below it, and each
+        // row's ends beside it, stay as they are.
+        for (std::size_t x = 0; x < width; ++x)
+            put(row + Channels * x, screen_.Around.data());
+        for (int y = 0; y < screen_.Height; ++y) {
+            if (y >= screen_.Top && y < screen_.Top + screen_.FrameHeight) {
+                const std::uint8_t* index =
+                    indexes_ + static_cast<std::size_t>(y - screen_.Top) *
+                                   static_cast<std::size_t>(screen_.FrameWidth);
+                for (std::size_t x = left; x < right; ++x)
+                    put(row + Channels * x, &screen_.Colours[3 * std::size_t{*index++}]);
+            } else if (y == screen_.Top + screen_.FrameHeight) {
+                for (std::size_t x = left; x < right; ++x)
+                    put(row + Channels * x, screen_.Around.data());
+            }
+            sink.Row(y, row, format);
+        }
+    }
+
     Screen screen_;
     const std::uint8_t* indexes_;
     std::span<std::uint8_t> row_;
