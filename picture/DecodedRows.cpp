@@ -1,6 +1,7 @@
 #include "picture/DecodedRows.h"
 
 #include "decoder/ModuleAnalyzeImage.h"
+#include "picture/Bmp24.h"
 
 namespace velmira::picture {
 
@@ -13,6 +14,14 @@ void AdmitRows(int width, int height, std::uint64_t loaderBytes, const AdmitLoad
     // sampler's lists come on top, as DecodingBytes counts them.
     const std::uint64_t held = loaderBytes + pixels;
     admit(PictureLoad{width, height, pixels, held + pixels * kDecoderBytesPerPixel, held});
+}
+
+void PutOverWhiteRgb(std::uint8_t* rgb, int red, int green, int blue, int alpha) {
+    std::uint8_t bgr[3];
+    PutOverWhite(bgr, red, green, blue, alpha);
+    rgb[0] = bgr[2];
+    rgb[1] = bgr[1];
+    rgb[2] = bgr[0];
 }
 
 void DecodedRows::Decode(decoder::PixelSink& sink) {

@@ -15,6 +15,11 @@ namespace velmira::picture {
 // header is read, before the pixels take memory.
 void AdmitRows(int width, int height, std::uint64_t loaderBytes, const AdmitLoad& admit);
 
+// One non-premultiplied pixel composited on white exactly as PutOverWhite (Bmp24.h) does for
+// the decoder's BMP, written as the R G B of PixelFormat::Rgb8. `rgb` may be where the pixel
+// was read from.
+void PutOverWhiteRgb(std::uint8_t* rgb, int red, int green, int blue, int alpha);
+
 // A picture decoded whole before the decoder is sized for it: its rows, `stride` bytes
 // apart from `pixels`, handed over as they lie.
 class DecodedRows final : public RowsPicture {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "picture/Bmp24.h"
 #include "picture/DecodedRows.h"
 #include "picture/GifPictures.h"
 #include "picture/RowsLoaders.h"
@@ -81,13 +80,9 @@ private:
 // An A R G B pixel as the decoder's BMP has it: laid over white where the picture holds
 // transparency, its colour alone where it does not.
 void Composite(std::uint32_t argb, bool transparency, std::uint8_t* rgb) {
-    const int alpha = transparency ? static_cast<int>(argb >> 24) : 255;
-    std::uint8_t bgr[3];
-    PutOverWhite(bgr, static_cast<int>(argb >> 16 & 0xff), static_cast<int>(argb >> 8 & 0xff),
-                 static_cast<int>(argb & 0xff), alpha);
-    rgb[0] = bgr[2];
-    rgb[1] = bgr[1];
-    rgb[2] = bgr[0];
+    PutOverWhiteRgb(rgb, static_cast<int>(argb >> 16 & 0xff), static_cast<int>(argb >> 8 & 0xff),
+                    static_cast<int>(argb & 0xff),
+                    transparency ? static_cast<int>(argb >> 24) : 255);
 }
 
 }  // namespace

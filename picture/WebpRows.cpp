@@ -1,6 +1,5 @@
 #include <webp/decode.h>
 
-#include "picture/Bmp24.h"
 #include "picture/DecodedRows.h"
 #include "picture/RowsLoaders.h"
 
@@ -17,14 +16,9 @@ bool IsWebp(std::span<const std::uint8_t> bytes) {
 // R G B A pixels laid over white in place, as R G B: each pixel's three bytes are written at
 // or before the four they are read from.
 void CompositeInPlace(std::uint8_t* pixels, std::size_t count) {
-    std::uint8_t bgr[3];
     for (std::size_t k = 0; k < count; ++k) {
         const std::uint8_t* rgba = pixels + 4 * k;
-        PutOverWhite(bgr, rgba[0], rgba[1], rgba[2], rgba[3]);
-        std::uint8_t* rgb = pixels + 3 * k;
-        rgb[0] = bgr[2];
-        rgb[1] = bgr[1];
-        rgb[2] = bgr[0];
+        PutOverWhiteRgb(pixels + 3 * k, rgba[0], rgba[1], rgba[2], rgba[3]);
     }
 }
 
