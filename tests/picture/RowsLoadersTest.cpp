@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "decoder/DecodeError.h"
+#include "decoder/MessageBoxPort.h"
+#include "decoder/ModuleAnalyzeImage.h"
 #include "decoder/designed/BitmapReader.h"
 #include "decoder/designed/DecodeContext.h"
 #include "decoder/locate/LuminanceReader.h"
@@ -124,6 +126,27 @@ TEST(RowsLoadersTest, EachFormGivesTheRowsOfQtsRoad) {
         const DecoderRead qt = ReadQtRoad(*bytes);
         EXPECT_EQ(FirstDifference(rows.Levels, qt.Levels), "") << "grey levels";
         EXPECT_EQ(FirstDifference(rows.Mask, qt.Mask), "") << "mask";
+    }
+}
+
+TEST(RowsLoadersTest, EachFormReadsTheSymbolItsWriterDrew) {
+    // The text format_pictures.py gives segno.
+    const std::string text = "https://example.org/velmira/formats";
+    decoder::QuietMessageBox port;
+    decoder::ModuleAnalyzeImage decoder(
+        port, decoder::ReadOptions::ForProfile(decoder::ReadOptions::Profile::Full));
+    PictureBuffers buffers;
+    for (const char* name :
+         {"interlaced.gif", "inside-transparent.gif", "lossy.webp", "lossy-alpha.webp",
+          "white-is-zero.tif", "palette.tif", "bits-group4.tif", "top-down.bmp"}) {
+        SCOPED_TRACE(name);
+        REQUIRE_PICTURE(bytes, name);
+        const std::unique_ptr<RowsPicture> picture = Open(*bytes, buffers);
+        ASSERT_NE(picture, nullptr);
+        decoder.AnalyzeRows(picture->Width(), picture->Height(),
+                            [&](decoder::PixelSink& sink) { picture->Decode(sink); });
+        ASSERT_EQ(decoder.Reading().Reads.size(), 1u);
+        EXPECT_EQ(decoder.Reading().Reads.front().DecodedText, text);
     }
 }
 
