@@ -15,14 +15,6 @@ bool RowHasDark(const DecodeContext& c, Int16 y) {
     return std::find(row.begin(), row.end(), 1) != row.end();
 }
 
-bool ColumnHasDark(const DecodeContext& c, Int16 x) {
-    c.PixelMask.At(x, 0);  // x inside the picture; every row then has that column
-    for (long long y = 0; y < c.PixelMask.Height(); ++y) {
-        if (c.PixelMask.Row(y)[x.Value()] == 1) return true;
-    }
-    return false;
-}
-
 // The first of first, first + step, ... up to and including last that holds a dark pixel;
 // -1 when none does.
 template <typename HasDark>
@@ -79,6 +71,29 @@ long long LastMarked(const std::int16_t* pixels, long long from, long long after
     return after;
 }
 
+// The first column of 0 .. last that holds a dark pixel, -1 when none does: the mask is read
+// row by row, each row only up to the best column so far, where a walk down each column would
+// stride through the whole mask. A column past the picture is refused as reading it would be.
+Int16 FirstDarkColumn(const DecodeContext& c, Int16 last) {
+    const long long width = c.PixelMask.Width();
+    long long best = std::min<long long>(last.Value() + 1, width);
+    for (long long y = 0; y < c.PixelMask.Height() && best > 0; ++y)
+        best = FirstMarked(c.PixelMask.Row(y).data(), 0, best);
+    if (best <= last.Value() && best < width) return static_cast<std::int16_t>(best);
+    if (last.Value() >= width) c.PixelMask.At(static_cast<std::int16_t>(width), 0);
+    return -1;
+}
+
+// The last column of first .. the picture's last that holds a dark pixel, -1 when none does;
+// read as FirstDarkColumn reads.
+Int16 LastDarkColumn(const DecodeContext& c, Int16 first) {
+    const long long width = c.PixelMask.Width();
+    long long best = first.Value() - 1;
+    for (long long y = 0; y < c.PixelMask.Height() && best < width - 1; ++y)
+        best = LastMarked(c.PixelMask.Row(y).data(), width - 1, best);
+    return best >= first.Value() ? static_cast<std::int16_t>(best) : -1;
+}
+
 }  // namespace
 
 void FindDarkBox(const DecodeContext& context, SymbolBox& box) {
@@ -86,11 +101,10 @@ void FindDarkBox(const DecodeContext& context, SymbolBox& box) {
     const Int16 halfHeight = RoundedQuotient(c.ImageHeight, 2);
     const Int16 halfWidth = RoundedQuotient(c.ImageWidth, 2);
     const auto row = [&](Int16 y) { return RowHasDark(c, y); };
-    const auto column = [&](Int16 x) { return ColumnHasDark(c, x); };
     box.BoxTop = FirstDark(0, halfHeight, 1, row);
-    box.BoxLeft = FirstDark(0, halfWidth, 1, column);
+    box.BoxLeft = FirstDarkColumn(c, halfWidth);
     box.BoxBottom = FirstDark(c.ImageHeight - 1, halfHeight, -1, row);
-    box.BoxRight = FirstDark(c.ImageWidth - 1, halfWidth, -1, column);
+    box.BoxRight = LastDarkColumn(c, halfWidth);
 }
 
 std::optional<SizeRejection> CheckSymbolSize(const DecodeContext& context) {
