@@ -19,6 +19,7 @@
 #include "decoder/ModuleAnalyzeImage.h"
 #include "decoder/designed/BitmapReader.h"
 #include "decoder/designed/DecodeContext.h"
+#include "decoder/locate/DarkPixels.h"
 #include "decoder/locate/LuminanceReader.h"
 #include "picture/PictureError.h"
 #include "picture/PictureSignature.h"
@@ -45,7 +46,7 @@ std::optional<Bytes> PictureFile(const std::string& name) {
                     "and segno, and ImageMagick"
 
 // What the decoder holds once it has read a picture: its grey levels and the box locators'
-// mask.
+// mask, made from the packed dark pixels where it read rows.
 struct DecoderRead {
     decoder::LuminanceGrid Levels;
     decoder::Grid2D<std::int16_t> Mask;
@@ -55,11 +56,14 @@ DecoderRead ReadRows(RowsPicture& picture) {
     decoder::DecodeContext context;
     decoder::LuminanceGrid levels;
     decoder::BlockExtremes blocks;
-    decoder::BeginPixelRows(context, picture.Width(), picture.Height(), levels, blocks);
-    decoder::PixelSink sink(context, levels, blocks);
+    decoder::DarkPixels dark;
+    decoder::BeginPixelRows(context, picture.Width(), picture.Height(), levels, blocks, dark);
+    decoder::PixelSink sink(dark, levels, blocks);
     picture.Decode(sink);
     EXPECT_EQ(sink.RowsGiven(), picture.Height());
-    return {std::move(levels), std::move(context.PixelMask)};
+    decoder::Grid2D<std::int16_t> mask;
+    dark.MakeMask(mask);
+    return {std::move(levels), std::move(mask)};
 }
 
 // The same, from what Qt's reader and the grey levels or the BMP made of it gave the decoder.
@@ -69,10 +73,12 @@ DecoderRead ReadQtRoad(const Bytes& bytes) {
     decoder::LuminanceGrid levels;
     decoder::BlockExtremes blocks;
     if (loaded.Grey) {
+        decoder::DarkPixels dark;
         decoder::ReadLuminanceRows(context,
                                    {loaded.Grey->Levels.data(), loaded.Grey->Width,
                                     loaded.Grey->Height, loaded.Grey->Width},
-                                   levels, blocks);
+                                   levels, blocks, dark);
+        dark.MakeMask(context.PixelMask);
     } else {
         decoder::ReadBitmapBytes(context, loaded.Bmp);
         decoder::ReadLuminance(context, loaded.Bmp, levels, blocks);
