@@ -120,8 +120,10 @@ TEST(RowsLoadersTest, EachFormGivesTheRowsOfQtsRoad) {
         // in one strip and in many, a palette, 1 bit a pixel plain and by CCITT Group 4.
         "grey.tif", "grey-lzw.tif", "grey-deflate.tif", "grey-packbits.tif", "white-is-zero.tif",
         "rgb.tif", "rgb-lzw.tif", "rgb-strips.tif", "palette.tif", "bits.tif", "bits-group4.tif",
-        // BMP: 24 bits, bottom-up, top-down, a width whose rows are padded.
-        "bottom-up.bmp", "top-down.bmp", "odd-width.bmp"};
+        // BMP: 24 bits, bottom-up, top-down, a width whose rows are padded; palettes of 8,
+        // 4 and 1 bits, of greys, and one shorter than its indexes.
+        "bottom-up.bmp", "top-down.bmp", "odd-width.bmp", "palette.bmp", "grey.bmp", "bits.bmp",
+        "sixteen.bmp", "short-palette.bmp"};
     PictureBuffers buffers;  // kept from one picture to the next, as a worker keeps them
     for (const char* name : pictures) {
         SCOPED_TRACE(name);

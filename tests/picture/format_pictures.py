@@ -87,6 +87,17 @@ def top_down(data):
     return bytes(header) + b''.join(reversed(rows))
 
 
+def short_palette(data, entries):
+    """An 8-bit BMP of PIL's whose palette keeps only its first `entries` colours: the
+    pixels of the others index past its end."""
+    offset, = struct.unpack('<I', data[10:14])
+    header = bytearray(data[:54 + 4 * entries])
+    header[10:14] = struct.pack('<I', len(header))
+    header[46:54] = struct.pack('<II', entries, entries)
+    header[2:6] = struct.pack('<I', len(header) + len(data) - offset)
+    return bytes(header) + data[offset:]
+
+
 def main():
     out = sys.argv[1]
     convert = sys.argv[2] if len(sys.argv) > 2 else 'convert'
@@ -141,6 +152,13 @@ def main():
     save('bottom-up.bmp', colour)
     rewrite('top-down.bmp', 'bottom-up.bmp', top_down)
     save('odd-width.bmp', colour.crop((0, 0, colour.width - 3, colour.height)))
+    save('palette.bmp', palette)
+    save('grey.bmp', grey)
+    save('bits.bmp', grey.point(lambda v: 255 if v >= 128 else 0).convert('1'))
+    subprocess.run([convert, os.path.join(out, 'plain.gif'), '-colors', '16',
+                    'BMP3:' + os.path.join(out, 'sixteen.bmp')], check=True)
+    pictures.append('sixteen.bmp')
+    rewrite('short-palette.bmp', 'palette.bmp', lambda d: short_palette(d, 40))
     # Files of several pictures, counted without Qt.
     frames = [palette, grey.convert('P'), colour.quantize(16)]
     save('three-frames.gif', frames[0], save_all=True, append_images=frames[1:], loop=0)
