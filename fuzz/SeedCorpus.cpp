@@ -279,8 +279,8 @@ std::vector<std::uint8_t> WriteGif(const QImage& picture, bool interlaced, bool 
 }
 
 // Symbols as pictures in every format the full profile's loaders take: the BMP the test
-// suite draws, and Qt's own PNG, JPEG, TIFF and WebP writers' files of it in colour, grey and
-// one bit a pixel where the format has them, and giflib's GIFs.
+// suite draws, and Qt's own PNG, JPEG, TIFF, WebP and BMP writers' files of it in colour, grey
+// and one bit a pixel where the format has them, and giflib's GIFs.
 void WritePictures(const fs::path& dir, const std::vector<NamedSymbol>& symbols) {
     const auto saved = [](const QImage& picture, const char* format, int quality = -1) {
         QByteArray bytes;
@@ -303,6 +303,7 @@ void WritePictures(const fs::path& dir, const std::vector<NamedSymbol>& symbols)
         Write(dir / (name + ".jpg"), saved(k % 2 ? grey : picture, "JPEG", 85));
         Write(dir / (name + ".tif"), saved(k % 2 ? grey : picture, "TIFF"));
         Write(dir / (name + "-1bit.tif"), saved(bits, "TIFF"));
+        Write(dir / (name + "-1bit.bmp"), saved(bits, "BMP"));
         Write(dir / (name + ".webp"), saved(picture, "WEBP", k % 2 ? 100 : 80));
         Write(dir / (name + ".gif"), WriteGif(picture, k % 2 == 1, k % 3 == 2));
     }
