@@ -97,16 +97,93 @@ void Reader::ReadRows(const decoder::LuminanceRows& rows, const ReadRequest& req
     Collect(WithRetry(request, outcome, [&] { return decoder_->AnalyzeLuminance(rows); }), outcome);
 }
 
+namespace {
+
+// A picture that can be decoded smaller (a JPEG's DCT scaling) is read first at the largest of
+// these shrinks that leaves its shorter side this many pixels: a phone's frame of 12 or 48
+// megapixels holds its symbol at many pixels a module, and reads in a fraction of the time.
+constexpr int kShrinks[] = {8, 4, 2};
+constexpr long long kShrunkShorterSide = 1500;
+
+int ShrinkFor(const picture::RowsPicture& picture) {
+    const long long shorter = std::min(picture.Width(), picture.Height());
+    for (const int factor : kShrinks) {
+        if (shorter / factor >= kShrunkShorterSide) return factor;
+    }
+    return 1;
+}
+
+// The module, in pixels of a smaller read, below which a finder pattern may belong to a symbol
+// that only the full size reads whole.
+constexpr double kModuleReadWhole = 3.0;
+
+// Whether a candidate the smaller read dropped might read at full size: where a finder pattern
+// inside it had modules too small to read whole. A candidate of wide modules that did not read
+// (the photo locator's tries among text and texture, which the full size drops alike) does not
+// call for a second read.
+bool MightReadAtFullSize(const decoder::DroppedCandidate& dropped,
+                         const std::vector<decoder::FinderSeen>& finders) {
+    double left = dropped.Corners[0].X, right = left;
+    double top = dropped.Corners[0].Y, bottom = top;
+    for (const decoder::PicturePoint& corner : dropped.Corners) {
+        left = std::min(left, corner.X);
+        right = std::max(right, corner.X);
+        top = std::min(top, corner.Y);
+        bottom = std::max(bottom, corner.Y);
+    }
+    return std::ranges::any_of(finders, [&](const decoder::FinderSeen& finder) {
+        return finder.Centre.X >= left && finder.Centre.X <= right && finder.Centre.Y >= top &&
+               finder.Centre.Y <= bottom && finder.Module < kModuleReadWhole;
+    });
+}
+
+// A smaller read stands only where it read a symbol, left no read unverified, and dropped no
+// candidate that the full size might read; otherwise the picture is read again at full size.
+bool VerifiedAll(std::int16_t result, const decoder::PictureReading& reading) {
+    if (result == decoder::kResultRejected || reading.Reads.empty() || reading.Unverified)
+        return false;
+    return std::ranges::none_of(reading.Dropped, [&](const decoder::DroppedCandidate& dropped) {
+        return MightReadAtFullSize(dropped, reading.Finders);
+    });
+}
+
+// A read made `factor` times smaller, placed in the whole picture's pixels.
+void ScaleUp(decoder::SymbolRead& read, int factor) {
+    for (decoder::PicturePoint& corner : read.Corners) {
+        corner.X *= factor;
+        corner.Y *= factor;
+    }
+    read.ModulePitchX *= factor;
+    read.ModulePitchY *= factor;
+}
+
+}  // namespace
+
 void Reader::ReadRowsPicture(picture::RowsPicture& picture, const ReadRequest& request,
                              ReadOutcome& outcome) {
     outcome.DecoderRead = true;
-    Collect(WithRetry(request, outcome,
-                      [&] {
-                          return decoder_->AnalyzeRows(
-                              picture.Width(), picture.Height(),
-                              [&](decoder::PixelSink& sink) { picture.Decode(sink); });
-                      }),
-            outcome);
+    const auto analyze = [&] {
+        return WithRetry(request, outcome, [&] {
+            return decoder_->AnalyzeRows(picture.Width(), picture.Height(),
+                                         [&](decoder::PixelSink& sink) { picture.Decode(sink); });
+        });
+    };
+    if (const int factor = ShrinkFor(picture); factor > 1 && picture.ShrinkBy(factor)) {
+        std::optional<std::int16_t> result;
+        try {
+            result = analyze();
+        } catch (const decoder::DecodeError&) {
+            // Read again at full size below, which tells its own error.
+        }
+        if (result && VerifiedAll(*result, decoder_->Reading())) {
+            Collect(*result, outcome);
+            for (PlacedRead& placed : outcome.Reads)
+                ScaleUp(placed.Read, factor);
+            return;
+        }
+        picture.ShrinkBy(1);
+    }
+    Collect(analyze(), outcome);
 }
 
 void Reader::ReadBmp(std::span<const std::uint8_t> bmp, const ReadRequest& request,

@@ -61,6 +61,10 @@ public:
     int Shrink() const override { return shrink_; }
 
     bool ShrinkBy(int factor) override {
+        if (factor == 1) {
+            shrink_ = 1;
+            return true;
+        }
         int count = 0;
         const tjscalingfactor* factors = tjGetScalingFactors(&count);
         for (int k = 0; factors && k < count; ++k) {
