@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <algorithm>
 #include <memory>
+#include <ranges>
 #include <string>
 #include <string_view>
 
@@ -117,33 +118,26 @@ int ShrinkFor(const picture::RowsPicture& picture) {
 // that only the full size reads whole.
 constexpr double kModuleReadWhole = 3.0;
 
-// Whether a candidate the smaller read dropped might read at full size: where a finder pattern
-// inside it had modules too small to read whole. A candidate of wide modules that did not read
-// (the photo locator's tries among text and texture, which the full size drops alike) does not
-// call for a second read.
-bool MightReadAtFullSize(const decoder::DroppedCandidate& dropped,
-                         const std::vector<decoder::FinderSeen>& finders) {
-    double left = dropped.Corners[0].X, right = left;
-    double top = dropped.Corners[0].Y, bottom = top;
-    for (const decoder::PicturePoint& corner : dropped.Corners) {
-        left = std::min(left, corner.X);
-        right = std::max(right, corner.X);
-        top = std::min(top, corner.Y);
-        bottom = std::max(bottom, corner.Y);
-    }
-    return std::ranges::any_of(finders, [&](const decoder::FinderSeen& finder) {
-        return finder.Centre.X >= left && finder.Centre.X <= right && finder.Centre.Y >= top &&
-               finder.Centre.Y <= bottom && finder.Module < kModuleReadWhole;
-    });
+bool Within(const decoder::PicturePoint& point, const decoder::SymbolCorners& corners) {
+    const auto [left, right] =
+        std::ranges::minmax(corners | std::views::transform(&decoder::PicturePoint::X));
+    const auto [top, bottom] =
+        std::ranges::minmax(corners | std::views::transform(&decoder::PicturePoint::Y));
+    return point.X >= left && point.X <= right && point.Y >= top && point.Y <= bottom;
 }
 
-// A smaller read stands only where it read a symbol, left no read unverified, and dropped no
-// candidate that the full size might read; otherwise the picture is read again at full size.
+// A smaller read stands only where it read a symbol, left no read unverified, and saw no finder
+// pattern of small modules outside the symbols it read: one that the full size might read as
+// part of a symbol. A candidate of wide modules that did not read (the photo locator's tries
+// among text and texture) is dropped at full size alike, and calls for no second read.
 bool VerifiedAll(std::int16_t result, const decoder::PictureReading& reading) {
     if (result == decoder::kResultRejected || reading.Reads.empty() || reading.Unverified)
         return false;
-    return std::ranges::none_of(reading.Dropped, [&](const decoder::DroppedCandidate& dropped) {
-        return MightReadAtFullSize(dropped, reading.Finders);
+    return std::ranges::none_of(reading.Finders, [&](const decoder::FinderSeen& finder) {
+        return finder.Module < kModuleReadWhole &&
+               std::ranges::none_of(reading.Reads, [&](const decoder::SymbolRead& read) {
+                   return Within(finder.Centre, read.Corners);
+               });
     });
 }
 

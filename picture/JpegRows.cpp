@@ -125,6 +125,12 @@ std::unique_ptr<RowsPicture> OpenJpegRows(std::span<const std::uint8_t> fileByte
                             &subsampling, &colourspace) != 0) {
         throw PictureError("cannot load the picture: %1", {tjGetErrorStr2(handle.get())});
     }
+    // A file that ends, or reaches its end-of-image marker, before its frame header holds
+    // tables alone; libturbojpeg gives it no size and no error.
+    if (width < 1 || height < 1) {
+        throw PictureError("cannot load the picture: %1",
+                           {"the JPEG ends before its frame header"});
+    }
     // CMYK and YCCK need the inverted-Adobe handling Qt gives them; left to Qt.
     if (colourspace == TJCS_CMYK || colourspace == TJCS_YCCK) return nullptr;
     decoder::ModuleAnalyzeImage::RefuseUnreadableSize(width, height);
