@@ -67,6 +67,12 @@ def main():
     save("colour-progressive-optimised", picture,
          [draw(picture, "https://example.org/progressive", 33, 29, 6, NAVY)],
          quality=80, progressive=True, optimize=True)
+    # EXIF says the picture is to be shown turned a quarter; neither reader turns it.
+    turned = Image.new("L", (180, 120), 250)
+    exif = Image.Exif()
+    exif[0x0112] = 6
+    save("grey-exif-turned", turned, [draw(turned, "EXIF orientation 6", 30, 12, 4, 0)],
+         quality=90, exif=exif.tobytes())
     picture = colourful(97, 89)
     save("colour-small", picture, [draw(picture, "small", 7, 5, 3, (0, 0, 0))], quality=95)
 
