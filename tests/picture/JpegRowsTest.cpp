@@ -69,18 +69,19 @@ struct GivenRows {
     long long Width = 0;
     long long Height = 0;
     decoder::LuminanceGrid Levels;
-    decoder::Grid2D<std::int16_t> Dark;
+    decoder::DarkPixels Dark;
 };
 
 GivenRows Given(RowsPicture& picture) {
     decoder::DecodeContext context;
     decoder::LuminanceGrid levels;
     decoder::BlockExtremes blocks;
-    decoder::BeginPixelRows(context, picture.Width(), picture.Height(), levels, blocks);
-    decoder::PixelSink sink(context, levels, blocks);
+    decoder::DarkPixels dark;
+    decoder::BeginPixelRows(context, picture.Width(), picture.Height(), levels, blocks, dark);
+    decoder::PixelSink sink(dark, levels, blocks);
     picture.Decode(sink);
     EXPECT_EQ(sink.RowsGiven(), picture.Height());
-    return {picture.Width(), picture.Height(), std::move(levels), std::move(context.PixelMask)};
+    return {picture.Width(), picture.Height(), std::move(levels), std::move(dark)};
 }
 
 // Counts the pixels whose level or darkness differs from what the old road made of Qt's
@@ -93,7 +94,6 @@ long long PixelsUnlikeQts(const GivenRows& rows, const QImage& qt) {
     long long unlike = 0;
     for (int y = 0; y < qt.height(); ++y) {
         const std::uint8_t* levels = rows.Levels.Row(y).data();
-        const std::int16_t* dark = rows.Dark.Row(y).data();
         for (int x = 0; x < qt.width(); ++x) {
             std::uint8_t level = 0;
             bool isDark = false;
@@ -107,7 +107,7 @@ long long PixelsUnlikeQts(const GivenRows& rows, const QImage& qt) {
                                            static_cast<std::uint16_t>(qBlue(pixel)));
                 isDark = qBlue(pixel) < 128;
             }
-            if (levels[x] != level || (dark[x] != 0) != isDark) ++unlike;
+            if (levels[x] != level || rows.Dark.IsDark(x, y) != isDark) ++unlike;
         }
     }
     return unlike;
