@@ -141,12 +141,17 @@ bool VerifiedAll(std::int16_t result, const decoder::PictureReading& reading) {
     });
 }
 
-// A read made `factor` times smaller, placed in the whole picture's pixels.
-void ScaleUp(decoder::SymbolRead& read, int factor) {
-    for (decoder::PicturePoint& corner : read.Corners) {
+// Corners found `factor` times smaller, placed in the whole picture's pixels.
+void ScaleUp(decoder::SymbolCorners& corners, int factor) {
+    for (decoder::PicturePoint& corner : corners) {
         corner.X *= factor;
         corner.Y *= factor;
     }
+}
+
+// A read made `factor` times smaller, placed in the whole picture's pixels.
+void ScaleUp(decoder::SymbolRead& read, int factor) {
+    ScaleUp(read.Corners, factor);
     read.ModulePitchX *= factor;
     read.ModulePitchY *= factor;
 }
@@ -173,6 +178,8 @@ void Reader::ReadRowsPicture(picture::RowsPicture& picture, const ReadRequest& r
             Collect(*result, outcome);
             for (PlacedRead& placed : outcome.Reads)
                 ScaleUp(placed.Read, factor);
+            for (decoder::DroppedCandidate& dropped : outcome.Dropped)
+                ScaleUp(dropped.Corners, factor);
             return;
         }
         picture.ShrinkBy(1);

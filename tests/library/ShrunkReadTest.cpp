@@ -111,5 +111,23 @@ TEST(ShrunkReadTest, ASymbolOnlyTheFullSizeReadsIsReadAgainAtFullSize) {
     ReadEach({{"big-and-small", 4000}, {"small-alone", 4000}});
 }
 
+// A candidate of wide modules that does not read at half size would not read at full size
+// either: the shrunk read stands, and tells the candidate where it lies in the whole picture
+// (jpeg_pictures.py scribbles over a version 5 symbol at (2000, 1200), 24 px a module).
+TEST(ShrunkReadTest, ACandidateDroppedWhenShrunkIsToldInTheWholePicture) {
+    ReadEach({{"big-and-damaged", 2000}});
+    Reader reader;
+    const ReadOutcome outcome =
+        reader.ReadBytes(FileBytes(PicturePath("big-and-damaged.jpg")), ReadRequest{});
+    ASSERT_EQ(outcome.Dropped.size(), 1u);
+    const double side = 37 * 24;
+    const decoder::PicturePoint expected[] = {
+        {2000, 1200}, {2000 + side, 1200}, {2000 + side, 1200 + side}, {2000, 1200 + side}};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_NEAR(outcome.Dropped[0].Corners[k].X, expected[k].X, 12) << "corner " << k;
+        EXPECT_NEAR(outcome.Dropped[0].Corners[k].Y, expected[k].Y, 12) << "corner " << k;
+    }
+}
+
 }  // namespace
 }  // namespace velmira::library

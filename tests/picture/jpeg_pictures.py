@@ -12,6 +12,7 @@ through Image.draft).
 """
 
 import os
+import random
 import sys
 
 import segno
@@ -92,6 +93,19 @@ def main():
     alone = Image.new("L", (4000, 3000), 240)
     save("small-alone", alone, [draw(alone, "a small symbol alone", 1700, 1100, 2, 20)],
          quality=92)
+
+    # Beside a symbol that reads, a version 5 symbol at (2000, 1200), 24 px a module, whose
+    # data modules are scribbled over beyond correction: a candidate of wide modules dropped.
+    damaged = Image.new("L", (4000, 3000), 240)
+    good = draw(damaged, "https://example.org/velmira/beside-a-damaged-one", 300, 300, 24, 20)
+    draw(damaged, "damaged beyond correction", 2000, 1200, 24, 20, version=5)
+    scribble = random.Random(26)
+    pen = ImageDraw.Draw(damaged)
+    for y in range(10, 27):
+        for x in range(10, 27):
+            pen.rectangle([2000 + x * 24, 1200 + y * 24, 2000 + x * 24 + 23, 1200 + y * 24 + 23],
+                          fill=20 if scribble.random() < 0.5 else 240)
+    save("big-and-damaged", damaged, [good], quality=92)
 
     cmyk = Image.new("CMYK", (64, 48), (0, 0, 0, 0))
     cmyk.save(os.path.join(out, "cmyk.jpg"), "JPEG")
