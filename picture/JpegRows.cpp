@@ -86,9 +86,11 @@ public:
                 .data();
         // A warning (data that ends early, a damaged entropy-coded segment) still gives the
         // whole picture, its unreadable part filled in as libjpeg does, as Qt's reader gave it.
+        // A progressive JPEG of hundreds of scans, each a pass over the whole picture, is refused
+        // rather than let take minutes.
         if (tjDecompress2(handle_.get(), bytes_.data(), static_cast<unsigned long>(bytes_.size()),
                           rows, width, static_cast<int>(pitch), height,
-                          grey_ ? TJPF_GRAY : TJPF_RGB, 0) != 0 &&
+                          grey_ ? TJPF_GRAY : TJPF_RGB, TJFLAG_LIMITSCANS) != 0 &&
             tjGetErrorCode(handle_.get()) != TJERR_WARNING) {
             throw PictureError("cannot load the picture: %1", {tjGetErrorStr2(handle_.get())});
         }

@@ -113,9 +113,11 @@ long long PixelsUnlikeQts(const GivenRows& rows, const QImage& qt) {
     return unlike;
 }
 
-// `picture` written by libjpeg's own compressor with a restart marker every `restartRows`
-// rows of blocks: greys, or colours at its default 4:2:0.
-Bytes WrittenWithRestarts(const QImage& picture, bool grey, int restartRows) {
+// `picture` written by libjpeg's own compressor: greys, or colours at its default 4:2:0;
+// with a restart marker every `restartRows` rows of blocks (0: none), and in `scans` where
+// given (progressive), else baseline.
+Bytes WrittenByLibjpeg(const QImage& picture, bool grey, int restartRows,
+                       const std::vector<jpeg_scan_info>& scans = {}) {
     const QImage source =
         picture.convertToFormat(grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
     jpeg_compress_struct compress{};
@@ -132,6 +134,10 @@ Bytes WrittenWithRestarts(const QImage& picture, bool grey, int restartRows) {
     jpeg_set_defaults(&compress);
     jpeg_set_quality(&compress, 90, TRUE);
     compress.restart_in_rows = restartRows;
+    if (!scans.empty()) {
+        compress.scan_info = scans.data();
+        compress.num_scans = static_cast<int>(scans.size());
+    }
     jpeg_start_compress(&compress, TRUE);
     while (compress.next_scanline < compress.image_height) {
         JSAMPROW row =
@@ -143,6 +149,21 @@ Bytes WrittenWithRestarts(const QImage& picture, bool grey, int restartRows) {
     Bytes bytes(out, out + size);
     std::free(out);
     return bytes;
+}
+
+// A progressive script of 570 scans for three components: the DC coefficients in three
+// passes, then each AC coefficient of each component alone, in three passes of its bits.
+std::vector<jpeg_scan_info> ManyScans() {
+    std::vector<jpeg_scan_info> scans;
+    for (const auto& [high, low] : {std::pair{0, 2}, {2, 1}, {1, 0}})
+        scans.push_back({3, {0, 1, 2, 0}, 0, 0, high, low});
+    for (const auto& [high, low] : {std::pair{0, 2}, {2, 1}, {1, 0}}) {
+        for (int component = 0; component < 3; ++component) {
+            for (int k = 1; k < 64; ++k)
+                scans.push_back({1, {component, 0, 0, 0}, k, k, high, low});
+        }
+    }
+    return scans;
 }
 
 struct JpegCase {
@@ -159,9 +180,9 @@ std::vector<JpegCase> JpegCases() {
     }
     const QImage colour = LoadPicture(FileBytes(PicturePath("colour-444.jpg")));
     cases.push_back(
-        {"grey, a restart marker every row of blocks", WrittenWithRestarts(colour, true, 1)});
+        {"grey, a restart marker every row of blocks", WrittenByLibjpeg(colour, true, 1)});
     cases.push_back({"colour, a restart marker every second row of blocks",
-                     WrittenWithRestarts(colour, false, 2)});
+                     WrittenByLibjpeg(colour, false, 2)});
     // Qt's reader gave a picture for a JPEG that ends early, its missing part filled in by
     // libjpeg; the rows are the same.
     for (const char* name : {"grey-odd-size", "colour-progressive-optimised", "colour-420"}) {
@@ -316,6 +337,25 @@ TEST(JpegRowsTest, OtherFilesAndCmykAreLeftToQt) {
                       c.File, [&](const PictureLoad&) { admitted = true; }, buffers),
                   nullptr);
         EXPECT_FALSE(admitted);
+    }
+}
+
+// Each scan of a progressive JPEG is a pass over its coefficients: a file of hundreds, which
+// Qt's reader would decode however long they take, is refused.
+TEST(JpegRowsTest, AProgressiveJpegOfHundredsOfScansIsRefused) {
+    SKIP_WITHOUT_WRITTEN_PICTURES();
+    const QImage colour = LoadPicture(FileBytes(PicturePath("colour-444.jpg")));
+    const Bytes file = WrittenByLibjpeg(colour, false, 0, ManyScans());
+    EXPECT_FALSE(LoadPicture(file).isNull());
+    PictureBuffers buffers;
+    const std::unique_ptr<RowsPicture> picture = OpenJpegRows(file, {}, buffers);
+    ASSERT_NE(picture, nullptr);
+    try {
+        Given(*picture);
+        ADD_FAILURE() << "no error";
+    } catch (const PictureError& error) {
+        ASSERT_EQ(error.Args().size(), 1u);
+        EXPECT_NE(error.Args()[0].find("scans"), std::string::npos) << error.what();
     }
 }
 
