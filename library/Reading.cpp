@@ -4,7 +4,6 @@
 #include <QGuiApplication>
 #include <algorithm>
 #include <memory>
-#include <ranges>
 #include <string>
 #include <string_view>
 
@@ -118,11 +117,12 @@ int ShrinkFor(const picture::RowsPicture& picture) {
 // that only the full size reads whole.
 constexpr double kModuleReadWhole = 3.0;
 
+// Whether `point` lies within the box that holds a symbol's corners.
 bool Within(const decoder::PicturePoint& point, const decoder::SymbolCorners& corners) {
     const auto [left, right] =
-        std::ranges::minmax(corners | std::views::transform(&decoder::PicturePoint::X));
+        std::minmax({corners[0].X, corners[1].X, corners[2].X, corners[3].X});
     const auto [top, bottom] =
-        std::ranges::minmax(corners | std::views::transform(&decoder::PicturePoint::Y));
+        std::minmax({corners[0].Y, corners[1].Y, corners[2].Y, corners[3].Y});
     return point.X >= left && point.X <= right && point.Y >= top && point.Y <= bottom;
 }
 
