@@ -1,7 +1,7 @@
 #include <turbojpeg.h>
 
-#include <array>
 #include <climits>
+#include <memory>
 #include <string>
 
 #include "decoder/ModuleAnalyzeImage.h"
