@@ -50,14 +50,14 @@ ImageData FindImageData(std::span<const std::uint8_t> file) {
     for (;;) {
         if (file.size() - at < 8) {
             if (data.Chunks > 0) return data;
-            Fail(SPNG_EOF);
+            Fail(SPNG_IO_EOF);
         }
         const std::uint32_t length = BigEndian32(file.data() + at);
         const bool idat = std::memcmp(file.data() + at + 4, "IDAT", 4) == 0;
         if (length > 0x7FFF'FFFFu) Fail(SPNG_ECHUNK_SIZE);
         if (!idat && data.Chunks > 0) return data;
         if (!idat && std::memcmp(file.data() + at + 4, "IEND", 4) == 0) Fail(SPNG_EIDAT_TOO_SHORT);
-        if (file.size() - at - 8 < std::uint64_t{length} + 4) Fail(SPNG_EOF);
+        if (file.size() - at - 8 < std::uint64_t{length} + 4) Fail(SPNG_IO_EOF);
         if (idat) {
             const std::uint8_t* typeAndData = file.data() + at + 4;
             const std::uint32_t crc = libdeflate_crc32(0, typeAndData, length + 4u);
