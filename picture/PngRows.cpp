@@ -120,56 +120,74 @@ void Inflate(std::span<const std::uint8_t> zlib, std::span<std::uint8_t> out) {
     }
 }
 
-// The PNG filters' predictor of the Paeth filter (ISO/IEC 15948, 9.4).
-inline std::uint8_t Paeth(int a, int b, int c) {
-    const int p = a + b - c;
-    const int pa = std::abs(p - a);
-    const int pb = std::abs(p - b);
-    const int pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc) return static_cast<std::uint8_t>(a);
-    if (pb <= pc) return static_cast<std::uint8_t>(b);
-    return static_cast<std::uint8_t>(c);
+// The Paeth filter's predictor (ISO/IEC 15948, 9.4): of the pixels left, above and above
+// left, the nearest to left + above - above left, in that order of preference. Without
+// branches, which noisy rows would mispredict.
+inline int Paeth(int a, int b, int c) {
+    const int pa = std::abs(b - c);
+    const int pb = std::abs(a - c);
+    const int pc = std::abs(a + b - 2 * c);
+    const int nearer = pa <= pb ? a : b;
+    const int nearest = pa <= pb ? pa : pb;
+    return nearest <= pc ? nearer : c;
 }
 
 // Undoes one row's filter in place: `row` its `bytes` bytes after the filter type, `prior` the
-// row above once unfiltered (none for the top row, which is filtered against zeros), `bpp` the
-// bytes of a whole pixel, at least 1.
-void Unfilter(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* prior, std::size_t bytes,
-              std::size_t bpp) {
+// row above once unfiltered (none for the top row, which is filtered against zeros), `Bpp` the
+// bytes of a whole pixel, at least 1; each of its channels runs on its own.
+template <std::size_t Bpp>
+void UnfilterRow(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* prior,
+                 std::size_t bytes) {
+    const auto at = [](int v) { return static_cast<std::uint8_t>(v); };
+    const std::size_t first = std::min(Bpp, bytes);
     switch (filter) {
         case 0:
             return;
         case 1:
-            for (std::size_t x = bpp; x < bytes; ++x)
-                row[x] = static_cast<std::uint8_t>(row[x] + row[x - bpp]);
+            for (std::size_t x = Bpp; x < bytes; ++x)
+                row[x] = at(row[x] + row[x - Bpp]);
             return;
         case 2:
             if (!prior) return;
             for (std::size_t x = 0; x < bytes; ++x)
-                row[x] = static_cast<std::uint8_t>(row[x] + prior[x]);
+                row[x] = at(row[x] + prior[x]);
             return;
         case 3:
             if (!prior) {
-                for (std::size_t x = bpp; x < bytes; ++x)
-                    row[x] = static_cast<std::uint8_t>(row[x] + (row[x - bpp] >> 1));
+                for (std::size_t x = Bpp; x < bytes; ++x)
+                    row[x] = at(row[x] + (row[x - Bpp] >> 1));
                 return;
             }
-            for (std::size_t x = 0; x < bpp && x < bytes; ++x)
-                row[x] = static_cast<std::uint8_t>(row[x] + (prior[x] >> 1));
-            for (std::size_t x = bpp; x < bytes; ++x)
-                row[x] = static_cast<std::uint8_t>(row[x] + ((row[x - bpp] + prior[x]) >> 1));
+            for (std::size_t x = 0; x < first; ++x)
+                row[x] = at(row[x] + (prior[x] >> 1));
+            for (std::size_t x = Bpp; x < bytes; ++x)
+                row[x] = at(row[x] + ((row[x - Bpp] + prior[x]) >> 1));
             return;
         case 4:
             // With the row above all zeros the predictor is the pixel to the left: Sub.
-            if (!prior) return Unfilter(1, row, nullptr, bytes, bpp);
-            for (std::size_t x = 0; x < bpp && x < bytes; ++x)
-                row[x] = static_cast<std::uint8_t>(row[x] + prior[x]);
-            for (std::size_t x = bpp; x < bytes; ++x)
-                row[x] = static_cast<std::uint8_t>(row[x] +
-                                                   Paeth(row[x - bpp], prior[x], prior[x - bpp]));
+            if (!prior) return UnfilterRow<Bpp>(1, row, nullptr, bytes);
+            for (std::size_t x = 0; x < first; ++x)
+                row[x] = at(row[x] + prior[x]);
+            for (std::size_t x = Bpp; x < bytes; ++x)
+                row[x] = at(row[x] + Paeth(row[x - Bpp], prior[x], prior[x - Bpp]));
             return;
         default:
             Fail(SPNG_EFILTER);
+    }
+}
+
+// A pixel of at most 8 bits a sample takes 1 to 4 bytes.
+void Unfilter(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* prior, std::size_t bytes,
+              std::size_t bpp) {
+    switch (bpp) {
+        case 1:
+            return UnfilterRow<1>(filter, row, prior, bytes);
+        case 2:
+            return UnfilterRow<2>(filter, row, prior, bytes);
+        case 3:
+            return UnfilterRow<3>(filter, row, prior, bytes);
+        default:
+            return UnfilterRow<4>(filter, row, prior, bytes);
     }
 }
 
