@@ -229,10 +229,12 @@ Grids ReadRows(RowsPicture& picture) {
     decoder::DecodeContext context;
     decoder::LuminanceGrid luminance;
     decoder::BlockExtremes blocks;
-    decoder::BeginPixelRows(context, picture.Width(), picture.Height(), luminance, blocks);
-    decoder::PixelSink sink(context, luminance, blocks);
+    decoder::DarkPixels dark;
+    decoder::BeginPixelRows(context, picture.Width(), picture.Height(), luminance, blocks, dark);
+    decoder::PixelSink sink(dark, luminance, blocks);
     picture.Decode(sink);
     EXPECT_EQ(sink.RowsGiven(), picture.Height());
+    dark.MakeMask(context.PixelMask);
     return Collect(context, luminance);
 }
 
@@ -249,9 +251,11 @@ Grids EarlierRoad(const Bytes& png) {
     decoder::BlockExtremes blocks;
     bool colour = false;
     if (const auto grey = PngToGrey8(png, {}, colour)) {
+        decoder::DarkPixels dark;
         decoder::ReadLuminanceRows(context,
                                    {grey->Levels.data(), grey->Width, grey->Height, grey->Width},
-                                   luminance, blocks);
+                                   luminance, blocks, dark);
+        dark.MakeMask(context.PixelMask);
     } else {
         EXPECT_TRUE(colour);
         const auto bmp = PngToBmp24(png);
