@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <unistd.h>
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -386,6 +388,65 @@ TEST(PngRowsTest, QrencodesPngReadsAsItsEarlierRoadReads) {
     const std::optional<Grids> rows = RowsRoad(png, buffers);
     ASSERT_TRUE(rows.has_value());
     EXPECT_EQ(*rows, EarlierRoad(png));
+}
+
+// PIL's PNGs, one a mode PIL writes: the two-level, grey and palette forms at every depth it
+// packs, with and without transparency, grey with alpha, RGB and RGBA.
+TEST(PngRowsTest, PilsPngsReadAsTheirEarlierRoadsRead) {
+    if (std::string(VELMIRA_PIL_PYTHON).empty()) GTEST_SKIP() << "python3-pil is not installed";
+    const std::string dir = ::testing::TempDir() + "png-rows-pil";
+    const char* script = R"(
+import os, sys
+from PIL import Image
+out = sys.argv[1]
+os.makedirs(out, exist_ok=True)
+w, h = 37, 19
+rgba = Image.new('RGBA', (w, h))
+rgba.putdata([((x * 37 + y * 11) % 256, (x * 5 + y * 53) % 256, (x * 91 + y * 3) % 256,
+               (x * 17 + y * 29) % 256) for y in range(h) for x in range(w)])
+rgba.save(os.path.join(out, 'rgba.png'))
+rgb = rgba.convert('RGB')
+rgb.save(os.path.join(out, 'rgb.png'))
+rgb.save(os.path.join(out, 'rgb-keyed.png'), transparency=rgb.getpixel((3, 4)))
+grey = rgb.convert('L')
+grey.save(os.path.join(out, 'grey.png'))
+grey.save(os.path.join(out, 'grey-keyed.png'), transparency=grey.getpixel((5, 6)))
+rgba.convert('LA').save(os.path.join(out, 'grey-alpha.png'))
+grey.convert('1').save(os.path.join(out, 'one-bit.png'))
+for bits in (1, 2, 4, 8):
+    colours = rgb.quantize(colors=1 << bits)
+    colours.save(os.path.join(out, 'palette-%d.png' % bits), bits=bits)
+    greys = grey.quantize(colors=1 << bits)
+    greys.save(os.path.join(out, 'grey-palette-%d.png' % bits), bits=bits)
+    colours.save(os.path.join(out, 'palette-%d-transparent.png' % bits), bits=bits,
+                 transparency=bytes([0, 128] + [255] * ((1 << bits) - 2)))
+    colours.save(os.path.join(out, 'palette-%d-opaque.png' % bits), bits=bits,
+                 transparency=bytes([255] * (1 << bits)))
+)";
+    ASSERT_EQ(testing::RunTool(VELMIRA_PIL_PYTHON, {"-c", script, dir}), 0);
+    std::vector<std::string> names = {"rgba",       "rgb",        "rgb-keyed", "grey",
+                                      "grey-keyed", "grey-alpha", "one-bit"};
+    for (const int bits : {1, 2, 4, 8}) {
+        for (const char* form :
+             {"palette-%", "grey-palette-%", "palette-%-transparent", "palette-%-opaque"}) {
+            std::string name = form;
+            name.replace(name.find('%'), 1, std::to_string(bits));
+            names.push_back(name);
+        }
+    }
+    PictureBuffers buffers;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string path = dir + "/" + name + ".png";
+        std::ifstream in(path, std::ios::binary);
+        const Bytes png{std::istreambuf_iterator<char>(in), {}};
+        std::remove(path.c_str());
+        ASSERT_GT(png.size(), 8u);
+        const std::optional<Grids> rows = RowsRoad(png, buffers);
+        ASSERT_TRUE(rows.has_value());
+        EXPECT_EQ(*rows, EarlierRoad(png));
+    }
+    ::rmdir(dir.c_str());
 }
 
 // What these rows leave to the BMP road: no PNG at all, 16-bit samples, interlaced rows.
