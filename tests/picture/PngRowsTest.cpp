@@ -144,9 +144,12 @@ Bytes WritePng(const PngSpec& spec, const Bytes& rows) {
     if (spec.Trns) PutChunk(png, "tRNS", *spec.Trns);
     PngSpec stored = spec;
     if (spec.RowsStored >= 0) stored.Height = spec.RowsStored;
+    // Rows past the picture's are more of the same bytes.
+    const std::size_t storedBytes = RowBytes(spec) * static_cast<std::size_t>(stored.Height);
     Bytes kept(rows.begin(),
-               rows.begin() + static_cast<std::ptrdiff_t>(RowBytes(spec) * stored.Height));
-    if (kept.size() < RowBytes(spec) * stored.Height) kept.resize(RowBytes(spec) * stored.Height);
+               rows.begin() + static_cast<std::ptrdiff_t>(std::min(storedBytes, rows.size())));
+    for (std::size_t k = 0; kept.size() < storedBytes; ++k)
+        kept.push_back(rows[k % rows.size()]);
     const Bytes stream = Zlib(Filtered(stored, kept));
     const std::size_t piece = stream.size() / static_cast<std::size_t>(spec.IdatChunks) + 1;
     for (std::size_t at = 0; at < stream.size(); at += piece) {
