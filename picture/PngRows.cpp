@@ -39,6 +39,9 @@ struct ImageData {
     std::span<const std::uint8_t> First;  // the only chunk, or the first of several
     std::uint64_t Bytes = 0;              // all of them together
     std::size_t Chunks = 0;
+    // The file ends inside an IDAT chunk after others: the stream may be whole without it,
+    // as libspng, which stops at the last row, would read it.
+    bool CutShort = false;
 };
 
 // Walks the chunks after the signature up to the end of the IDAT run. libspng has read and
@@ -57,7 +60,11 @@ ImageData FindImageData(std::span<const std::uint8_t> file) {
         if (length > 0x7FFF'FFFFu) Fail(SPNG_ECHUNK_SIZE);
         if (!idat && data.Chunks > 0) return data;
         if (!idat && std::memcmp(file.data() + at + 4, "IEND", 4) == 0) Fail(SPNG_EIDAT_TOO_SHORT);
-        if (file.size() - at - 8 < std::uint64_t{length} + 4) Fail(SPNG_IO_EOF);
+        if (file.size() - at - 8 < std::uint64_t{length} + 4) {
+            if (!idat || data.Chunks == 0) Fail(SPNG_IO_EOF);
+            data.CutShort = true;
+            return data;
+        }
         if (idat) {
             const std::uint8_t* typeAndData = file.data() + at + 4;
             const std::uint32_t crc = libdeflate_crc32(0, typeAndData, length + 4u);
@@ -99,25 +106,21 @@ libdeflate_decompressor& Decompressor() {
 
 // Inflates the zlib stream `zlib` into exactly `out`: a stream that gives more or fewer bytes
 // than the header's rows take is damaged. The Adler-32 behind the stream is not checked: the
-// chunks' CRC-32s have covered the same bytes.
-void Inflate(std::span<const std::uint8_t> zlib, std::span<std::uint8_t> out) {
+// chunks' CRC-32s have covered the same bytes. `cutShort`: the file ended inside a later IDAT
+// chunk, left out, so that a stream that fails has met the file's end.
+void Inflate(std::span<const std::uint8_t> zlib, std::span<std::uint8_t> out, bool cutShort) {
     if (zlib.size() < 2) Fail(SPNG_EIDAT_TOO_SHORT);
     const unsigned cmf = zlib[0];
     const unsigned flg = zlib[1];
     // Deflate, a window of at most 32 KiB, a header check that holds, no preset dictionary.
     if ((cmf & 0x0F) != 8 || (cmf >> 4) > 7 || (cmf * 256 + flg) % 31 != 0 || (flg & 0x20) != 0)
         Fail(SPNG_EZLIB);
-    switch (libdeflate_deflate_decompress(&Decompressor(), zlib.data() + 2, zlib.size() - 2,
-                                          out.data(), out.size(), nullptr)) {
-        case LIBDEFLATE_SUCCESS:
-            return;
-        case LIBDEFLATE_SHORT_OUTPUT:
-            Fail(SPNG_EIDAT_TOO_SHORT);
-        case LIBDEFLATE_BAD_DATA:
-        case LIBDEFLATE_INSUFFICIENT_SPACE:
-        default:
-            Fail(SPNG_EIDAT_STREAM);
-    }
+    const libdeflate_result result = libdeflate_deflate_decompress(
+        &Decompressor(), zlib.data() + 2, zlib.size() - 2, out.data(), out.size(), nullptr);
+    if (result == LIBDEFLATE_SUCCESS) return;
+    // A stream that needed the bytes the file lacks.
+    if (cutShort) Fail(SPNG_IO_EOF);
+    Fail(result == LIBDEFLATE_SHORT_OUTPUT ? SPNG_EIDAT_TOO_SHORT : SPNG_EIDAT_STREAM);
 }
 
 // The Paeth filter's predictor (ISO/IEC 15948, 9.4): of the pixels left, above and above
@@ -473,7 +476,7 @@ std::unique_ptr<RowsPicture> OpenPngRows(std::span<const std::uint8_t> fileBytes
     Inflate(JoinImageData(
                 fileBytes, data,
                 buffers.Take(PictureBuffers::Slot::Scratch, static_cast<std::size_t>(joinedBytes))),
-            inflated);
+            inflated, data.CutShort);
     return std::make_unique<PngRows>(
         layout, tables, inflated,
         buffers.Take(PictureBuffers::Slot::Rows, static_cast<std::size_t>(rowBytes)));

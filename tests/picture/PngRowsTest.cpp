@@ -515,6 +515,40 @@ TEST(PngRowsTest, DamagedDataIsThePicturesFailure) {
     }
 }
 
+// A file cut short inside an IDAT chunk whose bytes the rows never needed (here the stream's
+// Adler-32, alone in the last chunk) reads as libspng, which stops at the last row, read it;
+// one cut where the rows still needed bytes ends at the file's end.
+TEST(PngRowsTest, AFileCutAfterItsLastRowStillReads) {
+    const Bytes whole = WritePng({.Width = 40, .Height = 30, .Type = kRgb});
+    // Its one IDAT chunk split before the Adler-32: 8 + 25 bytes of signature and IHDR, then
+    // the chunk; IEND's 12 bytes at the end.
+    const std::size_t idat = 8 + 25;
+    const std::size_t length = whole.size() - idat - 12 - 12;
+    const Bytes stream(whole.begin() + static_cast<std::ptrdiff_t>(idat + 8),
+                       whole.begin() + static_cast<std::ptrdiff_t>(idat + 8 + length));
+    Bytes png(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(idat));
+    PutChunk(png, "IDAT", Bytes(stream.begin(), stream.end() - 4));
+    PutChunk(png, "IDAT", Bytes(stream.end() - 4, stream.end()));
+    PutChunk(png, "IEND", {});
+    const Bytes cut(png.begin(), png.end() - 12 - 6);  // inside the last IDAT's Adler-32
+    PictureBuffers buffers;
+    const std::optional<Grids> rows = RowsRoad(cut, buffers);
+    ASSERT_TRUE(rows.has_value());
+    EXPECT_EQ(*rows, EarlierRoad(cut));
+
+    Bytes early(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(idat + 8 + length / 2));
+    PutChunk(early, "IDAT",
+             Bytes(stream.begin() + static_cast<std::ptrdiff_t>(length / 2), stream.end()));
+    early.resize(early.size() - 20);
+    try {
+        OpenPngRows(early, {}, buffers);
+        ADD_FAILURE() << "a stream without its last rows loaded";
+    } catch (const PictureError& error) {
+        EXPECT_EQ(std::string(error.what()), "cannot load the picture: end of stream");
+    }
+    EXPECT_THROW(PngToBmp24(early), PictureError);
+}
+
 // A damaged ancillary chunk is dropped, as libpng does: the picture still loads.
 TEST(PngRowsTest, ADamagedAncillaryChunkIsDropped) {
     Bytes png = WritePng({.Type = kPalette,
