@@ -39,8 +39,8 @@ struct ImageData {
     std::span<const std::uint8_t> First;  // the only chunk, or the first of several
     std::uint64_t Bytes = 0;              // all of them together
     std::size_t Chunks = 0;
-    // The file ends inside an IDAT chunk after others: the stream may be whole without it,
-    // as libspng, which stops at the last row, would read it.
+    // The file ends inside the last IDAT chunk, whose bytes up to there are taken: the stream
+    // may be whole without the rest, as libspng, which stops at the last row, read it.
     bool CutShort = false;
 };
 
@@ -61,7 +61,13 @@ ImageData FindImageData(std::span<const std::uint8_t> file) {
         if (!idat && data.Chunks > 0) return data;
         if (!idat && std::memcmp(file.data() + at + 4, "IEND", 4) == 0) Fail(SPNG_EIDAT_TOO_SHORT);
         if (file.size() - at - 8 < std::uint64_t{length} + 4) {
-            if (!idat || data.Chunks == 0) Fail(SPNG_IO_EOF);
+            if (!idat) Fail(SPNG_IO_EOF);
+            // What the file holds of a cut IDAT, its CRC unread, as libspng reads as far as
+            // the rows need.
+            const std::size_t held = std::min<std::size_t>(length, file.size() - at - 8);
+            if (data.Chunks == 0) data.First = {file.data() + at + 8, held};
+            data.Bytes += held;
+            ++data.Chunks;
             data.CutShort = true;
             return data;
         }
@@ -84,7 +90,9 @@ std::span<const std::uint8_t> JoinImageData(std::span<const std::uint8_t> file,
     std::size_t at = static_cast<std::size_t>(data.First.data() - file.data()) - 8;
     std::size_t filled = 0;
     for (std::size_t k = 0; k < data.Chunks; ++k) {
-        const std::uint32_t length = BigEndian32(file.data() + at);
+        // The last may be cut by the file's end.
+        const std::size_t length =
+            std::min<std::size_t>(BigEndian32(file.data() + at), file.size() - at - 8);
         std::memcpy(joined.data() + filled, file.data() + at + 8, length);
         filled += length;
         at += std::size_t{12} + length;
@@ -106,8 +114,8 @@ libdeflate_decompressor& Decompressor() {
 
 // Inflates the zlib stream `zlib` into exactly `out`: a stream that gives more or fewer bytes
 // than the header's rows take is damaged. The Adler-32 behind the stream is not checked: the
-// chunks' CRC-32s have covered the same bytes. `cutShort`: the file ended inside a later IDAT
-// chunk, left out, so that a stream that fails has met the file's end.
+// chunks' CRC-32s have covered the same bytes. `cutShort`: the file ended inside the last IDAT
+// chunk, so that a stream that fails has met the file's end.
 void Inflate(std::span<const std::uint8_t> zlib, std::span<std::uint8_t> out, bool cutShort) {
     if (zlib.size() < 2) Fail(SPNG_EIDAT_TOO_SHORT);
     const unsigned cmf = zlib[0];
