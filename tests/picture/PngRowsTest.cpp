@@ -50,7 +50,7 @@ void PutChunk(Bytes& png, const char* type, const Bytes& data) {
     Put32(png, static_cast<std::uint32_t>(crc32(0, typed.data(), static_cast<uInt>(typed.size()))));
 }
 
-struct PngSpec {
+struct PngForm {
     int Width = 13;
     int Height = 11;
     std::uint8_t Type = kGrey;
@@ -75,19 +75,19 @@ int Channels(std::uint8_t type) {
     }
 }
 
-std::size_t RowBytes(const PngSpec& spec) {
-    return (static_cast<std::size_t>(spec.Width) * Channels(spec.Type) * spec.Depth + 7) / 8;
+std::size_t RowBytes(const PngForm& form) {
+    return (static_cast<std::size_t>(form.Width) * Channels(form.Type) * form.Depth + 7) / 8;
 }
 
 // Row bytes that vary in every bit; a palette's indices stay within its entries.
-Bytes Samples(const PngSpec& spec) {
-    Bytes rows(RowBytes(spec) * static_cast<std::size_t>(spec.Height));
+Bytes Samples(const PngForm& form) {
+    Bytes rows(RowBytes(form) * static_cast<std::size_t>(form.Height));
     std::uint32_t state = 0x9E3779B9u;
     for (std::uint8_t& b : rows) {
         state = state * 1664525u + 1013904223u;
         b = static_cast<std::uint8_t>(state >> 24);
-        if (spec.Type == kPalette && spec.Depth == 8)
-            b = static_cast<std::uint8_t>(b % (spec.Palette.size() / 3));
+        if (form.Type == kPalette && form.Depth == 8)
+            b = static_cast<std::uint8_t>(b % (form.Palette.size() / 3));
     }
     return rows;
 }
@@ -99,16 +99,16 @@ std::uint8_t PaethPredictor(int a, int b, int c) {
 }
 
 // The rows filtered as a PNG stores them (ISO/IEC 15948, 9.2): row y under filter y mod 5.
-Bytes Filtered(const PngSpec& spec, const Bytes& rows) {
-    const std::size_t n = RowBytes(spec);
+Bytes Filtered(const PngForm& form, const Bytes& rows) {
+    const std::size_t n = RowBytes(form);
     const std::size_t bpp =
-        std::max<std::size_t>(1, static_cast<std::size_t>(Channels(spec.Type) * spec.Depth / 8));
+        std::max<std::size_t>(1, static_cast<std::size_t>(Channels(form.Type) * form.Depth / 8));
     Bytes out;
     const Bytes zeros(n, 0);
-    for (int y = 0; y < spec.Height; ++y) {
+    for (int y = 0; y < form.Height; ++y) {
         const std::uint8_t* row = rows.data() + n * static_cast<std::size_t>(y);
         const std::uint8_t* up = y == 0 ? zeros.data() : row - n;
-        const int filter = spec.FilterOf >= 0 ? spec.FilterOf : y % 5;
+        const int filter = form.FilterOf >= 0 ? form.FilterOf : y % 5;
         out.push_back(static_cast<std::uint8_t>(filter));
         for (std::size_t x = 0; x < n; ++x) {
             const int a = x >= bpp ? row[x - bpp] : 0;
@@ -133,25 +133,25 @@ Bytes Zlib(const Bytes& data) {
     return out;
 }
 
-Bytes WritePng(const PngSpec& spec, const Bytes& rows) {
+Bytes WritePng(const PngForm& form, const Bytes& rows) {
     Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     Bytes ihdr;
-    Put32(ihdr, static_cast<std::uint32_t>(spec.Width));
-    Put32(ihdr, static_cast<std::uint32_t>(spec.Height));
-    ihdr.insert(ihdr.end(), {static_cast<std::uint8_t>(spec.Depth), spec.Type, 0, 0, 0});
+    Put32(ihdr, static_cast<std::uint32_t>(form.Width));
+    Put32(ihdr, static_cast<std::uint32_t>(form.Height));
+    ihdr.insert(ihdr.end(), {static_cast<std::uint8_t>(form.Depth), form.Type, 0, 0, 0});
     PutChunk(png, "IHDR", ihdr);
-    if (!spec.Palette.empty()) PutChunk(png, "PLTE", spec.Palette);
-    if (spec.Trns) PutChunk(png, "tRNS", *spec.Trns);
-    PngSpec stored = spec;
-    if (spec.RowsStored >= 0) stored.Height = spec.RowsStored;
+    if (!form.Palette.empty()) PutChunk(png, "PLTE", form.Palette);
+    if (form.Trns) PutChunk(png, "tRNS", *form.Trns);
+    PngForm stored = form;
+    if (form.RowsStored >= 0) stored.Height = form.RowsStored;
     // Rows past the picture's are more of the same bytes.
-    const std::size_t storedBytes = RowBytes(spec) * static_cast<std::size_t>(stored.Height);
+    const std::size_t storedBytes = RowBytes(form) * static_cast<std::size_t>(stored.Height);
     Bytes kept(rows.begin(),
                rows.begin() + static_cast<std::ptrdiff_t>(std::min(storedBytes, rows.size())));
     for (std::size_t k = 0; kept.size() < storedBytes; ++k)
         kept.push_back(rows[k % rows.size()]);
     const Bytes stream = Zlib(Filtered(stored, kept));
-    const std::size_t piece = stream.size() / static_cast<std::size_t>(spec.IdatChunks) + 1;
+    const std::size_t piece = stream.size() / static_cast<std::size_t>(form.IdatChunks) + 1;
     for (std::size_t at = 0; at < stream.size(); at += piece) {
         PutChunk(png, "IDAT",
                  Bytes(stream.begin() + static_cast<std::ptrdiff_t>(at),
@@ -162,8 +162,8 @@ Bytes WritePng(const PngSpec& spec, const Bytes& rows) {
     return png;
 }
 
-Bytes WritePng(const PngSpec& spec) {
-    return WritePng(spec, Samples(spec));
+Bytes WritePng(const PngForm& form) {
+    return WritePng(form, Samples(form));
 }
 
 Bytes Greys(std::initializer_list<int> levels) {
@@ -278,8 +278,8 @@ struct Case {
 
 std::vector<Case> EveryLayout() {
     std::vector<Case> cases;
-    const auto add = [&](std::string name, const PngSpec& spec) {
-        cases.push_back({std::move(name), WritePng(spec)});
+    const auto add = [&](std::string name, const PngForm& form) {
+        cases.push_back({std::move(name), WritePng(form)});
     };
     for (const int depth : {1, 2, 4, 8}) {
         const std::string bits = std::to_string(depth) + "-bit ";
