@@ -202,6 +202,23 @@ void Unfilter(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* prior,
     }
 }
 
+// Whether every pixel of a row of R G B A is opaque.
+bool Opaque(const std::uint8_t* rgba, int width) {
+    std::uint8_t all = 255;
+    for (int x = 0; x < width; ++x)
+        all &= rgba[4 * x + 3];
+    return all == 255;
+}
+
+// A row of R G B A as R G B.
+void DropAlpha(const std::uint8_t* rgba, std::uint8_t* rgb, int width) {
+    for (int x = 0; x < width; ++x) {
+        rgb[3 * x] = rgba[4 * x];
+        rgb[3 * x + 1] = rgba[4 * x + 1];
+        rgb[3 * x + 2] = rgba[4 * x + 2];
+    }
+}
+
 // How a PNG's unfiltered rows reach the decoder.
 enum class RowForm {
     Grey8,          // 8-bit grey as it is
@@ -337,6 +354,12 @@ private:
                 }
                 return sink.Row(y, out, decoder::PixelFormat::Grey8);
             case RowForm::Rgba:
+                // Most rows of a screenshot are opaque, whose pixels keep their colour over
+                // white: their alpha dropped in a loop that vectorizes.
+                if (Opaque(row, width)) {
+                    DropAlpha(row, out, width);
+                    return sink.Row(y, out, decoder::PixelFormat::Rgb8);
+                }
                 for (int x = 0; x < width; ++x) {
                     const std::uint8_t* p = row + 4 * x;
                     std::uint8_t bgr[3];

@@ -321,6 +321,17 @@ std::vector<Case> EveryLayout() {
     add("8-bit RGB", {.Type = kRgb});
     add("8-bit RGB with a tRNS colour", {.Type = kRgb, .Trns = Bytes{0, 0x40, 0, 0x80, 0, 0xC0}});
     add("8-bit RGBA", {.Type = kRgba});
+    {
+        // Opaque rows, which take a road of their own, between rows of every alpha.
+        const PngForm rgba{.Width = 21, .Type = kRgba};
+        Bytes rows = Samples(rgba);
+        for (int y = 0; y < rgba.Height; y += 2) {
+            for (int x = 0; x < rgba.Width; ++x)
+                rows[RowBytes(rgba) * static_cast<std::size_t>(y) +
+                     4 * static_cast<std::size_t>(x) + 3] = 255;
+        }
+        cases.push_back({"8-bit RGBA, every other row opaque", WritePng(rgba, rows)});
+    }
     add("a one-pixel grey picture", {.Width = 1, .Height = 1});
     add("a one-pixel RGBA picture", {.Width = 1, .Height = 1, .Type = kRgba});
     add("a one-pixel 1-bit picture", {.Width = 1, .Height = 1, .Depth = 1});
