@@ -3,6 +3,7 @@
 // by libdeflate into the reader's kept buffer, and each row is unfiltered in place and handed
 // over in the form the decoder takes it, unpacked by a table where it is not one already.
 
+#include <emmintrin.h>
 #include <libdeflate.h>
 #include <spng.h>
 
@@ -143,6 +144,41 @@ inline int Paeth(int a, int b, int c) {
     return nearest <= pc ? nearer : c;
 }
 
+// The Paeth filter undone for pixels of 4 bytes (R G B A), their channels side by side in
+// 16-bit lanes: the same predictor as Paeth(), a pixel at a time. Pixels of 3 bytes stay with
+// Paeth(): their loads and stores of 3 bytes cost more than the lanes save.
+template <std::size_t Bpp>
+void PaethPixels(std::uint8_t* row, const std::uint8_t* prior, std::size_t bytes) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = _mm_set1_epi16(0xFF);
+    const auto load = [&](const std::uint8_t* p) {
+        std::int32_t v = 0;
+        std::memcpy(&v, p, Bpp);
+        return _mm_unpacklo_epi8(_mm_cvtsi32_si128(v), zero);
+    };
+    const auto absolute = [&](__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(zero, v)); };
+    __m128i a = zero;  // left
+    __m128i c = zero;  // above left
+    for (std::size_t x = 0; x + Bpp <= bytes; x += Bpp) {
+        const __m128i b = load(prior + x);
+        const __m128i fromB = _mm_sub_epi16(b, c);
+        const __m128i fromA = _mm_sub_epi16(a, c);
+        const __m128i pa = absolute(fromB);
+        const __m128i pb = absolute(fromA);
+        const __m128i pc = absolute(_mm_add_epi16(fromB, fromA));
+        const __m128i bNearer = _mm_cmpgt_epi16(pa, pb);
+        const __m128i nearer =
+            _mm_or_si128(_mm_and_si128(bNearer, b), _mm_andnot_si128(bNearer, a));
+        const __m128i cNearest = _mm_cmpgt_epi16(_mm_min_epi16(pa, pb), pc);
+        const __m128i predicted =
+            _mm_or_si128(_mm_and_si128(cNearest, c), _mm_andnot_si128(cNearest, nearer));
+        a = _mm_and_si128(_mm_add_epi16(load(row + x), predicted), low);
+        c = b;
+        const std::int32_t v = _mm_cvtsi128_si32(_mm_packus_epi16(a, a));
+        std::memcpy(row + x, &v, Bpp);
+    }
+}
+
 // Undoes one row's filter in place: `row` its `bytes` bytes after the filter type, `prior` the
 // row above once unfiltered (none for the top row, which is filtered against zeros), `Bpp` the
 // bytes of a whole pixel, at least 1; each of its channels runs on its own.
@@ -177,11 +213,15 @@ void UnfilterRow(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* pri
         case 4:
             // With the row above all zeros the predictor is the pixel to the left: Sub.
             if (!prior) return UnfilterRow<Bpp>(1, row, nullptr, bytes);
-            for (std::size_t x = 0; x < first; ++x)
-                row[x] = at(row[x] + prior[x]);
-            for (std::size_t x = Bpp; x < bytes; ++x)
-                row[x] = at(row[x] + Paeth(row[x - Bpp], prior[x], prior[x - Bpp]));
-            return;
+            if constexpr (Bpp == 4) {
+                return PaethPixels<Bpp>(row, prior, bytes);
+            } else {
+                for (std::size_t x = 0; x < first; ++x)
+                    row[x] = at(row[x] + prior[x]);
+                for (std::size_t x = Bpp; x < bytes; ++x)
+                    row[x] = at(row[x] + Paeth(row[x - Bpp], prior[x], prior[x - Bpp]));
+                return;
+            }
         default:
             Fail(SPNG_EFILTER);
     }
