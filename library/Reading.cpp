@@ -1,7 +1,5 @@
 #include "library/Reading.h"
 
-#include <QCoreApplication>
-#include <QGuiApplication>
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -11,7 +9,8 @@
 #include "picture/DocumentSignature.h"
 #include "picture/PictureRows.h"
 #include "picture/PictureSignature.h"
-#include "picture/QtPicture.h"
+#include "picture/QtProcess.h"
+#include "picture/QtRoad.h"
 
 namespace velmira::library {
 
@@ -150,10 +149,12 @@ ReadOutcome Reader::ReadLuminance(const decoder::LuminanceRows& rows, const Read
 
 ReadOutcome Reader::ReadPicture(const QImage& picture, const ReadRequest& request) {
     return Run(request, [&](ReadOutcome& outcome) {
-        if (request.Profile == decoder::ReadOptions::Profile::Full && picture.allGray()) {
-            ReadGrey(picture::EncodeGrey8(picture), request, outcome);
+        const picture::DecoderPicture read = picture::QtRoadForReading().ToDecoderPicture(
+            picture, request.Profile == decoder::ReadOptions::Profile::Full);
+        if (read.Grey) {
+            ReadGrey(*read.Grey, request, outcome);
         } else {
-            ReadBmp(picture::EncodeBmp24(picture), request, outcome);
+            ReadBmp(read.Bmp, request, outcome);
         }
     });
 }
@@ -168,7 +169,7 @@ ReadOutcome Reader::ReadBytes(std::span<const std::uint8_t> bytes, const ReadReq
         }
         if (picture::MayHoldSeveralPictures(
                 bytes.first(std::min(bytes.size(), picture::kSignatureBytes)))) {
-            if (const int count = picture::PictureCount(bytes); count > 1) {
+            if (const int count = picture::QtRoadForReading().PictureCount(bytes); count > 1) {
                 Pictures(bytes, count, request, outcome);
                 return;
             }
@@ -191,7 +192,8 @@ void Reader::Picture(std::span<const std::uint8_t> bytes, const ReadRequest& req
             ReadRowsPicture(*rows, request, outcome);
             return;
         }
-        const picture::DecoderPicture loaded = picture::PictureBytesToDecoderPicture(bytes, admit);
+        const picture::DecoderPicture loaded =
+            picture::QtRoadForReading().PictureBytesToDecoderPicture(bytes, admit);
         if (loaded.Grey) {
             ReadGrey(*loaded.Grey, request, outcome);
         } else {
@@ -199,7 +201,7 @@ void Reader::Picture(std::span<const std::uint8_t> bytes, const ReadRequest& req
         }
         return;
     }
-    ReadBmp(picture::PictureBytesToBmp24(bytes, admit), request, outcome);
+    ReadBmp(picture::QtRoadForReading().PictureBytesToBmp24(bytes, admit), request, outcome);
 }
 
 void Reader::Document(std::span<const std::uint8_t> bytes, const ReadRequest& request,
@@ -207,15 +209,10 @@ void Reader::Document(std::span<const std::uint8_t> bytes, const ReadRequest& re
     outcome.Of = FileOf::Document;
     // The renderer keeps a copy of the file beside the caller's.
     if (request.Admit) request.Admit(LoadKind::Document, {}, bytes.size());
-    const std::unique_ptr<picture::PageDocument> document = picture::OpenDocument(bytes);
-    // Qt draws an SVG's text through its font database, which ends the process where there
-    // is no QGuiApplication.
-    if (std::string_view(document->KindName()) == "SVG" &&
-        !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        throw picture::PictureError(
-            "an SVG document is read only where there is a QGuiApplication: in a program "
-            "without a Qt application, on the thread that read first");
-    }
+    // A page's text is drawn through Qt's font database, which needs a QGuiApplication.
+    picture::StartQtForDocuments();
+    const std::unique_ptr<picture::ReadableDocument> document =
+        picture::QtRoadForReading().OpenDocument(bytes);
     Pages(*document, request, outcome);
 }
 
@@ -223,11 +220,11 @@ ReadOutcome Reader::ReadDocument(const picture::PageDocument& document,
                                  const ReadRequest& request) {
     return Run(request, [&](ReadOutcome& outcome) {
         outcome.Of = FileOf::Document;
-        Pages(document, request, outcome);
+        Pages(*picture::QtRoadForReading().Borrow(document), request, outcome);
     });
 }
 
-void Reader::Pages(const picture::PageDocument& document, const ReadRequest& request,
+void Reader::Pages(const picture::ReadableDocument& document, const ReadRequest& request,
                    ReadOutcome& outcome) {
     picture::DocumentReadOptions read;
     outcome.Count = document.PageCount();
@@ -243,7 +240,7 @@ void Reader::Pages(const picture::PageDocument& document, const ReadRequest& req
     const decoder::ReadOptions requested = decoder_->Options();
     decoder_->SetOptions(DocumentOptionsFor(requested));
     const decoder::ScopeGuard restore([&] { decoder_->SetOptions(requested); });
-    const picture::DocumentRead found = picture::ReadDocument(document, *decoder_, read);
+    const picture::DocumentRead found = document.Read(*decoder_, read);
     outcome.Drawings = found.Drawings;
     outcome.PagesRead = found.PagesRead;
     outcome.FinderFound = found.FinderFound;
@@ -270,32 +267,35 @@ void Reader::Pictures(std::span<const std::uint8_t> bytes, int count, const Read
     if (request.ChoosePages) chosen = request.ChoosePages(nullptr, count);
     outcome.Chosen = static_cast<int>(chosen.size());
     const decoder::ReadOptions read = DecoderOptionsFor(request);
-    const std::optional<picture::UnreadPicture> unread = picture::ReadEachPicture(
-        bytes, chosen,
-        [&](const picture::PictureLoad& load) {
-            if (request.Admit) request.Admit(LoadKind::Frame, load, picture::DecodingBytes(load));
-        },
-        request.Stop,
-        [&](int number, const std::vector<std::uint8_t>& bmp) {
-            try {
-                const std::int16_t result =
-                    WithRetry(request, outcome, [&] { return decoder_->AnalyzeBitmap(bmp); });
-                if (result == decoder::kResultRejected) {
+    const std::optional<picture::UnreadPicture> unread =
+        picture::QtRoadForReading().ReadEachPicture(
+            bytes, chosen,
+            [&](const picture::PictureLoad& load) {
+                if (request.Admit)
+                    request.Admit(LoadKind::Frame, load, picture::DecodingBytes(load));
+            },
+            request.Stop,
+            [&](int number, const std::vector<std::uint8_t>& bmp) {
+                try {
+                    const std::int16_t result =
+                        WithRetry(request, outcome, [&] { return decoder_->AnalyzeBitmap(bmp); });
+                    if (result == decoder::kResultRejected) {
+                        outcome.SymbolFoundInSome =
+                            outcome.SymbolFoundInSome || decoder_->Reading().FinderFound;
+                        if (request.FrameFailed) request.FrameFailed(number, nullptr, *decoder_);
+                        return;
+                    }
+                } catch (const decoder::DecodeError& error) {
                     outcome.SymbolFoundInSome =
-                        outcome.SymbolFoundInSome || decoder_->Reading().FinderFound;
-                    if (request.FrameFailed) request.FrameFailed(number, nullptr, *decoder_);
+                        outcome.SymbolFoundInSome ||
+                        picture::ClassifyFailedRead(error, *decoder_, read) ==
+                            picture::FailedRead::SymbolFound;
+                    if (request.FrameFailed) request.FrameFailed(number, &error, *decoder_);
                     return;
                 }
-            } catch (const decoder::DecodeError& error) {
-                outcome.SymbolFoundInSome = outcome.SymbolFoundInSome ||
-                                            picture::ClassifyFailedRead(error, *decoder_, read) ==
-                                                picture::FailedRead::SymbolFound;
-                if (request.FrameFailed) request.FrameFailed(number, &error, *decoder_);
-                return;
-            }
-            for (const decoder::SymbolRead& symbol : decoder_->Reading().Reads)
-                outcome.Reads.push_back({symbol, number, std::nullopt, std::nullopt});
-        });
+                for (const decoder::SymbolRead& symbol : decoder_->Reading().Reads)
+                    outcome.Reads.push_back({symbol, number, std::nullopt, std::nullopt});
+            });
     if (!outcome.Reads.empty()) {
         outcome.End = ReadEnd::Read;
     } else if (unread) {

@@ -37,6 +37,8 @@ void AllowDecoderSizedPictures() {
 
 // The last message Qt gave on this thread, once CaptureQtMessages is in place.
 thread_local std::string lastQtMessage;
+// Where CaptureQtMessages writes a fatal message.
+void (*fatalQtMessage)(std::string_view) = WriteFatalQtMessage;
 
 std::uint32_t Le(const QByteArray& bytes, qsizetype at, int width) {
     std::uint32_t v = 0;
@@ -434,10 +436,11 @@ void AdoptQtMainThread() {
     (void)QThread::currentThread();
 }
 
-void CaptureQtMessages() {
+void CaptureQtMessages(void (*fatal)(std::string_view)) {
+    fatalQtMessage = fatal;
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
         // Qt ends the process when a fatal message's handler returns: it is written at once.
-        if (type == QtFatalMsg) WriteFatalQtMessage(message.toStdString());
+        if (type == QtFatalMsg) fatalQtMessage(message.toStdString());
         lastQtMessage = message.toStdString();
     });
 }

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <QGuiApplication>
 #include <atomic>
 #include <cerrno>
 #include <clocale>
@@ -11,7 +10,7 @@
 #include <shared_mutex>
 #include <thread>
 
-#include "picture/QtPicture.h"
+#include "picture/QtRoad.h"
 
 namespace velmira::picture {
 
@@ -22,19 +21,24 @@ std::string programName;
 QtReadingProcess* process = nullptr;
 std::thread::id mainThread;
 
-// A worker's wish for the QGuiApplication, and the main thread's answer.
+// What Qt has been made: nothing, ready for pictures, or with its QGuiApplication.
+constexpr int kNoQt = 0;
+constexpr int kCore = 1;
+constexpr int kGui = 2;
+
+// A worker's wish for Qt, and the main thread's answer.
 std::mutex guiLock;
 std::condition_variable guiChanged;
-bool guiWanted = false;  // under guiLock
-bool serving = false;    // under guiLock: Serve's work is running
-std::atomic<bool> guiStarted = false;
+int wanted = kNoQt;    // under guiLock
+bool serving = false;  // under guiLock: Serve's work is running
+std::atomic<int> started = kNoQt;
 
 // The file the thread reads, named by ReadingFile.
 thread_local const std::string* readingFile = nullptr;
 
 // Held shared by each worker while it reads a file, and alone by the main thread while it
-// makes the QGuiApplication: Qt's image readers and plugin loader, which every worker may be
-// in, are not safe beside the application being made.
+// makes Qt ready or makes the QGuiApplication: Qt's image readers and plugin loader, which
+// every worker may be in, are not safe beside the application being made.
 std::shared_mutex qtUse;
 thread_local bool usingQt = false;  // this thread holds qtUse shared
 
@@ -56,21 +60,27 @@ void WriteAll(std::string_view text) {
 
 }  // namespace
 
-QtReadingProcess::QtReadingProcess(std::string program) {
+QtReadingProcess::QtReadingProcess(std::string program, QtRoad& road, QtStart start) : road_(road) {
     programName = std::move(program);
     mainThread = std::this_thread::get_id();
-    AdoptQtMainThread();
-    CaptureQtMessages();
     process = this;
+    if (start == QtStart::Now) StartCore();
 }
 
 QtReadingProcess::~QtReadingProcess() {
-    application_.reset();
-    guiStarted = false;
+    if (guiMade_) road_.StopGui();
+    started = started > kNoQt ? kCore : kNoQt;
     process = nullptr;
 }
 
+void QtReadingProcess::StartCore() {
+    if (started >= kCore) return;
+    road_.StartCore(WriteFatalQtMessage);
+    started = kCore;
+}
+
 void QtReadingProcess::StartGui() {
+    StartCore();
     argc_ = 5;
     argv_[0] = programName.data();
     argv_[1] = platformOption;
@@ -80,9 +90,10 @@ void QtReadingProcess::StartGui() {
     // Qt applies the environment's locale to the C library; the program's own output (numbers,
     // names in the system's encoding) stays as it was before Qt came.
     const std::string locale = std::setlocale(LC_ALL, nullptr);
-    application_ = std::make_unique<QGuiApplication>(argc_, argv_);
+    road_.StartGui(argc_, argv_);
+    guiMade_ = true;
     std::setlocale(LC_ALL, locale.c_str());
-    guiStarted = true;
+    started = kGui;
 }
 
 int QtReadingProcess::Serve(const std::function<int()>& work) {
@@ -97,19 +108,24 @@ int QtReadingProcess::Serve(const std::function<int()>& work) {
     {
         std::unique_lock lock(guiLock);
         for (;;) {
-            guiChanged.wait(lock, [] { return guiWanted || !serving; });
-            if (guiWanted && !guiStarted) {
+            guiChanged.wait(lock, [] { return wanted > kNoQt || !serving; });
+            if (wanted > started) {
+                const int level = wanted;
                 // Not under guiLock: a worker that holds qtUse may be on its way to it. No
-                // worker starts a file while guiWanted is set, so the others finish theirs.
+                // worker starts a file while Qt is wanted, so the others finish theirs.
                 lock.unlock();
                 {
                     const std::unique_lock alone(qtUse);
-                    StartGui();
+                    try {
+                        level == kGui ? StartGui() : StartCore();
+                    } catch (...) {
+                        // The worker that wanted Qt finds it not ready, and says so.
+                    }
                 }
                 lock.lock();
-                guiChanged.notify_all();
             }
-            guiWanted = false;
+            wanted = kNoQt;
+            guiChanged.notify_all();
             if (!serving) break;
         }
     }
@@ -117,36 +133,47 @@ int QtReadingProcess::Serve(const std::function<int()>& work) {
     return result;
 }
 
-void StartQtForDocuments() {
-    if (guiStarted || !process) return;
+void QtReadingProcess::Want(int level) {
+    if (started >= level || !process) return;
     if (std::this_thread::get_id() == mainThread) {
         const std::scoped_lock lock(guiLock);
-        if (!guiStarted) process->StartGui();
+        if (started < level) level == kGui ? process->StartGui() : process->StartCore();
         return;
     }
-    // The main thread makes the application only once no worker is in Qt, this one included.
+    // The main thread makes Qt only once no worker is in Qt, this one included.
     const bool held = usingQt;
     if (held) qtUse.unlock_shared();
     {
         std::unique_lock lock(guiLock);
         // Without Serve no thread can start it, and the document is drawn as Qt allows.
         if (serving) {
-            guiWanted = true;
+            wanted = std::max(wanted, level);
             guiChanged.notify_all();
-            guiChanged.wait(lock, [] { return guiStarted || !serving; });
+            guiChanged.wait(lock, [] { return wanted == kNoQt || !serving; });
         }
     }
     if (held) qtUse.lock_shared();
 }
 
+void StartQtForDocuments() {
+    QtReadingProcess::Want(kGui);
+}
+
+void StartQtForPictures() {
+    QtReadingProcess::Want(kCore);
+}
+
+bool QtStarted() {
+    return !process || started >= kCore;
+}
+
 namespace {
 
-// A worker's share of Qt, taken once the application is not wanted, so that the main thread
-// gets it first.
+// A worker's share of Qt, taken once Qt is not wanted, so that the main thread gets it first.
 void ShareQt() {
     {
         std::unique_lock lock(guiLock);
-        guiChanged.wait(lock, [] { return !guiWanted || guiStarted || !serving; });
+        guiChanged.wait(lock, [] { return wanted == kNoQt || !serving; });
     }
     qtUse.lock_shared();
     usingQt = true;
