@@ -192,8 +192,11 @@ void Reader::Picture(std::span<const std::uint8_t> bytes, const ReadRequest& req
             ReadRowsPicture(*rows, request, outcome);
             return;
         }
+        // A PNG through libspng, without Qt; any other picture through Qt.
+        std::optional<picture::DecoderPicture> png = picture::PngToDecoderPicture(bytes, admit);
         const picture::DecoderPicture loaded =
-            picture::QtRoadForReading().PictureBytesToDecoderPicture(bytes, admit);
+            png ? std::move(*png)
+                : picture::QtRoadForReading().QtPictureToDecoderPicture(bytes, admit);
         if (loaded.Grey) {
             ReadGrey(*loaded.Grey, request, outcome);
         } else {
@@ -201,7 +204,9 @@ void Reader::Picture(std::span<const std::uint8_t> bytes, const ReadRequest& req
         }
         return;
     }
-    ReadBmp(picture::QtRoadForReading().PictureBytesToBmp24(bytes, admit), request, outcome);
+    std::optional<std::vector<std::uint8_t>> png = picture::PngToBmp24(bytes, admit);
+    ReadBmp(png ? std::move(*png) : picture::QtRoadForReading().QtPictureToBmp24(bytes, admit),
+            request, outcome);
 }
 
 void Reader::Document(std::span<const std::uint8_t> bytes, const ReadRequest& request,

@@ -45,13 +45,13 @@ public:
     void StopGui() override { application_.reset(); }
     bool RendersLeftRunning() const override { return picture::RendersLeftRunning(); }
 
-    std::vector<std::uint8_t> PictureBytesToBmp24(std::span<const std::uint8_t> bytes,
-                                                  const AdmitLoad& admit) const override {
-        return picture::PictureBytesToBmp24(bytes, admit);
+    std::vector<std::uint8_t> QtPictureToBmp24(std::span<const std::uint8_t> bytes,
+                                               const AdmitLoad& admit) const override {
+        return picture::QtPictureToBmp24(bytes, admit);
     }
-    DecoderPicture PictureBytesToDecoderPicture(std::span<const std::uint8_t> bytes,
-                                                const AdmitLoad& admit) const override {
-        return picture::PictureBytesToDecoderPicture(bytes, admit);
+    DecoderPicture QtPictureToDecoderPicture(std::span<const std::uint8_t> bytes,
+                                             const AdmitLoad& admit) const override {
+        return picture::QtPictureToDecoderPicture(bytes, admit);
     }
     int PictureCount(std::span<const std::uint8_t> bytes) const override {
         return picture::PictureCount(bytes);

@@ -37,13 +37,13 @@ public:
         return road_ && road_->RendersLeftRunning();
     }
 
-    std::vector<std::uint8_t> PictureBytesToBmp24(std::span<const std::uint8_t> bytes,
-                                                  const AdmitLoad& admit) const override {
-        return Loaded().PictureBytesToBmp24(bytes, admit);
+    std::vector<std::uint8_t> QtPictureToBmp24(std::span<const std::uint8_t> bytes,
+                                               const AdmitLoad& admit) const override {
+        return Loaded().QtPictureToBmp24(bytes, admit);
     }
-    DecoderPicture PictureBytesToDecoderPicture(std::span<const std::uint8_t> bytes,
-                                                const AdmitLoad& admit) const override {
-        return Loaded().PictureBytesToDecoderPicture(bytes, admit);
+    DecoderPicture QtPictureToDecoderPicture(std::span<const std::uint8_t> bytes,
+                                             const AdmitLoad& admit) const override {
+        return Loaded().QtPictureToDecoderPicture(bytes, admit);
     }
     int PictureCount(std::span<const std::uint8_t> bytes) const override {
         return Loaded().PictureCount(bytes);

@@ -47,6 +47,13 @@ std::vector<std::uint8_t> PictureBytesToBmp24(std::span<const std::uint8_t> file
 DecoderPicture PictureBytesToDecoderPicture(std::span<const std::uint8_t> fileBytes,
                                             const AdmitLoad& admit = {});
 
+// The same through Qt alone, for a picture libspng does not read (PngToBmp24,
+// PngToDecoderPicture).
+std::vector<std::uint8_t> QtPictureToBmp24(std::span<const std::uint8_t> fileBytes,
+                                           const AdmitLoad& admit);
+DecoderPicture QtPictureToDecoderPicture(std::span<const std::uint8_t> fileBytes,
+                                         const AdmitLoad& admit);
+
 // No more pixels than this are read from the pictures of one file of several together.
 inline constexpr std::uint64_t kMostPicturesPixels = std::uint64_t{1} << 32;
 

@@ -10,6 +10,7 @@
 
 #include "decoder/ModuleAnalyzeImage.h"
 #include "decoder/support/CheckedArray.h"
+#include "picture/DecoderPicture.h"
 #include "picture/DocumentReading.h"
 #include "picture/PictureError.h"
 #include "picture/PictureLoad.h"
@@ -18,14 +19,6 @@
 class QImage;
 
 namespace velmira::picture {
-
-// A picture as the decoder reads it in the full profile: a picture of greys alone as its
-// grey rows (PngToGrey8, EncodeGrey8), which give the levels and the dark pixels its BMP
-// would; any other as its BMP.
-struct DecoderPicture {
-    std::optional<GreyPicture> Grey;
-    std::vector<std::uint8_t> Bmp;  // when there are no grey rows
-};
 
 // A picture of a file of several that could not be read, and why.
 struct UnreadPicture {
@@ -62,11 +55,12 @@ public:
     // RendersLeftRunning (PdfDocument.h).
     virtual bool RendersLeftRunning() const = 0;
 
-    // QtPicture.h's loaders, PictureCount and ReadEachPicture.
-    virtual std::vector<std::uint8_t> PictureBytesToBmp24(std::span<const std::uint8_t> bytes,
-                                                          const AdmitLoad& admit) const = 0;
-    virtual DecoderPicture PictureBytesToDecoderPicture(std::span<const std::uint8_t> bytes,
-                                                        const AdmitLoad& admit) const = 0;
+    // QtPicture.h's loaders through Qt alone (QtPictureToBmp24, QtPictureToDecoderPicture),
+    // for a picture libspng does not read; PictureCount and ReadEachPicture.
+    virtual std::vector<std::uint8_t> QtPictureToBmp24(std::span<const std::uint8_t> bytes,
+                                                       const AdmitLoad& admit) const = 0;
+    virtual DecoderPicture QtPictureToDecoderPicture(std::span<const std::uint8_t> bytes,
+                                                     const AdmitLoad& admit) const = 0;
     virtual int PictureCount(std::span<const std::uint8_t> bytes) const = 0;
     virtual std::optional<UnreadPicture> ReadEachPicture(
         std::span<const std::uint8_t> bytes, const std::vector<int>& chosen, const AdmitLoad& admit,
