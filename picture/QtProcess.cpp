@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <clocale>
@@ -29,7 +30,8 @@ constexpr int kGui = 2;
 // A worker's wish for Qt, and the main thread's answer.
 std::mutex guiLock;
 std::condition_variable guiChanged;
-int wanted = kNoQt;    // under guiLock
+int wanted = kNoQt;    // under guiLock: the most a worker has asked for
+int answered = kNoQt;  // under guiLock: the most the main thread has tried to make
 bool serving = false;  // under guiLock: Serve's work is running
 std::atomic<int> started = kNoQt;
 
@@ -70,6 +72,8 @@ QtReadingProcess::QtReadingProcess(std::string program, QtRoad& road, QtStart st
 QtReadingProcess::~QtReadingProcess() {
     if (guiMade_) road_.StopGui();
     started = started > kNoQt ? kCore : kNoQt;
+    const std::scoped_lock lock(guiLock);
+    wanted = answered = kNoQt;
     process = nullptr;
 }
 
@@ -108,8 +112,8 @@ int QtReadingProcess::Serve(const std::function<int()>& work) {
     {
         std::unique_lock lock(guiLock);
         for (;;) {
-            guiChanged.wait(lock, [] { return wanted > kNoQt || !serving; });
-            if (wanted > started) {
+            guiChanged.wait(lock, [] { return wanted > answered || !serving; });
+            while (wanted > answered) {
                 const int level = wanted;
                 // Not under guiLock: a worker that holds qtUse may be on its way to it. No
                 // worker starts a file while Qt is wanted, so the others finish theirs.
@@ -123,9 +127,9 @@ int QtReadingProcess::Serve(const std::function<int()>& work) {
                     }
                 }
                 lock.lock();
+                answered = std::max(answered, level);
+                guiChanged.notify_all();
             }
-            wanted = kNoQt;
-            guiChanged.notify_all();
             if (!serving) break;
         }
     }
@@ -146,10 +150,10 @@ void QtReadingProcess::Want(int level) {
     {
         std::unique_lock lock(guiLock);
         // Without Serve no thread can start it, and the document is drawn as Qt allows.
-        if (serving) {
+        if (serving && answered < level) {
             wanted = std::max(wanted, level);
             guiChanged.notify_all();
-            guiChanged.wait(lock, [] { return wanted == kNoQt || !serving; });
+            guiChanged.wait(lock, [level] { return answered >= level || !serving; });
         }
     }
     if (held) qtUse.lock_shared();
@@ -163,17 +167,13 @@ void StartQtForPictures() {
     QtReadingProcess::Want(kCore);
 }
 
-bool QtStarted() {
-    return !process || started >= kCore;
-}
-
 namespace {
 
 // A worker's share of Qt, taken once Qt is not wanted, so that the main thread gets it first.
 void ShareQt() {
     {
         std::unique_lock lock(guiLock);
-        guiChanged.wait(lock, [] { return wanted == kNoQt || !serving; });
+        guiChanged.wait(lock, [] { return wanted <= answered || !serving; });
     }
     qtUse.lock_shared();
     usingQt = true;

@@ -64,8 +64,6 @@ void StartQtForDocuments();
 // The same for Qt's picture readers, for a QtReadingProcess that starts Qt when needed: Qt
 // made ready on its main thread before a worker loads a picture through it.
 void StartQtForPictures();
-// Whether the QtReadingProcess has made Qt ready; true in a program without one.
-bool QtStarted();
 
 // Names the file that the calling thread reads, while it lives, in Qt's fatal message; on a
 // worker of a QtReadingProcess it also keeps the QGuiApplication from being made while the
