@@ -1,15 +1,19 @@
 #include "picture/QtProcess.h"
 
+#include <dirent.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <clocale>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <shared_mutex>
 #include <thread>
+#include <vector>
 
 #include "picture/QtRoad.h"
 
@@ -60,6 +64,34 @@ void WriteAll(std::string_view text) {
     }
 }
 
+// The threads of the process, by their ids, sorted.
+std::vector<long> ProcessThreads() {
+    std::vector<long> threads;
+    if (DIR* tasks = ::opendir("/proc/self/task")) {
+        while (const dirent* task = ::readdir(tasks)) {
+            if (task->d_name[0] != '.') threads.push_back(std::strtol(task->d_name, nullptr, 10));
+        }
+        ::closedir(tasks);
+    }
+    std::sort(threads.begin(), threads.end());
+    return threads;
+}
+
+// The threads there were before Qt came, and a wait (of a second at most) until every thread
+// Qt started has ended: the threads of its pools are told to end as the application ends,
+// and the exit handlers that follow would otherwise meet them half torn down, their
+// thread-local storage of a module loaded at run time already freed.
+std::vector<long> threadsBeforeQt;
+
+void WaitForQtsThreads() {
+    for (int waited = 0; waited < 1000; ++waited) {
+        const std::vector<long> now = ProcessThreads();
+        if (std::includes(threadsBeforeQt.begin(), threadsBeforeQt.end(), now.begin(), now.end()))
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 }  // namespace
 
 QtReadingProcess::QtReadingProcess(std::string program, QtRoad& road, QtStart start) : road_(road) {
@@ -71,6 +103,7 @@ QtReadingProcess::QtReadingProcess(std::string program, QtRoad& road, QtStart st
 
 QtReadingProcess::~QtReadingProcess() {
     if (guiMade_) road_.StopGui();
+    if (started >= kCore) WaitForQtsThreads();
     started = started > kNoQt ? kCore : kNoQt;
     const std::scoped_lock lock(guiLock);
     wanted = answered = kNoQt;
@@ -79,6 +112,7 @@ QtReadingProcess::~QtReadingProcess() {
 
 void QtReadingProcess::StartCore() {
     if (started >= kCore) return;
+    threadsBeforeQt = ProcessThreads();
     road_.StartCore(WriteFatalQtMessage);
     started = kCore;
 }
