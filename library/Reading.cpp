@@ -272,35 +272,33 @@ void Reader::Pictures(std::span<const std::uint8_t> bytes, int count, const Read
     if (request.ChoosePages) chosen = request.ChoosePages(nullptr, count);
     outcome.Chosen = static_cast<int>(chosen.size());
     const decoder::ReadOptions read = DecoderOptionsFor(request);
-    const std::optional<picture::UnreadPicture> unread =
-        picture::QtRoadForReading().ReadEachPicture(
-            bytes, chosen,
-            [&](const picture::PictureLoad& load) {
-                if (request.Admit)
-                    request.Admit(LoadKind::Frame, load, picture::DecodingBytes(load));
-            },
-            request.Stop,
-            [&](int number, const std::vector<std::uint8_t>& bmp) {
-                try {
-                    const std::int16_t result =
-                        WithRetry(request, outcome, [&] { return decoder_->AnalyzeBitmap(bmp); });
-                    if (result == decoder::kResultRejected) {
-                        outcome.SymbolFoundInSome =
-                            outcome.SymbolFoundInSome || decoder_->Reading().FinderFound;
-                        if (request.FrameFailed) request.FrameFailed(number, nullptr, *decoder_);
-                        return;
-                    }
-                } catch (const decoder::DecodeError& error) {
+    const picture::QtRoad& qt = picture::QtRoadForReading();
+    const std::optional<picture::UnreadPicture> unread = qt.ReadEachPicture(
+        bytes, chosen,
+        [&](const picture::PictureLoad& load) {
+            if (request.Admit) request.Admit(LoadKind::Frame, load, picture::DecodingBytes(load));
+        },
+        request.Stop,
+        [&](int number, const std::vector<std::uint8_t>& bmp) {
+            try {
+                const std::int16_t result =
+                    WithRetry(request, outcome, [&] { return decoder_->AnalyzeBitmap(bmp); });
+                if (result == decoder::kResultRejected) {
                     outcome.SymbolFoundInSome =
-                        outcome.SymbolFoundInSome ||
-                        picture::ClassifyFailedRead(error, *decoder_, read) ==
-                            picture::FailedRead::SymbolFound;
-                    if (request.FrameFailed) request.FrameFailed(number, &error, *decoder_);
+                        outcome.SymbolFoundInSome || decoder_->Reading().FinderFound;
+                    if (request.FrameFailed) request.FrameFailed(number, nullptr, *decoder_);
                     return;
                 }
-                for (const decoder::SymbolRead& symbol : decoder_->Reading().Reads)
-                    outcome.Reads.push_back({symbol, number, std::nullopt, std::nullopt});
-            });
+            } catch (const decoder::DecodeError& error) {
+                outcome.SymbolFoundInSome = outcome.SymbolFoundInSome ||
+                                            picture::ClassifyFailedRead(error, *decoder_, read) ==
+                                                picture::FailedRead::SymbolFound;
+                if (request.FrameFailed) request.FrameFailed(number, &error, *decoder_);
+                return;
+            }
+            for (const decoder::SymbolRead& symbol : decoder_->Reading().Reads)
+                outcome.Reads.push_back({symbol, number, std::nullopt, std::nullopt});
+        });
     if (!outcome.Reads.empty()) {
         outcome.End = ReadEnd::Read;
     } else if (unread) {

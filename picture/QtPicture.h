@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "picture/DecoderPicture.h"
 #include "picture/PictureError.h"
 #include "picture/PictureLoad.h"
 #include "picture/PngPicture.h"
@@ -42,7 +43,7 @@ void SaveBmp24(const QImage& picture, const QString& path);
 std::vector<std::uint8_t> PictureBytesToBmp24(std::span<const std::uint8_t> fileBytes,
                                               const AdmitLoad& admit = {});
 
-// A picture as the decoder reads it in the full profile (DecoderPicture, QtRoad.h). Refused
+// A picture as the decoder reads it in the full profile (DecoderPicture.h). Refused
 // and admitted as PictureBytesToBmp24 refuses and admits.
 DecoderPicture PictureBytesToDecoderPicture(std::span<const std::uint8_t> fileBytes,
                                             const AdmitLoad& admit = {});
@@ -75,9 +76,8 @@ std::optional<UnreadPicture> ReadEachPicture(
 
 // Keeps Qt's warnings (a reader's complaint about a damaged picture) from standard error:
 // the last one on each thread becomes the detail of that thread's next failed load, and the
-// rest are dropped, but for a fatal one, written with WriteFatalQtMessage (QtProcess.h). For a
-// program that reports each picture's failure in its own words.
-// `fatal` writes a fatal one.
+// rest are dropped, but for a fatal one, written with `fatal` (by default WriteFatalQtMessage,
+// QtProcess.h). For a program that reports each picture's failure in its own words.
 void CaptureQtMessages(void (*fatal)(std::string_view) = WriteFatalQtMessage);
 
 // Makes the calling thread Qt's main thread. Qt takes the first thread that touches its
