@@ -10,7 +10,7 @@ set -euo pipefail
 # profile decodes pictures through libdeflate, libjpeg-turbo, giflib, libwebp and libtiff.
 build_packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libxcb1-dev
     nlohmann-json3-dev libspng-dev fonts-ipafont-gothic qt6-translations-l10n
-    qt6-image-formats-plugins libpoppler-qt6-dev qt6-svg-dev qt6-l10n-tools libdeflate-dev
+    qt6-image-formats-plugins libpoppler-qt6-dev qt6-svg-dev libdeflate-dev
     libturbojpeg0-dev libgif-dev libwebp-dev libtiff-dev python3)
 # The desktop tests run the program under openbox and read it through the accessibility bus;
 # a fake desktop portal (python3-dbus, python3-gi) answers its screenshots on a bus of their own.
