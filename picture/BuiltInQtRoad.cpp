@@ -53,9 +53,6 @@ public:
                                              const AdmitLoad& admit) const override {
         return picture::QtPictureToDecoderPicture(bytes, admit);
     }
-    int PictureCount(std::span<const std::uint8_t> bytes) const override {
-        return picture::PictureCount(bytes);
-    }
     std::optional<UnreadPicture> ReadEachPicture(
         std::span<const std::uint8_t> bytes, const std::vector<int>& chosen, const AdmitLoad& admit,
         const std::function<bool()>& stop,

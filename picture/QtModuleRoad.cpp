@@ -45,9 +45,6 @@ public:
                                              const AdmitLoad& admit) const override {
         return Loaded().QtPictureToDecoderPicture(bytes, admit);
     }
-    int PictureCount(std::span<const std::uint8_t> bytes) const override {
-        return Loaded().PictureCount(bytes);
-    }
     std::optional<UnreadPicture> ReadEachPicture(
         std::span<const std::uint8_t> bytes, const std::vector<int>& chosen, const AdmitLoad& admit,
         const std::function<bool()>& stop,

@@ -56,12 +56,11 @@ public:
     virtual bool RendersLeftRunning() const = 0;
 
     // QtPicture.h's loaders through Qt alone (QtPictureToBmp24, QtPictureToDecoderPicture),
-    // for a picture libspng does not read; PictureCount and ReadEachPicture.
+    // for a picture libspng does not read; ReadEachPicture.
     virtual std::vector<std::uint8_t> QtPictureToBmp24(std::span<const std::uint8_t> bytes,
                                                        const AdmitLoad& admit) const = 0;
     virtual DecoderPicture QtPictureToDecoderPicture(std::span<const std::uint8_t> bytes,
                                                      const AdmitLoad& admit) const = 0;
-    virtual int PictureCount(std::span<const std::uint8_t> bytes) const = 0;
     virtual std::optional<UnreadPicture> ReadEachPicture(
         std::span<const std::uint8_t> bytes, const std::vector<int>& chosen, const AdmitLoad& admit,
         const std::function<bool()>& stop,
