@@ -14,6 +14,7 @@ std::size_t BoxSymbolLocator::Find(LocatorPicture& picture) {
     // The box of a picture read from rows is first looked at in its packed dark pixels: a
     // page's is rejected there, and the mask is made only for a box that may be a symbol's.
     const auto locate = [&] {
+        boxChecked_ = false;
         if (picture.Dark != nullptr && picture.Dark->Pending()) {
             if (std::optional<SizeRejection> rejection = InStage(DecodeStage::LocateSymbol, [&] {
                     return DarkPixelsRejection(c, *picture.Dark);
@@ -21,6 +22,7 @@ std::size_t BoxSymbolLocator::Find(LocatorPicture& picture) {
                 return rejection;
             }
             picture.Dark->MakeMask(c.PixelMask);
+            boxChecked_ = true;
         }
         return LocateBox(c, corners_);
     };

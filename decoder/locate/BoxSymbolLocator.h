@@ -33,12 +33,16 @@ protected:
     // from rows decide it without the mask; none where LocateBox must run.
     virtual std::optional<SizeRejection> DarkPixelsRejection(DecodeContext& c,
                                                              const DarkPixels& dark) const = 0;
+    // Whether the dark pixels just gave no rejection, so that the mask's rows would give none
+    // either and LocateBox need not read them for one.
+    bool BoxChecked() const { return boxChecked_; }
 
 private:
     SamplingKind sampling_;
     std::optional<SizeRejection> rejection_;
     std::string failure_;  // what stopped the scaled grid, which raises nothing
     SymbolCorners corners_{};
+    bool boxChecked_ = false;
 };
 
 }  // namespace velmira::decoder

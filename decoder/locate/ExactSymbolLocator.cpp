@@ -22,9 +22,11 @@ std::optional<SizeRejection> ExactSymbolLocator::LocateBox(DecodeContext& c,
                                                            SymbolCorners& corners) {
     // A page whose dark pixels the designed locator would reject as a symbol's box goes
     // straight to the next locator, without walking the mask's columns.
-    if (std::optional<SizeRejection> rejection =
-            InStage(DecodeStage::LocateSymbol, [&] { return RejectionFromRows(c); })) {
-        return rejection;
+    if (!BoxChecked()) {
+        if (std::optional<SizeRejection> rejection =
+                InStage(DecodeStage::LocateSymbol, [&] { return RejectionFromRows(c); })) {
+            return rejection;
+        }
     }
     return LocateExactBox(c, corners);
 }

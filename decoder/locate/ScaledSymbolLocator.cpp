@@ -46,7 +46,7 @@ std::optional<SizeRejection> ScaledSymbolLocator::DarkPixelsRejection(
 
 std::optional<SizeRejection> ScaledSymbolLocator::LocateBox(DecodeContext& c,
                                                             SymbolCorners& corners) {
-    if (afterExact_) {
+    if (afterExact_ && !BoxChecked()) {
         std::optional<SizeRejection> rejection =
             InStage(DecodeStage::LocateSymbol, [&] { return RejectionFromRows(c); });
         if (rejection && RejectionSettles(c)) return rejection;
