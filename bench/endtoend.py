@@ -38,9 +38,9 @@ from scenes import check_scenes  # noqa: E402
 ROWS = ("screens", "singles", "pngs", "a4", "photos")
 TITLES = {
     "screens": "screenshots and pages",
-    "singles": "1,000 qrencode PNGs",
-    "pngs": "1,000 velmira_bench_pngs",
-    "a4": "A4 page, 300 dpi",
+    "singles": "qrencode PNGs",
+    "pngs": "velmira_bench_pngs",
+    "a4": "A4 page at 300 dpi",
     "photos": "scene photographs (JPEG)",
 }
 COLUMNS = ("row", "title", "files", "symbols", "velmira_read", "zxing_read", "zbar_read",
