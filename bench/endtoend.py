@@ -13,12 +13,13 @@ the readers taking turns within each run. The rows:
 
     bench/endtoend.py --decoder VELMIRA_DECODE --floor VELMIRA_BENCH_FLOOR
                       [--corpus DIR] [--pngs DIR] [--scenes DIR] [--csv FILE]
-                      [--core N] [--runs N] [--rows screens,singles,...]
+                      [--core N] [--runs N] [--rows screens,singles,...] [--before CSV]
 
 Prints a table (the symbols each reader read of those the files hold, wrong reads in
 brackets, the seconds of each, and the ratios ZXingReader / velmira and velmira / floor) and
 writes it as CSV for bench/plot. The rows' pictures are written into the corpus folder first
-where it lacks them. A peer that is not installed is left out.
+where it lacks them. A peer that is not installed is left out. With --before (the CSV of an
+earlier run), velmira-decode's seconds then and now follow, row by row.
 """
 
 import argparse
@@ -206,6 +207,20 @@ def write_csv(results, path):
     os.replace(path + ".part", path)
 
 
+def print_before(results, path):
+    with open(path, newline="", encoding="utf-8") as f:
+        before = {r["row"]: r for r in csv.DictReader(f)}
+    print()
+    print("velmira-decode against %s" % path)
+    print("%-26s %9s %9s %11s" % ("row", "before", "now", "before/now"))
+    for r in results:
+        then = before.get(r["row"], {}).get("velmira_s")
+        then = float(then) if then else None
+        print("%-26s %9s %9s %11s" % (r["title"], cell(then, "%.3f s"),
+                                      cell(r["velmira_s"], "%.3f s"),
+                                      cell(ratio(then, r["velmira_s"]), "%.2f")))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--decoder", required=True, help="the velmira-decode to measure")
@@ -217,6 +232,7 @@ def main():
     parser.add_argument("--core", type=int, default=2)
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--rows", default=",".join(ROWS))
+    parser.add_argument("--before", help="the CSV of an earlier run, to set beside")
     args = parser.parse_args()
 
     readers = [velmira_reader(os.path.abspath(args.decoder))]
@@ -232,6 +248,8 @@ def main():
 
     results = [measure(row, readers, args.core, args.runs) for row in load_rows(args)]
     print_table(results, args.core, args.runs)
+    if args.before:
+        print_before(results, args.before)
     write_csv(results, args.csv)
     print("written: %s" % args.csv)
     return 0
