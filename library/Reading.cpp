@@ -97,16 +97,94 @@ void Reader::ReadRows(const decoder::LuminanceRows& rows, const ReadRequest& req
     Collect(WithRetry(request, outcome, [&] { return decoder_->AnalyzeLuminance(rows); }), outcome);
 }
 
+namespace {
+
+// A picture that can be decoded smaller (a JPEG's DCT scaling) is read first at the largest of
+// these shrinks that leaves its shorter side this many pixels: a phone's frame of 12 or 48
+// megapixels holds its symbol at many pixels a module, and reads in a fraction of the time.
+constexpr int kShrinks[] = {8, 4, 2};
+constexpr long long kShrunkShorterSide = 1500;
+
+int ShrinkFor(const picture::RowsPicture& picture) {
+    const long long shorter = std::min(picture.Width(), picture.Height());
+    for (const int factor : kShrinks) {
+        if (shorter / factor >= kShrunkShorterSide) return factor;
+    }
+    return 1;
+}
+
+// The module, in pixels of a smaller read, below which a finder pattern may belong to a symbol
+// that only the full size reads whole.
+constexpr double kModuleReadWhole = 3.0;
+
+// Whether `point` lies within the box that holds a symbol's corners.
+bool Within(const decoder::PicturePoint& point, const decoder::SymbolCorners& corners) {
+    const auto [left, right] =
+        std::minmax({corners[0].X, corners[1].X, corners[2].X, corners[3].X});
+    const auto [top, bottom] =
+        std::minmax({corners[0].Y, corners[1].Y, corners[2].Y, corners[3].Y});
+    return point.X >= left && point.X <= right && point.Y >= top && point.Y <= bottom;
+}
+
+// A smaller read stands only where it read a symbol, left no read unverified, and saw no finder
+// pattern of small modules outside the symbols it read: one that the full size might read as
+// part of a symbol. A candidate of wide modules that did not read (the photo locator's tries
+// among text and texture) is dropped at full size alike, and calls for no second read.
+bool VerifiedAll(std::int16_t result, const decoder::PictureReading& reading) {
+    if (result == decoder::kResultRejected || reading.Reads.empty() || reading.Unverified)
+        return false;
+    return std::ranges::none_of(reading.Finders, [&](const decoder::FinderSeen& finder) {
+        return finder.Module < kModuleReadWhole &&
+               std::ranges::none_of(reading.Reads, [&](const decoder::SymbolRead& read) {
+                   return Within(finder.Centre, read.Corners);
+               });
+    });
+}
+
+// Corners found `factor` times smaller, placed in the whole picture's pixels.
+void ScaleUp(decoder::SymbolCorners& corners, int factor) {
+    for (decoder::PicturePoint& corner : corners) {
+        corner.X *= factor;
+        corner.Y *= factor;
+    }
+}
+
+// A read made `factor` times smaller, placed in the whole picture's pixels.
+void ScaleUp(decoder::SymbolRead& read, int factor) {
+    ScaleUp(read.Corners, factor);
+    read.ModulePitchX *= factor;
+    read.ModulePitchY *= factor;
+}
+
+}  // namespace
+
 void Reader::ReadRowsPicture(picture::RowsPicture& picture, const ReadRequest& request,
                              ReadOutcome& outcome) {
     outcome.DecoderRead = true;
-    Collect(WithRetry(request, outcome,
-                      [&] {
-                          return decoder_->AnalyzeRows(
-                              picture.Width(), picture.Height(),
-                              [&](decoder::PixelSink& sink) { picture.Decode(sink); });
-                      }),
-            outcome);
+    const auto analyze = [&] {
+        return WithRetry(request, outcome, [&] {
+            return decoder_->AnalyzeRows(picture.Width(), picture.Height(),
+                                         [&](decoder::PixelSink& sink) { picture.Decode(sink); });
+        });
+    };
+    if (const int factor = ShrinkFor(picture); factor > 1 && picture.ShrinkBy(factor)) {
+        std::optional<std::int16_t> result;
+        try {
+            result = analyze();
+        } catch (const decoder::DecodeError&) {
+            // Read again at full size below, which tells its own error.
+        }
+        if (result && VerifiedAll(*result, decoder_->Reading())) {
+            Collect(*result, outcome);
+            for (PlacedRead& placed : outcome.Reads)
+                ScaleUp(placed.Read, factor);
+            for (decoder::DroppedCandidate& dropped : outcome.Dropped)
+                ScaleUp(dropped.Corners, factor);
+            return;
+        }
+        picture.ShrinkBy(1);
+    }
+    Collect(analyze(), outcome);
 }
 
 void Reader::ReadBmp(std::span<const std::uint8_t> bmp, const ReadRequest& request,

@@ -19,11 +19,11 @@ build_packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libxcb
 # writes the animated GIFs and TIFFs of pages that Qt's writers cannot. The Python module is
 # tested under pytest with NumPy arrays and PIL images. The scenes corpus draws its symbols with
 # segno (Micro QR) and zint (rMQR, Structured Append) besides qrencode, and distorts them with
-# SciPy.
+# SciPy. libjpeg's compressor writes the JPEGs with restart markers that Pillow cannot.
 test_packages=(locales-all libgtest-dev libqrencode-dev qrencode libbenchmark-dev xvfb xdotool xclip xauth
     openbox at-spi2-core dbus-x11 dbus-daemon python3-pyatspi python3-dbus python3-gi x11-utils
     clang libclang-rt-14-dev parallel imagemagick python3-pybind11 python3-pytest python3-numpy
-    python3-pil python3-scipy python3-segno zint)
+    python3-pil python3-scipy python3-segno zint libjpeg62-turbo-dev)
 bench_packages=(libzxing-dev zxing-cpp-tools libzbar-dev zbar-tools gnuplot-nox)
 # lintian checks the packages as Debian checks its own; pybind11 and Python's headers build the
 # Python module of python3-velmira.
