@@ -13,6 +13,7 @@ Exits 0 when no texts differ and the JSON differs in nothing but positions, 1 ot
 
 import argparse
 import json
+import re
 import subprocess
 import sys
 
@@ -95,6 +96,11 @@ def differing_fields(old, new, path=""):
     return [] if old == new else [path or "."]
 
 
+def field_names(paths):
+    """The fields of `paths` once each, their indexes left out: ".symbols[].position"."""
+    return ", ".join(dict.fromkeys(re.sub(r"\[\d+\]", "[]", p) for p in paths))
+
+
 def compare(old_json, new_json, old_plain, new_plain):
     """Files by what differs: texts, order, positions, other fields."""
     found = {"texts": [], "order": [], "positions": [], "fields": []}
@@ -115,10 +121,10 @@ def compare(old_json, new_json, old_plain, new_plain):
         if old == new:
             continue
         if without(old, POSITIONS) == without(new, POSITIONS):
-            found["positions"].append((name, ", ".join(differing_fields(old, new))))
+            found["positions"].append((name, field_names(differing_fields(old, new))))
         else:
-            found["fields"].append((name, ", ".join(differing_fields(without(old, POSITIONS),
-                                                                     without(new, POSITIONS)))))
+            found["fields"].append((name, field_names(differing_fields(without(old, POSITIONS),
+                                                                       without(new, POSITIONS)))))
     return found
 
 
