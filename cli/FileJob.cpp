@@ -293,6 +293,7 @@ FileBytes FileDecoder::ReadFile(const std::string& path, const JobInput& input,
     }
     // A regular file is charged its length before a byte is read; a stream, which cannot be
     // read again, waits for the waiting place and is charged as it grows.
+    KeepOnlyWhereItFits(input, hold, S_ISREG(st.st_mode) ? length : 0);
     if (S_ISREG(st.st_mode) && !Charge(input, hold, length)) {
         std::string text = "the file holds %1 bytes";
         std::vector<std::string> args{Grouped(length)};
@@ -321,10 +322,13 @@ bool FileDecoder::Charge(const JobInput& input, MemoryBudget::Hold& hold, std::u
     // The memory may be held by a worker that waits for the application this worker's share
     // of Qt keeps from being made: no share is held while the budget is waited for.
     const picture::OutsideQt waiting;
-    switch (input.Budget->Grow(hold, cost)) {
+    // What the reader kept from earlier files is held beside the file's own, which may grow
+    // it. Where the two never fit, the file is read again from the start without it.
+    switch (input.Budget->Grow(hold, keptBytes_ + cost)) {
         case MemoryBudget::Growth::Grown:
             return true;
         case MemoryBudget::Growth::NeverFits:
+            if (keptBytes_ > 0) break;
             return false;
         case MemoryBudget::Growth::WouldWaitHolding:
             break;
@@ -359,6 +363,8 @@ library::ReadRequest FileDecoder::RequestFor(FileOutcome& outcome,
     request.Admit = [&, fileBytes, named, documentBytes = std::uint64_t{0}](
                         library::LoadKind kind, const picture::PictureLoad& load,
                         std::uint64_t cost) mutable {
+        // The decoder keeps its grids (its mask, grey levels and lists) for the next file.
+        keptPixels_ = std::max(keptPixels_, load.Pixels);
         switch (kind) {
             case library::LoadKind::Picture:
                 Take(input, hold, readBytes_ + cost,
@@ -566,6 +572,7 @@ void FileDecoder::NoSymbolRead(FileOutcome& outcome, bool found, const std::stri
 FileOutcome FileDecoder::Decode(const std::string& file, const JobInput& input) {
     MemoryBudget::Hold hold;
     heldBytes_ = 0;
+    keptBytes_ = KeptByReader();
     deadline_.reset();
     if (options_.Timeout > 0)
         deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(options_.Timeout);
@@ -579,11 +586,31 @@ FileOutcome FileDecoder::Decode(const std::string& file, const JobInput& input) 
             // once the whole of what it needs is free. Should it never fit, the read says so
             // where it asks for it.
             hold = MemoryBudget::Hold();
+            // What the reader kept is no longer held: it goes too.
+            LetGoOfKept();
             (void)input.Budget->Grow(hold, shortOf.Bytes);
         }
     }
-    if (heldBytes_ > kKeptDecoderBytes) reader_.Release();
+    if (heldBytes_ > kKeptDecoderBytes) LetGoOfKept();
     return outcome;
+}
+
+std::uint64_t FileDecoder::KeptByReader() const {
+    return reader_.KeptBytes() + keptPixels_ * (picture::kDecoderBytesPerPixel + 1);
+}
+
+void FileDecoder::KeepOnlyWhereItFits(const JobInput& input, MemoryBudget::Hold& hold,
+                                      std::uint64_t cost) {
+    // A file waits for the budget holding nothing; the memory its reader keeps, which nothing
+    // would hold while it waits, goes first. A stream cannot be charged ahead of its bytes.
+    if (keptBytes_ == 0 || !input.Budget) return;
+    if (cost == 0 || !input.Budget->GrowNow(hold, keptBytes_ + cost)) LetGoOfKept();
+}
+
+void FileDecoder::LetGoOfKept() {
+    reader_.Release();
+    keptPixels_ = 0;
+    keptBytes_ = 0;
 }
 
 FileOutcome FileDecoder::DecodeHeld(const std::string& file, const JobInput& input,
@@ -598,6 +625,7 @@ FileOutcome FileDecoder::DecodeHeld(const std::string& file, const JobInput& inp
         readBytes_ = 0;
         FileBytes fileBytes;
         if (file != "-") fileBytes = ReadFile(file, input, hold);
+        if (file == "-") KeepOnlyWhereItFits(input, hold, 0);
         const std::span<const std::uint8_t> bytes = file == "-" ? input.Stdin : fileBytes.View();
         if (bytes.empty()) FileError("the file is empty");
         PicturesFailed failed;

@@ -261,6 +261,13 @@ private:
     // What a read that failed after its codewords were checked leaves of the exact locator's
     // symbol in the designed record.
     void CollectFailedRead(FileOutcome& outcome, const JobInput& input);
+    // What the reader keeps between files, as the budget counts it.
+    std::uint64_t KeptByReader() const;
+    // Before a file's first charge of `cost` bytes (0 for a stream): the reader keeps what it
+    // kept only where that and `cost` fit in the budget at once, without waiting.
+    void KeepOnlyWhereItFits(const JobInput& input, MemoryBudget::Hold& hold, std::uint64_t cost);
+    // Lets the reader go of what it keeps, and the budget of counting it.
+    void LetGoOfKept();
     // Whether the file being decoded has run out of time.
     bool PastDeadline() const {
         return deadline_ && std::chrono::steady_clock::now() >= *deadline_;
@@ -273,6 +280,10 @@ private:
     // with its file.
     library::Reader reader_;
     std::uint64_t heldBytes_ = 0;  // what the file being decoded holds of the budget
+    // What the reader keeps between files, its buffers and the decoder's grids for the most
+    // pixels it was sized for, held beside each file's own bytes while the file is decoded.
+    std::uint64_t keptPixels_ = 0;
+    std::uint64_t keptBytes_ = 0;
     // When the file being decoded is given up; none under --timeout 0.
     std::optional<std::chrono::steady_clock::time_point> deadline_;
     std::uint64_t readBytes_ = 0;  // of which its own bytes as read (none for standard input)

@@ -69,6 +69,18 @@ MemoryBudget::Growth MemoryBudget::Grow(Hold& hold, std::uint64_t bytes) {
     return Growth::Grown;
 }
 
+bool MemoryBudget::GrowNow(Hold& hold, std::uint64_t bytes) {
+    if (bytes <= hold.bytes_) return true;
+    const std::scoped_lock lock(lock_);
+    const std::uint64_t more = bytes - hold.bytes_;
+    if (kept_ > limit_ || bytes > limit_ - kept_ || held_ + more > limit_) return false;
+    if (placeWaiting_ && !hold.place_) return false;
+    held_ += more;
+    hold.budget_ = this;
+    hold.bytes_ = bytes;
+    return true;
+}
+
 void MemoryBudget::TakePlace(Hold& hold) {
     std::unique_lock lock(lock_);
     changed_.wait(lock, [&] { return !placeTaken_; });

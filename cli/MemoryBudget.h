@@ -59,6 +59,9 @@ public:
     // Makes `hold` hold `bytes` (nothing when it holds as much already), waiting while they do
     // not fit beside what the others hold.
     Growth Grow(Hold& hold, std::uint64_t bytes);
+    // Grow, where `bytes` fit beside what the others hold without waiting; false, and
+    // nothing changed, where they do not.
+    bool GrowNow(Hold& hold, std::uint64_t bytes);
     // Gives `hold`, which holds nothing yet, the waiting place until it ends or leaves it,
     // waiting while another has it: for a stream, which cannot be read again.
     void TakePlace(Hold& hold);

@@ -71,14 +71,17 @@ void ProgressLine::Reported() {
     ++done_;
     if (!shown_ || Output() != OutputState::Open) return;
     const Clock::time_point now = Clock::now();
-    if (now - lastDrawn_ < kRedrawEvery) return;
     // The count made ahead is the total until the workers have taken the whole batch.
     const bool all = takenAll_ || countedAll_;
+    // The batch's size, once known, is shown at once: a short batch may end within the time
+    // between two redraws.
+    if (now - lastDrawn_ < kRedrawEvery && (!all || drawnAll_)) return;
     const std::size_t seen = takenAll_ ? taken_.load() : std::max(counted_.load(), taken_.load());
     const std::size_t total = seen - std::min(seen, skipped_);
     // A report that draws nothing leaves the next one free to draw.
     if (total <= 1 && !alwaysDraw_) return;
     lastDrawn_ = now;
+    drawnAll_ = all;
     const double seconds = std::chrono::duration<double>(now - start_).count();
     text_ = ProgressText(done_, std::max(total, done_), all, seconds);
     Draw();

@@ -49,7 +49,8 @@ private:
     bool stdoutIsTerminal_;
     Clock::time_point start_;
     Clock::time_point lastDrawn_;
-    std::string text_;  // what is on the line now; empty when nothing is
+    bool drawnAll_ = false;  // the line drawn last showed the batch's whole size
+    std::string text_;       // what is on the line now; empty when nothing is
     std::atomic<std::size_t> counted_{0};
     std::atomic<bool> countedAll_{false};
     std::atomic<std::size_t> taken_{0};

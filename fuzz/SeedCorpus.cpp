@@ -2,10 +2,16 @@
 // mode and over the range of versions and levels, as BMP files, as module grid inputs and as
 // the bit streams of their data codewords; and page layouts for the page of several symbols.
 //
-//   velmira_fuzz_seeds DIR   makes DIR/analyze_image, DIR/module_grid, DIR/segments and
-//                            DIR/page_symbols
+//   velmira_fuzz_seeds DIR   makes DIR/analyze_image, DIR/module_grid, DIR/segments,
+//                            DIR/page_symbols, DIR/pdf_document, DIR/svg_document and
+//                            DIR/picture_rows
 
+#include <gif_lib.h>
 #include <qrencode.h>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
 
 #include <cstdint>
 #include <cstdio>
@@ -231,6 +237,78 @@ void WriteDocuments(const fs::path& pdfs, const fs::path& svgs,
     Write(svgs / "label.svg", std::vector<std::uint8_t>(label.begin(), label.end()));
 }
 
+// A two-level picture as a GIF of giflib's: a table of black and white, its rows in order or
+// interlaced, white transparent or not.
+std::vector<std::uint8_t> WriteGif(const QImage& picture, bool interlaced, bool transparent) {
+    std::vector<std::uint8_t> out;
+    const auto append = [](GifFileType* gif, const GifByteType* bytes, int count) {
+        auto& to = *static_cast<std::vector<std::uint8_t>*>(gif->UserData);
+        to.insert(to.end(), bytes, bytes + count);
+        return count;
+    };
+    int error = 0;
+    GifFileType* gif = EGifOpen(&out, append, &error);
+    if (!gif) throw std::runtime_error("giflib cannot write a GIF");
+    GifColorType colours[] = {{0, 0, 0}, {255, 255, 255}};
+    ColorMapObject* map = GifMakeMapObject(2, colours);
+    const int width = picture.width();
+    const int height = picture.height();
+    bool written = EGifPutScreenDesc(gif, width, height, 1, 1, map) == GIF_OK;
+    if (transparent) {
+        const GifByteType control[] = {1, 0, 0, 1};  // transparent index 1, no delay
+        written = written && EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control) == GIF_OK;
+    }
+    written = written && EGifPutImageDesc(gif, 0, 0, width, height, interlaced, nullptr) == GIF_OK;
+    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+    std::vector<GifPixelType> line(static_cast<std::size_t>(width));
+    const int starts[] = {0, 4, 2, 1};
+    const int steps[] = {8, 8, 4, 2};
+    for (int pass = 0; pass < (interlaced ? 4 : 1); ++pass) {
+        for (int y = interlaced ? starts[pass] : 0; written && y < height;
+             y += interlaced ? steps[pass] : 1) {
+            for (int x = 0; x < width; ++x)
+                line[static_cast<std::size_t>(x)] = grey.constScanLine(y)[x] >= 128 ? 1 : 0;
+            written = EGifPutLine(gif, line.data(), width) == GIF_OK;
+        }
+    }
+    GifFreeMapObject(map);
+    if (EGifCloseFile(gif, &error) != GIF_OK || !written) {
+        throw std::runtime_error("giflib cannot write a GIF");
+    }
+    return out;
+}
+
+// Symbols as pictures in every format the full profile's loaders take: the BMP the test
+// suite draws, and Qt's own PNG, JPEG, TIFF, WebP and BMP writers' files of it in colour, grey
+// and one bit a pixel where the format has them, and giflib's GIFs.
+void WritePictures(const fs::path& dir, const std::vector<NamedSymbol>& symbols) {
+    const auto saved = [](const QImage& picture, const char* format, int quality = -1) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!picture.save(&buffer, format, quality)) {
+            throw std::runtime_error(std::string("Qt cannot write ") + format);
+        }
+        return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+    };
+    for (std::size_t k = 0; k < symbols.size() && k < 6; ++k) {
+        const std::string name = symbols[k].Name;
+        const auto bmp = testing::DrawSymbol(symbols[k].Code, testing::Framed(2, 4));
+        Write(dir / (name + ".bmp"), bmp);
+        const QImage picture = QImage::fromData(bmp.data(), static_cast<int>(bmp.size()), "BMP");
+        const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+        const QImage bits = picture.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+        Write(dir / (name + ".png"), saved(k % 2 ? grey : picture, "PNG"));
+        Write(dir / (name + "-1bit.png"), saved(bits, "PNG"));
+        Write(dir / (name + ".jpg"), saved(k % 2 ? grey : picture, "JPEG", 85));
+        Write(dir / (name + ".tif"), saved(k % 2 ? grey : picture, "TIFF"));
+        Write(dir / (name + "-1bit.tif"), saved(bits, "TIFF"));
+        Write(dir / (name + "-1bit.bmp"), saved(bits, "BMP"));
+        Write(dir / (name + ".webp"), saved(picture, "WEBP", k % 2 ? 100 : 80));
+        Write(dir / (name + ".gif"), WriteGif(picture, k % 2 == 1, k % 3 == 2));
+    }
+}
+
 }  // namespace
 
 }  // namespace velmira::fuzz
@@ -244,7 +322,7 @@ int main(int argc, char** argv) {
     }
     const fs::path root = argv[1];
     for (const char* target : {"analyze_image", "module_grid", "segments", "page_symbols",
-                               "pdf_document", "svg_document"})
+                               "pdf_document", "svg_document", "picture_rows"})
         fs::create_directories(root / target);
     const auto symbols = MakeSymbols();
     WriteBitmaps(root / "analyze_image", symbols);
@@ -252,6 +330,7 @@ int main(int argc, char** argv) {
     WriteStreams(root / "segments", symbols);
     WritePages(root / "page_symbols");
     WriteDocuments(root / "pdf_document", root / "svg_document", symbols);
+    WritePictures(root / "picture_rows", symbols);
     std::cout << "velmira_fuzz_seeds: " << symbols.size() << " symbols into " << root.string()
               << "\n";
     return 0;

@@ -246,7 +246,7 @@ ReadOutcome Reader::ReadBytes(std::span<const std::uint8_t> bytes, const ReadReq
         }
         if (picture::MayHoldSeveralPictures(
                 bytes.first(std::min(bytes.size(), picture::kSignatureBytes)))) {
-            if (const int count = picture::PictureCount(bytes); count > 1) {
+            if (const int count = picture::CountPictures(bytes); count > 1) {
                 Pictures(bytes, count, request, outcome);
                 return;
             }

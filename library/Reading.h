@@ -148,6 +148,8 @@ public:
     const decoder::ModuleAnalyzeImage& Decoder() const { return *decoder_; }
     // The size warnings the designed profile gave in the last read.
     const std::vector<decoder::SizeRejection>& Warnings() const { return port_.Shown; }
+    // What the picture loaders keep between files (the decoder's own grids apart).
+    std::uint64_t KeptBytes() const { return buffers_.HeldBytes(); }
     // Lets go of the decoder, and what it keeps between files; the next read makes another.
     // An outside decoder is kept.
     void Release() {

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <string_view>
 
+#include "picture/GifPictures.h"
+#include "picture/TiffPictures.h"
+
 namespace velmira::picture {
 
 namespace {
@@ -38,6 +41,16 @@ bool MayHoldSeveralPictures(std::span<const std::uint8_t> head) {
     using namespace std::string_view_literals;
     return StartsWith(head, 0, "GIF89a"sv) || StartsWith(head, 0, "II*\0"sv) ||
            StartsWith(head, 0, "MM\0*"sv);
+}
+
+int CountPictures(std::span<const std::uint8_t> fileBytes) {
+    int count = 1;
+    if (IsGif(fileBytes)) {
+        count = CountGifFrames(fileBytes);
+    } else if (IsTiff(fileBytes)) {
+        count = CountTiffPages(fileBytes);
+    }
+    return std::max(1, count);
 }
 
 }  // namespace velmira::picture

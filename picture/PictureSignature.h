@@ -18,4 +18,9 @@ bool HasPictureSignature(std::span<const std::uint8_t> head);
 // GIF (GIF89a) or a TIFF of pages. Any other picture is one, and is not counted.
 bool MayHoldSeveralPictures(std::span<const std::uint8_t> head);
 
+// How many pictures a file holds, counted without Qt as Qt's readers count them: the frames
+// of a GIF (giflib), the pages of a TIFF (libtiff); 1 for any other file, and for one whose
+// pictures cannot be counted.
+int CountPictures(std::span<const std::uint8_t> fileBytes);
+
 }  // namespace velmira::picture

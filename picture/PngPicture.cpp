@@ -15,8 +15,6 @@ namespace velmira::picture {
 namespace {
 
 constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-// The same ceiling as Qt's reader is given, so both roads refuse the same pictures.
-constexpr std::size_t kLargestDecodedImage = std::size_t{1024} << 20;
 
 using Context = std::unique_ptr<spng_ctx, decltype(&spng_ctx_free)>;
 
@@ -108,7 +106,7 @@ PngRoad DecodePng(std::span<const std::uint8_t> fileBytes, const AdmitLoad& admi
         std::size_t size = 0;
         if (const int rc = spng_decoded_image_size(ctx.get(), SPNG_FMT_PNG, &size)) Fail(rc);
         // Qt refuses a picture above its allocation limit from the header alone.
-        if (size <= kLargestDecodedImage) RequireWholeImage(ctx.get());
+        if (size <= kLargestDecodedPng) RequireWholeImage(ctx.get());
         return PngRoad::LeftToQt;
     }
     spng_trns trns{};
@@ -138,7 +136,7 @@ PngRoad DecodePng(std::span<const std::uint8_t> fileBytes, const AdmitLoad& admi
     // The BMP road's decoded size bounds the load, whichever road it takes.
     std::size_t size = 0;
     if (const int rc = spng_decoded_image_size(ctx.get(), bmpFormat, &size)) Fail(rc);
-    if (size > kLargestDecodedImage) return PngRoad::LeftToQt;
+    if (size > kLargestDecodedPng) return PngRoad::LeftToQt;
     std::size_t decoded = size;
     if (greyPalette) {
         if (const int rc = spng_decoded_image_size(ctx.get(), format, &decoded)) Fail(rc);

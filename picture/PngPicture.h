@@ -9,6 +9,10 @@
 
 namespace velmira::picture {
 
+// The most bytes a PNG's decoded rows may take: the same ceiling as Qt's reader is given, so
+// that every road refuses the same pictures.
+inline constexpr std::size_t kLargestDecodedPng = std::size_t{1024} << 20;
+
 // A PNG file decoded by libspng straight into the decoder's 24-bit BMP (Bmp24.h), pixel for
 // pixel the BMP that Qt's reader gives, at a fraction of the cost. None when the bytes are
 // not a PNG that this road takes: 16-bit channels (whose reduction to 8 bits is Qt's own),

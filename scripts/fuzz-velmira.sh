@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Fuzzes the decoder and the PDF and SVG roads to it: builds the six libFuzzer targets with
-# clang under AddressSanitizer and UndefinedBehaviorSanitizer, writes their seed corpora from
-# libqrencode symbols, replays each target's corpus and then fuzzes the six at once for
+# Fuzzes the decoder and the PDF, SVG and picture roads to it: builds the seven libFuzzer
+# targets with clang under AddressSanitizer and UndefinedBehaviorSanitizer, writes their seed corpora from
+# libqrencode symbols, replays each target's corpus and then fuzzes the seven at once for
 # SECONDS each (default 60).
 #
 #   bash scripts/fuzz-velmira.sh [SECONDS]
@@ -43,14 +43,17 @@ export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp:${LSAN_OPTIONS:-}"
 # render of 2,048 px square is 16 MiB), so their targets may allocate up to 64 MiB at once.
 # Each is read under velmira-decode's --memory-limit (16 MiB for a PDF, 64 MiB for an SVG),
 # which bounds every render and so the time of an input: one that takes 5 s is a finding.
+# A picture file for the loaders is taken up to 256 KiB, and admitted while its load and reading
+# take at most 8 MiB; giflib, libtiff and libwebp allocate for themselves (libtiff up to
+# 32 MiB at once), so that target may allocate up to 64 MiB at once.
 declare -A max_len=([analyze_image]=1048576 [module_grid]=4096 [segments]=4096 [page_symbols]=256
-    [pdf_document]=262144 [svg_document]=262144)
+    [pdf_document]=262144 [svg_document]=262144 [picture_rows]=262144)
 declare -A extra=([analyze_image]="-dict=fuzz/bmp.dict" [module_grid]="" [segments]=""
-    [page_symbols]="" [pdf_document]="" [svg_document]="")
+    [page_symbols]="" [pdf_document]="" [svg_document]="" [picture_rows]="-dict=fuzz/pictures.dict")
 declare -A malloc_limit=([analyze_image]=16 [module_grid]=16 [segments]=16 [page_symbols]=16
-    [pdf_document]=64 [svg_document]=64)
+    [pdf_document]=64 [svg_document]=64 [picture_rows]=64)
 declare -A timeout=([analyze_image]=10 [module_grid]=10 [segments]=10 [page_symbols]=10
-    [pdf_document]=5 [svg_document]=5)
+    [pdf_document]=5 [svg_document]=5 [picture_rows]=10)
 
 fuzz_one() {
     local target="$1"
@@ -66,7 +69,7 @@ fuzz_one() {
         "$binary" "${options[@]}" -max_total_time="$seconds" "$corpus" "$seeds"
 }
 
-targets=(analyze_image module_grid segments page_symbols pdf_document svg_document)
+targets=(analyze_image module_grid segments page_symbols pdf_document svg_document picture_rows)
 declare -A pids
 for target in "${targets[@]}"; do
     fuzz_one "$target" >"$build/logs/$target.log" 2>&1 &

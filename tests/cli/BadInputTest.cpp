@@ -410,6 +410,23 @@ TEST(BadInputTest, PicturesWaitForTheMemoryBudgetAndAreAllDecoded) {
     EXPECT_EQ(mixed.Out, "one\nfifo\ntwo\nstdin\nthree\nstdin\nfour\n");
 }
 
+// What a worker's reader keeps from one picture (its inflated rows, the decoder's grids) is
+// charged beside the next: with room for one large picture alone, two of them one after the
+// other on one worker are both read, the second after the reader has let go of the first's.
+TEST(BadInputTest, WhatAReaderKeepsNeverKeepsTheNextPictureOut) {
+    const ScratchDir dir;
+    const auto symbol = testing::EncodeString("kept between files", 3, 'M');
+    ASSERT_TRUE(symbol.has_value());
+    // 29 + 8 modules of 12 px: 444 × 444 px, about 1.5 MB to decode; two never fit in 2 MiB.
+    const QImage bmp = QImage::fromData(testing::DrawSymbol(*symbol, testing::Framed(12, 4)));
+    ASSERT_FALSE(bmp.isNull());
+    const std::string png = dir.Write("large.png", Png(bmp.convertToFormat(QImage::Format_RGB888)));
+    const testing::RunResult run =
+        RunDecode({"--jobs", "1", "--memory-limit", "2M", png, png, png});
+    EXPECT_EQ(run.Exit, 0) << run.Err;
+    EXPECT_EQ(run.Out, "kept between files\nkept between files\nkept between files\n");
+}
+
 // The bytes of the files in flight count against --memory-limit as they are read: five
 // streams of 200 MiB on five workers, with room for one at a time, are read one after another,
 // and the program's peak stays near one of them, where all five at once would take 1,000 MiB.
