@@ -27,6 +27,7 @@
 #include "cli/Signals.h"
 #include "cli/StandardStreams.h"
 #include "decoder/DecodeError.h"
+#include "decoder/support/ScopeGuard.h"
 #include "picture/DocumentSignature.h"
 #include "picture/PictureError.h"
 #include "picture/PictureSignature.h"
@@ -196,9 +197,19 @@ public:
                 });
         }
         {
+            // A worker starts when the one before it has taken a file, so that a single file
+            // starts one thread more, not one for each core.
             std::vector<std::jthread> threads;
-            for (std::size_t w = 0; w < workers_; ++w)
-                threads.emplace_back([this] { Work(); });
+            threads.emplace_back([this] { Work(); });
+            while (threads.size() < workers_) {
+                std::unique_lock lock(spawnLock_);
+                spawnWanted_.wait(lock, [&] { return spawnDone_ || wanted_ > threads.size(); });
+                if (spawnDone_) break;
+                const std::size_t target = std::min(wanted_, workers_);
+                lock.unlock();
+                while (threads.size() < target)
+                    threads.emplace_back([this] { Work(); });
+            }
         }
         counting.request_stop();
         if (options_.Join) {
@@ -215,6 +226,12 @@ public:
 
 private:
     void Work() {
+        // A worker ends only when no file is left for it or the output is gone: none is wanted.
+        const decoder::ScopeGuard stopStarting([this] {
+            const std::scoped_lock lock(spawnLock_);
+            spawnDone_ = true;
+            spawnWanted_.notify_one();
+        });
         FileDecoder decoder(options_);
         std::ostringstream out, err;
         for (;;) {
@@ -240,6 +257,11 @@ private:
                 }
                 entry = std::move(*next);
                 ++taken_;
+                {
+                    const std::scoped_lock lock(spawnLock_);
+                    wanted_ = std::max(wanted_, taken_ + 1);
+                }
+                spawnWanted_.notify_one();
                 if (entry.What == BatchEntry::Kind::File) progress_.Taken(++filesTaken_, false);
             }
             Finished finished = Process(std::move(entry), decoder, out, err);
@@ -359,7 +381,11 @@ private:
     StandardInput stdin_;
     InputSet inputs_;  // what no annotation may replace
 
-    std::mutex takeLock_;  // taking the next entry from files_
+    std::mutex spawnLock_;  // the workers asked for
+    std::condition_variable spawnWanted_;
+    std::size_t wanted_ = 1;  // a file taken asks for one worker more
+    bool spawnDone_ = false;  // a worker has ended: no more are started
+    std::mutex takeLock_;     // taking the next entry from files_
     std::size_t taken_ = 0;
     std::size_t filesTaken_ = 0;
     bool exhausted_ = false;

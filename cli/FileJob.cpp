@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QImage>
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -19,6 +18,7 @@
 #include "decoder/support/FileDescriptor.h"
 #include "picture/FailedRead.h"
 #include "picture/QtProcess.h"
+#include "picture/QtRoad.h"
 namespace velmira::cli {
 
 namespace {
@@ -390,13 +390,8 @@ library::ReadRequest FileDecoder::RequestFor(FileOutcome& outcome,
         request.PageRead = [&](const picture::DocumentPage& page) {
             if (outcome.AnnotationError) return;
             try {
-                const QImage grey = page.Picture.convertToFormat(QImage::Format_Grayscale8);
-                decoder::Grid2D<std::uint8_t> levels;
-                levels.ResetForOverwrite(grey.width(), grey.height());
-                for (int y = 0; y < grey.height(); ++y) {
-                    const std::uint8_t* row = grey.constScanLine(y);
-                    std::copy(row, row + grey.width(), levels.Row(y).begin());
-                }
+                const decoder::Grid2D<std::uint8_t> levels =
+                    picture::QtRoadForReading().GreyLevels(page.Picture);
                 WritePageAnnotation(levels, page.Symbols, options_.AnnotateDir, outcome.File,
                                     input.Inputs, page.Page);
             } catch (const std::exception& error) {

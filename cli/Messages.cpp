@@ -3,22 +3,36 @@
 #include <locale.h>
 #include <string.h>
 
-#include <QString>
-#include <QTranslator>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <memory>
+#include <span>
+#include <tuple>
 #include <vector>
+
+#include "cli/MessageTable.h"
 
 namespace velmira::cli {
 
 namespace {
 
-// The translation, loaded once by ChooseMessageLanguage and only read after it; none for
+// The translation, chosen once by ChooseMessageLanguage and only read after it; empty for
 // English, the language of the source.
-std::unique_ptr<QTranslator>& Translation() {
-    static std::unique_ptr<QTranslator> translation;
+std::span<const TranslatedMessage>& Translation() {
+    static std::span<const TranslatedMessage> translation;
     return translation;
+}
+
+// The words of `english` in `context` in the translation, as its table is sorted; none when
+// the translation does not hold it.
+const TranslatedMessage* Translated(std::string_view context, std::string_view english) {
+    const std::span<const TranslatedMessage> table = Translation();
+    const auto key = [](const TranslatedMessage& m) { return std::tie(m.Context, m.Source); };
+    const auto found = std::lower_bound(
+        table.begin(), table.end(), std::tie(context, english),
+        [&](const TranslatedMessage& m, const auto& wanted) { return key(m) < wanted; });
+    if (found == table.end() || key(*found) != std::tie(context, english)) return nullptr;
+    return &*found;
 }
 
 // The locale the C library's messages are read in: the environment's LC_MESSAGES alone, its
@@ -59,11 +73,8 @@ constexpr JapaneseErrorText kJapaneseSystemErrors[] = {
 
 void ChooseMessageLanguage() {
     if (!JapaneseLocale()) return;
-    auto translation = std::make_unique<QTranslator>();
     // Built into the program, so the installed binary needs no file beside it.
-    if (translation->load(QStringLiteral(":/i18n/velmira-decode_ja.qm"))) {
-        Translation() = std::move(translation);
-    }
+    Translation() = std::span(kJapaneseMessages, kJapaneseMessageCount);
     // newlocale takes the environment's locale for the categories asked, as setlocale would,
     // without changing the process's own.
     if (locale_t messages = ::newlocale(LC_MESSAGES_MASK, "", nullptr)) {
@@ -77,9 +88,8 @@ void ChooseMessageLanguage() {
 }
 
 std::string Tr(const char* context, const char* english, std::span<const std::string_view> args) {
-    if (const auto& translation = Translation()) {
-        const QString translated = translation->translate(context, english);
-        if (!translated.isEmpty()) return decoder::FillIn(translated.toStdString(), args);
+    if (const TranslatedMessage* translated = Translated(context, english)) {
+        return decoder::FillIn(translated->Translation, args);
     }
     return decoder::FillIn(english, args);
 }
@@ -91,7 +101,7 @@ std::string Tr(const char* context, const char* english,
 
 std::string SystemErrorText(int error) {
     const std::string english = picture::SystemErrorWords(error);
-    if (!Translation()) return english;
+    if (Translation().empty()) return english;
     if (const locale_t locale = MessagesLocale()) {
         // The same words as in English: the C library has no translation installed.
         if (const char* said = ::strerror_l(error, locale); said && english != said) return said;

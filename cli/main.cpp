@@ -16,7 +16,7 @@
 #include "cli/Report.h"
 #include "cli/Signals.h"
 #include "cli/StandardStreams.h"
-#include "picture/PdfDocument.h"
+#include "picture/QtModuleRoad.h"
 #include "picture/QtProcess.h"
 
 namespace velmira::cli {
@@ -99,14 +99,17 @@ int main(int argc, char** argv) {
     velmira::cli::WatchInterrupts();
     // Every picture that fails is reported once, in our own words, with Qt's warning about it
     // as its detail; on stderr of their own they would only be noise between the report's lines.
-    // Before any worker starts; this thread stays Qt's main one, to start Qt's offscreen
-    // platform for the first document met, on which the workers draw an SVG's text.
-    velmira::picture::QtReadingProcess qt("velmira-decode");
+    // Before any worker starts; this thread stays Qt's main one, to load Qt's module for the
+    // first file that needs it, and to start Qt's offscreen platform for the first document
+    // met, on which the workers draw an SVG's text. A plain picture never loads Qt.
+    velmira::picture::QtRoad& road = velmira::picture::ModuleQtRoad();
+    velmira::picture::QtReadingProcess qt("velmira-decode", road,
+                                          velmira::picture::QtStart::WhenNeeded);
     const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
     const int status =
         velmira::cli::FinishOutput(qt.Serve([&] { return velmira::cli::Run(args); }));
     // A PDF page given up may still be drawn by poppler on a thread of its own; the exit
     // handlers would tear poppler and Qt down beneath it.
-    if (velmira::picture::RendersLeftRunning()) std::_Exit(status);
+    if (road.RendersLeftRunning()) std::_Exit(status);
     return status;
 }

@@ -1,7 +1,5 @@
 #include "library/Reading.h"
 
-#include <QCoreApplication>
-#include <QGuiApplication>
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -11,7 +9,8 @@
 #include "picture/DocumentSignature.h"
 #include "picture/PictureRows.h"
 #include "picture/PictureSignature.h"
-#include "picture/QtPicture.h"
+#include "picture/QtProcess.h"
+#include "picture/QtRoad.h"
 
 namespace velmira::library {
 
@@ -228,10 +227,12 @@ ReadOutcome Reader::ReadLuminance(const decoder::LuminanceRows& rows, const Read
 
 ReadOutcome Reader::ReadPicture(const QImage& picture, const ReadRequest& request) {
     return Run(request, [&](ReadOutcome& outcome) {
-        if (request.Profile == decoder::ReadOptions::Profile::Full && picture.allGray()) {
-            ReadGrey(picture::EncodeGrey8(picture), request, outcome);
+        const picture::DecoderPicture read = picture::QtRoadForReading().ToDecoderPicture(
+            picture, request.Profile == decoder::ReadOptions::Profile::Full);
+        if (read.Grey) {
+            ReadGrey(*read.Grey, request, outcome);
         } else {
-            ReadBmp(picture::EncodeBmp24(picture), request, outcome);
+            ReadBmp(read.Bmp, request, outcome);
         }
     });
 }
@@ -269,7 +270,11 @@ void Reader::Picture(std::span<const std::uint8_t> bytes, const ReadRequest& req
             ReadRowsPicture(*rows, request, outcome);
             return;
         }
-        const picture::DecoderPicture loaded = picture::PictureBytesToDecoderPicture(bytes, admit);
+        // A PNG through libspng, without Qt; any other picture through Qt.
+        std::optional<picture::DecoderPicture> png = picture::PngToDecoderPicture(bytes, admit);
+        const picture::DecoderPicture loaded =
+            png ? std::move(*png)
+                : picture::QtRoadForReading().QtPictureToDecoderPicture(bytes, admit);
         if (loaded.Grey) {
             ReadGrey(*loaded.Grey, request, outcome);
         } else {
@@ -277,7 +282,9 @@ void Reader::Picture(std::span<const std::uint8_t> bytes, const ReadRequest& req
         }
         return;
     }
-    ReadBmp(picture::PictureBytesToBmp24(bytes, admit), request, outcome);
+    std::optional<std::vector<std::uint8_t>> png = picture::PngToBmp24(bytes, admit);
+    ReadBmp(png ? std::move(*png) : picture::QtRoadForReading().QtPictureToBmp24(bytes, admit),
+            request, outcome);
 }
 
 void Reader::Document(std::span<const std::uint8_t> bytes, const ReadRequest& request,
@@ -285,15 +292,10 @@ void Reader::Document(std::span<const std::uint8_t> bytes, const ReadRequest& re
     outcome.Of = FileOf::Document;
     // The renderer keeps a copy of the file beside the caller's.
     if (request.Admit) request.Admit(LoadKind::Document, {}, bytes.size());
-    const std::unique_ptr<picture::PageDocument> document = picture::OpenDocument(bytes);
-    // Qt draws an SVG's text through its font database, which ends the process where there
-    // is no QGuiApplication.
-    if (std::string_view(document->KindName()) == "SVG" &&
-        !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        throw picture::PictureError(
-            "an SVG document is read only where there is a QGuiApplication: in a program "
-            "without a Qt application, on the thread that read first");
-    }
+    // A page's text is drawn through Qt's font database, which needs a QGuiApplication.
+    picture::StartQtForDocuments();
+    const std::unique_ptr<picture::ReadableDocument> document =
+        picture::QtRoadForReading().OpenDocument(bytes);
     Pages(*document, request, outcome);
 }
 
@@ -301,11 +303,11 @@ ReadOutcome Reader::ReadDocument(const picture::PageDocument& document,
                                  const ReadRequest& request) {
     return Run(request, [&](ReadOutcome& outcome) {
         outcome.Of = FileOf::Document;
-        Pages(document, request, outcome);
+        Pages(*picture::QtRoadForReading().Borrow(document), request, outcome);
     });
 }
 
-void Reader::Pages(const picture::PageDocument& document, const ReadRequest& request,
+void Reader::Pages(const picture::ReadableDocument& document, const ReadRequest& request,
                    ReadOutcome& outcome) {
     picture::DocumentReadOptions read;
     outcome.Count = document.PageCount();
@@ -321,7 +323,7 @@ void Reader::Pages(const picture::PageDocument& document, const ReadRequest& req
     const decoder::ReadOptions requested = decoder_->Options();
     decoder_->SetOptions(DocumentOptionsFor(requested));
     const decoder::ScopeGuard restore([&] { decoder_->SetOptions(requested); });
-    const picture::DocumentRead found = picture::ReadDocument(document, *decoder_, read);
+    const picture::DocumentRead found = document.Read(*decoder_, read);
     outcome.Drawings = found.Drawings;
     outcome.PagesRead = found.PagesRead;
     outcome.FinderFound = found.FinderFound;
@@ -348,7 +350,8 @@ void Reader::Pictures(std::span<const std::uint8_t> bytes, int count, const Read
     if (request.ChoosePages) chosen = request.ChoosePages(nullptr, count);
     outcome.Chosen = static_cast<int>(chosen.size());
     const decoder::ReadOptions read = DecoderOptionsFor(request);
-    const std::optional<picture::UnreadPicture> unread = picture::ReadEachPicture(
+    const picture::QtRoad& qt = picture::QtRoadForReading();
+    const std::optional<picture::UnreadPicture> unread = qt.ReadEachPicture(
         bytes, chosen,
         [&](const picture::PictureLoad& load) {
             if (request.Admit) request.Admit(LoadKind::Frame, load, picture::DecodingBytes(load));

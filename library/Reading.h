@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QImage>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -17,6 +16,9 @@
 #include "picture/PictureLoad.h"
 #include "picture/PictureRows.h"
 #include "picture/PngPicture.h"
+#include "picture/QtRoad.h"
+
+class QImage;
 
 namespace velmira::library {
 
@@ -170,7 +172,7 @@ private:
                  ReadOutcome& outcome);
     void Document(std::span<const std::uint8_t> bytes, const ReadRequest& request,
                   ReadOutcome& outcome);
-    void Pages(const picture::PageDocument& document, const ReadRequest& request,
+    void Pages(const picture::ReadableDocument& document, const ReadRequest& request,
                ReadOutcome& outcome);
     void Pictures(std::span<const std::uint8_t> bytes, int count, const ReadRequest& request,
                   ReadOutcome& outcome);

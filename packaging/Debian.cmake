@@ -1,7 +1,8 @@
 # The Debian packages <name>_<version>-<revision>_<arch>.deb, made by CPack's DEB generator
 # from what `cmake --install` installs, one package a CMake component:
-#   velmira          (component Unspecified) both programs, the menu entry and icon, the manual
-#                    pages in English and Japanese (man/CMakeLists.txt), the bash completion;
+#   velmira          (component Unspecified) both programs, velmira-decode's Qt module, the
+#                    menu entry and icon, the manual pages in English and Japanese
+#                    (man/CMakeLists.txt), the bash completion;
 #   libvelmira0      (runtime) the shared library, with its shlibs file;
 #   libvelmira-dev   (development) the headers, the link libvelmira.so, the CMake package and
 #                    velmira.pc;

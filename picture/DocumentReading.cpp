@@ -8,6 +8,7 @@
 
 #include "decoder/DecodeError.h"
 #include "picture/Bmp24.h"
+#include "picture/PageDocument.h"
 #include "picture/QtPicture.h"
 
 namespace velmira::picture {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QImage>
 #include <functional>
 #include <optional>
 #include <string>
@@ -8,11 +7,14 @@
 
 #include "decoder/ModuleAnalyzeImage.h"
 #include "decoder/SymbolRead.h"
-#include "picture/PageDocument.h"
 #include "picture/PictureError.h"
 #include "picture/PictureLoad.h"
 
+class QImage;
+
 namespace velmira::picture {
+
+class PageDocument;
 
 // No document has more of its pages read than this.
 inline constexpr int kMostDocumentPages = 1000;

@@ -37,6 +37,8 @@ void AllowDecoderSizedPictures() {
 
 // The last message Qt gave on this thread, once CaptureQtMessages is in place.
 thread_local std::string lastQtMessage;
+// Where CaptureQtMessages writes a fatal message.
+void (*fatalQtMessage)(std::string_view) = WriteFatalQtMessage;
 
 std::uint32_t Le(const QByteArray& bytes, qsizetype at, int width) {
     std::uint32_t v = 0;
@@ -344,29 +346,29 @@ void SaveBmp24(const QImage& picture, const QString& path) {
     }
 }
 
-std::vector<std::uint8_t> PictureBytesToBmp24(std::span<const std::uint8_t> fileBytes,
-                                              const AdmitLoad& admit) {
-    if (auto bmp = PngToBmp24(fileBytes, admit)) return std::move(*bmp);
+std::vector<std::uint8_t> QtPictureToBmp24(std::span<const std::uint8_t> fileBytes,
+                                           const AdmitLoad& admit) {
     // A picture the decoder can never read is refused from its header, with the decoder's
     // own error, before its pixels take any memory.
     return EncodeBmp24(ReadBytes(
         fileBytes, [&](QSize size, QImage::Format format) { RefuseOrAdmit(size, format, admit); }));
 }
 
+std::vector<std::uint8_t> PictureBytesToBmp24(std::span<const std::uint8_t> fileBytes,
+                                              const AdmitLoad& admit) {
+    if (auto bmp = PngToBmp24(fileBytes, admit)) return std::move(*bmp);
+    return QtPictureToBmp24(fileBytes, admit);
+}
+
 DecoderPicture PictureBytesToDecoderPicture(std::span<const std::uint8_t> fileBytes,
                                             const AdmitLoad& admit) {
+    if (auto loaded = PngToDecoderPicture(fileBytes, admit)) return std::move(*loaded);
+    return QtPictureToDecoderPicture(fileBytes, admit);
+}
+
+DecoderPicture QtPictureToDecoderPicture(std::span<const std::uint8_t> fileBytes,
+                                         const AdmitLoad& admit) {
     DecoderPicture loaded;
-    bool colour = false;
-    if (auto grey = PngToGrey8(fileBytes, admit, colour)) {
-        loaded.Grey = std::move(*grey);
-        return loaded;
-    }
-    if (colour) {
-        if (auto bmp = PngToBmp24(fileBytes, admit)) {
-            loaded.Bmp = std::move(*bmp);
-            return loaded;
-        }
-    }
     const QImage picture = ReadBytes(
         fileBytes, [&](QSize size, QImage::Format format) { RefuseOrAdmit(size, format, admit); });
     if (picture.allGray()) {
@@ -434,10 +436,11 @@ void AdoptQtMainThread() {
     (void)QThread::currentThread();
 }
 
-void CaptureQtMessages() {
+void CaptureQtMessages(void (*fatal)(std::string_view)) {
+    fatalQtMessage = fatal;
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
         // Qt ends the process when a fatal message's handler returns: it is written at once.
-        if (type == QtFatalMsg) WriteFatalQtMessage(message.toStdString());
+        if (type == QtFatalMsg) fatalQtMessage(message.toStdString());
         lastQtMessage = message.toStdString();
     });
 }

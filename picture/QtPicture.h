@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "picture/DecoderPicture.h"
 #include "picture/PictureError.h"
 #include "picture/PictureLoad.h"
 #include "picture/PngPicture.h"
+#include "picture/QtProcess.h"
+#include "picture/QtRoad.h"
 
 namespace velmira::picture {
 
@@ -40,24 +43,20 @@ void SaveBmp24(const QImage& picture, const QString& path);
 std::vector<std::uint8_t> PictureBytesToBmp24(std::span<const std::uint8_t> fileBytes,
                                               const AdmitLoad& admit = {});
 
-// A picture as the decoder reads it in the full profile: a picture of greys alone as its
-// grey rows (PngToGrey8, EncodeGrey8), which give the levels and the dark pixels its BMP
-// would; any other as its BMP. Refused and admitted as PictureBytesToBmp24 refuses and admits.
-struct DecoderPicture {
-    std::optional<GreyPicture> Grey;
-    std::vector<std::uint8_t> Bmp;  // when there are no grey rows
-};
+// A picture as the decoder reads it in the full profile (DecoderPicture.h). Refused
+// and admitted as PictureBytesToBmp24 refuses and admits.
 DecoderPicture PictureBytesToDecoderPicture(std::span<const std::uint8_t> fileBytes,
                                             const AdmitLoad& admit = {});
 
+// The same through Qt alone, for a picture libspng does not read (PngToBmp24,
+// PngToDecoderPicture).
+std::vector<std::uint8_t> QtPictureToBmp24(std::span<const std::uint8_t> fileBytes,
+                                           const AdmitLoad& admit);
+DecoderPicture QtPictureToDecoderPicture(std::span<const std::uint8_t> fileBytes,
+                                         const AdmitLoad& admit);
+
 // No more pixels than this are read from the pictures of one file of several together.
 inline constexpr std::uint64_t kMostPicturesPixels = std::uint64_t{1} << 32;
-
-// A picture of a file of several that could not be read, and why.
-struct UnreadPicture {
-    int Number = 0;  // from 1
-    PictureError Error;
-};
 
 // How many pictures a file holds: the frames of an animated GIF or WebP, the pages of a
 // TIFF; 1 for a picture of one, or one whose pictures Qt cannot count.
@@ -77,9 +76,9 @@ std::optional<UnreadPicture> ReadEachPicture(
 
 // Keeps Qt's warnings (a reader's complaint about a damaged picture) from standard error:
 // the last one on each thread becomes the detail of that thread's next failed load, and the
-// rest are dropped, but for a fatal one, written with WriteFatalQtMessage (QtProcess.h). For a
-// program that reports each picture's failure in its own words.
-void CaptureQtMessages();
+// rest are dropped, but for a fatal one, written with `fatal` (by default WriteFatalQtMessage,
+// QtProcess.h). For a program that reports each picture's failure in its own words.
+void CaptureQtMessages(void (*fatal)(std::string_view) = WriteFatalQtMessage);
 
 // Makes the calling thread Qt's main thread. Qt takes the first thread that touches its
 // objects as the main one and moves the picture plugins it loads there; when that is a worker

@@ -6,12 +6,12 @@
 set -euo pipefail
 
 # Qt's Japanese translation for its own dialogs, and Qt's WebP and TIFF readers, are needed
-# at run time; lrelease (qt6-l10n-tools) builds velmira-decode's own translation. The full
+# at run time; python3 makes velmira-decode's own translation a table at build time. The full
 # profile decodes pictures through libdeflate, libjpeg-turbo, giflib, libwebp and libtiff.
 build_packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libxcb1-dev
     nlohmann-json3-dev libspng-dev fonts-ipafont-gothic qt6-translations-l10n
-    qt6-image-formats-plugins libpoppler-qt6-dev qt6-svg-dev qt6-l10n-tools libdeflate-dev
-    libturbojpeg0-dev libgif-dev libwebp-dev libtiff-dev)
+    qt6-image-formats-plugins libpoppler-qt6-dev qt6-svg-dev libdeflate-dev
+    libturbojpeg0-dev libgif-dev libwebp-dev libtiff-dev python3)
 # The desktop tests run the program under openbox and read it through the accessibility bus;
 # a fake desktop portal (python3-dbus, python3-gi) answers its screenshots on a bus of their own.
 # GNU parallel runs a batch over two job slots as it would over two machines. locales-all holds

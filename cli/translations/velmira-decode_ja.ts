@@ -489,6 +489,10 @@ that could be found and nothing else went wrong.
         <translation>ファイルを開けません: %1</translation>
     </message>
     <message>
+        <source>cannot load the Qt module that reads this file: %1</source>
+        <translation>このファイルを読む Qt のモジュールを読み込めません: %1</translation>
+    </message>
+    <message>
         <source>cannot examine the file: %1</source>
         <translation>ファイルを調べられません: %1</translation>
     </message>

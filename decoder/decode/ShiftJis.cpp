@@ -17,10 +17,15 @@ iconv_t Handle(void* p) {
 }
 }  // namespace
 
-ShiftJisConverter::ShiftJisConverter() : iconv_(OpenIconvToUtf32("CP932")) {}
+ShiftJisConverter::ShiftJisConverter() = default;
 
 ShiftJisConverter::~ShiftJisConverter() {
-    iconv_close(Handle(iconv_));
+    if (iconv_) iconv_close(Handle(iconv_));
+}
+
+void* ShiftJisConverter::Converter() {
+    if (!iconv_) iconv_ = OpenIconvToUtf32("CP932");
+    return iconv_;
 }
 
 char32_t& ShiftJisConverter::Cached(std::size_t slot) {
@@ -33,14 +38,20 @@ void ShiftJisConverter::AppendDoubleByte(std::string& out, std::uint16_t code) {
     if (c == kNotYetConverted) {
         const unsigned char bytes[2] = {static_cast<unsigned char>(code >> 8),
                                         static_cast<unsigned char>(code & 0xFF)};
-        c = ConvertOneCharacter(iconv_, bytes, 2).value_or(kReplacement);
+        c = ConvertOneCharacter(Converter(), bytes, 2).value_or(kReplacement);
     }
     AppendUtf8(out, c);
 }
 
 void ShiftJisConverter::AppendSingleByte(std::string& out, std::uint8_t byte) {
+    if (byte < 0x80) {
+        out.push_back(static_cast<char>(byte));
+        return;
+    }
     char32_t& c = Cached(kSingleByteBase + byte);
-    if (c == kNotYetConverted) c = ConvertOneCharacter(iconv_, &byte, 1).value_or(kReplacement);
+    if (c == kNotYetConverted) {
+        c = ConvertOneCharacter(Converter(), &byte, 1).value_or(kReplacement);
+    }
     AppendUtf8(out, c);
 }
 

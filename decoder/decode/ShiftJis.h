@@ -11,7 +11,9 @@ namespace velmira::decoder {
 // Shift-JIS (code page 932) to UTF-8 through the system's iconv. Every code gives exactly
 // one character: a code that CP932 leaves undefined gives U+FFFD. Each code is converted
 // once per converter and then taken from a table, so a long byte segment costs a lookup a
-// character. One converter belongs to one decoder and is not shared between threads.
+// character. CP932's single bytes below 0x80 are ASCII and are taken as they are; iconv's
+// conversion is opened at the first other code, so that a decoder that reads ASCII alone
+// never loads it. One converter belongs to one decoder and is not shared between threads.
 class ShiftJisConverter {
 public:
     ShiftJisConverter();
@@ -26,8 +28,9 @@ public:
 
 private:
     char32_t& Cached(std::size_t slot);
+    void* Converter();
 
-    void* iconv_;                  // iconv_t, opened from CP932 to UTF-32LE
+    void* iconv_ = nullptr;        // iconv_t from CP932 to UTF-32LE, opened when first needed
     std::vector<char32_t> cache_;  // 65536 two-byte codes, then 256 single bytes
 };
 

@@ -157,14 +157,14 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 // The program started with `args` under these actions and attributes; posix_spawn's result.
 int Spawn(pid_t& pid, const std::vector<std::string>& args,
           const posix_spawn_file_actions_t& actions, const posix_spawnattr_t& attributes,
-          const std::vector<std::string>& locale = {"LANG=C"}) {
-    std::vector<std::string> argStore{VELMIRA_DECODE_PROGRAM};
+          const std::vector<std::string>& locale = {"LANG=C"},
+          const std::string& program = VELMIRA_DECODE_PROGRAM) {
+    std::vector<std::string> argStore{program};
     argStore.insert(argStore.end(), args.begin(), args.end());
     std::vector<char*> argv = Pointers(argStore);
     std::vector<std::string> environment = EnvironmentWith(locale);
     std::vector<char*> envp = Pointers(environment);
-    return posix_spawn(&pid, VELMIRA_DECODE_PROGRAM, &actions, &attributes, argv.data(),
-                       envp.data());
+    return posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
 }
 
 }  // namespace
@@ -213,7 +213,8 @@ RunResult RunDecodeWith(const std::vector<std::string>& args, const Streams& str
     const auto inherited = std::signal(SIGPIPE, streams.IgnoreSigpipe ? SIG_IGN : SIG_DFL);
     std::vector<std::string> variables = streams.Locale;
     variables.insert(variables.end(), streams.Environment.begin(), streams.Environment.end());
-    const int spawned = Spawn(pid, args, actions, attributes, variables);
+    const int spawned = Spawn(pid, args, actions, attributes, variables,
+                              streams.Program.empty() ? VELMIRA_DECODE_PROGRAM : streams.Program);
     std::signal(SIGPIPE, inherited);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);

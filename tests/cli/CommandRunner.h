@@ -47,6 +47,8 @@ struct Streams {
     std::vector<std::string> Locale = {"LANG=C"};
     // Other variables, "NAME=value", in place of the test's own of that name.
     std::vector<std::string> Environment;
+    // The program run; empty: the build's velmira-decode.
+    std::string Program;
 };
 
 // Runs the program as RunDecode does, its streams set up as `streams` say. A program ended by

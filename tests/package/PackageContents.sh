@@ -74,7 +74,7 @@ holds "$deb" ./usr/bin/velmira ./usr/bin/velmira-decode \
     ./usr/share/icons/hicolor/256x256/apps/velmira.png \
     ./usr/share/man/man1/velmira.1.gz ./usr/share/man/man1/velmira-decode.1.gz \
     ./usr/share/man/ja/man1/velmira.1.gz ./usr/share/man/ja/man1/velmira-decode.1.gz \
-    ./usr/share/bash-completion/completions/velmira-decode
+    ./usr/share/bash-completion/completions/velmira-decode "$libdir/velmira/velmira-qt.so"
 holds "${debs[libvelmira0]}" "$libdir/libvelmira.so.0" "$libdir/libvelmira.so.$version"
 holds "${debs[libvelmira-dev]}" "$libdir/libvelmira.so" ./usr/include/velmira/Reader.h \
     ./usr/include/velmira/Export.h ./usr/include/velmira/velmira.h \
@@ -123,6 +123,13 @@ reader="$scratch/root/usr/bin/velmira-decode"
 qrencode -s 4 -o "$scratch/symbol.png" "VELMIRA FROM THE PACKAGE"
 text="$("$reader" "$scratch/symbol.png")" || fail "the packaged velmira-decode failed"
 [[ "$text" == "VELMIRA FROM THE PACKAGE" ]] || fail "the packaged velmira-decode read '$text'"
+# Qt and poppler are not loaded with the command-line reader: its module, found from where the
+# program lies, brings them for a document, here an SVG that qrencode wrote.
+qt_needed="$(objdump -p "$reader" | awk '$1 == "NEEDED" { print $2 }' | grep -E 'Qt|poppler' || true)"
+[[ -z "$qt_needed" ]] || fail "velmira-decode needs $(tr '\n' ' ' <<<"$qt_needed")at load time"
+qrencode -t SVG -o "$scratch/symbol.svg" "VELMIRA IN A DOCUMENT"
+text="$(cd / && "$reader" "$scratch/symbol.svg")" || fail "the packaged velmira-decode failed on an SVG"
+[[ "$text" == "VELMIRA IN A DOCUMENT" ]] || fail "the packaged velmira-decode read '$text' in an SVG"
 
 # The packaged Python module, over the packaged library alone (it carries no RUNPATH into the
 # build tree).
