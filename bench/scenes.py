@@ -44,8 +44,8 @@ def velmira_command(decoder):
 ZXING_LINE = re.compile(r'^(\S+) (\S+) "(.*)"$')
 
 
-def zxing_texts(corpus, files):
-    done = subprocess.run(["ZXingReader", "-1", "-format", "QRCode,MicroQRCode"] + files,
+def zxing_texts(corpus, files, formats="QRCode,MicroQRCode"):
+    done = subprocess.run(zxing_command(formats) + files,
                           cwd=corpus, capture_output=True, text=True, errors="replace")
     texts = {f: [] for f in files}
     for line in done.stdout.splitlines():
@@ -55,8 +55,8 @@ def zxing_texts(corpus, files):
     return texts
 
 
-def zxing_command():
-    return ["ZXingReader", "-1", "-format", "QRCode,MicroQRCode"]
+def zxing_command(formats="QRCode,MicroQRCode"):
+    return ["ZXingReader", "-1", "-format", formats]
 
 
 def zbar_texts(corpus, files):

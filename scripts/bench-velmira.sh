@@ -10,7 +10,10 @@
 #      photographs of 12 and 48 megapixels, read in auto beside zxing-cpp's ReadBarcodes, and
 #      the anywhere locator's stages;
 #   6. bench/scenes.py: the scenes corpus per class beside ZXingReader and zbarimg, and the
-#      three readers' times on its photographs with 1 core.
+#      three readers' times on its photographs with 1 core;
+#   7. bench/endtoend.py: end to end on one core beside ZXingReader, zbarimg and the floor
+#      (velmira_bench_floor) on screenshots and pages, qrencode's PNGs, the PNGs of step 2,
+#      an A4 page and the scenes' photographs; its CSV drawn by bench/plot.
 #
 #   bash scripts/bench-velmira.sh [FLAGS for velmira_bench, e.g. --benchmark_repetitions=5]
 set -euo pipefail
@@ -25,7 +28,7 @@ runs=3
 cmake -S bench -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" -j "$(nproc)" --target velmira_bench velmira_bench_stages \
     velmira_bench_pages velmira_bench_pngs velmira_bench_loading velmira_bench_documents \
-    velmira-decode
+    velmira_bench_floor velmira-decode
 
 echo "== velmira_bench"
 "$build/velmira_bench" "$@"
@@ -96,3 +99,10 @@ echo "== velmira_bench_documents"
 echo
 echo "== The scenes corpus"
 python3 bench/scenes.py --decoder "$cli" --corpus "$build/scenes"
+
+echo
+echo "== End to end, one core"
+python3 bench/endtoend.py --decoder "$cli" --floor "$build/velmira_bench_floor" \
+    --corpus "$build/endtoend" --pngs "$png_dir" --scenes "$build/scenes" \
+    --csv "$build/endtoend.csv" --core "${VELMIRA_BENCH_CORE:-2}"
+bash bench/plot "$build/endtoend.csv" "$build/endtoend.png"
