@@ -6,7 +6,6 @@
 #include <vector>
 
 #if defined(__GLIBC__)
-#include <malloc.h>
 #endif
 
 #include "cli/Batch.h"
@@ -27,18 +26,6 @@ constexpr int kExitDecoded = 0;
 constexpr int kExitNotAllDecoded = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitNothingFound = 3;
-
-// A batch's pictures take buffers of like sizes one after the other. Kept in the process once
-// freed, rather than given back to the system with each picture, they are not faulted in and
-// cleared again by the system for the next one: that cost about a fifth of the time of a
-// folder of phone photographs. The memory held is at most what the largest picture took.
-void KeepFreedPictureMemory() {
-#if defined(__GLIBC__)
-    constexpr int kKept = 1 << 30;
-    mallopt(M_MMAP_THRESHOLD, kKept);
-    mallopt(M_TRIM_THRESHOLD, kKept);
-#endif
-}
 
 std::string UsageMessage(const UsageError& usage, bool forceEscape) {
     const std::string message =
@@ -92,7 +79,6 @@ int Run(const std::vector<std::string_view>& args) {
 }  // namespace velmira::cli
 
 int main(int argc, char** argv) {
-    velmira::cli::KeepFreedPictureMemory();
     velmira::cli::PrepareStandardStreams();
     velmira::cli::ChooseMessageLanguage();
     // Before any thread starts, so that only the watcher takes SIGINT and SIGTERM.
