@@ -300,7 +300,7 @@ std::int16_t ModuleAnalyzeImage::AnalyzeBitmap(std::span<const std::uint8_t> fil
 std::int16_t ModuleAnalyzeImage::AnalyzeLuminance(const LuminanceRows& rows) {
     BeginRead();
     InStage(DecodeStage::ReadPixels,
-            [&] { ReadLuminanceRows(context_, rows, reading_.Luminance, blocks_); });
+            [&] { ReadLuminanceRows(context_, rows, reading_.Luminance, blocks_, dark_); });
     luminanceRead_ = true;
     return AnalyzeLoaded({});
 }
@@ -309,8 +309,8 @@ std::int16_t ModuleAnalyzeImage::AnalyzeRows(long long width, long long height,
                                              const std::function<void(PixelSink&)>& decode) {
     BeginRead();
     InStage(DecodeStage::ReadPixels,
-            [&] { BeginPixelRows(context_, width, height, reading_.Luminance, blocks_); });
-    PixelSink sink(context_, reading_.Luminance, blocks_);
+            [&] { BeginPixelRows(context_, width, height, reading_.Luminance, blocks_, dark_); });
+    PixelSink sink(dark_, reading_.Luminance, blocks_);
     InStage(DecodeStage::ReadPixels, [&] {
         decode(sink);
         if (sink.RowsGiven() < height) {
@@ -333,6 +333,7 @@ void ModuleAnalyzeImage::BeginRead() {
     ForgetSymbol();
     reading_.Clear();
     luminanceRead_ = false;
+    dark_.Forget();
 }
 
 void ModuleAnalyzeImage::ForgetSymbol() {
@@ -351,6 +352,7 @@ std::int16_t ModuleAnalyzeImage::AnalyzeLoaded(std::span<const std::uint8_t> fil
 
 std::int16_t ModuleAnalyzeImage::AnalyzeBinarized() {
     DecodeContext& c = context_;
+    if (dark_.Pending()) dark_.MakeMask(c.PixelMask);
     const bool full = options_.Outcomes == ReadOptions::Profile::Full;
     SymbolCorners corners{};
     if (const std::optional<SizeRejection> rejection =
@@ -402,7 +404,7 @@ std::int16_t ModuleAnalyzeImage::ReadWithLocators(std::span<const std::uint8_t> 
     // outcome to report; the anywhere locator alone raises it.
     const bool others = options_.Locator == ReadOptions::Locate::Auto;
     const DecodeSettings settings{options_.Text, options_.Correct, full};
-    LocatorPicture picture{context_, fileBytes, blocks_, luminanceRead_, reading_};
+    LocatorPicture picture{context_, fileBytes, blocks_, luminanceRead_, reading_, &dark_};
     for (const std::unique_ptr<Locator>& locator : LocatorsFor(options_)) {
         LocatorReads found;
         try {

@@ -140,6 +140,8 @@ private:
     DecodeWorkspace workspace_;  // what the wider reading's decoding keeps between symbols
     // The grey levels and their blocks, when ReadBitmap's pass made them for this read.
     BlockExtremes blocks_;
+    // The dark pixels of a picture read from rows, until a box locator makes the mask.
+    DarkPixels dark_;
     bool luminanceRead_ = false;
     MessageBoxPort& messages_;
     ReadOptions options_;

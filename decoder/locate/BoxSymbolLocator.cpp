@@ -10,14 +10,28 @@ std::string RejectedOutcome(const SizeRejection& rejection) {
 
 std::size_t BoxSymbolLocator::Find(LocatorPicture& picture) {
     failure_.clear();
+    DecodeContext& c = picture.Binarized;
+    // The box of a picture read from rows is first looked at in its packed dark pixels: a
+    // page's is rejected there, and the mask is made only for a box that may be a symbol's.
+    const auto locate = [&] {
+        if (picture.Dark != nullptr && picture.Dark->Pending()) {
+            if (std::optional<SizeRejection> rejection = InStage(DecodeStage::LocateSymbol, [&] {
+                    return DarkPixelsRejection(c, *picture.Dark);
+                })) {
+                return rejection;
+            }
+            picture.Dark->MakeMask(c.PixelMask);
+        }
+        return LocateBox(c, corners_);
+    };
     if (sampling_ != SamplingKind::Scaled) {
-        rejection_ = LocateBox(picture.Binarized, corners_);
+        rejection_ = locate();
         return rejection_ ? 0 : 1;
     }
     // The scaled grid is tried beside the exact one, never alone: what stops it is its
     // outcome, told as the scaled grid's, and the next locator looks.
     try {
-        rejection_ = LocateBox(picture.Binarized, corners_);
+        rejection_ = locate();
     } catch (const DecodeError& e) {
         rejection_.reset();
         failure_ = e.Detail();

@@ -29,6 +29,10 @@ protected:
     explicit BoxSymbolLocator(SamplingKind sampling) : sampling_(sampling) {}
     // ModuleMatrix filled, and the box's corners in `corners`, or the size rejection.
     virtual std::optional<SizeRejection> LocateBox(DecodeContext& c, SymbolCorners& corners) = 0;
+    // The rejection that LocateBox would give, where the packed dark pixels of a picture read
+    // from rows decide it without the mask; none where LocateBox must run.
+    virtual std::optional<SizeRejection> DarkPixelsRejection(DecodeContext& c,
+                                                             const DarkPixels& dark) const = 0;
 
 private:
     SamplingKind sampling_;

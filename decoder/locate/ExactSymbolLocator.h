@@ -19,6 +19,10 @@ public:
 
 private:
     std::optional<SizeRejection> LocateBox(DecodeContext& c, SymbolCorners& corners) override;
+    std::optional<SizeRejection> DarkPixelsRejection(DecodeContext& c,
+                                                     const DarkPixels& dark) const override {
+        return RejectionFromDarkPixels(c, dark, UnmeasuredPitch::Rejects);
+    }
 };
 
 }  // namespace velmira::decoder

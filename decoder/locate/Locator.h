@@ -8,6 +8,7 @@
 
 #include "decoder/SymbolRead.h"
 #include "decoder/designed/DecodeContext.h"
+#include "decoder/locate/DarkPixels.h"
 #include "decoder/locate/LuminanceReader.h"
 #include "decoder/locate/PictureReading.h"
 #include "decoder/locate/SampledSymbol.h"
@@ -21,6 +22,8 @@ struct LocatorPicture {
     BlockExtremes& Blocks;                    // the grey levels' blocks, once read
     bool& LuminanceRead;                      // Reading's Luminance and Blocks are this picture's
     PictureReading& Reading;                  // where a locator notes what it saw
+    // A picture read from rows: its dark pixels, packed until a box locator makes its mask.
+    DarkPixels* Dark = nullptr;
 };
 
 // One candidate sampled, or why it could not be.

@@ -51,21 +51,38 @@ void BlockRowLevels(const std::uint8_t* row, long long width, std::uint8_t* lows
     highs[whole] = hi;
 }
 
-// One row of grey levels copied, with the box locators' mask: dark below 128.
+// One row of grey levels copied, and its dark pixels packed: dark below 128.
 VELMIRA_VECTOR_CLONES
-void GreyMaskRow(const std::uint8_t* grey, std::uint8_t* row, std::int16_t* mask, long long width) {
-    for (long long x = 0; x < width; ++x) {
-        row[x] = grey[x];
-        mask[x] = grey[x] < 128 ? 1 : 0;
+void GreyDarkRow(const std::uint8_t* grey, std::uint8_t* row, std::uint8_t* dark, long long width) {
+    std::memcpy(row, grey, static_cast<std::size_t>(width));
+    const long long whole = width / 8;
+    for (long long k = 0; k < whole; ++k) {
+        std::uint8_t bits = 0;
+        for (int b = 0; b < 8; ++b)
+            bits = static_cast<std::uint8_t>(bits | (grey[8 * k + b] < 128 ? 0x80 >> b : 0));
+        dark[k] = bits;
+    }
+    if (const long long rest = width % 8; rest != 0) {
+        std::uint8_t bits = 0;
+        for (long long b = 0; b < rest; ++b)
+            bits = static_cast<std::uint8_t>(bits | (grey[8 * whole + b] < 128 ? 0x80 >> b : 0));
+        dark[whole] = bits;
     }
 }
 
-// One row of R G B pixels into grey levels, and the mask of its blue bytes below 128.
+// One row of R G B pixels into grey levels, and the dark pixels of its blue bytes below 128.
 VELMIRA_VECTOR_CLONES
-void RgbMaskRow(const std::uint8_t* rgb, std::uint8_t* row, std::int16_t* mask, long long width) {
-    for (long long x = 0; x < width; ++x) {
+void RgbDarkRow(const std::uint8_t* rgb, std::uint8_t* row, std::uint8_t* dark, long long width) {
+    for (long long x = 0; x < width; ++x)
         row[x] = GreyLevel(rgb[3 * x], rgb[3 * x + 1], rgb[3 * x + 2]);
-        mask[x] = rgb[3 * x + 2] < 128 ? 1 : 0;
+    const long long bytes = (width + 7) / 8;
+    for (long long k = 0; k < bytes; ++k) {
+        std::uint8_t bits = 0;
+        const long long end = std::min(width, 8 * k + 8);
+        for (long long x = 8 * k; x < end; ++x)
+            bits =
+                static_cast<std::uint8_t>(bits | (rgb[3 * x + 2] < 128 ? 0x80 >> (x - 8 * k) : 0));
+        dark[k] = bits;
     }
 }
 
@@ -83,18 +100,19 @@ constexpr BitLevels MakeBitLevels() {
 }
 constexpr BitLevels kBitLevels = MakeBitLevels();
 
-// One row of packed bits (1 light) into grey levels 0 and 255, and its mask.
-VELMIRA_VECTOR_CLONES
-void BitsMaskRow(const std::uint8_t* bits, std::uint8_t* row, std::int16_t* mask, long long width) {
+// One row of packed bits (1 light) into grey levels 0 and 255, and its dark pixels: the bits
+// turned over, those past the width cleared.
+void BitsDarkRow(const std::uint8_t* bits, std::uint8_t* row, std::uint8_t* dark, long long width) {
     const long long whole = width / 8;
-    for (long long k = 0; k < whole; ++k)
+    for (long long k = 0; k < whole; ++k) {
         std::memcpy(row + 8 * k, kBitLevels.Levels[bits[k]], 8);
+        dark[k] = static_cast<std::uint8_t>(~bits[k]);
+    }
     if (const long long rest = width % 8; rest != 0) {
         std::memcpy(row + 8 * whole, kBitLevels.Levels[bits[whole]],
                     static_cast<std::size_t>(rest));
+        dark[whole] = static_cast<std::uint8_t>(~bits[whole] & (0xFF00 >> rest));
     }
-    for (long long x = 0; x < width; ++x)
-        mask[x] = row[x] < 128 ? 1 : 0;
 }
 
 // The checks and rows of ReadLuminance; each row's grey levels go to `eachRow` while they
@@ -142,30 +160,30 @@ void ReadLuminance(const DecodeContext& context, std::span<const std::uint8_t> f
 }
 
 void ReadLuminanceRows(DecodeContext& context, const LuminanceRows& rows, LuminanceGrid& luminance,
-                       BlockExtremes& blocks) {
+                       BlockExtremes& blocks, DarkPixels& dark) {
     const long long width = rows.Width;
     const long long height = rows.Height;
     RequireReadableSize(width, height);
     if (width < 1 || height < 1 || rows.Pixels == nullptr || rows.Stride < width) {
         detail::ThrowEmptyDimension(rows.Stride < width ? rows.Stride : width, height);
     }
-    BeginPixelRows(context, width, height, luminance, blocks);
-    PixelSink sink(context, luminance, blocks);
+    BeginPixelRows(context, width, height, luminance, blocks, dark);
+    PixelSink sink(dark, luminance, blocks);
     for (long long y = 0; y < height; ++y)
         sink.Row(y, rows.Pixels + y * rows.Stride, PixelFormat::Grey8);
 }
 
 void BeginPixelRows(DecodeContext& context, long long width, long long height,
-                    LuminanceGrid& luminance, BlockExtremes& blocks) {
+                    LuminanceGrid& luminance, BlockExtremes& blocks, DarkPixels& dark) {
     RequireReadableSize(width, height);
     if (width < 1 || height < 1) detail::ThrowEmptyDimension(width, height);
     context.HeaderWidth = Int32(static_cast<std::int32_t>(width));
     context.HeaderHeight = Int32(static_cast<std::int32_t>(height));
     context.ImageWidth = Int16(static_cast<std::int16_t>(width));
     context.ImageHeight = Int16(static_cast<std::int16_t>(height));
-    context.PixelMask.ResetForOverwrite(width, height);
     luminance.ResetForOverwrite(width, height);
     blocks.Reset(width, height);
+    dark.Reset(width, height);
 }
 
 void PixelSink::Row(long long y, const std::uint8_t* pixels, PixelFormat format) {
@@ -175,18 +193,19 @@ void PixelSink::Row(long long y, const std::uint8_t* pixels, PixelFormat format)
                           {std::to_string(y), std::to_string(Height())});
     }
     std::uint8_t* row = luminance_.Row(y).data();
-    std::int16_t* mask = context_.PixelMask.Row(y).data();
+    std::uint8_t* dark = dark_.Row(y);
     switch (format) {
         case PixelFormat::Grey8:
-            GreyMaskRow(pixels, row, mask, width);
+            GreyDarkRow(pixels, row, dark, width);
             break;
         case PixelFormat::Rgb8:
-            RgbMaskRow(pixels, row, mask, width);
+            RgbDarkRow(pixels, row, dark, width);
             break;
         case PixelFormat::Bits1:
-            BitsMaskRow(pixels, row, mask, width);
+            BitsDarkRow(pixels, row, dark, width);
             break;
     }
+    dark_.NoteRow(y);
     blocks_.FoldRow(y, row, width);
     ++rowsGiven_;
 }

@@ -5,6 +5,7 @@
 
 #include "decoder/designed/BitmapReader.h"
 #include "decoder/designed/DecodeContext.h"
+#include "decoder/locate/DarkPixels.h"
 #include "decoder/support/CheckedArray.h"
 
 namespace velmira::decoder {
@@ -47,23 +48,6 @@ struct BlockExtremes {
 void ReadLuminance(const DecodeContext& context, std::span<const std::uint8_t> fileBytes,
                    LuminanceGrid& luminance, BlockExtremes& blocks);
 
-// 8-bit grey rows handed over as they are: `pixels` the top row's first grey level, each row
-// `stride` bytes after the one above it (`width` levels of it read), 0 black to 255 white.
-struct LuminanceRows {
-    const std::uint8_t* Pixels = nullptr;
-    long long Width = 0;
-    long long Height = 0;
-    long long Stride = 0;
-};
-
-// Reads grey rows straight into `luminance` and its blocks, and sets the picture's size and
-// the mask the box locators look at in `context`: a pixel is dark when its level is below
-// 128, as the bitmap reader takes a grey pixel's blue byte. A size the bitmap reader could
-// not read is refused with the same Overflow; no pixels or a stride shorter than a row are
-// an EmptyArray error.
-void ReadLuminanceRows(DecodeContext& context, const LuminanceRows& rows, LuminanceGrid& luminance,
-                       BlockExtremes& blocks);
-
 // The forms in which a loader hands a picture's rows to the full profile's reading, each as
 // its file stores them once decoded, so that no picture is converted before it is read.
 enum class PixelFormat {
@@ -74,13 +58,14 @@ enum class PixelFormat {
 };
 
 // Where a loader writes the rows of a picture the decoder has been sized for: each row's grey
-// levels, the box locators' mask and the blocks of grey levels, in one pass while the row is
-// in the cache. Rows come in any order, each once; a picture whose loader gives fewer rows
-// than its height is refused, so no grid is read where nothing was written.
+// levels, its dark pixels packed for the box locators, and the blocks of grey levels, in one
+// pass while the row is in the cache. Rows come in any order, each once; a picture whose
+// loader gives fewer rows than its height is refused, so no grid is read where nothing was
+// written.
 class PixelSink {
 public:
-    PixelSink(DecodeContext& context, LuminanceGrid& luminance, BlockExtremes& blocks)
-        : context_(context), luminance_(luminance), blocks_(blocks) {}
+    PixelSink(DarkPixels& dark, LuminanceGrid& luminance, BlockExtremes& blocks)
+        : dark_(dark), luminance_(luminance), blocks_(blocks) {}
 
     long long Width() const { return luminance_.Width(); }
     long long Height() const { return luminance_.Height(); }
@@ -89,17 +74,34 @@ public:
     long long RowsGiven() const { return rowsGiven_; }
 
 private:
-    DecodeContext& context_;
+    DarkPixels& dark_;
     LuminanceGrid& luminance_;
     BlockExtremes& blocks_;
     long long rowsGiven_ = 0;
 };
 
-// Sizes the mask, the grey levels and their blocks for a picture of width × height pixels and
-// sets the picture's size in `context`, for a PixelSink to fill. A size the bitmap reader could
-// not read is refused with the same Overflow; an empty one is an EmptyArray error.
+// Sizes the grey levels, their blocks and the packed dark pixels for a picture of width ×
+// height pixels and sets the picture's size in `context`, for a PixelSink to fill; the box
+// locators' mask is made from the dark pixels when one needs it (DarkPixels::MakeMask). A
+// size the bitmap reader could not read is refused with the same Overflow; an empty one is an
+// EmptyArray error.
 void BeginPixelRows(DecodeContext& context, long long width, long long height,
-                    LuminanceGrid& luminance, BlockExtremes& blocks);
+                    LuminanceGrid& luminance, BlockExtremes& blocks, DarkPixels& dark);
+
+// 8-bit grey rows handed over as they are: `pixels` the top row's first grey level, each row
+// `stride` bytes after the one above it (`width` levels of it read), 0 black to 255 white.
+struct LuminanceRows {
+    const std::uint8_t* Pixels = nullptr;
+    long long Width = 0;
+    long long Height = 0;
+    long long Stride = 0;
+};
+
+// Reads grey rows through a PixelSink, as BeginPixelRows sizes it: a pixel is dark when its
+// level is below 128, as the bitmap reader takes a grey pixel's blue byte. No pixels or a
+// stride shorter than a row are an EmptyArray error.
+void ReadLuminanceRows(DecodeContext& context, const LuminanceRows& rows, LuminanceGrid& luminance,
+                       BlockExtremes& blocks, DarkPixels& dark);
 
 // ReadLuminance with its blocks, made row by row in ReadBitmap's own pass, for a read that
 // will need both the designed mask and the grey levels.

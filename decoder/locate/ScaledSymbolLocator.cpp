@@ -23,20 +23,33 @@ std::optional<SizeRejection> LocateScaledBox(DecodeContext& c, SymbolCorners& co
     return std::nullopt;
 }
 
+bool ScaledSymbolLocator::RejectionSettles(const DecodeContext& c) const {
+    if (!afterExact_) return false;
+    // A resized symbol's box, counted in whole pixels a module, is square within a module or
+    // two; a page's is far from it.
+    constexpr int kSquareModules = 2;
+    constexpr int kSquareShare = 8;
+    const int across = c.SymbolSize.Value();
+    const int down = c.SymbolHeight.Value();
+    const int larger = std::max(across, down);
+    return std::abs(across - down) > std::max(kSquareModules, larger / kSquareShare);
+}
+
+std::optional<SizeRejection> ScaledSymbolLocator::DarkPixelsRejection(
+    DecodeContext& c, const DarkPixels& dark) const {
+    if (!afterExact_) return std::nullopt;
+    std::optional<SizeRejection> rejection =
+        RejectionFromDarkPixels(c, dark, UnmeasuredPitch::Undecided);
+    if (rejection && RejectionSettles(c)) return rejection;
+    return std::nullopt;
+}
+
 std::optional<SizeRejection> ScaledSymbolLocator::LocateBox(DecodeContext& c,
                                                             SymbolCorners& corners) {
     if (afterExact_) {
-        // A resized symbol's box, counted in whole pixels a module, is square within a
-        // module or two; a page's is far from it.
-        constexpr int kSquareModules = 2;
-        constexpr int kSquareShare = 8;
         std::optional<SizeRejection> rejection =
             InStage(DecodeStage::LocateSymbol, [&] { return RejectionFromRows(c); });
-        const int across = c.SymbolSize.Value();
-        const int down = c.SymbolHeight.Value();
-        const int larger = std::max(across, down);
-        if (rejection && std::abs(across - down) > std::max(kSquareModules, larger / kSquareShare))
-            return rejection;
+        if (rejection && RejectionSettles(c)) return rejection;
     }
     return LocateScaledBox(c, corners);
 }

@@ -23,6 +23,9 @@ public:
 
 private:
     std::optional<SizeRejection> LocateBox(DecodeContext& c, SymbolCorners& corners) override;
+    std::optional<SizeRejection> DarkPixelsRejection(DecodeContext& c,
+                                                     const DarkPixels& dark) const override;
+    bool RejectionSettles(const DecodeContext& c) const;
 
     bool afterExact_;
 };

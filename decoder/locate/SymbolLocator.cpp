@@ -15,14 +15,6 @@ bool RowHasDark(const DecodeContext& c, Int16 y) {
     return std::find(row.begin(), row.end(), 1) != row.end();
 }
 
-bool ColumnHasDark(const DecodeContext& c, Int16 x) {
-    c.PixelMask.At(x, 0);  // x inside the picture; every row then has that column
-    for (long long y = 0; y < c.PixelMask.Height(); ++y) {
-        if (c.PixelMask.Row(y)[x.Value()] == 1) return true;
-    }
-    return false;
-}
-
 // The first of first, first + step, ... up to and including last that holds a dark pixel;
 // -1 when none does.
 template <typename HasDark>
@@ -79,6 +71,29 @@ long long LastMarked(const std::int16_t* pixels, long long from, long long after
     return after;
 }
 
+// The first column of 0 .. last that holds a dark pixel, -1 when none does: the mask is read
+// row by row, each row only up to the best column so far, where a walk down each column would
+// stride through the whole mask. A column past the picture is refused as reading it would be.
+Int16 FirstDarkColumn(const DecodeContext& c, Int16 last) {
+    const long long width = c.PixelMask.Width();
+    long long best = std::min<long long>(last.Value() + 1, width);
+    for (long long y = 0; y < c.PixelMask.Height() && best > 0; ++y)
+        best = FirstMarked(c.PixelMask.Row(y).data(), 0, best);
+    if (best <= last.Value() && best < width) return static_cast<std::int16_t>(best);
+    if (last.Value() >= width) c.PixelMask.At(static_cast<std::int16_t>(width), 0);
+    return -1;
+}
+
+// The last column of first .. the picture's last that holds a dark pixel, -1 when none does;
+// read as FirstDarkColumn reads.
+Int16 LastDarkColumn(const DecodeContext& c, Int16 first) {
+    const long long width = c.PixelMask.Width();
+    long long best = first.Value() - 1;
+    for (long long y = 0; y < c.PixelMask.Height() && best < width - 1; ++y)
+        best = LastMarked(c.PixelMask.Row(y).data(), width - 1, best);
+    return best >= first.Value() ? static_cast<std::int16_t>(best) : -1;
+}
+
 }  // namespace
 
 void FindDarkBox(const DecodeContext& context, SymbolBox& box) {
@@ -86,11 +101,10 @@ void FindDarkBox(const DecodeContext& context, SymbolBox& box) {
     const Int16 halfHeight = RoundedQuotient(c.ImageHeight, 2);
     const Int16 halfWidth = RoundedQuotient(c.ImageWidth, 2);
     const auto row = [&](Int16 y) { return RowHasDark(c, y); };
-    const auto column = [&](Int16 x) { return ColumnHasDark(c, x); };
     box.BoxTop = FirstDark(0, halfHeight, 1, row);
-    box.BoxLeft = FirstDark(0, halfWidth, 1, column);
+    box.BoxLeft = FirstDarkColumn(c, halfWidth);
     box.BoxBottom = FirstDark(c.ImageHeight - 1, halfHeight, -1, row);
-    box.BoxRight = FirstDark(c.ImageWidth - 1, halfWidth, -1, column);
+    box.BoxRight = LastDarkColumn(c, halfWidth);
 }
 
 std::optional<SizeRejection> CheckSymbolSize(const DecodeContext& context) {
@@ -124,18 +138,23 @@ LocateOutcome LocateSymbol(DecodeContext& context) {
     return out;
 }
 
-std::optional<SizeRejection> RejectionFromRows(DecodeContext& context) {
-    DecodeContext& c = context;
-    const long long w = c.PixelMask.Width();
-    const long long h = c.PixelMask.Height();
+namespace {
+
+// RejectionFromRows over any record of the dark pixels: `rowDark(y)` whether row y holds one,
+// `firstDark(y, before)` the row's first dark x below `before` (else `before`),
+// `lastDark(y, after)` its last one above `after` (else `after`), `light(x, y)` whether the
+// pixel is light.
+template <typename RowDark, typename FirstDarkIn, typename LastDarkIn, typename Light>
+std::optional<SizeRejection> RejectionFromBox(DecodeContext& c, long long w, long long h,
+                                              UnmeasuredPitch unmeasured, RowDark rowDark,
+                                              FirstDarkIn firstDark, LastDarkIn lastDark,
+                                              Light light) {
     if (w < 2 || h < 2 || w != c.ImageWidth.Value() || h != c.ImageHeight.Value()) {
         return std::nullopt;
     }
     const Int16 halfHeight = RoundedQuotient(c.ImageHeight, 2);
     const Int16 halfWidth = RoundedQuotient(c.ImageWidth, 2);
-    const auto row = [&](Int16 y) {
-        return FirstMarked(c.PixelMask.Row(y.Value()).data(), 0, w) < w;
-    };
+    const auto row = [&](Int16 y) { return rowDark(y.Value()); };
     SymbolBox box;
     box.BoxTop = FirstDark(0, halfHeight, 1, row);
     box.BoxBottom = FirstDark(c.ImageHeight - 1, halfHeight, -1, row);
@@ -147,20 +166,55 @@ std::optional<SizeRejection> RejectionFromRows(DecodeContext& context) {
     long long left = half + 1;   // one past the columns that LocateSymbol searches
     long long right = half - 1;  // one before them
     for (long long y = box.BoxTop.Value(); y <= box.BoxBottom.Value(); ++y) {
-        const std::int16_t* pixels = c.PixelMask.Row(y).data();
-        left = FirstMarked(pixels, 0, left);
-        right = LastMarked(pixels, w - 1, right);
+        left = firstDark(y, left);
+        right = lastDark(y, right);
     }
     if (left > half || right < half) return std::nullopt;
     box.BoxLeft = static_cast<std::int16_t>(left);
     box.BoxRight = static_cast<std::int16_t>(right);
     // MeasurePitch's pixels must all lie inside, or LocateSymbol raises its index error.
     if (left + 10 >= w || box.BoxTop.Value() + 10 >= h) return std::nullopt;
-    box.ModulePitch = MeasurePitch(c, box);
-    if (box.ModulePitch < 1) return std::nullopt;
+    box.ModulePitch = -1;
+    for (Int16 m = 1; m <= 10; ++m) {
+        if (light(left + m.Value(), box.BoxTop.Value() + m.Value())) {
+            box.ModulePitch = m;
+            break;
+        }
+    }
+    // LocateSymbol goes on with a pitch of -1 and its sizes' checks reject the box.
+    if (box.ModulePitch < 1 && unmeasured == UnmeasuredPitch::Undecided) return std::nullopt;
     c.SymbolSize = RoundedQuotient(box.BoxRight - box.BoxLeft + 1, box.ModulePitch);
     c.SymbolHeight = RoundedQuotient(box.BoxBottom - box.BoxTop + 1, box.ModulePitch);
     return CheckSymbolSize(c);
+}
+
+}  // namespace
+
+std::optional<SizeRejection> RejectionFromRows(DecodeContext& context) {
+    DecodeContext& c = context;
+    const long long w = c.PixelMask.Width();
+    return RejectionFromBox(
+        c, w, c.PixelMask.Height(), UnmeasuredPitch::Undecided,
+        [&](long long y) { return FirstMarked(c.PixelMask.Row(y).data(), 0, w) < w; },
+        [&](long long y, long long before) {
+            return FirstMarked(c.PixelMask.Row(y).data(), 0, before);
+        },
+        [&](long long y, long long after) {
+            return LastMarked(c.PixelMask.Row(y).data(), w - 1, after);
+        },
+        [&](long long x, long long y) {
+            return c.PixelMask(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)) == 0;
+        });
+}
+
+std::optional<SizeRejection> RejectionFromDarkPixels(DecodeContext& context, const DarkPixels& dark,
+                                                     UnmeasuredPitch unmeasured) {
+    return RejectionFromBox(
+        context, dark.Width(), dark.Height(), unmeasured,
+        [&](long long y) { return dark.LastDark(y) >= 0; },
+        [&](long long y, long long before) { return std::min(before, dark.FirstDark(y)); },
+        [&](long long y, long long after) { return std::max(after, dark.LastDark(y)); },
+        [&](long long x, long long y) { return !dark.IsDark(x, y); });
 }
 
 bool DarkBoxLooksOblong(const DecodeContext& context) {

@@ -5,6 +5,7 @@
 
 #include "decoder/MessageBoxPort.h"
 #include "decoder/designed/DecodeContext.h"
+#include "decoder/locate/DarkPixels.h"
 #include "decoder/support/CheckedInt.h"
 
 namespace velmira::decoder {
@@ -44,6 +45,16 @@ LocateOutcome LocateSymbol(DecodeContext& context);
 // pitch is not measured or the checks pass: LocateSymbol must then run. Far cheaper than
 // LocateSymbol's column walks on a tall page whose dark pixels start far from its sides.
 std::optional<SizeRejection> RejectionFromRows(DecodeContext& context);
+// What a box whose module pitch is not measured (no light pixel on the first ten steps of
+// its diagonal) gives: no rejection, as RejectionFromRows gives, or the one LocateSymbol goes
+// on to give from its sizes' checks with a pitch of -1.
+enum class UnmeasuredPitch { Undecided, Rejects };
+
+// The same rejection from a picture's packed dark pixels, before its mask is made: equal to
+// RejectionFromRows on the mask that DarkPixels::MakeMask would make, or with Rejects to
+// LocateSymbol's own for a box whose pitch is not measured.
+std::optional<SizeRejection> RejectionFromDarkPixels(DecodeContext& context, const DarkPixels& dark,
+                                                     UnmeasuredPitch unmeasured);
 
 // A guess, from a few dozen stored rows (BmpPixels, during ReadBitmap), that the dark pixels'
 // box is far from square, so that LocateSymbol will reject it: then a page goes on to the

@@ -934,12 +934,18 @@ TEST(AnywhereReadTest, PixelRowsReadAsTheirBmpReads) {
             if (brand.Pixels().At(x, y) == kPaper) brand.Pixels().Set(x, y, kCream);
         }
     }
+    // A solid block at the box's top-left corner: no light pixel on the box's diagonal, so the
+    // exact locator's pitch is not measured and its sizes' checks reject the box.
+    Page blocked = TextPage(600, 500);
+    blocked.Fill(10, 8, 80, 40, kInk);
+    blocked.Draw(v3, OnPage(300, 150, 4));
     const struct {
         const char* Name;
         std::vector<std::uint8_t> Bmp;
         long Intact;  // symbols read whole, either way
     } cases[] = {
         {"a symbol alone, read by the exact locator", FramedBmp(v7, 3, 4), 1},
+        {"a page whose box has no pitch", blocked.Bmp(), 1},
         {"a zoomed symbol alone", testing::DrawSymbol(v3, testing::Framed(7, 4)), 1},
         {"three symbols on a page, one damaged", three.Bmp(), 2},
         {"a damaged symbol alone", FramedBmp(Damaged(v3, 11), 4, 4), 0},
