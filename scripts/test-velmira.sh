@@ -7,23 +7,33 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh test
 jobs="$(nproc)"
-fuzz_build=""
-trap '[[ -n "$fuzz_build" ]] && kill "$fuzz_build" 2>/dev/null; true' EXIT
-for preset in default asan; do
-    cmake --preset "$preset" -DVELMIRA_BUILD_TESTS=ON
-    cmake --build --preset "$preset" -j "$jobs"
-    if [[ "$preset" == asan ]]; then
-        # The fuzz targets build while the sanitized suite runs: much of its time is spent
-        # waiting on windows and child processes.
-        mkdir -p build
-        bash scripts/fuzz-velmira.sh build >build/fuzz-build.log 2>&1 &
-        fuzz_build=$!
+background=""
+trap '[[ -n "$background" ]] && kill "$background" 2>/dev/null; true' EXIT
+mkdir -p build
+# Waits for the build in the background; its log is shown when it failed.
+wait_background() {
+    local log="$1"
+    if ! wait "$background"; then
+        background=""
+        cat "$log" >&2
+        exit 1
     fi
-    ctest --preset "$preset" -j "$jobs"
-done
-if ! wait "$fuzz_build"; then
-    cat build/fuzz-build.log >&2
-    exit 1
-fi
-fuzz_build=""
+    background=""
+}
+
+cmake --preset default -DVELMIRA_BUILD_TESTS=ON
+cmake --build --preset default -j "$jobs"
+# The sanitized build runs beside the release suite at the lowest priority, in the time the
+# suite spends waiting on windows and child processes.
+cmake --preset asan -DVELMIRA_BUILD_TESTS=ON
+nice -n 19 cmake --build --preset asan -j "$jobs" >build/asan-build.log 2>&1 &
+background=$!
+ctest --preset default -j "$jobs"
+wait_background build/asan-build.log
+cmake --build --preset asan -j "$jobs"
+# The fuzz targets build while the sanitized suite runs, for the same reason.
+bash scripts/fuzz-velmira.sh build >build/fuzz-build.log 2>&1 &
+background=$!
+ctest --preset asan -j "$jobs"
+wait_background build/fuzz-build.log
 bash scripts/fuzz-velmira.sh 60
