@@ -36,6 +36,7 @@
 #include "decoder/DecodeError.h"
 #include "decoder/MessageBoxPort.h"
 #include "decoder/ModuleAnalyzeImage.h"
+#include "decoder/decode/ShiftJis.h"
 #include "fuzz/FuzzInputs.h"
 
 namespace velmira::fuzz {
@@ -235,6 +236,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     using namespace velmira::fuzz;
     Harness& h = State();
     h.ScaledDecoder.SetSampling(velmira::decoder::ModuleAnalyzeImage::Sampling::Scaled);
+    // The C library loads the system's CP932 conversion the first time a decoder meets a
+    // Shift-JIS code beyond ASCII, and keeps it for the process: loaded here, before any
+    // input's memory is counted.
+    {
+        velmira::decoder::ShiftJisConverter converter;
+        std::string katakana;
+        converter.AppendSingleByte(katakana, 0xB1);
+    }
     h.File = ::memfd_create("velmira-fuzz-input", MFD_CLOEXEC);
     if (h.File < 0) Fail("cannot make the input file");
     h.FilePath = DescriptorPath(h.File);
