@@ -14,6 +14,7 @@ add_library(velmira_forms STATIC
     PictureFiles.cpp
     ProgramFacts.cpp
     ReadingSettings.cpp
+    SymbolContent.cpp
     TemporaryFiles.cpp
     WindowPlacement.cpp
 )
