@@ -22,6 +22,7 @@
 #include "picture/PictureRows.h"
 #include "picture/QtPicture.h"
 #include "picture/RowsLoaders.h"
+#include "tests/support/RowsReading.h"
 
 namespace velmira::picture {
 namespace {
@@ -64,30 +65,10 @@ std::vector<WrittenPicture> WrittenPictures() {
     if (WrittenPictures().empty())      \
     GTEST_SKIP() << "no JPEG pictures from Pillow (python3-pil and python3-segno needed)"
 
-// The levels and the dark pixels a loader handed the decoder, as its grids hold them.
-struct GivenRows {
-    long long Width = 0;
-    long long Height = 0;
-    decoder::LuminanceGrid Levels;
-    decoder::DarkPixels Dark;
-};
-
-GivenRows Given(RowsPicture& picture) {
-    decoder::DecodeContext context;
-    decoder::LuminanceGrid levels;
-    decoder::BlockExtremes blocks;
-    decoder::DarkPixels dark;
-    decoder::BeginPixelRows(context, picture.Width(), picture.Height(), levels, blocks, dark);
-    decoder::PixelSink sink(dark, levels, blocks);
-    picture.Decode(sink);
-    EXPECT_EQ(sink.RowsGiven(), picture.Height());
-    return {picture.Width(), picture.Height(), std::move(levels), std::move(dark)};
-}
-
 // Counts the pixels whose level or darkness differs from what the old road made of Qt's
 // decoding of the same picture: its grey level as it is, or GreyLevel of its red, green and
 // blue with the pixel dark where its blue is below 128, as the bitmap reader takes a BMP's.
-long long PixelsUnlikeQts(const GivenRows& rows, const QImage& qt) {
+long long PixelsUnlikeQts(const testing::RowsGiven& rows, const QImage& qt) {
     EXPECT_EQ(rows.Width, qt.width());
     EXPECT_EQ(rows.Height, qt.height());
     if (rows.Width != qt.width() || rows.Height != qt.height()) return -1;
@@ -213,7 +194,7 @@ TEST(JpegRowsTest, RowsAreTheLevelsAndDarkPixelsOfQtsDecoding) {
         // A progressive JPEG holds its coefficients besides the rows while it decodes.
         EXPECT_EQ(admitted[0].PeakBytes > admitted[0].BmpBytes, c.Progressive);
         EXPECT_EQ(picture->Shrink(), 1);
-        EXPECT_EQ(PixelsUnlikeQts(Given(*picture), qt), 0);
+        EXPECT_EQ(PixelsUnlikeQts(testing::ReadRowsOf(*picture), qt), 0);
     }
 }
 
@@ -263,11 +244,12 @@ TEST(JpegRowsTest, ShrunkRowsArePillowsScaledDecoding) {
         EXPECT_EQ(picture->Shrink(), c.Factor);
         EXPECT_EQ(picture->Width(), (width + c.Factor - 1) / c.Factor);
         EXPECT_EQ(picture->Height(), (height + c.Factor - 1) / c.Factor);
-        EXPECT_EQ(PixelsUnlikeQts(Given(*picture), pillows.convertToFormat(
-                                                       pillows.format() == QImage::Format_Grayscale8
-                                                           ? QImage::Format_Grayscale8
-                                                           : QImage::Format_RGB32)),
-                  0);
+        EXPECT_EQ(
+            PixelsUnlikeQts(testing::ReadRowsOf(*picture),
+                            pillows.convertToFormat(pillows.format() == QImage::Format_Grayscale8
+                                                        ? QImage::Format_Grayscale8
+                                                        : QImage::Format_RGB32)),
+            0);
         // And back to full size, for a second read.
         ASSERT_TRUE(picture->ShrinkBy(1));
         EXPECT_EQ(picture->Width(), width);
@@ -296,7 +278,7 @@ TEST(JpegRowsTest, ACorruptJpegFailsWithLibjpegsReason) {
         try {
             const std::unique_ptr<RowsPicture> picture = OpenJpegRows(c.File, {}, buffers);
             ASSERT_NE(picture, nullptr);
-            Given(*picture);
+            testing::ReadRowsOf(*picture);
             ADD_FAILURE() << "no error";
         } catch (const PictureError& error) {
             const std::string prefix = "cannot load the picture: ";
@@ -351,7 +333,7 @@ TEST(JpegRowsTest, AProgressiveJpegOfHundredsOfScansIsRefused) {
     const std::unique_ptr<RowsPicture> picture = OpenJpegRows(file, {}, buffers);
     ASSERT_NE(picture, nullptr);
     try {
-        Given(*picture);
+        testing::ReadRowsOf(*picture);
         ADD_FAILURE() << "no error";
     } catch (const PictureError& error) {
         ASSERT_EQ(error.Args().size(), 1u);

@@ -18,6 +18,7 @@
 #include "picture/PngWriter.h"
 #include "picture/QtPicture.h"
 #include "tests/support/DecodeErrorOf.h"
+#include "tests/support/RowsReading.h"
 
 namespace velmira::picture {
 namespace {
@@ -27,26 +28,10 @@ using Bytes = std::vector<std::uint8_t>;
 using testing::ErrorOf;
 
 Bytes Png(const QImage& image) {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(image.save(&buffer, "PNG"));
-    return {png.begin(), png.end()};
+    return testing::QtPng(image);
 }
 
-// Every channel and alpha value varies across the picture, so a channel swapped, an alpha
-// ignored or a composite rounded otherwise shows in the bytes.
-QImage Colourful(int width, int height) {
-    QImage image(width, height, QImage::Format_ARGB32);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            image.setPixel(x, y,
-                           qRgba((x * 37 + y * 11) & 0xFF, (x * 5 + y * 53) & 0xFF,
-                                 (x * 91 + y * 3) & 0xFF, (x * 17 + y * 29) & 0xFF));
-        }
-    }
-    return image;
-}
+using testing::Colourful;
 
 QImage Opaque(const QImage& image) {
     return image.convertToFormat(QImage::Format_RGB32);

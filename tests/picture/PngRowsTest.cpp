@@ -25,6 +25,7 @@
 #include "picture/PngPicture.h"
 #include "picture/RowsLoaders.h"
 #include "tests/support/DecodeErrorOf.h"
+#include "tests/support/RowsReading.h"
 #include "tests/support/RunTool.h"
 
 namespace velmira::picture {
@@ -188,26 +189,6 @@ Bytes Palette(int depth, bool greys) {
     return palette;
 }
 
-Bytes Saved(const QImage& image) {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(image.save(&buffer, "PNG"));
-    return {png.begin(), png.end()};
-}
-
-QImage Colourful(int width, int height) {
-    QImage image(width, height, QImage::Format_ARGB32);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            image.setPixel(x, y,
-                           qRgba((x * 37 + y * 11) & 0xFF, (x * 5 + y * 53) & 0xFF,
-                                 (x * 91 + y * 3) & 0xFF, (x * 17 + y * 29) & 0xFF));
-        }
-    }
-    return image;
-}
-
 // ---- what the decoder reads ----
 
 struct Grids {
@@ -218,29 +199,21 @@ struct Grids {
     bool operator==(const Grids&) const = default;
 };
 
-Grids Collect(const decoder::DecodeContext& context, const decoder::LuminanceGrid& luminance) {
+Grids Collect(const decoder::LuminanceGrid& luminance, const decoder::Grid2D<std::int16_t>& mask) {
     Grids grids{luminance.Width(), luminance.Height(), {}, {}};
     for (long long y = 0; y < luminance.Height(); ++y) {
         const auto levels = luminance.Row(y);
-        const auto mask = context.PixelMask.Row(y);
+        const auto row = mask.Row(y);
         grids.Levels.insert(grids.Levels.end(), levels.begin(), levels.end());
-        grids.Mask.insert(grids.Mask.end(), mask.begin(), mask.end());
+        grids.Mask.insert(grids.Mask.end(), row.begin(), row.end());
     }
     return grids;
 }
 
 // The rows road: OpenPngRows into a PixelSink, as AnalyzeRows gives it.
 Grids ReadRows(RowsPicture& picture) {
-    decoder::DecodeContext context;
-    decoder::LuminanceGrid luminance;
-    decoder::BlockExtremes blocks;
-    decoder::DarkPixels dark;
-    decoder::BeginPixelRows(context, picture.Width(), picture.Height(), luminance, blocks, dark);
-    decoder::PixelSink sink(dark, luminance, blocks);
-    picture.Decode(sink);
-    EXPECT_EQ(sink.RowsGiven(), picture.Height());
-    dark.MakeMask(context.PixelMask);
-    return Collect(context, luminance);
+    const testing::RowsGiven given = testing::ReadRowsOf(picture);
+    return Collect(given.Levels, given.Mask);
 }
 
 std::optional<Grids> RowsRoad(const Bytes& png, PictureBuffers& buffers) {
@@ -268,7 +241,7 @@ Grids EarlierRoad(const Bytes& png) {
         decoder::LuminanceAlongside alongside(luminance, blocks);
         decoder::ReadBitmapBytes(context, *bmp, &alongside);
     }
-    return Collect(context, luminance);
+    return Collect(luminance, context.PixelMask);
 }
 
 struct Case {
@@ -340,7 +313,7 @@ std::vector<Case> EveryLayout() {
     add("1-bit grey, 64 wide, 70 rows", {.Width = 64, .Height = 70, .Depth = 1});
     add("RGB in five IDAT chunks", {.Width = 40, .Height = 30, .Type = kRgb, .IdatChunks = 5});
 
-    const QImage colourful = Colourful(23, 17);
+    const QImage colourful = testing::Colourful(23, 17);
     QImage palette(13, 7, QImage::Format_Indexed8);
     palette.setColorTable({qRgba(0, 0, 0, 255), qRgba(200, 30, 90, 0), qRgba(10, 250, 120, 128),
                            qRgba(255, 255, 255, 255)});
@@ -348,13 +321,13 @@ std::vector<Case> EveryLayout() {
         for (int x = 0; x < palette.width(); ++x)
             palette.setPixel(x, y, static_cast<uint>((x + y) % 4));
     }
-    cases.push_back({"Qt: RGB", Saved(colourful.convertToFormat(QImage::Format_RGB32))});
-    cases.push_back({"Qt: RGBA", Saved(colourful)});
+    cases.push_back({"Qt: RGB", testing::QtPng(colourful.convertToFormat(QImage::Format_RGB32))});
+    cases.push_back({"Qt: RGBA", testing::QtPng(colourful)});
     cases.push_back(
-        {"Qt: 8-bit grey", Saved(colourful.convertToFormat(QImage::Format_Grayscale8))});
-    cases.push_back(
-        {"Qt: 1-bit", Saved(colourful.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither))});
-    cases.push_back({"Qt: palette with transparency", Saved(palette)});
+        {"Qt: 8-bit grey", testing::QtPng(colourful.convertToFormat(QImage::Format_Grayscale8))});
+    cases.push_back({"Qt: 1-bit", testing::QtPng(colourful.convertToFormat(QImage::Format_Mono,
+                                                                           Qt::ThresholdDither))});
+    cases.push_back({"Qt: palette with transparency", testing::QtPng(palette)});
     return cases;
 }
 
@@ -466,8 +439,8 @@ for bits in (1, 2, 4, 8):
 // What these rows leave to the BMP road: no PNG at all, 16-bit samples, interlaced rows.
 TEST(PngRowsTest, WhatTheRowsRoadDoesNotTakeIsLeft) {
     PictureBuffers buffers;
-    const QImage deep = Colourful(9, 5).convertToFormat(QImage::Format_RGBA64);
-    EXPECT_EQ(OpenPngRows(Saved(deep), {}, buffers), nullptr);
+    const QImage deep = testing::Colourful(9, 5).convertToFormat(QImage::Format_RGBA64);
+    EXPECT_EQ(OpenPngRows(testing::QtPng(deep), {}, buffers), nullptr);
     Bytes interlaced = WritePng({.Depth = 8});
     interlaced[8 + 8 + 12] = 1;  // IHDR's interlace method, its CRC made again below
     const std::uint32_t crc = static_cast<std::uint32_t>(crc32(0, interlaced.data() + 12, 17));

@@ -4,6 +4,7 @@
 // several pictures are counted without Qt.
 
 #include "picture/PictureRows.h"
+#include "tests/support/RowsReading.h"
 
 #include <gtest/gtest.h>
 
@@ -53,17 +54,8 @@ struct DecoderRead {
 };
 
 DecoderRead ReadRows(RowsPicture& picture) {
-    decoder::DecodeContext context;
-    decoder::LuminanceGrid levels;
-    decoder::BlockExtremes blocks;
-    decoder::DarkPixels dark;
-    decoder::BeginPixelRows(context, picture.Width(), picture.Height(), levels, blocks, dark);
-    decoder::PixelSink sink(dark, levels, blocks);
-    picture.Decode(sink);
-    EXPECT_EQ(sink.RowsGiven(), picture.Height());
-    decoder::Grid2D<std::int16_t> mask;
-    dark.MakeMask(mask);
-    return {std::move(levels), std::move(mask)};
+    testing::RowsGiven given = testing::ReadRowsOf(picture);
+    return {std::move(given.Levels), std::move(given.Mask)};
 }
 
 // The same, from what Qt's reader and the grey levels or the BMP made of it gave the decoder.
