@@ -307,6 +307,27 @@ void QtPlatform::SetClipboardBitmap(const QImage& picture) {
     QGuiApplication::clipboard()->setImage(picture);
 }
 
+void QtPlatform::SetClipboardText(const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+}
+
+void QtPlatform::PlaceReadList(std::optional<TwipsRect> place) {
+    if (!place) {
+        main_->ReadList().hide();
+        return;
+    }
+    main_->ReadList().setGeometry(PixelRect(*place));
+    main_->ReadList().show();
+}
+
+void QtPlatform::SetReadRows(const std::vector<ReadRow>& rows) {
+    main_->SetReadRows(rows);
+}
+
+void QtPlatform::SelectReadRow(std::size_t row) {
+    main_->SelectReadRow(row);
+}
+
 // The caller has hidden the windows; until the window system has taken them off the screen,
 // the image window's own symbol would be read.
 std::optional<QImage> QtPlatform::CaptureScreen(QString& failure) {

@@ -96,6 +96,10 @@ public:
     std::vector<WindowId> Stacking;
     QString TextOrgString;
     TwipsSize TextBox;
+    // The list of reads: where it shows (none while hidden), its rows and the selected one.
+    std::optional<TwipsRect> ReadList;
+    std::vector<ReadRow> ReadRows;
+    std::optional<std::size_t> SelectedRow;
 
     void ShowWindow(WindowId window) override;
     void HideWindow(WindowId window) override { Of(window).Visible = false; }
@@ -120,6 +124,13 @@ public:
     void ResizeTextBox(int width, int height) override { TextBox = {width, height}; }
     int TextHeight() const override { return TextBoxNeeds; }
 
+    void PlaceReadList(std::optional<TwipsRect> place) override { ReadList = place; }
+    void SetReadRows(const std::vector<ReadRow>& rows) override {
+        ReadRows = rows;
+        SelectedRow.reset();
+    }
+    void SelectReadRow(std::size_t row) override { SelectedRow = row; }
+
     QImage LoadPicture(const QString& path, PictureFormats formats) override;
     bool HoldsDocument(const QString& path) const override { return HoldsDocumentFile(path); }
     std::unique_ptr<picture::PageDocument> LoadDocument(const QString& path) override;
@@ -134,6 +145,7 @@ public:
     bool ClipboardHasBitmap() const override { return ClipboardPicture.has_value(); }
     QImage ClipboardBitmap() const override;
     void SetClipboardBitmap(const QImage& picture) override;
+    void SetClipboardText(const QString& text) override;
 
     std::optional<QString> OpenFileName(const QString& title,
                                         const std::vector<FileFilter>& filters,
