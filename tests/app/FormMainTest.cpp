@@ -15,7 +15,9 @@
 #include <string>
 #include <utility>
 
+#include "app/FormDesign.h"
 #include "app/FormQRImage.h"
+#include "app/SymbolContent.h"
 #include "app/TemporaryFiles.h"
 #include "decoder/ModuleAnalyzeImage.h"
 #include "picture/QtPicture.h"
@@ -1169,6 +1171,170 @@ TEST_F(FormMainTest, EndRemovesLeftoversButNeverTheUsersFiles) {
     EXPECT_TRUE(ownToo.open(QIODevice::ReadOnly));
     EXPECT_EQ(ownToo.readAll(), QByteArray("the user's own too"));
     QDir::setCurrent(previous);
+}
+
+// The kind a row shows is the content classifier's, whatever it says of the text.
+QString KindLabel(const std::string& text) {
+    return QString::fromUtf8(ContentKindLabel(KindOf(text)));
+}
+
+// The list of reads: one row a symbol in reading order, numbered as the outlines, under the
+// text box in a window grown to hold it; the texts copy one or all at a time.
+TEST_F(FormMainTest, ReadsListHasOneRowASymbolAndCopiesTheirTexts) {
+    const TwipsRect before = platform.Of(WindowId::FormMain).Rect;
+    EXPECT_FALSE(platform.ReadList.has_value());
+    const SymbolPage page = ThreeSymbolPage();
+    Import(page.Picture);
+    ASSERT_EQ(page.Texts.size(), 3u);
+    std::vector<ReadRow> expected;
+    for (std::size_t k = 0; k < page.Texts.size(); ++k) {
+        expected.push_back({static_cast<int>(k) + 1, 0, QStringLiteral("正常"),
+                            KindLabel(page.Texts[k]), QString::fromStdString(page.Texts[k])});
+    }
+    EXPECT_EQ(platform.ReadRows, expected);
+    EXPECT_TRUE(platform.Messages.empty());
+
+    // Under the text box, as wide, and the window taller by what the list takes.
+    ASSERT_TRUE(platform.ReadList.has_value());
+    const TwipsRect list = *platform.ReadList;
+    EXPECT_EQ(list.Left, design::kTextOrgString.Left);
+    EXPECT_EQ(list.Width, platform.TextBox.Width);
+    EXPECT_GT(list.Top, design::kTextOrgString.Top + platform.TextBox.Height);
+    const TwipsRect after = platform.Of(WindowId::FormMain).Rect;
+    EXPECT_EQ(after.Width, before.Width);
+    EXPECT_GE(after.Height, before.Height + list.Height);
+
+    // Nothing selected, nothing copied; then the second row's text.
+    platform.ClipboardText = QStringLiteral("the user's own");
+    form.MnCopyRead();
+    EXPECT_EQ(platform.ClipboardText, QStringLiteral("the user's own"));
+    form.ReadSelected(1);
+    form.MnCopyRead();
+    EXPECT_EQ(platform.ClipboardText, QString::fromStdString(page.Texts[1]));
+    EXPECT_FALSE(platform.ClipboardPicture.has_value());
+    form.MnCopyAllReads();
+    EXPECT_EQ(platform.ClipboardText,
+              QString::fromStdString(page.Texts[0] + "\n" + page.Texts[1] + "\n" + page.Texts[2]));
+    // A row past the list selects nothing.
+    form.ReadSelected(3);
+    form.ReadSelected(7);
+    form.MnCopyRead();
+    EXPECT_EQ(platform.ClipboardText, QString::fromStdString(page.Texts[1]));
+
+    // A clipboard that cannot be opened is said so, not a crash.
+    platform.ClipboardSetFails = true;
+    form.MnCopyAllReads();
+    EXPECT_EQ(platform.Messages.size(), 1u);
+    platform.ClipboardSetFails = false;
+
+    // Another picture replaces the rows and the list stays where it was, the window too.
+    platform.Messages.clear();
+    Import(SymbolPicture(kSymbolText));
+    ASSERT_EQ(platform.ReadRows.size(), 1u);
+    EXPECT_EQ(platform.ReadRows[0].Text.toStdString(), kSymbolText);
+    EXPECT_EQ(platform.Of(WindowId::FormMain).Rect.Height, after.Height);
+    // The selection went with the rows.
+    platform.ClipboardText.clear();
+    form.MnCopyRead();
+    EXPECT_TRUE(platform.ClipboardText.isEmpty());
+}
+
+// A row shows its text on one line; copied, the text comes whole.
+TEST_F(FormMainTest, ReadsListShowsATextOnOneLineAndCopiesItWhole) {
+    const std::string text = "first line\r\nsecond line\nthird";
+    Import(SymbolPicture(text));
+    ASSERT_EQ(platform.TextOrgString.toStdString(), text);
+    ASSERT_EQ(platform.ReadRows.size(), 1u);
+    EXPECT_EQ(platform.ReadRows[0].Text, QStringLiteral("first line second line third"));
+    form.ReadSelected(0);
+    form.MnCopyRead();
+    EXPECT_EQ(platform.ClipboardText.toStdString(), text);
+    form.MnCopyAllReads();
+    EXPECT_EQ(platform.ClipboardText, QStringLiteral("first line second line third"));
+}
+
+// Each read's state: intact, corrected with the number of codewords mended (three modules of
+// three codewords flipped), or not verified.
+TEST_F(FormMainTest, ReadsListTellsEachReadsState) {
+    const std::string text = "damaged symbol text";
+    struct Case {
+        const char* What;
+        QImage Picture;
+        bool Correct;
+        QString State;
+    };
+    const Case cases[] = {
+        {"intact", DamagedSymbolPicture(text, {}), false, QStringLiteral("正常")},
+        {"intact, correction on", DamagedSymbolPicture(text, {}), true, QStringLiteral("正常")},
+        {"correctable, correction on", DamagedSymbolPicture(text, CorrectableDamage()), true,
+         QStringLiteral("訂正済み (3)")},
+        {"correctable, correction off", DamagedSymbolPicture(text, CorrectableDamage()), false,
+         QStringLiteral("注意")},
+        {"beyond correction, correction on", DamagedSymbolPicture(text, UncorrectableDamage()),
+         true, QStringLiteral("注意")},
+        {"beyond correction, correction off", DamagedSymbolPicture(text, UncorrectableDamage()),
+         false, QStringLiteral("注意")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        form.MnCorrect(c.Correct);
+        Import(c.Picture);
+        ASSERT_EQ(platform.ReadRows.size(), 1u);
+        EXPECT_EQ(platform.ReadRows[0].Number, 1);
+        EXPECT_EQ(platform.ReadRows[0].State, c.State);
+        EXPECT_FALSE(platform.ReadRows[0].Text.isEmpty());
+    }
+}
+
+// A document's rows name their pages.
+TEST_F(FormMainTest, ReadsListNamesTheDocumentPageOfEachRead) {
+    const QByteArray pdf = testing::WritePdf({
+        {{}, 20},
+        {{{testing::Encode("second page, right", 3, 'M'), 120, 60, 30},
+          {testing::Encode("second page, left", 3, 'M'), 20, 60, 30}},
+         10},
+        {{{testing::Encode("third page", 3, 'M'), 60, 90, 30}}, 10},
+    });
+    Open(WriteScratch("pages.pdf", pdf));
+    std::vector<std::pair<int, QString>> rows;
+    for (const ReadRow& row : platform.ReadRows)
+        rows.emplace_back(row.Page, row.Text);
+    const std::vector<std::pair<int, QString>> expected = {
+        {2, QStringLiteral("second page, left")},
+        {2, QStringLiteral("second page, right")},
+        {3, QStringLiteral("third page")},
+    };
+    EXPECT_EQ(rows, expected);
+}
+
+// Read as designed, the window never shows the list; turned to the designed reading, the
+// list goes and the window is as tall as before it came. A failure takes the list away too.
+TEST_F(FormMainTest, ReadsListShowsOnlyInTheFullProfile) {
+    const TwipsRect designed = platform.Of(WindowId::FormMain).Rect;
+    ReadAsDesigned();
+    Import(ThreeSymbolPage().Picture);
+    EXPECT_FALSE(platform.ReadList.has_value());
+    EXPECT_TRUE(platform.ReadRows.empty());
+    EXPECT_EQ(platform.Of(WindowId::FormMain).Rect, designed);
+    platform.ClipboardText = QStringLiteral("kept");
+    form.MnCopyAllReads();
+    EXPECT_EQ(platform.ClipboardText, QStringLiteral("kept"));
+
+    form.MnWholePicture(true);
+    Import(SymbolPicture(kSymbolText));
+    ASSERT_TRUE(platform.ReadList.has_value());
+    form.MnWholePicture(false);
+    EXPECT_FALSE(platform.ReadList.has_value());
+    EXPECT_TRUE(platform.ReadRows.empty());
+    EXPECT_EQ(platform.Of(WindowId::FormMain).Rect.Height, designed.Height);
+
+    form.MnWholePicture(true);
+    Import(SymbolPicture(kSymbolText));
+    ASSERT_TRUE(platform.ReadList.has_value());
+    platform.ClipboardPicture.reset();
+    form.MnGetData();
+    EXPECT_FALSE(platform.ReadList.has_value());
+    EXPECT_TRUE(platform.ReadRows.empty());
 }
 
 }  // namespace
