@@ -736,9 +736,13 @@ void FormMain::MnCopyAllReads() {
     });
 }
 
+// The outlines are drawn again, the selected one wide; any line the user drew goes with them.
 void FormMain::ReadSelected(std::size_t row) {
-    if (row >= readTexts_.size()) return;
+    if (row >= readTexts_.size() || selectedRead_ == row) return;
     selectedRead_ = row;
+    if (outlines_.empty() || !qrImage_.IsShown()) return;
+    qrImage_.ClearLines();
+    qrImage_.OutlineSymbols(outlines_, row);
 }
 
 std::int16_t FormMain::AnalyzeImage(const QString& path, const decoder::ReadOptions& options) {

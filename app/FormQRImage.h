@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QImage>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "app/Platform.h"
@@ -48,7 +50,11 @@ public:
 
     // Outlines each symbol, numbered from 1 in the order given, on the shown picture as the
     // user's lines are drawn; the corners are in the picture's own pixels.
-    void OutlineSymbols(const std::vector<decoder::SymbolCorners>& symbols);
+    // The one at `strong`, where given, is drawn wider. Each number stands on a filled label.
+    void OutlineSymbols(const std::vector<decoder::SymbolCorners>& symbols,
+                        std::optional<std::size_t> strong = std::nullopt);
+    // Shows the picture again without the lines drawn over it.
+    void ClearLines();
 
     // Mouse events of Picture1, in twips from its top left. Any button starts and ends a
     // drawing; the button and shift state are not looked at.
@@ -57,8 +63,6 @@ public:
     void Picture1_MouseUp();
 
 private:
-    void DrawNumber(int number, double left, double top);
-
     Platform& platform_;
     std::int16_t pressX_ = 0;
     std::int16_t pressY_ = 0;

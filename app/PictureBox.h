@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QLineF>
 #include <QPointF>
+#include <QString>
 #include <QWidget>
 
 namespace velmira::app {
@@ -20,7 +21,9 @@ public:
     void ShowScaled(const QSize& size);
     const QImage& Picture() const { return picture_; }
     const QImage& Shown() const { return shown_; }
-    void DrawLine(const QLineF& line, const QColor& colour);
+    void DrawLine(const QLineF& line, const QColor& colour, int pixels = 1);
+    // `text` in bold white on a box of `colour`, of one height whatever the picture's scale.
+    void DrawLabel(QPointF topLeft, const QString& text, const QColor& colour);
 
 signals:
     // Positions in pixels from the top left, for any button.

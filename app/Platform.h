@@ -123,6 +123,13 @@ public:
     virtual void ShowPictureScaled(PictureBoxId box, int width, int height) = 0;
     virtual void DrawLine(PictureBoxId box, double x1, double y1, double x2, double y2,
                           QRgb colour) = 0;
+    // The same line three pixels wide, for the outline that stands out.
+    virtual void DrawStrongLine(PictureBoxId box, double x1, double y1, double x2, double y2,
+                                QRgb colour) = 0;
+    // `text` in bold white on a box filled with `colour`, its top left at (left, top) twips
+    // of the shown picture; as many pixels tall however the picture is scaled.
+    virtual void DrawLabel(PictureBoxId box, double left, double top, const QString& text,
+                           QRgb colour) = 0;
 
     // The system clipboard in its bitmap format; setting replaces all of its contents.
     virtual bool ClipboardHasBitmap() const = 0;

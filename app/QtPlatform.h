@@ -63,6 +63,10 @@ public:
     void ShowPictureScaled(PictureBoxId box, int width, int height) override;
     void DrawLine(PictureBoxId box, double x1, double y1, double x2, double y2,
                   QRgb colour) override;
+    void DrawStrongLine(PictureBoxId box, double x1, double y1, double x2, double y2,
+                        QRgb colour) override;
+    void DrawLabel(PictureBoxId box, double left, double top, const QString& text,
+                   QRgb colour) override;
 
     bool ClipboardHasBitmap() const override;
     QImage ClipboardBitmap() const override;

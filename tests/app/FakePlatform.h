@@ -91,6 +91,14 @@ public:
     bool CaptureSawWindows = false;
     std::vector<Message> Messages;
     std::vector<Line> Lines;
+    std::vector<Line> StrongLines;
+    struct Label {
+        PictureBoxId Box;
+        double Left, Top;
+        QString Text;
+        QRgb Colour;
+    };
+    std::vector<Label> Labels;
     bool Ended = false;
     // The shown windows, bottom first: a window shown or raised goes on top.
     std::vector<WindowId> Stacking;
@@ -141,6 +149,14 @@ public:
     void ShowPictureScaled(PictureBoxId box, int width, int height) override;
     void DrawLine(PictureBoxId box, double x1, double y1, double x2, double y2,
                   QRgb colour) override;
+    void DrawStrongLine(PictureBoxId box, double x1, double y1, double x2, double y2,
+                        QRgb colour) override {
+        StrongLines.push_back({box, x1, y1, x2, y2, colour});
+    }
+    void DrawLabel(PictureBoxId box, double left, double top, const QString& text,
+                   QRgb colour) override {
+        Labels.push_back({box, left, top, text, colour});
+    }
 
     bool ClipboardHasBitmap() const override { return ClipboardPicture.has_value(); }
     QImage ClipboardBitmap() const override;

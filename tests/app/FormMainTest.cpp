@@ -857,8 +857,14 @@ TEST_F(FormMainTest, SeveralSymbolsShowEachTextAndAreOutlinedOnThePicture) {
     const std::vector<Line> red = OutlineLines();
     for (const QRect& box : page.Symbols)
         ExpectOutlined(red, box, 1.0, 1.5);
-    // Each outline numbered: lines beyond the twelve edges.
-    EXPECT_GT(red.size(), 12u);
+    // Each outline numbered in reading order, on a label of the outline's colour.
+    EXPECT_EQ(red.size(), 12u);
+    QStringList numbers;
+    for (const FakePlatform::Label& label : platform.Labels) {
+        EXPECT_EQ(label.Colour, kOutlineColour);
+        numbers << label.Text;
+    }
+    EXPECT_EQ(numbers, (QStringList{"1", "2", "3"}));
     // Drawn on the shown picture only: the picture kept for the decoder is the page.
     EXPECT_TRUE(SamePixels(qrImage.Picture(), page.Picture));
 
@@ -1335,6 +1341,32 @@ TEST_F(FormMainTest, ReadsListShowsOnlyInTheFullProfile) {
     form.MnGetData();
     EXPECT_FALSE(platform.ReadList.has_value());
     EXPECT_TRUE(platform.ReadRows.empty());
+}
+
+// Selecting a row draws its symbol's outline wide, the others as before; the numbers stay.
+TEST_F(FormMainTest, SelectedRowOutlinesItsSymbolStrongly) {
+    const SymbolPage page = ThreeSymbolPage();
+    Import(page.Picture);
+    ASSERT_EQ(platform.ReadRows.size(), 3u);
+    platform.Lines.clear();
+    platform.StrongLines.clear();
+    platform.Labels.clear();
+    form.ReadSelected(1);
+    ExpectOutlined(platform.StrongLines, page.Symbols[1], 1.0, 1.5);
+    EXPECT_EQ(platform.StrongLines.size(), 4u);
+    ExpectOutlined(OutlineLines(), page.Symbols[0], 1.0, 1.5);
+    ExpectOutlined(OutlineLines(), page.Symbols[2], 1.0, 1.5);
+    EXPECT_EQ(OutlineLines().size(), 8u);
+    EXPECT_EQ(platform.Labels.size(), 3u);
+    // The shown picture starts again from the page, without the lines before.
+    EXPECT_TRUE(SamePixels(qrImage.Picture(), page.Picture));
+
+    // Selected again, nothing is drawn twice; another row moves the wide outline.
+    platform.StrongLines.clear();
+    form.ReadSelected(1);
+    EXPECT_TRUE(platform.StrongLines.empty());
+    form.ReadSelected(2);
+    ExpectOutlined(platform.StrongLines, page.Symbols[2], 1.0, 1.5);
 }
 
 }  // namespace
