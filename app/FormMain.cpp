@@ -186,7 +186,12 @@ FormMain::FormMain(Platform& platform, FormQRImage& qrImage, decoder::ModuleAnal
       reader_(decoder),
       files_(files),
       facts_(std::move(facts)),
-      settings_(settings) {}
+      settings_(settings) {
+    qrImage_.OnOutlineChosen([this](std::size_t row) {
+        ReadSelected(row);
+        if (selectedRead_ == row) platform_.SelectReadRow(row);
+    });
+}
 
 // While a document is read, the window stays live, but a command that would read waits for
 // nothing: it is refused.

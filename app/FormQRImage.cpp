@@ -1,5 +1,7 @@
 #include "app/FormQRImage.h"
 
+#include <QPointF>
+#include <QPolygonF>
 #include <QString>
 #include <algorithm>
 #include <cmath>
@@ -32,6 +34,7 @@ void FormQRImage::Form_Load() {
 void FormQRImage::SetPicture(const QImage& picture) {
     const PictureBoxId box = PictureBoxId::FormQRImagePicture1;
     platform_.SetPicture(box, picture);
+    outlines_.clear();
     scale_ = 1;
     const TwipsSize full = platform_.PictureBoxSize(box);
     const TwipsRect area = platform_.AvailableArea(WindowId::FormQRImage);
@@ -72,6 +75,7 @@ void FormQRImage::OutlineSymbols(const std::vector<decoder::SymbolCorners>& symb
                                  std::optional<std::size_t> strong) {
     const PictureBoxId box = PictureBoxId::FormQRImagePicture1;
     const auto shown = [this](double pixels) { return PixelsToTwips(pixels * scale_); };
+    outlines_ = symbols;
     int number = 0;
     for (const decoder::SymbolCorners& corners : symbols) {
         const bool wide = strong == static_cast<std::size_t>(number);
@@ -116,6 +120,21 @@ void FormQRImage::Picture1_MouseMove(double x, double y) {
 
 void FormQRImage::Picture1_MouseUp() {
     drawing_ = 0;
+}
+
+void FormQRImage::Picture1_DblClick(double x, double y) {
+    drawing_ = 0;
+    if (!outlineChosen_ || scale_ <= 0) return;
+    const QPointF at(TwipsToPixels(x) / scale_, TwipsToPixels(y) / scale_);
+    for (std::size_t k = 0; k < outlines_.size(); ++k) {
+        QPolygonF outline;
+        for (const decoder::PicturePoint& corner : outlines_[k])
+            outline << QPointF(corner.X, corner.Y);
+        if (outline.containsPoint(at, Qt::OddEvenFill)) {
+            outlineChosen_(k);
+            return;
+        }
+    }
 }
 
 }  // namespace velmira::app

@@ -3,7 +3,9 @@
 #include <QImage>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "app/Platform.h"
@@ -61,6 +63,11 @@ public:
     void Picture1_MouseDown(double x, double y);
     void Picture1_MouseMove(double x, double y);
     void Picture1_MouseUp();
+    // A double-click inside an outline hands its number, from 0, to `chosen`.
+    void Picture1_DblClick(double x, double y);
+    void OnOutlineChosen(std::function<void(std::size_t)> chosen) {
+        outlineChosen_ = std::move(chosen);
+    }
 
 private:
     Platform& platform_;
@@ -70,6 +77,9 @@ private:
     bool shown_ = false;
     bool captionWhole_ = true;
     double scale_ = 1;
+    // The outlines last drawn, in the picture's own pixels.
+    std::vector<decoder::SymbolCorners> outlines_;
+    std::function<void(std::size_t)> outlineChosen_;
 };
 
 }  // namespace velmira::app

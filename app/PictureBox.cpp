@@ -86,4 +86,10 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
     emit MouseReleased(event->position());
 }
 
+// The second press of a double-click still starts a drawing, as any press does.
+void PictureBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    emit MousePressed(event->position());
+    emit MouseDoubleClicked(event->position());
+}
+
 }  // namespace velmira::app

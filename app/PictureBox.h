@@ -30,12 +30,14 @@ signals:
     void MousePressed(QPointF position);
     void MouseMoved(QPointF position);
     void MouseReleased(QPointF position);
+    void MouseDoubleClicked(QPointF position);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     QImage picture_;

@@ -1369,5 +1369,26 @@ TEST_F(FormMainTest, SelectedRowOutlinesItsSymbolStrongly) {
     ExpectOutlined(platform.StrongLines, page.Symbols[2], 1.0, 1.5);
 }
 
+// A double-click inside an outline selects its row; one beside every outline, none.
+TEST_F(FormMainTest, DoubleClickOnAnOutlineSelectsItsRow) {
+    const SymbolPage page = ThreeSymbolPage();
+    Import(page.Picture);
+    ASSERT_EQ(platform.ReadRows.size(), 3u);
+    const auto twips = [](int pixels) { return pixels * 15.0; };
+    qrImage.Picture1_DblClick(twips(2), twips(2));
+    EXPECT_FALSE(platform.SelectedRow.has_value());
+    for (const std::size_t row : {2u, 0u}) {
+        SCOPED_TRACE(row);
+        platform.StrongLines.clear();
+        const QPoint middle = page.Symbols[row].center();
+        qrImage.Picture1_DblClick(twips(middle.x()), twips(middle.y()));
+        EXPECT_EQ(platform.SelectedRow, row);
+        ExpectOutlined(platform.StrongLines, page.Symbols[row], 1.0, 1.5);
+        // The row selected copies its own text.
+        form.MnCopyRead();
+        EXPECT_EQ(platform.ClipboardText, QString::fromStdString(page.Texts[row]));
+    }
+}
+
 }  // namespace
 }  // namespace velmira::testing
