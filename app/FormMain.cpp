@@ -222,6 +222,7 @@ void FormMain::Form_Load() {
 
     if (settings_ != nullptr) reading_ = LoadReadingSettings(*settings_);
     qrImage_.KeepCaptionWhole(!IsDesignedProfile(reading_));
+    qrImage_.LabelNumbers(!IsDesignedProfile(reading_));
     qrImage_.Form_Load();
     platform_.SetText(kWelcome + kCrLf + kCrLf + facts_.Maker);
 }
@@ -313,6 +314,7 @@ void FormMain::SetReading(const ReadingSettings& reading) {
     reading_ = reading;
     if (IsDesignedProfile(reading_)) HideReadList();
     qrImage_.KeepCaptionWhole(!IsDesignedProfile(reading_));
+    qrImage_.LabelNumbers(!IsDesignedProfile(reading_));
     if (settings_ != nullptr) SaveReadingSettings(*settings_, reading_);
 }
 

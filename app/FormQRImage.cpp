@@ -4,6 +4,7 @@
 #include <QPolygonF>
 #include <QString>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "app/Twips.h"
@@ -21,8 +22,16 @@ constexpr QRgb kOutlineColour = 0xffe02020;
 // labels about this tall.
 constexpr double kLabelHeight = 300;
 constexpr double kLabelGap = 45;
+// The numbers read as designed, in twips of the shown picture: seven-segment digits.
+constexpr double kDigitWidth = 150;
+constexpr double kDigitHeight = 240;
 // Far below a pixel, far above a double's rounding.
 constexpr double kWholeSlack = 1e-6;
+
+// The segments a, b, c, d, e, f, g of each digit, as the usual seven-segment display lights
+// them: a top, b top right, c bottom right, d bottom, e bottom left, f top left, g middle.
+constexpr std::array<std::uint8_t, 10> kSegments = {0x3f, 0x06, 0x5b, 0x4f, 0x66,
+                                                    0x6d, 0x7d, 0x07, 0x7f, 0x6f};
 
 }  // namespace
 
@@ -97,8 +106,35 @@ void FormQRImage::OutlineSymbols(const std::vector<decoder::SymbolCorners>& symb
             std::min_element(corners.begin(), corners.end(),
                              [](const auto& a, const auto& b) { return a.X + a.Y < b.X + b.Y; });
         const double left = shown(nearest->X);
+        if (!labelNumbers_) {
+            DrawNumber(number, left, std::max(0.0, shown(nearest->Y) - kDigitHeight - kLabelGap));
+            continue;
+        }
         const double top = std::max(0.0, shown(nearest->Y) - kLabelHeight - kLabelGap);
         platform_.DrawLabel(box, left, top, QString::number(number), kOutlineColour);
+    }
+}
+
+void FormQRImage::DrawNumber(int number, double left, double top) {
+    const QString digits = QString::number(number);
+    const double w = kDigitWidth;
+    const double h = kDigitHeight / 2;
+    for (const QChar digit : digits) {
+        const std::uint8_t lit = kSegments.at(static_cast<std::size_t>(digit.digitValue()));
+        struct Segment {
+            double X1, Y1, X2, Y2;
+        };
+        const Segment segments[] = {
+            {0, 0, w, 0},     {w, 0, w, h}, {w, h, w, 2 * h}, {0, 2 * h, w, 2 * h},
+            {0, h, 0, 2 * h}, {0, 0, 0, h}, {0, h, w, h},
+        };
+        for (int s = 0; s < 7; ++s) {
+            if ((lit >> s & 1) == 0) continue;
+            const Segment& g = segments[s];
+            platform_.DrawLine(PictureBoxId::FormQRImagePicture1, left + g.X1, top + g.Y1,
+                               left + g.X2, top + g.Y2, kOutlineColour);
+        }
+        left += w + kLabelGap;
     }
 }
 

@@ -47,6 +47,9 @@ public:
     // The full profile keeps the caption whole (the default); the designed reading keeps
     // the designed width, however narrow the picture.
     void KeepCaptionWhole(bool on) { captionWhole_ = on; }
+    // The full profile numbers the outlines on filled labels (the default); the designed
+    // reading, in thin seven-segment strokes.
+    void LabelNumbers(bool on) { labelNumbers_ = on; }
     // The size that ReSize_of_QRCode gives the window, frame included.
     TwipsSize FittedSize() const;
 
@@ -70,12 +73,15 @@ public:
     }
 
 private:
+    void DrawNumber(int number, double left, double top);
+
     Platform& platform_;
     std::int16_t pressX_ = 0;
     std::int16_t pressY_ = 0;
     std::int16_t drawing_ = 0;  // 1 between a press and its release
     bool shown_ = false;
     bool captionWhole_ = true;
+    bool labelNumbers_ = true;
     double scale_ = 1;
     // The outlines last drawn, in the picture's own pixels.
     std::vector<decoder::SymbolCorners> outlines_;

@@ -1325,6 +1325,15 @@ TEST_F(FormMainTest, ReadsListShowsOnlyInTheFullProfile) {
     platform.ClipboardText = QStringLiteral("kept");
     form.MnCopyAllReads();
     EXPECT_EQ(platform.ClipboardText, QStringLiteral("kept"));
+    // A document's outlines keep their thin numbers, without labels.
+    platform.Labels.clear();
+    Open(WriteScratch(
+        "designed.pdf",
+        testing::WritePdf({{{{testing::Encode("designed page", 3, 'M'), 20, 60, 30}}, 10}})));
+    EXPECT_EQ(platform.TextOrgString, QStringLiteral("designed page"));
+    EXPECT_FALSE(platform.ReadList.has_value());
+    EXPECT_TRUE(platform.Labels.empty());
+    EXPECT_GT(OutlineLines().size(), 4u);
 
     form.MnWholePicture(true);
     Import(SymbolPicture(kSymbolText));

@@ -125,6 +125,23 @@ TEST_F(FormQRImageTest, OutlinesFollowTheCornersOnTheShownPicture) {
     }
 }
 
+// Read as designed, the numbers stay thin seven-segment strokes above the symbol: a "1" is
+// two strokes, and no label is drawn.
+TEST_F(FormQRImageTest, DesignedReadingNumbersOutlinesInStrokes) {
+    QImage picture(400, 300, QImage::Format_RGB32);
+    form.SetPicture(picture);
+    form.LabelNumbers(false);
+    platform.Lines.clear();
+    platform.Labels.clear();
+    form.OutlineSymbols({{{{100, 80}, {200, 80}, {200, 180}, {100, 180}}}});
+    EXPECT_TRUE(platform.Labels.empty());
+    ASSERT_EQ(platform.Lines.size(), 4u + 2u);
+    for (std::size_t k = 4; k < 6; ++k) {
+        EXPECT_GE(std::min(platform.Lines[k].X1, platform.Lines[k].X2), 100 * 15.0);
+        EXPECT_LT(std::max(platform.Lines[k].Y1, platform.Lines[k].Y2), 80 * 15.0);
+    }
+}
+
 // The press point is kept as 16-bit twips, a tie rounding to even; each move draws one more
 // black line from it to the pointer, unrounded.
 TEST_F(FormQRImageTest, DraggingDrawsAFanFromThePressPoint) {
