@@ -938,6 +938,14 @@ def check_reads_list(session, args):
     for number, (row, text) in enumerate(zip(rows, texts), start=1):
         if row[0] != str(number) or row[2] != "正常" or row[-1] != text:
             raise Failure(f"row {number} reads {row}, not the intact symbol {text!r}")
+    # Under the text box, inside the window, every row in sight.
+    s = session
+    client, box, shown = s.client_rect(s.main), extents(s.text_box()), extents(table)
+    if not shown.inside(client) or shown.overlaps(box) or shown.top < box.bottom:
+        raise Failure(f"{READS_LIST} at {shown}, the text box at {box}, the window at {client}")
+    last = extents(table.queryTable().getAccessibleAt(2, 0))
+    if not last.inside(shown):
+        raise Failure(f"the third row at {last} lies outside {READS_LIST} at {shown}")
     print(f"{READS_LIST}: {rows}")
 
 
