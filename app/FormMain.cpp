@@ -16,6 +16,7 @@
 
 #include "app/FileDialogFilter.h"
 #include "app/FormDesign.h"
+#include "app/SymbolContent.h"
 #include "app/Twips.h"
 #include "app/WindowPlacement.h"
 #include "decoder/DecodeError.h"
@@ -79,6 +80,13 @@ constexpr double kCaptureMarginModules = 6;
 const QString kVersionTitle = QStringLiteral("バージョン情報");
 const QString kVersionWord = QStringLiteral("バージョン");
 
+// The list of reads under the text box, its buttons included, and the gap above it.
+constexpr int kReadListHeight = 2400;
+constexpr int kReadListGap = 120;
+const QString kIntactState = QStringLiteral("正常");
+const QString kCorrectedState = QStringLiteral("訂正済み (%1)");
+const QString kUnverifiedState = QStringLiteral("注意");
+
 // FormQRImage stands this far to the right of the main window.
 constexpr int kImageWindowGap = 100;
 
@@ -89,6 +97,29 @@ QString SymbolText(const decoder::SymbolRead& read) {
     if (read.CutByEdge) text = kCutByEdgeLabel + text;
     if (!read.Append) return text;
     return kSequenceLabel.arg(read.Append->Index).arg(read.Append->Count) + text;
+}
+
+// A read's state as its row shows it: intact, corrected with the number of codewords mended,
+// or not verified (`unverified`: read only under the warning that it may be wrong).
+QString StateText(const decoder::SymbolRead& read, bool unverified) {
+    if (unverified) return kUnverifiedState;
+    switch (read.State) {
+        case decoder::ReadState::Intact:
+            return kIntactState;
+        case decoder::ReadState::Corrected:
+            return kCorrectedState.arg(read.Integrity.Corrected);
+        case decoder::ReadState::Damaged:
+            break;
+    }
+    return kUnverifiedState;
+}
+
+// A text on one line: each line break, CR LF or alone, becomes one space.
+QString OnOneLine(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.replace(u'\r', u' ');
+    text.replace(u'\n', u' ');
+    return text;
 }
 
 // Anything that the decoder raised, told apart from the failures of pictures and files.
@@ -155,7 +186,12 @@ FormMain::FormMain(Platform& platform, FormQRImage& qrImage, decoder::ModuleAnal
       reader_(decoder),
       files_(files),
       facts_(std::move(facts)),
-      settings_(settings) {}
+      settings_(settings) {
+    qrImage_.OnOutlineChosen([this](std::size_t row) {
+        ReadSelected(row);
+        if (selectedRead_ == row) platform_.SelectReadRow(row);
+    });
+}
 
 // While a document is read, the window stays live, but a command that would read waits for
 // nothing: it is refused.
@@ -186,19 +222,22 @@ void FormMain::Form_Load() {
 
     if (settings_ != nullptr) reading_ = LoadReadingSettings(*settings_);
     qrImage_.KeepCaptionWhole(!IsDesignedProfile(reading_));
+    qrImage_.LabelNumbers(!IsDesignedProfile(reading_));
     qrImage_.Form_Load();
     platform_.SetText(kWelcome + kCrLf + kCrLf + facts_.Maker);
 }
 
 void FormMain::Form_Resize() {
     const int marginWidth = initialWidth_ - initialTextWidth_;
-    const int marginHeight = initialHeight_ - initialTextHeight_;
+    const int marginHeight =
+        initialHeight_ - initialTextHeight_ + (readListShown_ ? kReadListGap + kReadListHeight : 0);
     const TwipsRect window = platform_.Geometry(WindowId::FormMain);
     TwipsSize text = platform_.TextBoxSize();
     // A window narrower (or lower) than its margin leaves the box as it last was.
     if (window.Width > marginWidth) text.Width = window.Width - marginWidth;
     if (window.Height > marginHeight) text.Height = window.Height - marginHeight;
     platform_.ResizeTextBox(text.Width, text.Height);
+    if (readListShown_) platform_.PlaceReadList(ReadListPlace());
 }
 
 void FormMain::Form_Unload() {
@@ -214,6 +253,7 @@ void FormMain::MnGetData() {
         }
         qrImage_.Hide();
         platform_.SetText({});
+        HideReadList();
         platform_.ShowMessageBox(kNoBitmapText, kNoBitmapTitle, MessageIcon::Warning);
     });
 }
@@ -272,7 +312,9 @@ void FormMain::MnCharacterSet(CharacterSet set) {
 
 void FormMain::SetReading(const ReadingSettings& reading) {
     reading_ = reading;
+    if (IsDesignedProfile(reading_)) HideReadList();
     qrImage_.KeepCaptionWhole(!IsDesignedProfile(reading_));
+    qrImage_.LabelNumbers(!IsDesignedProfile(reading_));
     if (settings_ != nullptr) SaveReadingSettings(*settings_, reading_);
 }
 
@@ -344,6 +386,7 @@ void FormMain::MnReadScreen() {
 void FormMain::ReportFailure(const QString& text) {
     qrImage_.Hide();
     platform_.SetText({});
+    HideReadList();
     platform_.ShowMessageBox(text, kFailureTitle, MessageIcon::Warning);
 }
 
@@ -367,6 +410,7 @@ void FormMain::OpenFile(const QString& path, PictureFormats formats) {
 void FormMain::ShowDocument(const QString& path) {
     qrImage_.Hide();
     platform_.SetText({});
+    ClearReadRows();
     // The menu may change while the document is read; what it said at the start holds.
     library::ReadRequest request = RequestFor(reading_);
     const bool designed = IsDesignedProfile(reading_);
@@ -427,14 +471,17 @@ void FormMain::ShowDocument(const QString& path) {
     ShowImage(*job->Page);
     QStringList texts;
     std::vector<decoder::SymbolRead> symbols;
+    std::vector<std::pair<const decoder::SymbolRead*, int>> rows;
     for (const library::PlacedRead& s : job->Read.Reads) {
         const QString text = SymbolText(s.Read);
         texts << (designed ? text : kPageLabel.arg(s.Page) + text);
         symbols.push_back(s.Read);
+        rows.emplace_back(&s.Read, s.Page);
     }
     platform_.SetText(texts.join(kSymbolSeparator));
+    ShowReadRows(rows, false);
     ShowWholeText();
-    qrImage_.OutlineSymbols(job->Outlines);
+    OutlineShownSymbols(job->Outlines);
     WarnOfDamage(symbols);
 }
 
@@ -466,6 +513,7 @@ void FormMain::ShowClipboardImage() {
 void FormMain::ShowImage(const QImage& picture) {
     qrImage_.Hide();
     platform_.SetText({});
+    ClearReadRows();
     qrImage_.SetPicture(picture);
     // Beside the main window, yet on the screen and, where the screen has room, off the main
     // window, so that the decoded text is never hidden behind the picture. Placed and sized
@@ -499,6 +547,7 @@ void FormMain::ShowReadResult(std::int16_t result) {
     // only, for the whole picture searched finds no symbol in such a box and raises it.
     if (result == decoder::kResultRejected) {
         platform_.SetText({});
+        HideReadList();
     } else {
         ShowReads({});
     }
@@ -550,9 +599,13 @@ void FormMain::ShowReads(QPointF offset) {
         platform_.SetText(QString::fromStdString(decoder_.DecodedText()));
     } else {
         QStringList texts;
-        for (const decoder::SymbolRead& read : reads)
+        std::vector<std::pair<const decoder::SymbolRead*, int>> rows;
+        for (const decoder::SymbolRead& read : reads) {
             texts << SymbolText(read);
+            rows.emplace_back(&read, 0);
+        }
         platform_.SetText(texts.join(kSymbolSeparator));
+        ShowReadRows(rows, false);
     }
     ShowWholeText();
     if (decoder_.Options().Locator != decoder::ReadOptions::Locate::Exact) {
@@ -565,7 +618,7 @@ void FormMain::ShowReads(QPointF offset) {
             }
             outlines.push_back(corners);
         }
-        qrImage_.OutlineSymbols(outlines);
+        OutlineShownSymbols(std::move(outlines));
     }
     WarnOfDamage(reads);
 }
@@ -609,18 +662,94 @@ void FormMain::WarnOfDamage(const std::vector<decoder::SymbolRead>& reads) {
 // sampled decode: its text is shown only under the warning that it may be wrong.
 void FormMain::ShowUnverified(const decoder::SymbolRead& read, QPointF offset) {
     platform_.SetText(QString::fromStdString(read.UnverifiedText));
+    ShowReadRows({{&read, 0}}, true);
     ShowWholeText();
     decoder::SymbolCorners corners = read.Corners;
     for (decoder::PicturePoint& corner : corners) {
         corner.X -= offset.x();
         corner.Y -= offset.y();
     }
-    qrImage_.OutlineSymbols({corners});
+    OutlineShownSymbols({corners});
     QString text = kDamagedText;
     if (!decoder_.Options().Correct && read.Integrity.Correctable) {
         text += u'\n' + kCorrectionHint;
     }
     platform_.ShowMessageBox(text, kDamagedTitle, MessageIcon::Warning);
+}
+
+void FormMain::ShowReadRows(const std::vector<std::pair<const decoder::SymbolRead*, int>>& reads,
+                            bool unverified) {
+    if (IsDesignedProfile(reading_)) return;
+    std::vector<ReadRow> rows;
+    readTexts_.clear();
+    readLines_.clear();
+    selectedRead_.reset();
+    for (const auto& [read, page] : reads) {
+        const std::string& text = unverified ? read->UnverifiedText : read->DecodedText;
+        readTexts_.push_back(QString::fromStdString(text));
+        readLines_.push_back(OnOneLine(readTexts_.back()));
+        rows.push_back({static_cast<int>(rows.size()) + 1, page, StateText(*read, unverified),
+                        QString::fromUtf8(ContentKindLabel(KindOf(text))), readLines_.back()});
+    }
+    platform_.SetReadRows(rows);
+    if (readListShown_) return;
+    // The text box keeps its size; the window grows by the list below it.
+    readListShown_ = true;
+    const TwipsRect main = platform_.Geometry(WindowId::FormMain);
+    platform_.ResizeWindow(WindowId::FormMain, main.Width,
+                           main.Height + kReadListGap + kReadListHeight);
+    platform_.PlaceReadList(ReadListPlace());
+}
+
+void FormMain::ClearReadRows() {
+    readTexts_.clear();
+    readLines_.clear();
+    outlines_.clear();
+    selectedRead_.reset();
+    if (readListShown_) platform_.SetReadRows({});
+}
+
+void FormMain::HideReadList() {
+    ClearReadRows();
+    if (!readListShown_) return;
+    readListShown_ = false;
+    platform_.PlaceReadList(std::nullopt);
+    const TwipsRect main = platform_.Geometry(WindowId::FormMain);
+    platform_.ResizeWindow(WindowId::FormMain, main.Width,
+                           main.Height - kReadListGap - kReadListHeight);
+}
+
+TwipsRect FormMain::ReadListPlace() const {
+    const TwipsSize text = platform_.TextBoxSize();
+    return {design::kTextOrgString.Left, design::kTextOrgString.Top + text.Height + kReadListGap,
+            text.Width, kReadListHeight};
+}
+
+void FormMain::OutlineShownSymbols(std::vector<decoder::SymbolCorners> outlines) {
+    outlines_ = std::move(outlines);
+    qrImage_.OutlineSymbols(outlines_);
+}
+
+void FormMain::MnCopyRead() {
+    if (!selectedRead_ || *selectedRead_ >= readTexts_.size()) return;
+    RunCommand([this] { platform_.SetClipboardText(readTexts_[*selectedRead_]); });
+}
+
+void FormMain::MnCopyAllReads() {
+    if (readLines_.empty()) return;
+    RunCommand([this] {
+        QStringList lines(readLines_.begin(), readLines_.end());
+        platform_.SetClipboardText(lines.join(u'\n'));
+    });
+}
+
+// The outlines are drawn again, the selected one wide; any line the user drew goes with them.
+void FormMain::ReadSelected(std::size_t row) {
+    if (row >= readTexts_.size() || selectedRead_ == row) return;
+    selectedRead_ = row;
+    if (outlines_.empty() || !qrImage_.IsShown()) return;
+    qrImage_.ClearLines();
+    qrImage_.OutlineSymbols(outlines_, row);
 }
 
 std::int16_t FormMain::AnalyzeImage(const QString& path, const decoder::ReadOptions& options) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "app/FormQRImage.h"
@@ -56,6 +58,13 @@ public:
     void MnReadScreen();
     const ReadingSettings& Reading() const { return reading_; }
 
+    // The list of reads, shown in the full profile once it has read a symbol. Copying puts
+    // the selected row's text (or every row's, one line each) on the clipboard as plain text.
+    void MnCopyRead();
+    void MnCopyAllReads();
+    // The user selected the row at `row`; its symbol's outline is drawn more strongly.
+    void ReadSelected(std::size_t row);
+
     // A file dropped on the window, or named on the command line, opens as MnOpen opens the
     // chosen one.
     void OpenDroppedFile(const QString& path);
@@ -84,6 +93,14 @@ private:
     void ShowWholeText();
     void ShowUnverified(const decoder::SymbolRead& read, QPointF offset);
     void WarnOfDamage(const std::vector<decoder::SymbolRead>& reads);
+    // The reads, each of a page from 1 or of no page (0), as the list's rows, in the full
+    // profile only; the list shows under the text box, the window grown to hold it.
+    void ShowReadRows(const std::vector<std::pair<const decoder::SymbolRead*, int>>& reads,
+                      bool unverified);
+    void ClearReadRows();
+    void HideReadList();
+    TwipsRect ReadListPlace() const;
+    void OutlineShownSymbols(std::vector<decoder::SymbolCorners> outlines);
     void ShowDocument(const QString& path);
     void SetReading(const ReadingSettings& reading);
     void EndProgram();
@@ -105,6 +122,14 @@ private:
     bool readingDocument_ = false;
     // The program is ending: a read that returns meanwhile shows nothing.
     bool ending_ = false;
+
+    // The list of reads: whether it shows, and the whole text of each row.
+    bool readListShown_ = false;
+    std::vector<QString> readTexts_;
+    std::vector<QString> readLines_;
+    // The outlines shown on the picture, in the order of the rows, and the one drawn strongly.
+    std::vector<decoder::SymbolCorners> outlines_;
+    std::optional<std::size_t> selectedRead_;
 
     // Sizes at load, in twips.
     std::int16_t initialWidth_ = 0;

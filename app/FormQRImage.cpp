@@ -1,5 +1,7 @@
 #include "app/FormQRImage.h"
 
+#include <QPointF>
+#include <QPolygonF>
 #include <QString>
 #include <algorithm>
 #include <array>
@@ -16,10 +18,13 @@ constexpr int kFrameHeight = 600;
 constexpr QRgb kLineColour = 0;  // black
 // Red stands out on dark modules and light ones alike.
 constexpr QRgb kOutlineColour = 0xffe02020;
-// The numbers of the outlines, in twips of the shown picture: seven-segment digits.
+// The outlines' numbers stand this far (twips of the shown picture) above the corner, in
+// labels about this tall.
+constexpr double kLabelHeight = 300;
+constexpr double kLabelGap = 45;
+// The numbers read as designed, in twips of the shown picture: seven-segment digits.
 constexpr double kDigitWidth = 150;
 constexpr double kDigitHeight = 240;
-constexpr double kDigitGap = 45;
 // Far below a pixel, far above a double's rounding.
 constexpr double kWholeSlack = 1e-6;
 
@@ -38,6 +43,7 @@ void FormQRImage::Form_Load() {
 void FormQRImage::SetPicture(const QImage& picture) {
     const PictureBoxId box = PictureBoxId::FormQRImagePicture1;
     platform_.SetPicture(box, picture);
+    outlines_.clear();
     scale_ = 1;
     const TwipsSize full = platform_.PictureBoxSize(box);
     const TwipsRect area = platform_.AvailableArea(WindowId::FormQRImage);
@@ -69,17 +75,30 @@ TwipsSize FormQRImage::FittedSize() const {
     return {width, picture.Height + kFrameHeight};
 }
 
-void FormQRImage::OutlineSymbols(const std::vector<decoder::SymbolCorners>& symbols) {
+void FormQRImage::ClearLines() {
+    const QImage picture = Picture();
+    SetPicture(picture);
+}
+
+void FormQRImage::OutlineSymbols(const std::vector<decoder::SymbolCorners>& symbols,
+                                 std::optional<std::size_t> strong) {
     const PictureBoxId box = PictureBoxId::FormQRImagePicture1;
     const auto shown = [this](double pixels) { return PixelsToTwips(pixels * scale_); };
+    outlines_ = symbols;
     int number = 0;
     for (const decoder::SymbolCorners& corners : symbols) {
+        const bool wide = strong == static_cast<std::size_t>(number);
         ++number;
         for (std::size_t k = 0; k < corners.size(); ++k) {
             const decoder::PicturePoint& from = corners[k];
             const decoder::PicturePoint& to = corners[(k + 1) % corners.size()];
-            platform_.DrawLine(box, shown(from.X), shown(from.Y), shown(to.X), shown(to.Y),
-                               kOutlineColour);
+            if (wide) {
+                platform_.DrawStrongLine(box, shown(from.X), shown(from.Y), shown(to.X),
+                                         shown(to.Y), kOutlineColour);
+            } else {
+                platform_.DrawLine(box, shown(from.X), shown(from.Y), shown(to.X), shown(to.Y),
+                                   kOutlineColour);
+            }
         }
         // Beside the corner nearest the picture's top left, inside the quiet zone where the
         // picture leaves room above the symbol.
@@ -87,8 +106,12 @@ void FormQRImage::OutlineSymbols(const std::vector<decoder::SymbolCorners>& symb
             std::min_element(corners.begin(), corners.end(),
                              [](const auto& a, const auto& b) { return a.X + a.Y < b.X + b.Y; });
         const double left = shown(nearest->X);
-        const double top = std::max(0.0, shown(nearest->Y) - kDigitHeight - kDigitGap);
-        DrawNumber(number, left, top);
+        if (!labelNumbers_) {
+            DrawNumber(number, left, std::max(0.0, shown(nearest->Y) - kDigitHeight - kLabelGap));
+            continue;
+        }
+        const double top = std::max(0.0, shown(nearest->Y) - kLabelHeight - kLabelGap);
+        platform_.DrawLabel(box, left, top, QString::number(number), kOutlineColour);
     }
 }
 
@@ -111,7 +134,7 @@ void FormQRImage::DrawNumber(int number, double left, double top) {
             platform_.DrawLine(PictureBoxId::FormQRImagePicture1, left + g.X1, top + g.Y1,
                                left + g.X2, top + g.Y2, kOutlineColour);
         }
-        left += w + kDigitGap;
+        left += w + kLabelGap;
     }
 }
 
@@ -133,6 +156,21 @@ void FormQRImage::Picture1_MouseMove(double x, double y) {
 
 void FormQRImage::Picture1_MouseUp() {
     drawing_ = 0;
+}
+
+void FormQRImage::Picture1_DblClick(double x, double y) {
+    drawing_ = 0;
+    if (!outlineChosen_ || scale_ <= 0) return;
+    const QPointF at(TwipsToPixels(x) / scale_, TwipsToPixels(y) / scale_);
+    for (std::size_t k = 0; k < outlines_.size(); ++k) {
+        QPolygonF outline;
+        for (const decoder::PicturePoint& corner : outlines_[k])
+            outline << QPointF(corner.X, corner.Y);
+        if (outline.containsPoint(at, Qt::OddEvenFill)) {
+            outlineChosen_(k);
+            return;
+        }
+    }
 }
 
 }  // namespace velmira::app

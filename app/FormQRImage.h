@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QImage>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "app/Platform.h"
@@ -43,18 +47,30 @@ public:
     // The full profile keeps the caption whole (the default); the designed reading keeps
     // the designed width, however narrow the picture.
     void KeepCaptionWhole(bool on) { captionWhole_ = on; }
+    // The full profile numbers the outlines on filled labels (the default); the designed
+    // reading, in thin seven-segment strokes.
+    void LabelNumbers(bool on) { labelNumbers_ = on; }
     // The size that ReSize_of_QRCode gives the window, frame included.
     TwipsSize FittedSize() const;
 
     // Outlines each symbol, numbered from 1 in the order given, on the shown picture as the
     // user's lines are drawn; the corners are in the picture's own pixels.
-    void OutlineSymbols(const std::vector<decoder::SymbolCorners>& symbols);
+    // The one at `strong`, where given, is drawn wider. Each number stands on a filled label.
+    void OutlineSymbols(const std::vector<decoder::SymbolCorners>& symbols,
+                        std::optional<std::size_t> strong = std::nullopt);
+    // Shows the picture again without the lines drawn over it.
+    void ClearLines();
 
     // Mouse events of Picture1, in twips from its top left. Any button starts and ends a
     // drawing; the button and shift state are not looked at.
     void Picture1_MouseDown(double x, double y);
     void Picture1_MouseMove(double x, double y);
     void Picture1_MouseUp();
+    // A double-click inside an outline hands its number, from 0, to `chosen`.
+    void Picture1_DblClick(double x, double y);
+    void OnOutlineChosen(std::function<void(std::size_t)> chosen) {
+        outlineChosen_ = std::move(chosen);
+    }
 
 private:
     void DrawNumber(int number, double left, double top);
@@ -65,7 +81,11 @@ private:
     std::int16_t drawing_ = 0;  // 1 between a press and its release
     bool shown_ = false;
     bool captionWhole_ = true;
+    bool labelNumbers_ = true;
     double scale_ = 1;
+    // The outlines last drawn, in the picture's own pixels.
+    std::vector<decoder::SymbolCorners> outlines_;
+    std::function<void(std::size_t)> outlineChosen_;
 };
 
 }  // namespace velmira::app

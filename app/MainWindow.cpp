@@ -5,13 +5,17 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <utility>
 
 #include "app/FormDesign.h"
@@ -86,6 +90,75 @@ void MainWindow::CreateControls() {
     picture1_ = new PictureBox(client);
     picture1_->setGeometry(PixelRect(design::kMainPicture1));
     picture1_->hide();
+
+    CreateReadList(client);
+}
+
+// One row a symbol: its number, page, state, kind and text, selected a whole row at a time.
+void MainWindow::CreateReadList(QWidget* client) {
+    readList_ = new QWidget(client);
+    auto* column = new QVBoxLayout(readList_);
+    column->setContentsMargins(0, 0, 0, 0);
+    readTable_ = new QTableWidget(0, 5, readList_);
+    readTable_->setAccessibleName(QStringLiteral("読み取り結果"));
+    readTable_->setHorizontalHeaderLabels({QStringLiteral("番号"), QStringLiteral("ページ"),
+                                           QStringLiteral("状態"), QStringLiteral("種類"),
+                                           QStringLiteral("内容")});
+    readTable_->verticalHeader()->hide();
+    readTable_->horizontalHeader()->setStretchLastSection(true);
+    readTable_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    readTable_->setSelectionMode(QAbstractItemView::SingleSelection);
+    readTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    readTable_->setWordWrap(false);
+    column->addWidget(readTable_);
+    auto* buttons = new QHBoxLayout;
+    auto* copy = new QPushButton(QStringLiteral("コピー"), readList_);
+    copy->setAccessibleName(QStringLiteral("コピー"));
+    auto* copyAll = new QPushButton(QStringLiteral("すべてコピー"), readList_);
+    copyAll->setAccessibleName(QStringLiteral("すべてコピー"));
+    buttons->addStretch();
+    buttons->addWidget(copy);
+    buttons->addWidget(copyAll);
+    column->addLayout(buttons);
+    readList_->hide();
+
+    connect(copy, &QPushButton::clicked, this, [this] {
+        if (form_) form_->MnCopyRead();
+    });
+    connect(copyAll, &QPushButton::clicked, this, [this] {
+        if (form_) form_->MnCopyAllReads();
+    });
+    // Ctrl+C copies the selected row's text while the list has the keyboard.
+    auto* copyKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_C), readTable_);
+    copyKey->setContext(Qt::WidgetShortcut);
+    connect(copyKey, &QShortcut::activated, this, [this] {
+        if (form_) form_->MnCopyRead();
+    });
+    connect(readTable_, &QTableWidget::currentCellChanged, this, [this](int row) {
+        if (form_ && row >= 0) form_->ReadSelected(static_cast<std::size_t>(row));
+    });
+}
+
+void MainWindow::SetReadRows(const std::vector<ReadRow>& rows) {
+    const QSignalBlocker quiet(readTable_);
+    readTable_->clearContents();
+    readTable_->setRowCount(static_cast<int>(rows.size()));
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        const ReadRow& row = rows[static_cast<std::size_t>(r)];
+        const QString cells[] = {QString::number(row.Number),
+                                 row.Page > 0 ? QString::number(row.Page) : QString(), row.State,
+                                 row.Kind, row.Text};
+        for (int c = 0; c < 5; ++c)
+            readTable_->setItem(r, c, new QTableWidgetItem(cells[c]));
+    }
+    readTable_->resizeColumnsToContents();
+    readTable_->horizontalHeader()->setStretchLastSection(true);
+    readTable_->setCurrentCell(-1, -1);
+}
+
+void MainWindow::SelectReadRow(std::size_t row) {
+    const QSignalBlocker quiet(readTable_);
+    readTable_->selectRow(static_cast<int>(row));
 }
 
 void MainWindow::CreateMenus() {

@@ -4,7 +4,10 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QTableWidget>
+#include <cstddef>
 #include <optional>
+#include <vector>
 
 #include "app/FormMain.h"
 #include "app/PictureBox.h"
@@ -13,7 +16,8 @@ class QAction;
 
 namespace velmira::app {
 
-// FormMain's window: Label1, the text box TextOrgString, the hidden Picture1 and the menus.
+// FormMain's window: Label1, the text box TextOrgString, the hidden Picture1, the list of
+// reads (hidden until the full profile shows reads) and the menus.
 // Each command's slot hands over to FormMain; a picture file dropped on the window is opened
 // as the open command opens one.
 class MainWindow : public QMainWindow {
@@ -27,6 +31,11 @@ public:
     QLabel& Label1() const { return *label1_; }
     QPlainTextEdit& TextOrgString() const { return *textOrgString_; }
     PictureBox& Picture1() const { return *picture1_; }
+    // The list of reads 読み取り結果 with its two buttons, placed as one.
+    QWidget& ReadList() const { return *readList_; }
+    QTableWidget& ReadTable() const { return *readTable_; }
+    void SetReadRows(const std::vector<ReadRow>& rows);
+    void SelectReadRow(std::size_t row);
     // The program is ending: a close no longer runs the unload.
     void MarkEnding() { ending_ = true; }
 
@@ -48,6 +57,7 @@ private slots:
 private:
     void CreateControls();
     void CreateMenus();
+    void CreateReadList(QWidget* client);
     void ShowReading(const ReadingSettings& reading);
     bool IsMenuShortcut(const QKeyEvent& key) const;
     void OpenLater(const QString& path);
@@ -55,6 +65,8 @@ private:
     QLabel* label1_ = nullptr;
     QPlainTextEdit* textOrgString_ = nullptr;
     PictureBox* picture1_ = nullptr;
+    QWidget* readList_ = nullptr;
+    QTableWidget* readTable_ = nullptr;
     QList<QAction*> commands_;
     // The keys that open a menu.
     QList<QKeySequence> menuKeys_;

@@ -6,6 +6,14 @@
 
 namespace velmira::app {
 
+namespace {
+
+// The outlines' numbers: digits as tall as a line of small print at any scale.
+constexpr int kLabelTextPixels = 16;
+constexpr int kLabelPadding = 2;
+
+}  // namespace
+
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
     // Moves are reported with or without a button, as the drawing flag alone decides.
     setMouseTracking(true);
@@ -34,11 +42,29 @@ void PictureBox::ShowScaled(const QSize& size) {
     update();
 }
 
-void PictureBox::DrawLine(const QLineF& line, const QColor& colour) {
+void PictureBox::DrawLine(const QLineF& line, const QColor& colour, int pixels) {
     if (shown_.isNull()) return;
     QPainter painter(&shown_);
-    painter.setPen(QPen(colour, 0));  // one pixel wide, whatever the scale
+    // One pixel wide unless asked for more, whatever the scale.
+    painter.setPen(QPen(colour, pixels > 1 ? pixels : 0));
     painter.drawLine(line);
+    painter.end();
+    update();
+}
+
+void PictureBox::DrawLabel(QPointF topLeft, const QString& text, const QColor& colour) {
+    if (shown_.isNull()) return;
+    QPainter painter(&shown_);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(kLabelTextPixels);
+    painter.setFont(font);
+    const QRectF box =
+        QRectF(topLeft, QSizeF(painter.fontMetrics().horizontalAdvance(text) + 2 * kLabelPadding,
+                               kLabelTextPixels + 2 * kLabelPadding));
+    painter.fillRect(box, colour);
+    painter.setPen(Qt::white);
+    painter.drawText(box, Qt::AlignCenter, text);
     painter.end();
     update();
 }
@@ -58,6 +84,12 @@ void PictureBox::mouseMoveEvent(QMouseEvent* event) {
 
 void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
     emit MouseReleased(event->position());
+}
+
+// The second press of a double-click still starts a drawing, as any press does.
+void PictureBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    emit MousePressed(event->position());
+    emit MouseDoubleClicked(event->position());
 }
 
 }  // namespace velmira::app

@@ -37,6 +37,17 @@ struct FileFilter {
     friend bool operator==(const FileFilter&, const FileFilter&) = default;
 };
 
+// One row of the list of reads 読み取り結果: a symbol as the picture numbers it.
+struct ReadRow {
+    int Number = 0;  // from 1, as on the picture's outline
+    int Page = 0;    // a document's page, from 1; 0 for a picture
+    QString State;   // 正常, 訂正済み (n) or 注意
+    QString Kind;    // what its text is for
+    QString Text;    // on one line
+
+    friend bool operator==(const ReadRow&, const ReadRow&) = default;
+};
+
 // How work run away from the window thread ended, as the window thread saw it.
 enum class WorkEnd {
     Finished,   // the work returned
@@ -86,6 +97,13 @@ public:
     // present width without scrolling.
     virtual int TextHeight() const = 0;
 
+    // The list of reads with its コピー and すべてコピー buttons, placed in the main window at
+    // `place` (twips of its client area), or hidden when there is none; hidden at start.
+    virtual void PlaceReadList(std::optional<TwipsRect> place) = 0;
+    // Replaces the rows; none is selected.
+    virtual void SetReadRows(const std::vector<ReadRow>& rows) = 0;
+    virtual void SelectReadRow(std::size_t row) = 0;
+
     // Pictures. A picture box sizes itself to the picture it holds; lines are drawn over the
     // shown picture only, so Picture() gives back the picture as it was set.
     virtual QImage LoadPicture(const QString& path, PictureFormats formats) = 0;
@@ -105,11 +123,20 @@ public:
     virtual void ShowPictureScaled(PictureBoxId box, int width, int height) = 0;
     virtual void DrawLine(PictureBoxId box, double x1, double y1, double x2, double y2,
                           QRgb colour) = 0;
+    // The same line three pixels wide, for the outline that stands out.
+    virtual void DrawStrongLine(PictureBoxId box, double x1, double y1, double x2, double y2,
+                                QRgb colour) = 0;
+    // `text` in bold white on a box filled with `colour`, its top left at (left, top) twips
+    // of the shown picture; as many pixels tall however the picture is scaled.
+    virtual void DrawLabel(PictureBoxId box, double left, double top, const QString& text,
+                           QRgb colour) = 0;
 
     // The system clipboard in its bitmap format; setting replaces all of its contents.
     virtual bool ClipboardHasBitmap() const = 0;
     virtual QImage ClipboardBitmap() const = 0;
     virtual void SetClipboardBitmap(const QImage& picture) = 0;
+    // Replaces the clipboard's contents with plain text.
+    virtual void SetClipboardText(const QString& text) = 0;
 
     // Every screen in one picture, taken once none of the program's windows is on the screen;
     // none, with `failure` set to the warning box's text, when the screen cannot be taken.

@@ -29,6 +29,11 @@ QRImageWindow::QRImageWindow(QWidget* owner)
     connect(picture1_, &PictureBox::MousePressed, this, &QRImageWindow::Picture1_MouseDown);
     connect(picture1_, &PictureBox::MouseMoved, this, &QRImageWindow::Picture1_MouseMove);
     connect(picture1_, &PictureBox::MouseReleased, this, &QRImageWindow::Picture1_MouseUp);
+    connect(picture1_, &PictureBox::MouseDoubleClicked, this, [this](QPointF position) {
+        if (form_) {
+            form_->Picture1_DblClick(PixelsToTwips(position.x()), PixelsToTwips(position.y()));
+        }
+    });
 }
 
 namespace {

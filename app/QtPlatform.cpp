@@ -45,6 +45,8 @@ using namespace std::chrono_literals;
 constexpr auto kHidePatience = 2s;
 // A desktop portal may ask the user first, or write a large picture.
 constexpr auto kPortalPatience = 30s;
+// The outline of the symbol whose row is selected.
+constexpr int kStrongLinePixels = 3;
 
 // Wayland lets no client read the screen: its desktop portal takes the screenshot. Under X11,
 // VELMIRA_SCREENSHOT_PORTAL=1 asks the portal too; the desktop tests reach a fake portal on
@@ -292,6 +294,19 @@ void QtPlatform::DrawLine(PictureBoxId box, double x1, double y1, double x2, dou
         QColor(qRed(colour), qGreen(colour), qBlue(colour)));
 }
 
+void QtPlatform::DrawStrongLine(PictureBoxId box, double x1, double y1, double x2, double y2,
+                                QRgb colour) {
+    Box(box).DrawLine(
+        QLineF(TwipsToPixels(x1), TwipsToPixels(y1), TwipsToPixels(x2), TwipsToPixels(y2)),
+        QColor(qRed(colour), qGreen(colour), qBlue(colour)), kStrongLinePixels);
+}
+
+void QtPlatform::DrawLabel(PictureBoxId box, double left, double top, const QString& text,
+                           QRgb colour) {
+    Box(box).DrawLabel(QPointF(TwipsToPixels(left), TwipsToPixels(top)), text,
+                       QColor(qRed(colour), qGreen(colour), qBlue(colour)));
+}
+
 bool QtPlatform::ClipboardHasBitmap() const {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     return data != nullptr && data->hasImage();
@@ -305,6 +320,27 @@ QImage QtPlatform::ClipboardBitmap() const {
 
 void QtPlatform::SetClipboardBitmap(const QImage& picture) {
     QGuiApplication::clipboard()->setImage(picture);
+}
+
+void QtPlatform::SetClipboardText(const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+}
+
+void QtPlatform::PlaceReadList(std::optional<TwipsRect> place) {
+    if (!place) {
+        main_->ReadList().hide();
+        return;
+    }
+    main_->ReadList().setGeometry(PixelRect(*place));
+    main_->ReadList().show();
+}
+
+void QtPlatform::SetReadRows(const std::vector<ReadRow>& rows) {
+    main_->SetReadRows(rows);
+}
+
+void QtPlatform::SelectReadRow(std::size_t row) {
+    main_->SelectReadRow(row);
 }
 
 // The caller has hidden the windows; until the window system has taken them off the screen,

@@ -49,6 +49,10 @@ public:
     void ResizeTextBox(int width, int height) override;
     int TextHeight() const override;
 
+    void PlaceReadList(std::optional<TwipsRect> place) override;
+    void SetReadRows(const std::vector<ReadRow>& rows) override;
+    void SelectReadRow(std::size_t row) override;
+
     QImage LoadPicture(const QString& path, PictureFormats formats) override;
     bool HoldsDocument(const QString& path) const override;
     std::unique_ptr<picture::PageDocument> LoadDocument(const QString& path) override;
@@ -59,10 +63,15 @@ public:
     void ShowPictureScaled(PictureBoxId box, int width, int height) override;
     void DrawLine(PictureBoxId box, double x1, double y1, double x2, double y2,
                   QRgb colour) override;
+    void DrawStrongLine(PictureBoxId box, double x1, double y1, double x2, double y2,
+                        QRgb colour) override;
+    void DrawLabel(PictureBoxId box, double left, double top, const QString& text,
+                   QRgb colour) override;
 
     bool ClipboardHasBitmap() const override;
     QImage ClipboardBitmap() const override;
     void SetClipboardBitmap(const QImage& picture) override;
+    void SetClipboardText(const QString& text) override;
     // Through the window system's grab under X11, through the desktop portal under Wayland.
     std::optional<QImage> CaptureScreen(QString& failure) override;
 

@@ -903,6 +903,85 @@ def check_message_boxes(session, args):
 
 
 
+READS_LIST = "読み取り結果"
+
+
+def reads_list_of_page(session, args):
+    """Reads the symbol tool's page of three symbols in the full profile; the list of reads
+    and the texts in reading order."""
+    s = session
+    s.start_velmira(reading=None)
+    s.expected_captions.add(IMAGE_CAPTION)
+    path, texts = test_picture(s, args, "page", "page.png")
+    if len(texts) != 3:
+        raise Failure(f"the page holds {texts}, not three texts")
+    paste_and_read(s, path, texts)
+    table = s.wait(f"the list {READS_LIST}", lambda: next(
+        (d for d in descendants(s.main_frame()) if d.name == READS_LIST
+         and d.getRole() == s.pyatspi.ROLE_TABLE
+         and d.getState().contains(s.pyatspi.STATE_SHOWING)), None))
+    return table, texts
+
+
+def table_rows(table):
+    cells = table.queryTable()
+    return [[cells.getAccessibleAt(r, c).name for c in range(cells.nColumns)]
+            for r in range(cells.nRows)]
+
+
+def check_reads_list(session, args):
+    """A page of three symbols gives three rows, numbered from 1, each with its text."""
+    table, texts = reads_list_of_page(session, args)
+    rows = table_rows(table)
+    if len(rows) != 3:
+        raise Failure(f"{READS_LIST} holds {len(rows)} rows, not three: {rows}")
+    for number, (row, text) in enumerate(zip(rows, texts), start=1):
+        if row[0] != str(number) or row[2] != "正常" or row[-1] != text:
+            raise Failure(f"row {number} reads {row}, not the intact symbol {text!r}")
+    # Under the text box, inside the window, every row in sight.
+    s = session
+    client, box, shown = s.client_rect(s.main), extents(s.text_box()), extents(table)
+    if not shown.inside(client) or shown.overlaps(box) or shown.top < box.bottom:
+        raise Failure(f"{READS_LIST} at {shown}, the text box at {box}, the window at {client}")
+    last = extents(table.queryTable().getAccessibleAt(2, 0))
+    if not last.inside(shown):
+        raise Failure(f"the third row at {last} lies outside {READS_LIST} at {shown}")
+    print(f"{READS_LIST}: {rows}")
+
+
+def check_copy_read(session, args):
+    """コピー puts the selected row's text on the clipboard, すべてコピー every text one line
+    each, and Ctrl+C in the list the selected row's."""
+    s = session
+    table, texts = reads_list_of_page(s, args)
+
+    def clipboard():
+        return s.x("xclip", "-o", "-selection", "clipboard")
+
+    def button(name):
+        return s.wait(f"the button {name}", lambda: next(
+            (d for d in descendants(s.main_frame()) if d.name == name
+             and d.getRole() == s.pyatspi.ROLE_PUSH_BUTTON), None))
+
+    def expect_clipboard(expected, what):
+        try:
+            s.wait(what, lambda: clipboard() == expected)
+        except Failure as failure:
+            raise Failure(f"{failure}; the clipboard holds {clipboard()!r}") from None
+
+    cells = table.queryTable()
+    s.x("xdotool", "windowactivate", "--sync", str(s.main))
+    click_middle(s, cells.getAccessibleAt(1, cells.nColumns - 1))
+    click_middle(s, button("コピー"))
+    expect_clipboard(texts[1], "the second text on the clipboard")
+    click_middle(s, button("すべてコピー"))
+    expect_clipboard("\n".join(texts), "every text on the clipboard")
+    click_middle(s, cells.getAccessibleAt(2, 0))
+    s.press("ctrl+c")
+    expect_clipboard(texts[2], "the third text on the clipboard by Ctrl+C")
+    print(f"copied {texts[1]!r}, every text, then {texts[2]!r}")
+
+
 def test_picture(session, args, kind, name):
     """One of the symbol tool's test pictures, and the texts encoded in it in reading order."""
     path = os.path.join(session.dir, "files", name)
@@ -1222,6 +1301,13 @@ def show_elsewhere(session, args, path, left, top):
     return window
 
 
+def click_middle(session, accessible):
+    """A click of the first button in the middle of what `accessible` shows."""
+    box = extents(accessible)
+    session.x("xdotool", "mousemove", "--sync", str(box.left + box.width // 2),
+              str(box.top + box.height // 2), "click", "1", check=True)
+
+
 def read_screen(session):
     """Opens the menu 読み取り and clicks 画面から読み取る, both found on the accessibility bus,
     as a person does."""
@@ -1233,9 +1319,7 @@ def read_screen(session):
                      d.getState().contains(s.pyatspi.STATE_SHOWING)), None)
 
     def click(accessible):
-        box = extents(accessible)
-        s.x("xdotool", "mousemove", "--sync", str(box.left + box.width // 2),
-            str(box.top + box.height // 2), "click", "1", check=True)
+        click_middle(s, accessible)
 
     s.x("xdotool", "windowactivate", "--sync", str(s.main))
     menu_bar = s.child(s.main_frame(), s.pyatspi.ROLE_MENU_BAR)
@@ -1597,6 +1681,8 @@ CHECKS = {
     "menu-keys": check_menu_keys,
     "every-text-shown": check_every_text_shown,
     "picture-frame": check_picture_frame,
+    "reads-list": check_reads_list,
+    "copy-read": check_copy_read,
 }
 
 

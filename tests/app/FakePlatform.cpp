@@ -88,6 +88,12 @@ void FakePlatform::DrawLine(PictureBoxId box, double x1, double y1, double x2, d
     Lines.push_back({box, x1, y1, x2, y2, colour});
 }
 
+void FakePlatform::SetClipboardText(const QString& text) {
+    if (ClipboardSetFails) throw PlatformError("the clipboard cannot be opened");
+    ClipboardPicture.reset();
+    ClipboardText = text;
+}
+
 QImage FakePlatform::ClipboardBitmap() const {
     if (!ClipboardPicture) throw PlatformError("no bitmap on the clipboard");
     return *ClipboardPicture;

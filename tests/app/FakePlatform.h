@@ -91,11 +91,23 @@ public:
     bool CaptureSawWindows = false;
     std::vector<Message> Messages;
     std::vector<Line> Lines;
+    std::vector<Line> StrongLines;
+    struct Label {
+        PictureBoxId Box;
+        double Left, Top;
+        QString Text;
+        QRgb Colour;
+    };
+    std::vector<Label> Labels;
     bool Ended = false;
     // The shown windows, bottom first: a window shown or raised goes on top.
     std::vector<WindowId> Stacking;
     QString TextOrgString;
     TwipsSize TextBox;
+    // The list of reads: where it shows (none while hidden), its rows and the selected one.
+    std::optional<TwipsRect> ReadList;
+    std::vector<ReadRow> ReadRows;
+    std::optional<std::size_t> SelectedRow;
 
     void ShowWindow(WindowId window) override;
     void HideWindow(WindowId window) override { Of(window).Visible = false; }
@@ -120,6 +132,13 @@ public:
     void ResizeTextBox(int width, int height) override { TextBox = {width, height}; }
     int TextHeight() const override { return TextBoxNeeds; }
 
+    void PlaceReadList(std::optional<TwipsRect> place) override { ReadList = place; }
+    void SetReadRows(const std::vector<ReadRow>& rows) override {
+        ReadRows = rows;
+        SelectedRow.reset();
+    }
+    void SelectReadRow(std::size_t row) override { SelectedRow = row; }
+
     QImage LoadPicture(const QString& path, PictureFormats formats) override;
     bool HoldsDocument(const QString& path) const override { return HoldsDocumentFile(path); }
     std::unique_ptr<picture::PageDocument> LoadDocument(const QString& path) override;
@@ -130,10 +149,19 @@ public:
     void ShowPictureScaled(PictureBoxId box, int width, int height) override;
     void DrawLine(PictureBoxId box, double x1, double y1, double x2, double y2,
                   QRgb colour) override;
+    void DrawStrongLine(PictureBoxId box, double x1, double y1, double x2, double y2,
+                        QRgb colour) override {
+        StrongLines.push_back({box, x1, y1, x2, y2, colour});
+    }
+    void DrawLabel(PictureBoxId box, double left, double top, const QString& text,
+                   QRgb colour) override {
+        Labels.push_back({box, left, top, text, colour});
+    }
 
     bool ClipboardHasBitmap() const override { return ClipboardPicture.has_value(); }
     QImage ClipboardBitmap() const override;
     void SetClipboardBitmap(const QImage& picture) override;
+    void SetClipboardText(const QString& text) override;
 
     std::optional<QString> OpenFileName(const QString& title,
                                         const std::vector<FileFilter>& filters,

@@ -15,7 +15,9 @@
 #include <string>
 #include <utility>
 
+#include "app/FormDesign.h"
 #include "app/FormQRImage.h"
+#include "app/SymbolContent.h"
 #include "app/TemporaryFiles.h"
 #include "decoder/ModuleAnalyzeImage.h"
 #include "picture/QtPicture.h"
@@ -855,8 +857,14 @@ TEST_F(FormMainTest, SeveralSymbolsShowEachTextAndAreOutlinedOnThePicture) {
     const std::vector<Line> red = OutlineLines();
     for (const QRect& box : page.Symbols)
         ExpectOutlined(red, box, 1.0, 1.5);
-    // Each outline numbered: lines beyond the twelve edges.
-    EXPECT_GT(red.size(), 12u);
+    // Each outline numbered in reading order, on a label of the outline's colour.
+    EXPECT_EQ(red.size(), 12u);
+    QStringList numbers;
+    for (const FakePlatform::Label& label : platform.Labels) {
+        EXPECT_EQ(label.Colour, kOutlineColour);
+        numbers << label.Text;
+    }
+    EXPECT_EQ(numbers, (QStringList{"1", "2", "3"}));
     // Drawn on the shown picture only: the picture kept for the decoder is the page.
     EXPECT_TRUE(SamePixels(qrImage.Picture(), page.Picture));
 
@@ -1169,6 +1177,226 @@ TEST_F(FormMainTest, EndRemovesLeftoversButNeverTheUsersFiles) {
     EXPECT_TRUE(ownToo.open(QIODevice::ReadOnly));
     EXPECT_EQ(ownToo.readAll(), QByteArray("the user's own too"));
     QDir::setCurrent(previous);
+}
+
+// The kind a row shows is the content classifier's, whatever it says of the text.
+QString KindLabel(const std::string& text) {
+    return QString::fromUtf8(ContentKindLabel(KindOf(text)));
+}
+
+// The list of reads: one row a symbol in reading order, numbered as the outlines, under the
+// text box in a window grown to hold it; the texts copy one or all at a time.
+TEST_F(FormMainTest, ReadsListHasOneRowASymbolAndCopiesTheirTexts) {
+    const TwipsRect before = platform.Of(WindowId::FormMain).Rect;
+    EXPECT_FALSE(platform.ReadList.has_value());
+    const SymbolPage page = ThreeSymbolPage();
+    Import(page.Picture);
+    ASSERT_EQ(page.Texts.size(), 3u);
+    std::vector<ReadRow> expected;
+    for (std::size_t k = 0; k < page.Texts.size(); ++k) {
+        expected.push_back({static_cast<int>(k) + 1, 0, QStringLiteral("正常"),
+                            KindLabel(page.Texts[k]), QString::fromStdString(page.Texts[k])});
+    }
+    EXPECT_EQ(platform.ReadRows, expected);
+    EXPECT_TRUE(platform.Messages.empty());
+
+    // Under the text box, as wide, and the window taller by what the list takes.
+    ASSERT_TRUE(platform.ReadList.has_value());
+    const TwipsRect list = *platform.ReadList;
+    EXPECT_EQ(list.Left, design::kTextOrgString.Left);
+    EXPECT_EQ(list.Width, platform.TextBox.Width);
+    EXPECT_GT(list.Top, design::kTextOrgString.Top + platform.TextBox.Height);
+    const TwipsRect after = platform.Of(WindowId::FormMain).Rect;
+    EXPECT_EQ(after.Width, before.Width);
+    EXPECT_GE(after.Height, before.Height + list.Height);
+
+    // Nothing selected, nothing copied; then the second row's text.
+    platform.ClipboardText = QStringLiteral("the user's own");
+    form.MnCopyRead();
+    EXPECT_EQ(platform.ClipboardText, QStringLiteral("the user's own"));
+    form.ReadSelected(1);
+    form.MnCopyRead();
+    EXPECT_EQ(platform.ClipboardText, QString::fromStdString(page.Texts[1]));
+    EXPECT_FALSE(platform.ClipboardPicture.has_value());
+    form.MnCopyAllReads();
+    EXPECT_EQ(platform.ClipboardText,
+              QString::fromStdString(page.Texts[0] + "\n" + page.Texts[1] + "\n" + page.Texts[2]));
+    // A row past the list selects nothing.
+    form.ReadSelected(3);
+    form.ReadSelected(7);
+    form.MnCopyRead();
+    EXPECT_EQ(platform.ClipboardText, QString::fromStdString(page.Texts[1]));
+
+    // A clipboard that cannot be opened is said so, not a crash.
+    platform.ClipboardSetFails = true;
+    form.MnCopyAllReads();
+    EXPECT_EQ(platform.Messages.size(), 1u);
+    platform.ClipboardSetFails = false;
+
+    // Another picture replaces the rows and the list stays where it was, the window too.
+    platform.Messages.clear();
+    Import(SymbolPicture(kSymbolText));
+    ASSERT_EQ(platform.ReadRows.size(), 1u);
+    EXPECT_EQ(platform.ReadRows[0].Text.toStdString(), kSymbolText);
+    EXPECT_EQ(platform.Of(WindowId::FormMain).Rect.Height, after.Height);
+    // The selection went with the rows.
+    platform.ClipboardText.clear();
+    form.MnCopyRead();
+    EXPECT_TRUE(platform.ClipboardText.isEmpty());
+}
+
+// A row shows its text on one line; copied, the text comes whole.
+TEST_F(FormMainTest, ReadsListShowsATextOnOneLineAndCopiesItWhole) {
+    const std::string text = "first line\r\nsecond line\nthird";
+    Import(SymbolPicture(text));
+    ASSERT_EQ(platform.TextOrgString.toStdString(), text);
+    ASSERT_EQ(platform.ReadRows.size(), 1u);
+    EXPECT_EQ(platform.ReadRows[0].Text, QStringLiteral("first line second line third"));
+    form.ReadSelected(0);
+    form.MnCopyRead();
+    EXPECT_EQ(platform.ClipboardText.toStdString(), text);
+    form.MnCopyAllReads();
+    EXPECT_EQ(platform.ClipboardText, QStringLiteral("first line second line third"));
+}
+
+// Each read's state: intact, corrected with the number of codewords mended (three modules of
+// three codewords flipped), or not verified.
+TEST_F(FormMainTest, ReadsListTellsEachReadsState) {
+    const std::string text = "damaged symbol text";
+    struct Case {
+        const char* What;
+        QImage Picture;
+        bool Correct;
+        QString State;
+    };
+    const Case cases[] = {
+        {"intact", DamagedSymbolPicture(text, {}), false, QStringLiteral("正常")},
+        {"intact, correction on", DamagedSymbolPicture(text, {}), true, QStringLiteral("正常")},
+        {"correctable, correction on", DamagedSymbolPicture(text, CorrectableDamage()), true,
+         QStringLiteral("訂正済み (3)")},
+        {"correctable, correction off", DamagedSymbolPicture(text, CorrectableDamage()), false,
+         QStringLiteral("注意")},
+        {"beyond correction, correction on", DamagedSymbolPicture(text, UncorrectableDamage()),
+         true, QStringLiteral("注意")},
+        {"beyond correction, correction off", DamagedSymbolPicture(text, UncorrectableDamage()),
+         false, QStringLiteral("注意")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        form.MnCorrect(c.Correct);
+        Import(c.Picture);
+        ASSERT_EQ(platform.ReadRows.size(), 1u);
+        EXPECT_EQ(platform.ReadRows[0].Number, 1);
+        EXPECT_EQ(platform.ReadRows[0].State, c.State);
+        EXPECT_FALSE(platform.ReadRows[0].Text.isEmpty());
+    }
+}
+
+// A document's rows name their pages.
+TEST_F(FormMainTest, ReadsListNamesTheDocumentPageOfEachRead) {
+    const QByteArray pdf = testing::WritePdf({
+        {{}, 20},
+        {{{testing::Encode("second page, right", 3, 'M'), 120, 60, 30},
+          {testing::Encode("second page, left", 3, 'M'), 20, 60, 30}},
+         10},
+        {{{testing::Encode("third page", 3, 'M'), 60, 90, 30}}, 10},
+    });
+    Open(WriteScratch("pages.pdf", pdf));
+    std::vector<std::pair<int, QString>> rows;
+    for (const ReadRow& row : platform.ReadRows)
+        rows.emplace_back(row.Page, row.Text);
+    const std::vector<std::pair<int, QString>> expected = {
+        {2, QStringLiteral("second page, left")},
+        {2, QStringLiteral("second page, right")},
+        {3, QStringLiteral("third page")},
+    };
+    EXPECT_EQ(rows, expected);
+}
+
+// Read as designed, the window never shows the list; turned to the designed reading, the
+// list goes and the window is as tall as before it came. A failure takes the list away too.
+TEST_F(FormMainTest, ReadsListShowsOnlyInTheFullProfile) {
+    const TwipsRect designed = platform.Of(WindowId::FormMain).Rect;
+    ReadAsDesigned();
+    Import(ThreeSymbolPage().Picture);
+    EXPECT_FALSE(platform.ReadList.has_value());
+    EXPECT_TRUE(platform.ReadRows.empty());
+    EXPECT_EQ(platform.Of(WindowId::FormMain).Rect, designed);
+    platform.ClipboardText = QStringLiteral("kept");
+    form.MnCopyAllReads();
+    EXPECT_EQ(platform.ClipboardText, QStringLiteral("kept"));
+    // A document's outlines keep their thin numbers, without labels.
+    platform.Labels.clear();
+    Open(WriteScratch(
+        "designed.pdf",
+        testing::WritePdf({{{{testing::Encode("designed page", 3, 'M'), 20, 60, 30}}, 10}})));
+    EXPECT_EQ(platform.TextOrgString, QStringLiteral("designed page"));
+    EXPECT_FALSE(platform.ReadList.has_value());
+    EXPECT_TRUE(platform.Labels.empty());
+    EXPECT_GT(OutlineLines().size(), 4u);
+
+    form.MnWholePicture(true);
+    Import(SymbolPicture(kSymbolText));
+    ASSERT_TRUE(platform.ReadList.has_value());
+    form.MnWholePicture(false);
+    EXPECT_FALSE(platform.ReadList.has_value());
+    EXPECT_TRUE(platform.ReadRows.empty());
+    EXPECT_EQ(platform.Of(WindowId::FormMain).Rect.Height, designed.Height);
+
+    form.MnWholePicture(true);
+    Import(SymbolPicture(kSymbolText));
+    ASSERT_TRUE(platform.ReadList.has_value());
+    platform.ClipboardPicture.reset();
+    form.MnGetData();
+    EXPECT_FALSE(platform.ReadList.has_value());
+    EXPECT_TRUE(platform.ReadRows.empty());
+}
+
+// Selecting a row draws its symbol's outline wide, the others as before; the numbers stay.
+TEST_F(FormMainTest, SelectedRowOutlinesItsSymbolStrongly) {
+    const SymbolPage page = ThreeSymbolPage();
+    Import(page.Picture);
+    ASSERT_EQ(platform.ReadRows.size(), 3u);
+    platform.Lines.clear();
+    platform.StrongLines.clear();
+    platform.Labels.clear();
+    form.ReadSelected(1);
+    ExpectOutlined(platform.StrongLines, page.Symbols[1], 1.0, 1.5);
+    EXPECT_EQ(platform.StrongLines.size(), 4u);
+    ExpectOutlined(OutlineLines(), page.Symbols[0], 1.0, 1.5);
+    ExpectOutlined(OutlineLines(), page.Symbols[2], 1.0, 1.5);
+    EXPECT_EQ(OutlineLines().size(), 8u);
+    EXPECT_EQ(platform.Labels.size(), 3u);
+    // The shown picture starts again from the page, without the lines before.
+    EXPECT_TRUE(SamePixels(qrImage.Picture(), page.Picture));
+
+    // Selected again, nothing is drawn twice; another row moves the wide outline.
+    platform.StrongLines.clear();
+    form.ReadSelected(1);
+    EXPECT_TRUE(platform.StrongLines.empty());
+    form.ReadSelected(2);
+    ExpectOutlined(platform.StrongLines, page.Symbols[2], 1.0, 1.5);
+}
+
+// A double-click inside an outline selects its row; one beside every outline, none.
+TEST_F(FormMainTest, DoubleClickOnAnOutlineSelectsItsRow) {
+    const SymbolPage page = ThreeSymbolPage();
+    Import(page.Picture);
+    ASSERT_EQ(platform.ReadRows.size(), 3u);
+    const auto twips = [](int pixels) { return pixels * 15.0; };
+    qrImage.Picture1_DblClick(twips(2), twips(2));
+    EXPECT_FALSE(platform.SelectedRow.has_value());
+    for (const std::size_t row : {2u, 0u}) {
+        SCOPED_TRACE(row);
+        platform.StrongLines.clear();
+        const QPoint middle = page.Symbols[row].center();
+        qrImage.Picture1_DblClick(twips(middle.x()), twips(middle.y()));
+        EXPECT_EQ(platform.SelectedRow, row);
+        ExpectOutlined(platform.StrongLines, page.Symbols[row], 1.0, 1.5);
+        // The row selected copies its own text.
+        form.MnCopyRead();
+        EXPECT_EQ(platform.ClipboardText, QString::fromStdString(page.Texts[row]));
+    }
 }
 
 }  // namespace

@@ -94,8 +94,7 @@ TEST_F(FormQRImageTest, WindowIsAsWideAsItsCaptionOnlyWhereTheCaptionIsKeptWhole
 }
 
 // Each symbol is outlined corner to corner in red on the picture as shown, numbered above
-// its top-left corner; the numbers use lines of their own, and a black user line is told
-// apart by its colour.
+// its top-left corner on a filled label, and a black user line is told apart by its colour.
 TEST_F(FormQRImageTest, OutlinesFollowTheCornersOnTheShownPicture) {
     const auto qr = PictureBoxId::FormQRImagePicture1;
     for (const double scale : {1.0, 0.5}) {
@@ -104,21 +103,42 @@ TEST_F(FormQRImageTest, OutlinesFollowTheCornersOnTheShownPicture) {
         form.SetPicture(picture);
         ASSERT_DOUBLE_EQ(form.ShownScale(), scale);
         platform.Lines.clear();
+        platform.Labels.clear();
         const decoder::SymbolCorners corners{{{100, 80}, {200, 80}, {200, 180}, {100, 180}}};
         form.OutlineSymbols({corners});
         const auto at = [&](double pixels) { return pixels * scale * 15; };
-        ASSERT_GE(platform.Lines.size(), 4u + 2u);  // the edges and a "1"
+        ASSERT_EQ(platform.Lines.size(), 4u);  // the edges
+        ASSERT_EQ(platform.Labels.size(), 1u);
+        EXPECT_EQ(platform.Labels[0].Text, QStringLiteral("1"));
+        EXPECT_EQ(platform.Labels[0].Colour, 0xffe02020u);
+        // The number stands above the symbol, at its left edge.
+        EXPECT_DOUBLE_EQ(platform.Labels[0].Left, at(100));
+        EXPECT_LT(platform.Labels[0].Top, at(80));
         for (int k = 0; k < 4; ++k) {
             const auto& from = corners[static_cast<std::size_t>(k)];
             const auto& to = corners[static_cast<std::size_t>((k + 1) % 4)];
             EXPECT_EQ(platform.Lines[static_cast<std::size_t>(k)],
                       (Line{qr, at(from.X), at(from.Y), at(to.X), at(to.Y), 0xffe02020}));
         }
-        for (const Line& line : platform.Lines) {
+        for (const Line& line : platform.Lines)
             EXPECT_EQ(line.Colour, 0xffe02020u);
-            // The number stands above the symbol, at its left edge.
-            EXPECT_GE(std::min(line.X1, line.X2), at(100) - 1);
-        }
+    }
+}
+
+// Read as designed, the numbers stay thin seven-segment strokes above the symbol: a "1" is
+// two strokes, and no label is drawn.
+TEST_F(FormQRImageTest, DesignedReadingNumbersOutlinesInStrokes) {
+    QImage picture(400, 300, QImage::Format_RGB32);
+    form.SetPicture(picture);
+    form.LabelNumbers(false);
+    platform.Lines.clear();
+    platform.Labels.clear();
+    form.OutlineSymbols({{{{100, 80}, {200, 80}, {200, 180}, {100, 180}}}});
+    EXPECT_TRUE(platform.Labels.empty());
+    ASSERT_EQ(platform.Lines.size(), 4u + 2u);
+    for (std::size_t k = 4; k < 6; ++k) {
+        EXPECT_GE(std::min(platform.Lines[k].X1, platform.Lines[k].X2), 100 * 15.0);
+        EXPECT_LT(std::max(platform.Lines[k].Y1, platform.Lines[k].Y2), 80 * 15.0);
     }
 }
 

@@ -18,10 +18,12 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QRawFont>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QStringList>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -372,6 +374,68 @@ TEST_F(QtPlatformTest, LinesChangeTheShownPictureOnly) {
     EXPECT_EQ(shown.pixel(10, 3), qRgb(0, 0, 0));
     EXPECT_EQ(shown.pixel(10, 10), qRgb(255, 255, 255));
     EXPECT_EQ(platform.Picture(PictureBoxId::FormQRImagePicture1), white);
+}
+
+// A number's label is filled with the outline's colour and holds white; a strong line is
+// three pixels across where a line is one.
+TEST_F(QtPlatformTest, LabelsAreFilledAndStrongLinesWide) {
+    QImage white(120, 90, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    const PictureBoxId box = PictureBoxId::FormQRImagePicture1;
+    platform.SetPicture(box, white);
+    const QRgb red = qRgb(224, 32, 32);
+    platform.DrawLabel(box, 15 * 10, 15 * 10, QStringLiteral("8"), red);
+    const QImage& shown = imageWindow.Picture1().Shown();
+    int filled = 0;
+    int light = 0;
+    for (int y = 10; y < 30; ++y) {
+        for (int x = 10; x < 20; ++x) {
+            filled += shown.pixel(x, y) == red;
+            light += qGreen(shown.pixel(x, y)) > 200;
+        }
+    }
+    EXPECT_GT(filled, 40);  // the box round the digit
+    EXPECT_GT(light, 5);    // the digit itself
+    EXPECT_EQ(shown.pixel(60, 60), qRgb(255, 255, 255));
+
+    platform.DrawStrongLine(box, 15 * 40, 15 * 70, 15 * 100, 15 * 70, red);
+    EXPECT_EQ(shown.pixel(70, 69), red);
+    EXPECT_EQ(shown.pixel(70, 71), red);
+    EXPECT_EQ(shown.pixel(70, 74), qRgb(255, 255, 255));
+    EXPECT_EQ(platform.Picture(box), white);
+}
+
+// The list of reads: hidden at start, then placed as asked, with a row a read and the two
+// buttons named for screen readers.
+TEST_F(QtPlatformTest, ReadListShowsItsRowsWhereItIsPlaced) {
+    QWidget& list = mainWindow.ReadList();
+    EXPECT_TRUE(list.isHidden());
+    platform.PlaceReadList(TwipsRect{120, 1800, 4500, 2400});
+    EXPECT_FALSE(list.isHidden());
+    EXPECT_EQ(list.geometry(), QRect(8, 120, 300, 160));
+    platform.SetReadRows(
+        {{1, 0, QStringLiteral("正常"), QStringLiteral("テキスト"), QStringLiteral("first")},
+         {2, 3, QStringLiteral("訂正済み (2)"), QStringLiteral("テキスト"),
+          QStringLiteral("second")}});
+    const QTableWidget& table = mainWindow.ReadTable();
+    ASSERT_EQ(table.rowCount(), 2);
+    EXPECT_EQ(table.item(0, 0)->text(), QStringLiteral("1"));
+    EXPECT_EQ(table.item(0, 1)->text(), QString());  // a picture has no page
+    EXPECT_EQ(table.item(1, 1)->text(), QStringLiteral("3"));
+    EXPECT_EQ(table.item(1, 2)->text(), QStringLiteral("訂正済み (2)"));
+    EXPECT_EQ(table.item(1, 4)->text(), QStringLiteral("second"));
+    EXPECT_TRUE(table.selectedItems().isEmpty());
+    platform.SelectReadRow(1);
+    EXPECT_EQ(table.currentRow(), 1);
+    QAccessibleInterface* named = QAccessible::queryAccessibleInterface(&mainWindow.ReadTable());
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(named->text(QAccessible::Name), QStringLiteral("読み取り結果"));
+    QStringList buttons;
+    for (const QPushButton* button : list.findChildren<QPushButton*>())
+        buttons << button->accessibleName();
+    EXPECT_EQ(buttons, (QStringList{QStringLiteral("コピー"), QStringLiteral("すべてコピー")}));
+    platform.PlaceReadList(std::nullopt);
+    EXPECT_TRUE(list.isHidden());
 }
 
 // Without a frame (the offscreen platform draws none) the designed 354 x 138 pixels are the
