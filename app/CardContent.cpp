@@ -11,6 +11,7 @@ namespace velmira::app {
 
 using content_text::AsciiLower;
 using content_text::EqualsNoCase;
+using content_text::HexEscapesDecoded;
 using content_text::Split;
 using content_text::SplitUnescaped;
 using content_text::StartsWithNoCase;
@@ -35,14 +36,29 @@ std::vector<std::string_view> PhysicalLines(std::string_view text) {
     return lines;
 }
 
-// The logical lines: each line that starts with a space or tab continues the one before.
+// True where a content line's head (before its first ':') names vCard 2.1's quoted-printable
+// encoding, whose '=' at a line's end continues the value on the next line.
+bool IsQuotedPrintable(std::string_view line) {
+    const std::string head = AsciiLower(line.substr(0, line.find(':')));
+    return head.find("quoted-printable") != std::string::npos;
+}
+
+// The logical lines: each line that starts with a space or tab continues the one before, and
+// so does each line after a quoted-printable value that ends in '='.
 std::vector<std::string> UnfoldedLines(std::string_view text) {
     std::vector<std::string> lines;
+    bool quotedPrintable = false;
     for (std::string_view line : PhysicalLines(text)) {
-        if (!lines.empty() && !line.empty() && (line[0] == ' ' || line[0] == '\t')) {
+        const bool folded = !line.empty() && (line[0] == ' ' || line[0] == '\t');
+        if (!lines.empty() && folded) {
             lines.back().append(line.substr(1));
+        } else if (!lines.empty() && quotedPrintable && !lines.back().empty() &&
+                   lines.back().back() == '=') {
+            lines.back().pop_back();
+            lines.back().append(line);
         } else {
             lines.emplace_back(line);
+            quotedPrintable = IsQuotedPrintable(line);
         }
     }
     return lines;
@@ -127,7 +143,12 @@ std::optional<ContactContent> ParseVcard(std::string_view text) {
     std::string familyFirst;
     bool begun = false;
     for (const std::string& line : UnfoldedLines(text)) {
-        const ContentLine property = ContentLineOf(line);
+        ContentLine property = ContentLineOf(line);
+        std::string decoded;
+        if (IsQuotedPrintable(line)) {
+            decoded = HexEscapesDecoded(property.value, '=');
+            property.value = decoded;
+        }
         if (EqualsNoCase(property.name, "BEGIN") && EqualsNoCase(property.value, "VCARD")) {
             begun = true;
         } else if (!begun) {

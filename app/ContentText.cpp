@@ -35,11 +35,11 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
 }
 
-std::string PercentDecoded(std::string_view text) {
+std::string HexEscapesDecoded(std::string_view text, char marker) {
     std::string decoded;
     decoded.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
+        if (text[i] == marker && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
             HexValue(text[i + 2]) >= 0) {
             decoded += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
             i += 2;
@@ -68,6 +68,10 @@ std::vector<std::string_view> SplitAt(std::string_view text, char separator, boo
 }
 
 }  // namespace
+
+std::string PercentDecoded(std::string_view text) {
+    return HexEscapesDecoded(text, '%');
+}
 
 std::vector<std::string_view> Split(std::string_view text, char separator) {
     return SplitAt(text, separator, false);

@@ -12,7 +12,10 @@ std::string AsciiLower(std::string_view text);
 bool EqualsNoCase(std::string_view a, std::string_view b);
 bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 
-// %XX decoded to its byte; a '%' not followed by two hex digits is kept as written.
+// <marker>XX decoded to the byte XX (hex); a marker not followed by two hex digits is kept.
+std::string HexEscapesDecoded(std::string_view text, char marker);
+
+// %XX decoded to its byte, as in a URI.
 std::string PercentDecoded(std::string_view text);
 
 // The text split at every `separator`.

@@ -206,6 +206,24 @@ TEST(ParseContact, JoinsFoldedLinesAndUndoesEscapes) {
     EXPECT_EQ(escaped->name, "a;b,c\nd\\e");
 }
 
+TEST(ParseContact, DecodesVcardTwoQuotedPrintableValuesAcrossSoftBreaks) {
+    // vCard 2.1 2.1.3: ENCODING=QUOTED-PRINTABLE, '=' at a line's end joins the next line.
+    const auto contact = ParseContact(
+        "BEGIN:VCARD\r\nVERSION:2.1\r\n"
+        "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=E5=B1=B1=E7=94=B0=\r\n"
+        "=E5=A4=AA=E9=83=8E\r\n"
+        "ORG;QUOTED-PRINTABLE:A=3DB=\r\nC\r\n"
+        "TEL;CELL:090=1234\r\n"
+        "EMAIL:a@example.com=\r\n"
+        "END:VCARD\r\n");
+    ASSERT_TRUE(contact);
+    EXPECT_EQ(contact->name, "山田太郎");
+    EXPECT_EQ(contact->organization, "A=BC");
+    ASSERT_EQ(contact->phones.size(), 1u);
+    EXPECT_EQ(contact->phones[0].number, "090=1234");  // not quoted-printable
+    EXPECT_EQ(contact->emails, (std::vector<std::string>{"a@example.com="}));
+}
+
 TEST(ParseContact, TakesTheNameFromNWhereFnIsMissing) {
     // RFC 6350 6.2.2: family; given; additional; prefixes; suffixes.
     const auto contact = ParseContact(
