@@ -193,28 +193,38 @@ std::optional<LinkContent> ParseLink(std::string_view text) {
         return std::nullopt;
     }
     const std::string_view rest = text.substr(link.scheme.size() + 3);
+    // The authority ends at the first '/', '?' or '#' (RFC 3986); a browser also ends it at a
+    // backslash, so an address with one there is read differently by the two and refused.
     const std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+    if (authority.find('\\') != std::string_view::npos) return std::nullopt;
     std::string_view host = authority;
     if (const size_t at = authority.rfind('@'); at != std::string_view::npos) {
         link.userBeforeHost = true;
         host = authority.substr(at + 1);
     }
-    if (!host.empty() && host.front() == '[') {
+    const bool literal = !host.empty() && host.front() == '[';  // an IPv6 address
+    if (literal) {
         const size_t close = host.find(']');
         if (close == std::string_view::npos) return std::nullopt;
         host = host.substr(0, close + 1);
     } else {
         host = host.substr(0, host.find(':'));
     }
-    if (host.empty()) return std::nullopt;
-    for (const char c : host) {
-        if (static_cast<unsigned char>(c) <= ' ' || c == '\\') return std::nullopt;
+    const std::string decoded = PercentDecoded(host);
+    if (decoded.empty()) return std::nullopt;
+    // Of ASCII, a host holds letters, digits, '-', '.', '_' (and an IPv6 literal its ':' and
+    // brackets); anything else decoded from %XX would be read as a delimiter by someone.
+    for (const char c : decoded) {
+        const bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                          (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_';
+        const bool inLiteral = literal && (c == ':' || c == '[' || c == ']');
+        if (static_cast<unsigned char>(c) < 0x80 && !word && !inLiteral) return std::nullopt;
     }
-    const QString written = QString::fromUtf8(PercentDecoded(host)).toLower();
+    const QString written = QString::fromUtf8(decoded).toLower();
     const auto options = QUrl::AceProcessingOption::IgnoreIDNWhitelist;
-    const QString ace = host.front() == '[' ? written : QUrl::toAce(written, options);
+    const QString ace = literal ? written : QString::fromLatin1(QUrl::toAce(written, options));
     if (ace.isEmpty()) return std::nullopt;
-    const QString shown = host.front() == '[' ? written : QUrl::fromAce(ace.toLatin1(), options);
+    const QString shown = literal ? written : QUrl::fromAce(ace.toLatin1(), options);
     link.address = std::string(text);
     link.host = ace.toStdString();
     link.shownHost = shown.toStdString();

@@ -545,6 +545,14 @@ TEST(ParseLink, RefusesWhatIsNoHttpAddress) {
         "https://exa mple.com/",
         "http://a\\b.example/",
         "mailto:a@example.com",
+        // a browser ends the host at the backslash: evil.example
+        "https://evil.example\\@bank.example/",
+        // delimiters hidden as %XX, and bytes that are no host
+        "https://evil.example%40bank.example/",
+        "https://a%2Fb.example/",
+        "https://a%00.example/",
+        "https://\xff.example/",
+        "https://%E3%81.example/",
     };
     for (const std::string& text : refused)
         EXPECT_FALSE(ParseLink(text)) << text;
