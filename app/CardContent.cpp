@@ -160,13 +160,9 @@ std::optional<ContactContent> ParseVcard(std::string_view text) {
         } else if (EqualsNoCase(property.name, "N")) {
             familyFirst = JoinedComponents(property.value, 3);
         } else if (EqualsNoCase(property.name, "TEL")) {
-            std::string_view number = property.value;
-            if (StartsWithNoCase(number, "tel:")) {
-                number = number.substr(4, number.find(';') == std::string_view::npos
-                                              ? std::string_view::npos
-                                              : number.find(';') - 4);
-            }
-            contact.phones.push_back({TextValue(number), TypeOf(property.parameters)});
+            std::string number = TextValue(property.value);
+            if (const auto uri = ParsePhone(number)) number = uri->number;  // 4.0: tel:+1-555
+            contact.phones.push_back({number, TypeOf(property.parameters)});
         } else if (EqualsNoCase(property.name, "EMAIL")) {
             contact.emails.push_back(TextValue(property.value));
         } else if (EqualsNoCase(property.name, "ORG")) {
