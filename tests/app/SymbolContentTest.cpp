@@ -4,6 +4,7 @@
 // geo). Texts marked "segno" are as segno.helpers writes them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -694,6 +695,77 @@ TEST(ParsePlace, ReadsTheCoordinates) {
     };
     for (const std::string& text : refused)
         EXPECT_FALSE(ParsePlace(text)) << text;
+}
+
+// ---- Every parser on cut and damaged texts -------------------------------------------------
+
+// Each prefix of each format, and each with one byte replaced by a delimiter of the formats, is
+// read without a throw (and, in the sanitizer build, without a read out of range); what a parser
+// accepts keeps to its own format.
+TEST(ContentParsers, ReadCutAndDamagedTextsWithoutFault) {
+    const std::vector<std::string> samples = {
+        R"(WIFI:T:WPA;S:My\;Net\:\"x\";P:p\\a\;s\:s,;H:true;;)",
+        "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Jo\r\n hn\r\nN:Doe;John;;;\r\n"
+        "TEL;VALUE=uri;TYPE=\"voice,home\":tel:+1-555;ext=5\r\nEMAIL:a@b\r\n"
+        "FN;ENCODING=QUOTED-PRINTABLE:=E5=B1=\r\n=B1\r\nEND:VCARD\r\n",
+        "MECARD:N:Owen,Sean;TEL:+1;EMAIL:a@b;URL:https\\://x/;;",
+        "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART;TZID=X:20270104T130000\r\n"
+        "DTEND:20270104T140000Z\r\nSUMMARY:a\\,b\r\n c\r\nBEGIN:VALARM\r\nEND:VALARM\r\n"
+        "END:VEVENT\r\nEND:VCALENDAR\r\n",
+        "otpauth://totp/A%20B:c@d?secret=JBSWY3DP&issuer=A&digits=8&period=60&counter=1",
+        "https://user@xn--bcher-kva.example:443/p?q#f",
+        "http://[2001:db8::1]:80/",
+        "mailto:a@b,c@d?to=e@f&subject=%E3%81%82&body=x",
+        "tel:+1-201-555-0123;ext=1",
+        "sms:+1,+2?body=a%20b",
+        "SMSTO:+1:body",
+        "geo:48.2010,16.3695,183;crs=wgs84",
+    };
+    const std::string delimiters = ";:,\\%=@[]?&/\r\n \"\x80\xff";
+    // A throw escaping a parser fails the test as well.
+    auto readAll = [](const std::string& text) {
+        const ContentKind kind = KindOf(text);
+        const auto wifi = ParseWifi(text);
+        if (const auto contact = ParseContact(text)) {
+            EXPECT_TRUE(VcardOf(*contact).starts_with("BEGIN:VCARD\r\n")) << text;
+        }
+        const auto event = ParseEvent(text);
+        const auto key = ParseOneTimePassword(text);
+        const auto link = ParseLink(text);
+        (void)ParseMail(text);
+        (void)ParsePhone(text);
+        (void)ParseSms(text);
+        const auto place = ParsePlace(text);
+        if (link) {
+            EXPECT_TRUE(link->scheme == "http" || link->scheme == "https") << text;
+        }
+        if (key) {
+            EXPECT_TRUE(key->type == "totp" || key->type == "hotp") << text;
+        }
+        if (place) {
+            EXPECT_LE(std::abs(place->latitude), 90) << text;
+            EXPECT_LE(std::abs(place->longitude), 180) << text;
+        }
+        if (wifi && kind != ContentKind::Binary) {
+            EXPECT_EQ(kind, ContentKind::Wifi) << text;
+        }
+        if (event) {
+            EXPECT_TRUE(event->calendar.starts_with("BEGIN:VCALENDAR\r\n")) << text;
+            EXPECT_TRUE(event->calendar.ends_with("END:VCALENDAR\r\n")) << text;
+        }
+    };
+    for (const std::string& sample : samples) {
+        for (size_t length = 0; length <= sample.size(); ++length) {
+            readAll(sample.substr(0, length));
+        }
+        for (size_t at = 0; at < sample.size(); ++at) {
+            for (const char delimiter : delimiters) {
+                std::string damaged = sample;
+                damaged[at] = delimiter;
+                readAll(damaged);
+            }
+        }
+    }
 }
 
 }  // namespace
