@@ -121,13 +121,29 @@ ContentKind KindOf(std::string_view text) {
 
 // ---- Wi-Fi: WIFI:T:WPA;S:name;P:password;H:true;; ------------------------------------------
 
+namespace {
+
+// A name or password in double quotes ("ABCD") is that text, kept from being read as hex; an
+// escaped quote (\") at either end is a character of the value.
+std::string_view WithoutQuotes(std::string_view value) {
+    if (value.size() < 2 || value.front() != '"' || value.back() != '"') return value;
+    size_t backslashes = 0;
+    while (backslashes + 2 <= value.size() && value[value.size() - 2 - backslashes] == '\\') {
+        ++backslashes;
+    }
+    if (backslashes % 2 != 0) return value;
+    return value.substr(1, value.size() - 2);
+}
+
+}  // namespace
+
 std::optional<WifiContent> ParseWifi(std::string_view text) {
     constexpr std::string_view header = "WIFI:";
     if (!StartsWithNoCase(text, header)) return std::nullopt;
     WifiContent wifi;
     for (std::string_view field : SplitUnescaped(text.substr(header.size()), ';')) {
         if (field.size() < 2 || field[1] != ':') continue;
-        const std::string value = Unescaped(field.substr(2));
+        const std::string value = Unescaped(WithoutQuotes(field.substr(2)));
         switch (field[0]) {
             case 'S':
             case 's':

@@ -119,6 +119,10 @@ TEST(ParseWifi, ReadsTheFieldsInAnyOrderWithTheirEscapesUndone) {
         {"wifi:s:lower;t:wpa;p:case;h:TRUE;;", "lower", "wpa", "case", true},
         {"WIFI:S:カフェ;T:WPA;P:秘密;;", "カフェ", "WPA", "秘密", false},
         {"WIFI:S:colon:inside;P:a:b;;", "colon:inside", "", "a:b", false},
+        // a name or password that could be read as hex, quoted to be taken as text
+        {R"(WIFI:S:"ABCD";T:WPA;P:"0123";;)", "ABCD", "WPA", "0123", false},
+        {R"(WIFI:S:"a\"";P:\"b\";;)", "a\"", "", "\"b\"", false},
+        {R"(WIFI:S:"a\\";P:";;)", "a\\", "", "\"", false},
         // segno
         {R"(WIFI:T:WPA;S:My\;Net\:\"x\";P:p\\a\;s\:s,;H:true;)", "My;Net:\"x\"", "WPA", "p\\a;s:s,",
          true},
