@@ -172,15 +172,13 @@ std::optional<WifiContent> ParseWifi(std::string_view text) {
 
 namespace {
 
-enum class ScriptGroup { Latin, Han, Kana, Hangul, Bopomofo, Other };
-
 // True where the letters of the host come from scripts that are not written together. Han,
 // kana and Latin are one Japanese writing; Han with Hangul or Bopomofo likewise with Latin.
 bool MixesScripts(const QString& host) {
     std::set<QChar::Script> scripts;
-    for (const QChar c : host) {
-        if (!c.isLetter()) continue;
-        const QChar::Script script = c.script();
+    for (const char32_t c : host.toUcs4()) {
+        if (!QChar::isLetter(c)) continue;
+        const QChar::Script script = QChar::script(c);
         if (script == QChar::Script_Common || script == QChar::Script_Inherited) continue;
         scripts.insert(script);
     }
