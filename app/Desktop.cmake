@@ -8,6 +8,8 @@ set(VELMIRA_CONTACT_ADDRESS "velmira@example.org" CACHE STRING
     "The maker's contact address, shown in the version information")
 
 add_library(velmira_forms STATIC
+    CardContent.cpp
+    ContentText.cpp
     FileDialogFilter.cpp
     FormMain.cpp
     FormQRImage.cpp
