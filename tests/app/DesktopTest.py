@@ -947,6 +947,13 @@ def check_reads_list(session, args):
     if not last.inside(shown):
         raise Failure(f"the third row at {last} lies outside {READS_LIST} at {shown}")
     print(f"{READS_LIST}: {rows}")
+    if args.screenshot:
+        # The main window moved off the picture, so the second symbol's outline shows.
+        s.x("xdotool", "windowmove", str(s.main), "880", "380", check=True)
+        time.sleep(0.5)
+        click_middle(s, table.queryTable().getAccessibleAt(1, 0))
+        time.sleep(0.5)
+        s.x("import", "-window", "root", args.screenshot, check=True)
 
 
 def check_copy_read(session, args):
@@ -1694,6 +1701,8 @@ def main():
     parser.add_argument("--picture-window")
     parser.add_argument("--version", default="")
     parser.add_argument("--contact", default="")
+    # The screen as the check left it, for the README's pictures (ImageMagick's import).
+    parser.add_argument("--screenshot")
     args = parser.parse_args()
     if args.symbol_tool:
         args.symbol_tool = os.path.abspath(args.symbol_tool)
