@@ -69,6 +69,10 @@ const QString kCutByEdgeLabel = QStringLiteral("画像の端で切れていま�
 // A document is read away from the windows, for a minute at most: a page that its renderer
 // never finishes must not hold the program.
 const QString kReadingDocument = QStringLiteral("「%1」を読み取り中…");
+// The pages that hold symbols kept to step through: the rows of a page beyond them still show.
+constexpr std::size_t kPagesKept = 64;
+// The main window's title for a document's page: its file's name, the page and the count.
+const QString kPageCaption = QStringLiteral("%1 %2/%3ページ");
 const QString kDocumentTimedOut =
     QStringLiteral("「%1」の読み取りが%2秒を過ぎても終わらないため、中止しました。");
 constexpr std::chrono::seconds kDocumentTimeLimit{60};
@@ -137,8 +141,13 @@ struct DocumentJob {
     decoder::ModuleAnalyzeImage Decoder{Messages};
     library::Reader Reader{Decoder};
     library::ReadOutcome Read;
-    std::optional<QImage> Page;  // the first page that holds a symbol
-    std::vector<decoder::SymbolCorners> Outlines;
+    struct Page {
+        int Number = 0;  // from 1
+        QImage Picture;
+        std::vector<decoder::SymbolCorners> Outlines;
+    };
+    std::vector<Page> Pages;  // that hold symbols, the first kPagesKept of them
+    int PageCount = 0;
 };
 
 // The name after the last directory separator: every '\' (and '/', the separator of the
@@ -187,7 +196,10 @@ FormMain::FormMain(Platform& platform, FormQRImage& qrImage, decoder::ModuleAnal
       files_(files),
       facts_(std::move(facts)),
       settings_(settings) {
-    qrImage_.OnOutlineChosen([this](std::size_t row) {
+    qrImage_.OnOutlineChosen([this](std::size_t outline) {
+        // A document's page numbers its outlines on from the rows of the pages before it.
+        const std::size_t row =
+            outline + (documentPages_.empty() ? 0 : documentPages_[shownPage_].FirstRow);
         ReadSelected(row);
         if (selectedRead_ == row) platform_.SelectReadRow(row);
     });
@@ -423,11 +435,14 @@ void FormMain::ShowDocument(const QString& path) {
         const std::unique_ptr<picture::PageDocument> document = platform.LoadDocument(path);
         if (!document) throw picture::PictureError("no longer a document: " + path.toStdString());
         request.Stop = [stop] { return stop.stop_requested(); };
+        job->PageCount = document->PageCount();
         request.PageRead = [&job = *job](const picture::DocumentPage& page) {
-            if (job.Page) return;
-            job.Page = page.Picture;
+            if (job.Pages.size() >= kPagesKept) return;
+            DocumentJob::Page& kept = job.Pages.emplace_back();
+            kept.Number = page.Page;
+            kept.Picture = page.Picture;
             for (const decoder::SymbolRead& symbol : page.Symbols)
-                job.Outlines.push_back(symbol.Corners);
+                kept.Outlines.push_back(symbol.Corners);
         };
         try {
             job->Read = job->Reader.ReadDocument(*document, request);
@@ -466,9 +481,12 @@ void FormMain::ShowDocument(const QString& path) {
         return;
     }
 
-    if (job->Read.Reads.empty() || !job->Page) throw AnalysisFailure("no symbol in the document");
-    if (designed) platform_.SetClipboardBitmap(*job->Page);
-    ShowImage(*job->Page);
+    if (job->Read.Reads.empty() || job->Pages.empty()) {
+        throw AnalysisFailure("no symbol in the document");
+    }
+    const QImage& first = job->Pages.front().Picture;
+    if (designed) platform_.SetClipboardBitmap(first);
+    ShowImage(first);
     QStringList texts;
     std::vector<decoder::SymbolRead> symbols;
     std::vector<std::pair<const decoder::SymbolRead*, int>> rows;
@@ -481,8 +499,76 @@ void FormMain::ShowDocument(const QString& path) {
     platform_.SetText(texts.join(kSymbolSeparator));
     ShowReadRows(rows, false);
     ShowWholeText();
-    OutlineShownSymbols(job->Outlines);
+    if (designed) {
+        OutlineShownSymbols(job->Pages.front().Outlines);
+    } else {
+        documentName_ = FileNameOf(path);
+        documentPageCount_ = job->PageCount;
+        for (DocumentJob::Page& page : job->Pages) {
+            std::size_t firstRow = 0;
+            while (firstRow < job->Read.Reads.size() &&
+                   job->Read.Reads[firstRow].Page < page.Number)
+                ++firstRow;
+            documentPages_.push_back(
+                {page.Number, std::move(page.Picture), std::move(page.Outlines), firstRow});
+        }
+        ShowDocumentPage(0, false);
+    }
     WarnOfDamage(symbols);
+}
+
+void FormMain::ShowDocumentPage(std::size_t index, bool turn) {
+    if (index >= documentPages_.size()) return;
+    shownPage_ = index;
+    const ShownPage& page = documentPages_[index];
+    platform_.SetCaption(WindowId::FormMain, kPageCaption.arg(documentName_)
+                                                     .arg(page.Page)
+                                                     .arg(std::max(documentPageCount_, page.Page)) +
+                                                 kCaptionSuffix);
+    if (turn) {
+        qrImage_.SetPicture(page.Picture);
+        const TwipsRect place =
+            PlaceBesideMainWindow(platform_.Geometry(WindowId::FormMain), qrImage_.FittedSize(),
+                                  platform_.AvailableArea(WindowId::FormMain), kImageWindowGap);
+        qrImage_.Place(place.Left, place.Top);
+        qrImage_.ReSize_of_QRCode();
+        qrImage_.Show();
+    }
+    outlines_ = page.Outlines;
+    std::optional<std::size_t> strong;
+    if (selectedRead_ && *selectedRead_ >= page.FirstRow &&
+        *selectedRead_ - page.FirstRow < outlines_.size()) {
+        strong = *selectedRead_ - page.FirstRow;
+    }
+    qrImage_.ClearLines();
+    qrImage_.OutlineSymbols(outlines_, strong, static_cast<int>(page.FirstRow) + 1);
+    platform_.SetPageButtons(documentPages_.size() > 1, index > 0,
+                             index + 1 < documentPages_.size());
+}
+
+void FormMain::ForgetDocumentPages() {
+    if (documentPages_.empty()) return;
+    documentPages_.clear();
+    shownPage_ = 0;
+    platform_.SetPageButtons(false, false, false);
+}
+
+std::optional<std::size_t> FormMain::PageIndexOfRow(std::size_t row) const {
+    for (std::size_t k = 0; k < documentPages_.size(); ++k) {
+        const ShownPage& page = documentPages_[k];
+        if (row >= page.FirstRow && row - page.FirstRow < page.Outlines.size()) return k;
+    }
+    return std::nullopt;
+}
+
+void FormMain::MnPreviousPage() {
+    if (shownPage_ == 0 || documentPages_.empty()) return;
+    RunCommand([this] { ShowDocumentPage(shownPage_ - 1); });
+}
+
+void FormMain::MnNextPage() {
+    if (shownPage_ + 1 >= documentPages_.size()) return;
+    RunCommand([this] { ShowDocumentPage(shownPage_ + 1); });
 }
 
 // In the designed profile an opened file reaches the decoder through the clipboard, exactly
@@ -702,6 +788,7 @@ void FormMain::ShowReadRows(const std::vector<std::pair<const decoder::SymbolRea
 }
 
 void FormMain::ClearReadRows() {
+    ForgetDocumentPages();
     readTexts_.clear();
     readLines_.clear();
     outlines_.clear();
@@ -747,6 +834,10 @@ void FormMain::MnCopyAllReads() {
 void FormMain::ReadSelected(std::size_t row) {
     if (row >= readTexts_.size() || selectedRead_ == row) return;
     selectedRead_ = row;
+    if (!documentPages_.empty()) {
+        if (const auto index = PageIndexOfRow(row)) ShowDocumentPage(*index, *index != shownPage_);
+        return;
+    }
     if (outlines_.empty() || !qrImage_.IsShown()) return;
     qrImage_.ClearLines();
     qrImage_.OutlineSymbols(outlines_, row);

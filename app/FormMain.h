@@ -62,8 +62,13 @@ public:
     // the selected row's text (or every row's, one line each) on the clipboard as plain text.
     void MnCopyRead();
     void MnCopyAllReads();
-    // The user selected the row at `row`; its symbol's outline is drawn more strongly.
+    // The user selected the row at `row`; its symbol's outline is drawn more strongly, on
+    // its page where the rows are a document's.
     void ReadSelected(std::size_t row);
+    // A document's pages that hold symbols, one after the other: the picture window shows
+    // the page with its outlines and the main window's title says which it is.
+    void MnPreviousPage();
+    void MnNextPage();
 
     // A file dropped on the window, or named on the command line, opens as MnOpen opens the
     // chosen one.
@@ -102,6 +107,11 @@ private:
     TwipsRect ReadListPlace() const;
     void OutlineShownSymbols(std::vector<decoder::SymbolCorners> outlines);
     void ShowDocument(const QString& path);
+    // Shows the kept page at `index` in the picture window (turned to it where `turn`, else
+    // already shown), its symbols outlined.
+    void ShowDocumentPage(std::size_t index, bool turn = true);
+    void ForgetDocumentPages();
+    std::optional<std::size_t> PageIndexOfRow(std::size_t row) const;
     void SetReading(const ReadingSettings& reading);
     void EndProgram();
 
@@ -130,6 +140,19 @@ private:
     // The outlines shown on the picture, in the order of the rows, and the one drawn strongly.
     std::vector<decoder::SymbolCorners> outlines_;
     std::optional<std::size_t> selectedRead_;
+
+    // A document's pages that hold symbols, as drawn for reading, in page order; the rows of
+    // a page follow each other from `FirstRow`.
+    struct ShownPage {
+        int Page = 0;  // from 1
+        QImage Picture;
+        std::vector<decoder::SymbolCorners> Outlines;
+        std::size_t FirstRow = 0;
+    };
+    std::vector<ShownPage> documentPages_;
+    std::size_t shownPage_ = 0;
+    QString documentName_;
+    int documentPageCount_ = 0;
 
     // Sizes at load, in twips.
     std::int16_t initialWidth_ = 0;

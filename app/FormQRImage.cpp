@@ -81,7 +81,7 @@ void FormQRImage::ClearLines() {
 }
 
 void FormQRImage::OutlineSymbols(const std::vector<decoder::SymbolCorners>& symbols,
-                                 std::optional<std::size_t> strong) {
+                                 std::optional<std::size_t> strong, int firstNumber) {
     const PictureBoxId box = PictureBoxId::FormQRImagePicture1;
     const auto shown = [this](double pixels) { return PixelsToTwips(pixels * scale_); };
     outlines_ = symbols;
@@ -111,7 +111,8 @@ void FormQRImage::OutlineSymbols(const std::vector<decoder::SymbolCorners>& symb
             continue;
         }
         const double top = std::max(0.0, shown(nearest->Y) - kLabelHeight - kLabelGap);
-        platform_.DrawLabel(box, left, top, QString::number(number), kOutlineColour);
+        platform_.DrawLabel(box, left, top, QString::number(firstNumber - 1 + number),
+                            kOutlineColour);
     }
 }
 

@@ -56,8 +56,10 @@ public:
     // Outlines each symbol, numbered from 1 in the order given, on the shown picture as the
     // user's lines are drawn; the corners are in the picture's own pixels.
     // The one at `strong`, where given, is drawn wider. Each number stands on a filled label.
+    // A page of a document numbers its symbols on from the pages before it: the first
+    // outline's number is `firstNumber`.
     void OutlineSymbols(const std::vector<decoder::SymbolCorners>& symbols,
-                        std::optional<std::size_t> strong = std::nullopt);
+                        std::optional<std::size_t> strong = std::nullopt, int firstNumber = 1);
     // Shows the picture again without the lines drawn over it.
     void ClearLines();
 

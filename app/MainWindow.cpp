@@ -116,6 +116,14 @@ void MainWindow::CreateReadList(QWidget* client) {
     copy->setAccessibleName(QStringLiteral("コピー"));
     auto* copyAll = new QPushButton(QStringLiteral("すべてコピー"), readList_);
     copyAll->setAccessibleName(QStringLiteral("すべてコピー"));
+    previousPage_ = new QPushButton(QStringLiteral("前のページ"), readList_);
+    previousPage_->setAccessibleName(QStringLiteral("前のページ"));
+    nextPage_ = new QPushButton(QStringLiteral("次のページ"), readList_);
+    nextPage_->setAccessibleName(QStringLiteral("次のページ"));
+    previousPage_->hide();
+    nextPage_->hide();
+    buttons->addWidget(previousPage_);
+    buttons->addWidget(nextPage_);
     buttons->addStretch();
     buttons->addWidget(copy);
     buttons->addWidget(copyAll);
@@ -128,6 +136,23 @@ void MainWindow::CreateReadList(QWidget* client) {
     connect(copyAll, &QPushButton::clicked, this, [this] {
         if (form_) form_->MnCopyAllReads();
     });
+    connect(previousPage_, &QPushButton::clicked, this, [this] {
+        if (form_) form_->MnPreviousPage();
+    });
+    connect(nextPage_, &QPushButton::clicked, this, [this] {
+        if (form_) form_->MnNextPage();
+    });
+    // PageUp and PageDown turn the pages wherever the keyboard is in the window, while the
+    // buttons show; the text box and the list give the keys up to them (eventFilter).
+    auto* previousKey = new QShortcut(QKeySequence(Qt::Key_PageUp), this);
+    connect(previousKey, &QShortcut::activated, this, [this] {
+        if (form_ && previousPage_->isVisible()) form_->MnPreviousPage();
+    });
+    auto* nextKey = new QShortcut(QKeySequence(Qt::Key_PageDown), this);
+    connect(nextKey, &QShortcut::activated, this, [this] {
+        if (form_ && nextPage_->isVisible()) form_->MnNextPage();
+    });
+    readTable_->installEventFilter(this);
     // Ctrl+C copies the selected row's text while the list has the keyboard.
     auto* copyKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_C), readTable_);
     copyKey->setContext(Qt::WidgetShortcut);
@@ -159,6 +184,13 @@ void MainWindow::SetReadRows(const std::vector<ReadRow>& rows) {
 void MainWindow::SelectReadRow(std::size_t row) {
     const QSignalBlocker quiet(readTable_);
     readTable_->selectRow(static_cast<int>(row));
+}
+
+void MainWindow::SetPageButtons(bool shown, bool previous, bool next) {
+    previousPage_->setVisible(shown);
+    nextPage_->setVisible(shown);
+    previousPage_->setEnabled(previous);
+    nextPage_->setEnabled(next);
 }
 
 void MainWindow::CreateMenus() {
@@ -308,6 +340,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             // going to the text box.
             if (watched == textOrgString_ && IsMenuShortcut(*static_cast<QKeyEvent*>(event))) {
                 return true;
+            }
+            if ((watched == textOrgString_ || watched == readTable_) && nextPage_->isVisible()) {
+                const int key = static_cast<QKeyEvent*>(event)->key();
+                if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) return true;
             }
             break;
         case QEvent::DragEnter:

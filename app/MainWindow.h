@@ -13,6 +13,7 @@
 #include "app/PictureBox.h"
 
 class QAction;
+class QPushButton;
 
 namespace velmira::app {
 
@@ -36,6 +37,8 @@ public:
     QTableWidget& ReadTable() const { return *readTable_; }
     void SetReadRows(const std::vector<ReadRow>& rows);
     void SelectReadRow(std::size_t row);
+    // 前のページ and 次のページ, shown for a document of several pages that hold symbols.
+    void SetPageButtons(bool shown, bool previous, bool next);
     // The program is ending: a close no longer runs the unload.
     void MarkEnding() { ending_ = true; }
 
@@ -67,6 +70,8 @@ private:
     PictureBox* picture1_ = nullptr;
     QWidget* readList_ = nullptr;
     QTableWidget* readTable_ = nullptr;
+    QPushButton* previousPage_ = nullptr;
+    QPushButton* nextPage_ = nullptr;
     QList<QAction*> commands_;
     // The keys that open a menu.
     QList<QKeySequence> menuKeys_;

@@ -103,6 +103,9 @@ public:
     // Replaces the rows; none is selected.
     virtual void SetReadRows(const std::vector<ReadRow>& rows) = 0;
     virtual void SelectReadRow(std::size_t row) = 0;
+    // The 前のページ and 次のページ buttons beside them, shown for a document of several pages
+    // that hold symbols, each usable where there is a page that way.
+    virtual void SetPageButtons(bool shown, bool previous, bool next) = 0;
 
     // Pictures. A picture box sizes itself to the picture it holds; lines are drawn over the
     // shown picture only, so Picture() gives back the picture as it was set.

@@ -343,6 +343,10 @@ void QtPlatform::SelectReadRow(std::size_t row) {
     main_->SelectReadRow(row);
 }
 
+void QtPlatform::SetPageButtons(bool shown, bool previous, bool next) {
+    main_->SetPageButtons(shown, previous, next);
+}
+
 // The caller has hidden the windows; until the window system has taken them off the screen,
 // the image window's own symbol would be read.
 std::optional<QImage> QtPlatform::CaptureScreen(QString& failure) {

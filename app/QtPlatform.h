@@ -52,6 +52,7 @@ public:
     void PlaceReadList(std::optional<TwipsRect> place) override;
     void SetReadRows(const std::vector<ReadRow>& rows) override;
     void SelectReadRow(std::size_t row) override;
+    void SetPageButtons(bool shown, bool previous, bool next) override;
 
     QImage LoadPicture(const QString& path, PictureFormats formats) override;
     bool HoldsDocument(const QString& path) const override;

@@ -108,6 +108,14 @@ public:
     std::optional<TwipsRect> ReadList;
     std::vector<ReadRow> ReadRows;
     std::optional<std::size_t> SelectedRow;
+    // The page buttons: shown, and whether 前のページ and 次のページ can be pressed.
+    struct PageButtonState {
+        bool Shown = false;
+        bool Previous = false;
+        bool Next = false;
+        friend bool operator==(const PageButtonState&, const PageButtonState&) = default;
+    };
+    PageButtonState PageButtons;
 
     void ShowWindow(WindowId window) override;
     void HideWindow(WindowId window) override { Of(window).Visible = false; }
@@ -138,6 +146,9 @@ public:
         SelectedRow.reset();
     }
     void SelectReadRow(std::size_t row) override { SelectedRow = row; }
+    void SetPageButtons(bool shown, bool previous, bool next) override {
+        PageButtons = {shown, previous, next};
+    }
 
     QImage LoadPicture(const QString& path, PictureFormats formats) override;
     bool HoldsDocument(const QString& path) const override { return HoldsDocumentFile(path); }

@@ -557,7 +557,8 @@ TEST_F(FormMainTest, PdfShowsItsFirstPageWithASymbolAndEverySymbolInPageOrder) {
         {{{testing::Encode("third page", 3, 'M'), 60, 90, 30}}, 10},
     });
     Open(WriteScratch("invoice.pdf", pdf));
-    EXPECT_EQ(platform.Caption(WindowId::FormMain), QStringLiteral("invoice.pdf - KRV Velmira"));
+    EXPECT_EQ(platform.Caption(WindowId::FormMain),
+              QStringLiteral("invoice.pdf 2/3ページ - KRV Velmira"));
     EXPECT_EQ(platform.TextOrgString,
               QStringLiteral("2ページ: second page, left\r\n\r\n2ページ: second page, right\r\n\r\n"
                              "3ページ: third page"));
@@ -709,7 +710,8 @@ TEST_F(FormMainTest, DocumentIsReadAwayFromTheWindowsAndCanBeStopped) {
     EXPECT_EQ(platform.DialogAnswers.size(), 1u);  // the dialog never asked
     EXPECT_EQ(platform.Captures, 0);
     EXPECT_EQ(platform.TextOrgString, QStringLiteral("1ページ: invoice"));
-    EXPECT_EQ(platform.Caption(WindowId::FormMain), QStringLiteral("invoice.pdf - KRV Velmira"));
+    EXPECT_EQ(platform.Caption(WindowId::FormMain),
+              QStringLiteral("invoice.pdf 1/1ページ - KRV Velmira"));
     platform.DialogAnswers.clear();
 
     platform.DuringWork = [&] { form.Form_Unload(); };
@@ -1311,6 +1313,102 @@ TEST_F(FormMainTest, ReadsListNamesTheDocumentPageOfEachRead) {
         {3, QStringLiteral("third page")},
     };
     EXPECT_EQ(rows, expected);
+}
+
+// A document's pages that hold symbols are stepped through, one after the other, the title
+// naming the page and the picture window showing it with its own outlines, numbered on from
+// the pages before; selecting a row of another page turns to it. Read as designed, a
+// document keeps its designed title and shows no page buttons.
+TEST_F(FormMainTest, DocumentPagesThatHoldSymbolsAreSteppedThrough) {
+    const QByteArray pdf = testing::WritePdf({
+        {{}, 20},
+        {{{testing::Encode("page two", 3, 'M'), 20, 60, 30}}, 10},
+        {{{testing::Encode("page three, right", 3, 'M'), 120, 150, 30},
+          {testing::Encode("page three, left", 3, 'M'), 20, 150, 30}},
+         10},
+        {{}, 10},
+        {{{testing::Encode("page five", 3, 'M'), 90, 20, 30}}, 10},
+    });
+    const std::string path = WriteScratch("steps.pdf", pdf);
+    Open(path);
+    const auto pixels = [](double mm) { return static_cast<int>(std::lround(mm / 25.4 * 150)); };
+    using Buttons = FakePlatform::PageButtonState;
+    struct Shown {
+        QString Caption;
+        Buttons PageButtons;
+        std::vector<QPoint> SymbolsMm;  // the top left of each symbol outlined
+        QStringList Numbers;
+    };
+    const auto expect = [&](const Shown& shown, const char* step) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(platform.Caption(WindowId::FormMain), shown.Caption + " - KRV Velmira");
+        EXPECT_EQ(platform.PageButtons, shown.PageButtons);
+        EXPECT_TRUE(platform.Of(WindowId::FormQRImage).Visible);
+        // The selected symbol's outline is among the strong lines.
+        std::vector<Line> lines = OutlineLines();
+        lines.insert(lines.end(), platform.StrongLines.begin(), platform.StrongLines.end());
+        EXPECT_EQ(lines.size(), 4 * shown.SymbolsMm.size());
+        for (const QPoint& mm : shown.SymbolsMm)
+            ExpectOutlined(lines, QRect(pixels(mm.x()), pixels(mm.y()), pixels(30), pixels(30)),
+                           qrImage.ShownScale(), 2);
+        QStringList numbers;
+        for (const auto& label : platform.Labels)
+            numbers << label.Text;
+        EXPECT_EQ(numbers, shown.Numbers);
+        platform.Lines.clear();
+        platform.StrongLines.clear();
+        platform.Labels.clear();
+    };
+    const Shown second{"steps.pdf 2/5ページ", {true, false, true}, {{20, 60}}, {"1"}};
+    const Shown third{
+        "steps.pdf 3/5ページ", {true, true, true}, {{20, 150}, {120, 150}}, {"2", "3"}};
+    const Shown fifth{"steps.pdf 5/5ページ", {true, true, false}, {{90, 20}}, {"4"}};
+    EXPECT_EQ(platform.TextOrgString,
+              QStringLiteral("2ページ: page two\r\n\r\n3ページ: page three, left\r\n\r\n"
+                             "3ページ: page three, right\r\n\r\n5ページ: page five"));
+    expect(second, "opened");
+    form.MnPreviousPage();  // there is none before
+    EXPECT_TRUE(platform.Lines.empty());
+    form.MnNextPage();
+    expect(third, "next");
+    form.MnNextPage();
+    expect(fifth, "next again, over the page without a symbol");
+    form.MnNextPage();  // there is none after
+    EXPECT_TRUE(platform.Lines.empty());
+    EXPECT_EQ(platform.Caption(WindowId::FormMain), fifth.Caption + " - KRV Velmira");
+    form.MnPreviousPage();
+    expect(third, "previous");
+
+    // The first row is on the second page: selected, it turns there, its outline strong.
+    form.ReadSelected(0);
+    EXPECT_EQ(platform.StrongLines.size(), 4u);
+    ExpectOutlined(platform.StrongLines, QRect(pixels(20), pixels(60), pixels(30), pixels(30)),
+                   qrImage.ShownScale(), 2);
+    expect(second, "the first row selected");
+    // The last, on the fifth page, chosen by a double-click there after turning to it.
+    form.MnNextPage();
+    form.MnNextPage();
+    platform.Lines.clear();
+    platform.StrongLines.clear();
+    platform.Labels.clear();
+    const double middle = (pixels(90) + pixels(15)) * qrImage.ShownScale() * 15;
+    const double top = (pixels(20) + pixels(15)) * qrImage.ShownScale() * 15;
+    qrImage.Picture1_DblClick(middle, top);
+    EXPECT_EQ(platform.SelectedRow, std::optional<std::size_t>(3));
+    EXPECT_EQ(platform.StrongLines.size(), 4u);
+
+    // A picture has no pages.
+    Import(SymbolPicture(kSymbolText));
+    EXPECT_EQ(platform.PageButtons, Buttons{});
+    form.MnNextPage();
+    EXPECT_EQ(platform.Caption(WindowId::FormMain), QStringLiteral("<ｸﾘｯﾌﾟﾎﾞｰﾄﾞ> - KRV Velmira"));
+
+    ReadAsDesigned();
+    Open(path);
+    EXPECT_EQ(platform.Caption(WindowId::FormMain), QStringLiteral("steps.pdf - KRV Velmira"));
+    EXPECT_EQ(platform.PageButtons, Buttons{});
+    form.MnNextPage();
+    EXPECT_EQ(platform.Caption(WindowId::FormMain), QStringLiteral("steps.pdf - KRV Velmira"));
 }
 
 // Read as designed, the window never shows the list; turned to the designed reading, the
