@@ -15,7 +15,7 @@ Usage: DesktopTest.py CHECK --velmira PROGRAM [--symbol-tool TOOL] [--picture-wi
 
 Checks: text-box, image-window, open-dialog, message-boxes, damaged-symbol, several-symbols,
 zoomed-screenshot, larger-than-screen, utf8-symbol, every-kind, read-screen, read-screen-portal,
-pdf-document, clipboard-kept, hanging-pdf, designed-width, menu-keys, every-text-shown,
+pdf-document, pdf-pages, clipboard-kept, hanging-pdf, designed-width, menu-keys, every-text-shown,
 picture-frame, no-display, no-display-wayland. The first four and menu-keys run with the
 designed reading set in the program's settings file (画像全体から探す off, 文字コード Shift-JIS,
 no correction); designed-width and picture-frame with each reading in turn; the others with the
@@ -331,7 +331,9 @@ class Session:
         self.processes.append(self.program)
         main_caption = "^Velmira$"
         if args:  # a FILE read at start may have named the window already
-            main_caption = "^(Velmira|%s)$" % re.escape(os.path.basename(args[0]) + CAPTION_SUFFIX)
+            # a document's page after its name once it is read
+            main_caption = "^(Velmira|%s( [0-9]+/[0-9]+ページ)?%s)$" % (
+                re.escape(os.path.basename(args[0])), re.escape(CAPTION_SUFFIX))
         self.main = self.wait("the main window", lambda: self.window_named(main_caption))
         self.allowed_windows = {self.main}
         self.allowed_windows |= self.visible_windows()  # nothing but the main window yet
@@ -1458,6 +1460,90 @@ def check_pdf_document(session, args):
     print(f"a PDF of three pages: {texts!r}, a page shown in {rect}")
 
 
+def red_middle(session, box):
+    """The middle of the outline colour's pixels on the screen inside `box` (desktop
+    coordinates), as fractions of the box's width and height; none where there are none."""
+    import PIL.Image
+
+    s = session
+    shot = os.path.join(s.dir, "files", "screen.png")
+    s.x("import", "-window", "root", shot, check=True)
+    with PIL.Image.open(shot) as image:
+        picture = image.convert("RGB").crop((box.left, box.top, box.right, box.bottom))
+    xs, ys = [], []
+    for k, (r, g, b) in enumerate(picture.getdata()):
+        if r > 180 and g < 90 and b < 90:  # the outline's red, 0xe02020
+            xs.append(k % picture.width)
+            ys.append(k // picture.width)
+    if not xs:
+        return None
+    return (sum(xs) / len(xs) / box.width, sum(ys) / len(ys) / box.height)
+
+
+def check_pdf_pages(session, args):
+    """A PDF of three pages with a symbol on each: 次のページ and 前のページ, then PageDown and
+    PageUp, step through them, the main window's title naming the page and the image window
+    showing the page's symbol outlined where the page has it."""
+    try:
+        import PIL.Image  # noqa: F401
+    except ImportError as missing:
+        raise Skip(f"{missing.name} is not installed (Debian package python3-pil)")
+    need("import", "imagemagick")
+    s = session
+    path, texts = test_picture(s, args, "pdf-pages", "invoice.pdf")
+    s.expected_captions |= {IMAGE_CAPTION, WORKING_TITLE}
+    s.start_velmira(reading=None, args=(path,))
+    labelled = [f"{page}ページ: {text}" for page, text in enumerate(texts, start=1)]
+    s.wait_for_text("\n\n".join(labelled), f"the PDF's texts {labelled!r}")
+    image = s.wait("the image window", lambda: s.window_named(f"^{IMAGE_CAPTION}$"))
+    # The middle of each page's 40 mm symbol on the A4 page, as fractions of its size.
+    middles = [((20 + 20) / 210, (20 + 20) / 297), ((85 + 20) / 210, (128 + 20) / 297),
+               ((150 + 20) / 210, (237 + 20) / 297)]
+
+    def button(name):
+        return s.wait(f"the button {name}", lambda: next(
+            (d for d in descendants(s.main_frame()) if d.name == name
+             and d.getRole() == s.pyatspi.ROLE_PUSH_BUTTON
+             and d.getState().contains(s.pyatspi.STATE_SHOWING)), None))
+
+    def expect_page(page, how):
+        caption = f"invoice.pdf {page}/3ページ{CAPTION_SUFFIX}"
+        try:
+            s.wait(f"the title {caption!r} {how}", lambda: s.caption(s.main) == caption)
+        except Failure as failure:
+            raise Failure(f"{failure}; it is {s.caption(s.main)!r}") from None
+        window = s.wait("the image window on the accessibility bus",
+                        lambda: s.top_level(IMAGE_CAPTION))
+        box = next(d for d in descendants(window) if d != window and d.name == IMAGE_CAPTION)
+        want = middles[page - 1]
+
+        def outlined():
+            found = red_middle(s, extents(box))
+            return found if found and abs(found[0] - want[0]) < 0.05 \
+                and abs(found[1] - want[1]) < 0.05 else None
+
+        try:
+            s.wait(f"the outline of page {page}'s symbol near {want} {how}", outlined)
+        except Failure as failure:
+            raise Failure(f"{failure}; the outline's middle is at "
+                          f"{red_middle(s, extents(box))}") from None
+
+    expect_page(1, "once read")
+    click_middle(s, button("次のページ"))
+    expect_page(2, "after 次のページ")
+    click_middle(s, button("次のページ"))
+    expect_page(3, "after 次のページ again")
+    click_middle(s, button("前のページ"))
+    expect_page(2, "after 前のページ")
+    s.x("xdotool", "windowactivate", "--sync", str(s.main))
+    s.press("Next")
+    expect_page(3, "after PageDown")
+    s.press("Prior")
+    s.press("Prior")
+    expect_page(1, "after PageUp twice")
+    print(f"a PDF of three pages stepped through: {texts!r}")
+
+
 def check_clipboard_kept(session, args):
     """A picture opened as a new user starts reads without touching the clipboard: text copied
     elsewhere is still there to paste."""
@@ -1681,6 +1767,7 @@ CHECKS = {
     "every-kind": check_every_kind,
     "read-screen": check_read_screen,
     "pdf-document": check_pdf_document,
+    "pdf-pages": check_pdf_pages,
     "clipboard-kept": check_clipboard_kept,
     "hanging-pdf": check_hanging_pdf,
     "read-screen-portal": check_read_screen_portal,

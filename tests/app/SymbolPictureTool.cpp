@@ -3,11 +3,12 @@
 // .bmp, .gif, .jpg, .webp, .tif), with modules of MODULE_PIXELS (4 unless given) in the
 // smallest version from VERSION on that holds the text.
 //
-// velmira_symbol_picture --page|--screenshot|--damaged|--utf8|--beyond-correction|--pdf FILE:
-// writes one of the test pictures instead (a page of three symbols and text, a 125 %
-// screenshot, a damaged symbol within correction, one beyond it, a PDF of three pages with a
-// symbol on the second and the third) and prints the texts encoded in it, in reading order,
-// as a JSON list of strings.
+// velmira_symbol_picture --page|--screenshot|--damaged|--utf8|--beyond-correction|--pdf|
+// --pdf-pages FILE: writes one of the test pictures instead (a page of three symbols and text,
+// a 125 % screenshot, a damaged symbol within correction, one beyond it, a PDF of three pages
+// with a symbol on the second and the third, a PDF of three pages with a symbol on each, each
+// in another place) and prints the texts encoded in it, in reading order, as a JSON list of
+// strings.
 #include <QByteArray>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -49,10 +50,26 @@ SymbolPage WriteTestPdf(const char* path) {
     return page;
 }
 
+// Three A4 pages, a 40 mm symbol on each: at the top left (20, 20 mm), in the middle
+// (85, 128 mm) and at the bottom right (150, 237 mm).
+SymbolPage WritePagesPdf(const char* path) {
+    const std::vector<std::string> texts = {"https://example.org/velmira?pages=1",
+                                            "https://example.org/velmira?pages=2",
+                                            "https://example.org/velmira?pages=3"};
+    WriteFile(path, WritePdf({{{{Encode(texts[0], 3, 'M'), 20, 20, 40}}, 10},
+                              {{{Encode(texts[1], 3, 'M'), 85, 128, 40}}, 10},
+                              {{{Encode(texts[2], 3, 'M'), 150, 237, 40}}, 10}}));
+    SymbolPage page;
+    page.Texts = texts;
+    return page;
+}
+
 int WriteTestPicture(const char* kind, const char* path) {
     SymbolPage page;
     if (std::strcmp(kind, "--pdf") == 0) {
         page = WriteTestPdf(path);
+    } else if (std::strcmp(kind, "--pdf-pages") == 0) {
+        page = WritePagesPdf(path);
     } else if (std::strcmp(kind, "--page") == 0) {
         page = ThreeSymbolPage();
     } else if (std::strcmp(kind, "--screenshot") == 0) {
