@@ -333,7 +333,15 @@ void FormMain::SetReading(const ReadingSettings& reading) {
 // The program's windows must not be read: both go while the screens are captured and come
 // back as they were, whatever the capture gives.
 void FormMain::MnReadScreen() {
-    RunCommand([this] {
+    ReadScreen(false);
+}
+
+void FormMain::MnReadScreenPart() {
+    ReadScreen(true);
+}
+
+void FormMain::ReadScreen(bool chosenPart) {
+    RunCommand([this, chosenPart] {
         const bool imageShown = qrImage_.IsShown();
         qrImage_.Hide();
         platform_.HideWindow(WindowId::FormMain);
@@ -344,12 +352,14 @@ void FormMain::MnReadScreen() {
         QString failure;
         std::optional<QImage> capture;
         try {
-            capture = platform_.CaptureScreen(failure);
+            capture = chosenPart ? platform_.CaptureScreenPart(failure)
+                                 : platform_.CaptureScreen(failure);
         } catch (...) {
             showAgain();
             throw;
         }
         showAgain();
+        if (!capture && chosenPart && failure.isEmpty()) return;  // the user cancelled
         if (!capture) {
             platform_.ShowMessageBox(failure, kCaptureFailedTitle, MessageIcon::Warning);
             return;

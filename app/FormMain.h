@@ -56,6 +56,9 @@ public:
     void MnCharacterSet(CharacterSet set);
     // Reads every symbol on the screens, the program's windows hidden meanwhile.
     void MnReadScreen();
+    // Reads the symbols inside the part of the screens that the user drags round; cancelled,
+    // it brings the windows back and reads nothing.
+    void MnReadScreenPart();
     const ReadingSettings& Reading() const { return reading_; }
 
     // The list of reads, shown in the full profile once it has read a symbol. Copying puts
@@ -107,6 +110,7 @@ private:
     TwipsRect ReadListPlace() const;
     void OutlineShownSymbols(std::vector<decoder::SymbolCorners> outlines);
     void ShowDocument(const QString& path);
+    void ReadScreen(bool chosenPart);
     // Shows the kept page at `index` in the picture window (turned to it where `turn`, else
     // already shown), its symbols outlined.
     void ShowDocumentPage(std::size_t index, bool turn = true);

@@ -228,6 +228,10 @@ void MainWindow::CreateMenus() {
     QAction* mnReadScreen =
         mnRead->addAction(QStringLiteral("画面から読み取る"), this, &MainWindow::MnReadScreen);
     mnReadScreen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    // In the full profile only.
+    mnReadScreenPart_ = mnRead->addAction(QStringLiteral("画面の範囲を選んで読み取る"), this,
+                                          &MainWindow::MnReadScreenPart);
+    mnReadScreenPart_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
     ShowReading(ReadingSettings{});
 
     QMenu* mnHelp = menuBar()->addMenu(QStringLiteral("ヘルプ"));
@@ -235,7 +239,7 @@ void MainWindow::CreateMenus() {
         mnHelp->addAction(QStringLiteral("バージョン情報"), this, &MainWindow::MnVersion);
     mnVersion->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
 
-    commands_ = {mnGetData, mnOpen, mnEnd, mnReadScreen, mnVersion};
+    commands_ = {mnGetData, mnOpen, mnEnd, mnReadScreen, mnReadScreenPart_, mnVersion};
 
     // The captions stay as designed, without the '&' that would mark a letter: each menu opens
     // with Alt and the first letter of its name in English, and F10 opens the first, as in
@@ -264,6 +268,11 @@ void MainWindow::ShowReading(const ReadingSettings& reading) {
     mnAuto_->setChecked(reading.Bytes == CharacterSet::Auto);
     mnShiftJis_->setChecked(reading.Bytes == CharacterSet::ShiftJis);
     mnUtf8_->setChecked(reading.Bytes == CharacterSet::Utf8);
+    mnReadScreenPart_->setVisible(!IsDesignedProfile(reading));
+}
+
+void MainWindow::MnReadScreenPart() {
+    if (form_) form_->MnReadScreenPart();
 }
 
 void MainWindow::MnGetData() {

@@ -56,6 +56,7 @@ private slots:
     void MnWholePicture(bool on);
     void MnCorrect(bool on);
     void MnReadScreen();
+    void MnReadScreenPart();
 
 private:
     void CreateControls();
@@ -76,6 +77,7 @@ private:
     // The keys that open a menu.
     QList<QKeySequence> menuKeys_;
     QAction* mnWholePicture_ = nullptr;
+    QAction* mnReadScreenPart_ = nullptr;
     QAction* mnCorrect_ = nullptr;
     QAction* mnAuto_ = nullptr;
     QAction* mnShiftJis_ = nullptr;

@@ -144,6 +144,10 @@ public:
     // Every screen in one picture, taken once none of the program's windows is on the screen;
     // none, with `failure` set to the warning box's text, when the screen cannot be taken.
     virtual std::optional<QImage> CaptureScreen(QString& failure) = 0;
+    // The part of the screens that the user chooses, taken as CaptureScreen takes them: none
+    // with `failure` set when the screen cannot be taken, none with `failure` empty when the
+    // user cancelled.
+    virtual std::optional<QImage> CaptureScreenPart(QString& failure) = 0;
 
     // The chosen path, or none when the user cancelled. The dialog lists the filters in
     // their order and starts on the one at `initialFilter`.

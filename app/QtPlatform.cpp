@@ -45,6 +45,8 @@ using namespace std::chrono_literals;
 constexpr auto kHidePatience = 2s;
 // A desktop portal may ask the user first, or write a large picture.
 constexpr auto kPortalPatience = 30s;
+// The portal's own selection waits on the user.
+constexpr auto kPortalChoosingPatience = 300s;
 // The outline of the symbol whose row is selected.
 constexpr int kStrongLinePixels = 3;
 
@@ -357,6 +359,28 @@ std::optional<QImage> QtPlatform::CaptureScreen(QString& failure) {
                      : GrabEveryScreen();
     }
     if (const auto* picture = std::get_if<QImage>(&result)) return *picture;
+    failure = CaptureFailureText(std::get<CaptureFailure>(result));
+    return std::nullopt;
+}
+
+std::optional<QImage> QtPlatform::CaptureScreenPart(QString& failure) {
+    CaptureResult result = CaptureFailure::WindowsStillShown;
+    if (WaitUntilNoWindowExposed(kHidePatience)) {
+        // The portal's own selection; the user takes as long as the portal lets them.
+        if (UsesScreenshotPortal()) {
+            result = PortalScreenshot(QDBusConnection::sessionBus(), kPortalChoosingPatience, true);
+        } else {
+            result = GrabEveryScreen();
+            if (const auto* picture = std::get_if<QImage>(&result)) {
+                const std::optional<QRect> part = ChooseScreenPart(*picture);
+                if (!part || part->isEmpty()) return std::nullopt;
+                return picture->copy(*part);
+            }
+        }
+    }
+    if (const auto* picture = std::get_if<QImage>(&result)) return *picture;
+    // The user cancelled the portal's selection.
+    if (std::get<CaptureFailure>(result) == CaptureFailure::Refused) return std::nullopt;
     failure = CaptureFailureText(std::get<CaptureFailure>(result));
     return std::nullopt;
 }

@@ -75,6 +75,7 @@ public:
     void SetClipboardText(const QString& text) override;
     // Through the window system's grab under X11, through the desktop portal under Wayland.
     std::optional<QImage> CaptureScreen(QString& failure) override;
+    std::optional<QImage> CaptureScreenPart(QString& failure) override;
 
     std::optional<QString> OpenFileName(const QString& title,
                                         const std::vector<FileFilter>& filters,

@@ -1,5 +1,6 @@
 #include "app/ScreenCapture.h"
 
+#include <QColor>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
@@ -8,13 +9,18 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 #include <QPixmap>
 #include <QRandomGenerator>
+#include <QRegion>
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
 #include <QVariantMap>
+#include <QWidget>
 #include <QWindow>
 #include <functional>
 #include <optional>
@@ -163,7 +169,8 @@ CaptureResult GrabEveryScreen() {
     return composed;
 }
 
-CaptureResult PortalScreenshot(QDBusConnection bus, std::chrono::milliseconds patience) {
+CaptureResult PortalScreenshot(QDBusConnection bus, std::chrono::milliseconds patience,
+                               bool interactive) {
     if (!bus.isConnected()) return CaptureFailure::PortalUnavailable;
     const QDeadlineTimer deadline(patience);
     const QString token = QStringLiteral("velmira%1").arg(QRandomGenerator::global()->generate());
@@ -179,7 +186,7 @@ CaptureResult PortalScreenshot(QDBusConnection bus, std::chrono::milliseconds pa
     QDBusMessage call = QDBusMessage::createMethodCall(
         kPortalService, kPortalPath, kScreenshotInterface, QStringLiteral("Screenshot"));
     const QVariantMap options = {{QStringLiteral("handle_token"), token},
-                                 {QStringLiteral("interactive"), false}};
+                                 {QStringLiteral("interactive"), interactive}};
     call << QString() << options;
     const auto callPatience = static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1));
     QDBusPendingCallWatcher pending(bus.asyncCall(call, callPatience));
@@ -199,6 +206,109 @@ CaptureResult PortalScreenshot(QDBusConnection bus, std::chrono::milliseconds pa
     }
     if (*response.Code != kPortalSuccess) return CaptureFailure::Refused;
     return LoadPortalPicture(response.Results.value(QStringLiteral("uri")).toString());
+}
+
+namespace {
+
+const QString kChooserTitle = QStringLiteral("読み取る範囲を選択");
+
+// The capture over the desktop, darkened but for the rectangle being dragged.
+class PartChooser final : public QWidget {
+public:
+    explicit PartChooser(const QImage& capture) : capture_(capture) {
+        setWindowTitle(kChooserTitle);
+        setAccessibleName(kChooserTitle);
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        setCursor(Qt::CrossCursor);
+        setGeometry(QGuiApplication::primaryScreen()->virtualGeometry());
+    }
+
+    std::optional<QRect> Chosen() const { return chosen_; }
+    bool Done() const { return done_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.drawImage(rect(), capture_);
+        QRegion dim(rect());
+        const QRect dragged = Dragged();
+        if (dragging_) dim -= dragged;
+        for (const QRect& part : dim)
+            painter.fillRect(part, QColor(0, 0, 0, 96));
+        if (dragging_) {
+            painter.setPen(QPen(QColor(0x20, 0x80, 0xe0), 2));
+            painter.drawRect(dragged);
+        }
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        from_ = to_ = event->position().toPoint();
+        dragging_ = true;
+        update();
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (!dragging_) return;
+        to_ = event->position().toPoint();
+        update();
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (!dragging_) return;
+        to_ = event->position().toPoint();
+        dragging_ = false;
+        const QRect dragged = Dragged();
+        // A click without a drag chooses nothing: the user may drag again.
+        if (dragged.width() < 4 || dragged.height() < 4) {
+            update();
+            return;
+        }
+        const double sx = static_cast<double>(capture_.width()) / std::max(1, width());
+        const double sy = static_cast<double>(capture_.height()) / std::max(1, height());
+        chosen_ = QRectF(dragged.left() * sx, dragged.top() * sy, dragged.width() * sx,
+                         dragged.height() * sy)
+                      .toAlignedRect()
+                      .intersected(capture_.rect());
+        Finish();
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Escape) {
+            chosen_.reset();
+            Finish();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override {
+        done_ = true;
+        QWidget::closeEvent(event);
+    }
+
+private:
+    QRect Dragged() const { return QRect(from_, to_).normalized(); }
+    void Finish() {
+        done_ = true;
+        releaseKeyboard();
+        hide();
+    }
+
+    const QImage& capture_;
+    QPoint from_, to_;
+    bool dragging_ = false;
+    bool done_ = false;
+    std::optional<QRect> chosen_;
+};
+
+}  // namespace
+
+std::optional<QRect> ChooseScreenPart(const QImage& capture) {
+    PartChooser chooser(capture);
+    chooser.show();
+    chooser.raise();
+    chooser.activateWindow();
+    chooser.grabKeyboard();
+    QEventLoop loop;
+    while (!chooser.Done() && chooser.isVisible())
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+    chooser.hide();
+    return chooser.Chosen();
 }
 
 }  // namespace velmira::app

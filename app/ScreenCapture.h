@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QString>
 #include <chrono>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -47,6 +48,13 @@ CaptureResult GrabEveryScreen();
 // Every screen through org.freedesktop.portal.Screenshot on `bus`, without asking the user to
 // choose: the request, then its Response signal within `patience`. The picture is read from
 // the local file that the answer's URI names; any other URI is refused.
-CaptureResult PortalScreenshot(QDBusConnection bus, std::chrono::milliseconds patience);
+// With `interactive`, the portal lets the user choose the part of the screen, as it shows it.
+CaptureResult PortalScreenshot(QDBusConnection bus, std::chrono::milliseconds patience,
+                               bool interactive = false);
+
+// Shows `capture` over every screen in a frameless window of its own, where the user drags a
+// rectangle round the part to read; the part in the capture's pixels, or none when the user
+// pressed Escape or closed the window. Returns once the window is gone.
+std::optional<QRect> ChooseScreenPart(const QImage& capture);
 
 }  // namespace velmira::app

@@ -184,6 +184,13 @@ public:
     }
 
     std::optional<QImage> CaptureScreen(QString& failure) override;
+    // The part of ScreenPicture that the user drags round; none: the user cancels.
+    std::optional<QRect> ScreenPart;
+    std::optional<QImage> CaptureScreenPart(QString& failure) override {
+        std::optional<QImage> screen = CaptureScreen(failure);
+        if (!screen || !ScreenPart) return std::nullopt;
+        return screen->copy(*ScreenPart);
+    }
 
     bool FileExists(const QString& path) const override;
     void RemoveFile(const QString& path) override;

@@ -1087,6 +1087,46 @@ TEST_F(FormMainTest, ScreenIsReadWithTheWindowsHiddenAndShowsThePartWithTheSymbo
     EXPECT_FALSE(SamePixels(*platform.ClipboardPicture, shown));
 }
 
+// Only the symbol inside the part the user drags round is read, the windows hidden while
+// the screen is taken; a cancelled choice brings the windows back and leaves the last read.
+TEST_F(FormMainTest, ScreenPartReadsOnlyTheSymbolsInsideIt) {
+    const SymbolPage page = ThreeSymbolPage();
+    ASSERT_EQ(page.Symbols.size(), 3u);
+    QImage screen(1280, 800, QImage::Format_RGB32);
+    screen.fill(Qt::white);
+    {
+        QPainter painter(&screen);
+        painter.drawImage(200, 50, page.Picture);
+    }
+    platform.ScreenPicture = screen;
+    for (std::size_t k = 0; k < page.Symbols.size(); ++k) {
+        SCOPED_TRACE(k);
+        // The symbol with a quarter of its side round it, short of its neighbours.
+        const QRect box = page.Symbols[k].translated(200, 50);
+        const int margin = box.width() / 4;
+        platform.ScreenPart = box.adjusted(-margin, -margin, margin, margin);
+        form.MnReadScreenPart();
+        EXPECT_FALSE(platform.CaptureSawWindows);
+        EXPECT_TRUE(platform.Messages.empty());
+        EXPECT_EQ(platform.TextOrgString.toStdString(), page.Texts[k]);
+        ASSERT_EQ(platform.ReadRows.size(), 1u);
+        EXPECT_EQ(platform.ReadRows[0].Text.toStdString(), page.Texts[k]);
+        EXPECT_EQ(platform.Caption(WindowId::FormMain), QStringLiteral("<画面> - KRV Velmira"));
+    }
+    const int captures = platform.Captures;
+    platform.ScreenPart.reset();
+    form.MnReadScreenPart();
+    EXPECT_EQ(platform.Captures, captures + 1);
+    EXPECT_TRUE(platform.Messages.empty());
+    EXPECT_TRUE(platform.Of(WindowId::FormMain).Visible);
+    EXPECT_TRUE(platform.Of(WindowId::FormQRImage).Visible);
+    EXPECT_EQ(platform.TextOrgString.toStdString(), page.Texts.back());
+    // A part without a symbol says so, as the whole screen does.
+    platform.ScreenPart = QRect(0, 0, 150, 40);
+    form.MnReadScreenPart();
+    EXPECT_EQ(platform.Messages.size(), 1u);
+}
+
 TEST_F(FormMainTest, ScreenWithoutSymbolOrRefusedLeavesEverythingAsItWas) {
     QImage empty(1280, 800, QImage::Format_RGB32);
     empty.fill(Qt::white);

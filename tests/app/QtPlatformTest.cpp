@@ -1,6 +1,7 @@
 #include "app/QtPlatform.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -120,7 +121,8 @@ TEST_F(QtPlatformTest, MenusCarryTheirCaptionsAndShortcutsInOrder) {
           {"誤り訂正を行う", ""},
           {"文字コード", ""},
           {"", ""},
-          {"画面から読み取る", "Ctrl+R"}}},
+          {"画面から読み取る", "Ctrl+R"},
+          {"画面の範囲を選んで読み取る", "Ctrl+Shift+R"}}},
         {"ヘルプ", {{"バージョン情報", "Ctrl+H"}}},
     };
     const QList<QAction*> menus = mainWindow.menuBar()->actions();
@@ -159,8 +161,14 @@ TEST_F(QtProgramTest, ReadingMenuShowsAndChangesTheFormsSettings) {
     EXPECT_TRUE(correct->isChecked());
     EXPECT_TRUE(sets[0]->isChecked());
 
+    // Choosing a part of the screen is the full profile's alone.
+    QAction* screenPart = items.at(5);
+    EXPECT_EQ(screenPart->text(), QStringLiteral("画面の範囲を選んで読み取る"));
+    EXPECT_TRUE(screenPart->isVisible());
+
     // Read as designed, the item shows the designed reading's own correction, off until asked.
     whole->trigger();
+    EXPECT_FALSE(screenPart->isVisible());
     EXPECT_FALSE(correct->isChecked());
     correct->trigger();
     sets[2]->trigger();
@@ -168,6 +176,7 @@ TEST_F(QtProgramTest, ReadingMenuShowsAndChangesTheFormsSettings) {
     EXPECT_TRUE(correct->isChecked());
     // Back to the whole picture: its correction, which the designed one's left alone.
     whole->trigger();
+    EXPECT_TRUE(screenPart->isVisible());
     EXPECT_TRUE(correct->isChecked());
     correct->trigger();
     EXPECT_EQ(form.Reading(), (ReadingSettings{true, true, CharacterSet::Utf8, false}));
@@ -430,10 +439,27 @@ TEST_F(QtPlatformTest, ReadListShowsItsRowsWhereItIsPlaced) {
     QAccessibleInterface* named = QAccessible::queryAccessibleInterface(&mainWindow.ReadTable());
     ASSERT_NE(named, nullptr);
     EXPECT_EQ(named->text(QAccessible::Name), QStringLiteral("読み取り結果"));
-    QStringList buttons;
-    for (const QPushButton* button : list.findChildren<QPushButton*>())
-        buttons << button->accessibleName();
-    EXPECT_EQ(buttons, (QStringList{QStringLiteral("コピー"), QStringLiteral("すべてコピー")}));
+    // The buttons that show, each with whether it can be pressed; the page buttons only for
+    // a document of several pages that hold symbols.
+    const auto shownButtons = [&list] {
+        std::vector<std::pair<QString, bool>> shown;
+        for (const QPushButton* button : list.findChildren<QPushButton*>()) {
+            if (button->isVisibleTo(&list))
+                shown.emplace_back(button->accessibleName(), button->isEnabled());
+        }
+        std::sort(shown.begin(), shown.end());
+        return shown;
+    };
+    using Shown = std::vector<std::pair<QString, bool>>;
+    EXPECT_EQ(shownButtons(),
+              (Shown{{QStringLiteral("すべてコピー"), true}, {QStringLiteral("コピー"), true}}));
+    platform.SetPageButtons(true, false, true);
+    EXPECT_EQ(shownButtons(), (Shown{{QStringLiteral("すべてコピー"), true},
+                                     {QStringLiteral("コピー"), true},
+                                     {QStringLiteral("前のページ"), false},
+                                     {QStringLiteral("次のページ"), true}}));
+    platform.SetPageButtons(false, false, false);
+    EXPECT_EQ(shownButtons().size(), 2u);
     platform.PlaceReadList(std::nullopt);
     EXPECT_TRUE(list.isHidden());
 }
