@@ -14,9 +14,9 @@ Usage: DesktopTest.py CHECK --velmira PROGRAM [--symbol-tool TOOL] [--picture-wi
                       [--version V] [--contact C]
 
 Checks: text-box, image-window, open-dialog, message-boxes, damaged-symbol, several-symbols,
-zoomed-screenshot, larger-than-screen, utf8-symbol, every-kind, read-screen, read-screen-portal,
-pdf-document, pdf-pages, clipboard-kept, hanging-pdf, designed-width, menu-keys, every-text-shown,
-picture-frame, no-display, no-display-wayland. The first four and menu-keys run with the
+zoomed-screenshot, larger-than-screen, utf8-symbol, every-kind, read-screen, read-screen-part,
+read-screen-portal, pdf-document, pdf-pages, clipboard-kept, hanging-pdf, designed-width,
+menu-keys, every-text-shown, picture-frame, no-display, no-display-wayland. The first four and menu-keys run with the
 designed reading set in the program's settings file (画像全体から探す off, 文字コード Shift-JIS,
 no correction); designed-width and picture-frame with each reading in turn; the others with the
 settings a new user starts with.
@@ -1687,6 +1687,67 @@ def check_read_screen(session, args):
     print(f"{READ_SCREEN_ITEM}: read {other_text!r}, not the image window's {own_text!r}")
 
 
+SCREEN_PART_TITLE = "読み取る範囲を選択"  # the window the screen is shown in to drag over
+
+
+def check_read_screen_part(session, args):
+    """画面の範囲を選んで読み取る (Ctrl+Shift+R): two symbols another program shows, a
+    rectangle dragged round the right one reads it alone, then round the left one; Escape
+    cancels and brings the windows back with the text as it was."""
+    try:
+        import PIL.Image
+    except ImportError as missing:
+        raise Skip(f"{missing.name} is not installed (Debian package python3-pil)")
+    s = session
+    s.start_velmira(reading=None)
+    s.expected_captions |= {IMAGE_CAPTION, SCREEN_PART_TITLE}
+    texts = ["https://example.org/velmira?part=left", "https://example.org/velmira?part=right"]
+    pictures = [on_white(open(symbol(s, args, f"part-{k}.png", t), "rb").read())
+                for k, t in enumerate(texts)]
+    gap = 120
+    width = pictures[0].width + gap + pictures[1].width
+    height = max(p.height for p in pictures)
+    both = PIL.Image.new("RGB", (width, height), "white")
+    both.paste(pictures[0], (0, 0))
+    both.paste(pictures[1], (pictures[0].width + gap, 0))
+    path = os.path.join(s.dir, "files", "two-symbols.png")
+    both.save(path)
+    left, top = 500, 380
+    show_elsewhere(s, args, path, left, top)
+    main_shown = "^.*Velmira$"
+
+    def drag_round(k):
+        x = left + (0 if k == 0 else pictures[0].width + gap)
+        picture = pictures[k]
+        s.x("xdotool", "windowactivate", "--sync", str(s.main))
+        s.press("ctrl+shift+r")
+        chooser = s.wait("the screen shown to choose from",
+                         lambda: s.window_named(f"^{SCREEN_PART_TITLE}$"))
+        s.wait("the screen shown over the whole screen",
+               lambda: s.client_rect(chooser).width >= SCREEN[0] - 1)
+        # From 20 pixels outside the picture's corner to 20 past the other, inside the gap.
+        s.x("xdotool", "mousemove", "--sync", str(x - 20), str(top - 20), "mousedown", "1",
+            check=True)
+        s.x("xdotool", "mousemove", "--sync", str(x + picture.width // 2),
+            str(top + picture.height // 2), check=True)
+        s.x("xdotool", "mousemove", "--sync", str(x + picture.width + 20),
+            str(top + picture.height + 20), "mouseup", "1", check=True)
+        s.wait_for_text(texts[k], f"the text of the symbol dragged round, {texts[k]!r}, alone")
+        s.wait("the main window shown again", lambda: s.window_named(main_shown))
+
+    drag_round(1)
+    drag_round(0)
+    s.x("xdotool", "windowactivate", "--sync", str(s.main))
+    s.press("ctrl+shift+r")
+    chooser = s.wait("the screen shown to choose from",
+                     lambda: s.window_named(f"^{SCREEN_PART_TITLE}$"))
+    s.press("Escape", window=chooser)
+    s.wait("the screen's window gone", lambda: s.window_named(f"^{SCREEN_PART_TITLE}$") is None)
+    s.wait("the main window shown again", lambda: s.window_named(main_shown))
+    s.wait_for_text(texts[0], "the text as it was after Escape")
+    print(f"a part of the screen read: {texts[1]!r}, then {texts[0]!r}; Escape cancelled")
+
+
 def check_read_screen_portal(session, args):
     """Through the desktop portal, as under Wayland: a fake portal on the session bus answers
     with a picture, then refuses."""
@@ -1768,6 +1829,7 @@ CHECKS = {
     "read-screen": check_read_screen,
     "pdf-document": check_pdf_document,
     "pdf-pages": check_pdf_pages,
+    "read-screen-part": check_read_screen_part,
     "clipboard-kept": check_clipboard_kept,
     "hanging-pdf": check_hanging_pdf,
     "read-screen-portal": check_read_screen_portal,
