@@ -138,8 +138,8 @@ protected:
         return QUrl::fromLocalFile(QString::fromStdString(path)).toString();
     }
 
-    CaptureResult Capture(std::chrono::milliseconds patience = 10s) {
-        return PortalScreenshot(*bus_, patience);
+    CaptureResult Capture(std::chrono::milliseconds patience = 10s, bool interactive = false) {
+        return PortalScreenshot(*bus_, patience, interactive);
     }
 
     testing::ScratchDir scratch_;
@@ -185,6 +185,21 @@ TEST_F(ScreenCaptureTest, PortalAnswerIsReadFromItsFile) {
     EXPECT_EQ(calls[0].value(QStringLiteral("parent_window")).toString(), QString());
     EXPECT_EQ(calls[0].value(QStringLiteral("interactive")), QJsonValue(false));
     EXPECT_FALSE(calls[0].value(QStringLiteral("handle_token")).toString().isEmpty());
+}
+
+// A part of the screen is chosen in the portal's own selection: the request asks for it, and
+// the picture it answers with is the part.
+TEST_F(ScreenCaptureTest, PortalChoosesThePartWhenAskedToBeInteractive) {
+    const QImage part = testing::SymbolPicture("https://example.org/velmira?screen=part");
+    START_FAKE_PORTAL(portal, QStringLiteral("ok:") + WritePicture("part.png", part));
+    const CaptureResult result = Capture(10s, true);
+    ASSERT_TRUE(std::holds_alternative<QImage>(result))
+        << CaptureFailureText(std::get<CaptureFailure>(result)).toStdString();
+    EXPECT_EQ(std::get<QImage>(result).convertToFormat(QImage::Format_RGB32),
+              part.convertToFormat(QImage::Format_RGB32));
+    const std::vector<QJsonObject> calls = portal.Calls();
+    ASSERT_EQ(calls.size(), 1U);
+    EXPECT_EQ(calls[0].value(QStringLiteral("interactive")), QJsonValue(true));
 }
 
 // Every answer but a local picture file fails, each with its own reason.
