@@ -69,8 +69,10 @@ const QString kCutByEdgeLabel = QStringLiteral("画像の端で切れていま�
 // A document is read away from the windows, for a minute at most: a page that its renderer
 // never finishes must not hold the program.
 const QString kReadingDocument = QStringLiteral("「%1」を読み取り中…");
-// The pages that hold symbols kept to step through: the rows of a page beyond them still show.
-constexpr std::size_t kPagesKept = 64;
+// The pages that hold symbols kept to step through, the first always and the others while
+// their pictures fit in this many bytes (about 20 A4 pages at 150 dpi); the rows of a page
+// beyond them still show.
+constexpr qsizetype kPageBytesKept = 192 * 1024 * 1024;
 // The main window's title for a document's page: its file's name, the page and the count.
 const QString kPageCaption = QStringLiteral("%1 %2/%3ページ");
 const QString kDocumentTimedOut =
@@ -146,7 +148,8 @@ struct DocumentJob {
         QImage Picture;
         std::vector<decoder::SymbolCorners> Outlines;
     };
-    std::vector<Page> Pages;  // that hold symbols, the first kPagesKept of them
+    std::vector<Page> Pages;  // that hold symbols, as many as kPageBytesKept allows
+    qsizetype PageBytes = 0;
     int PageCount = 0;
 };
 
@@ -447,7 +450,9 @@ void FormMain::ShowDocument(const QString& path) {
         request.Stop = [stop] { return stop.stop_requested(); };
         job->PageCount = document->PageCount();
         request.PageRead = [&job = *job](const picture::DocumentPage& page) {
-            if (job.Pages.size() >= kPagesKept) return;
+            const qsizetype bytes = page.Picture.sizeInBytes();
+            if (!job.Pages.empty() && job.PageBytes + bytes > kPageBytesKept) return;
+            job.PageBytes += bytes;
             DocumentJob::Page& kept = job.Pages.emplace_back();
             kept.Number = page.Page;
             kept.Picture = page.Picture;
