@@ -15,9 +15,9 @@ Usage: DesktopTest.py CHECK --velmira PROGRAM [--symbol-tool TOOL] [--picture-wi
 
 Checks: text-box, image-window, open-dialog, message-boxes, damaged-symbol, several-symbols,
 zoomed-screenshot, larger-than-screen, utf8-symbol, every-kind, read-screen, read-screen-part,
-read-screen-portal, pdf-document, pdf-pages, clipboard-kept, hanging-pdf, designed-width,
-menu-keys, every-text-shown, picture-frame, no-display, no-display-wayland. The first four and menu-keys run with the
-designed reading set in the program's settings file (画像全体から探す off, 文字コード Shift-JIS,
+read-screen-part-portal, read-screen-portal, pdf-document, pdf-pages, clipboard-kept,
+hanging-pdf, designed-width, menu-keys, every-text-shown, picture-frame, no-display,
+no-display-wayland. The first four and menu-keys run with the designed reading set in the program's settings file (画像全体から探す off, 文字コード Shift-JIS,
 no correction); designed-width and picture-frame with each reading in turn; the others with the
 settings a new user starts with.
 Exits 77, which the test runner counts as skipped, when a tool it needs is not installed.
@@ -1748,6 +1748,37 @@ def check_read_screen_part(session, args):
     print(f"a part of the screen read: {texts[1]!r}, then {texts[0]!r}; Escape cancelled")
 
 
+def check_read_screen_part_portal(session, args):
+    """Through the desktop portal, 画面の範囲を選んで読み取る uses the portal's own selection: the
+    part it answers with is read, and no window of ours shows the screen; cancelled in the
+    portal, nothing is read and no box comes."""
+    s = session
+    here = os.path.dirname(os.path.abspath(__file__))
+    part_text = "https://example.org/velmira?screen=portal-part"
+    picture = symbol(s, args, "portal-part.png", part_text)
+    portal = subprocess.Popen([sys.executable, os.path.join(here, "FakeScreenshotPortal.py"),
+                               "ok:file://" + picture, "refuse"], env=s.env,
+                              stdout=subprocess.PIPE, text=True, stdin=subprocess.DEVNULL)
+    s.processes.append(portal)
+    ready = portal.stdout.readline().strip()
+    if ready.startswith("SKIP"):
+        raise Skip(ready[len("SKIP: "):])
+    if ready != "ready":
+        raise Failure(f"the fake portal did not start: {ready!r}")
+    s.start_velmira(reading=None, VELMIRA_SCREENSHOT_PORTAL="1")
+    s.expected_captions.add(IMAGE_CAPTION)  # and not the window that shows the screen
+    s.press("ctrl+shift+r")
+    s.wait_for_text(part_text, "the text of the portal's part of the screen")
+    s.wait("the main window shown again", lambda: s.window_named("^.*Velmira$"))
+    # The user cancels the portal's selection: the text stays, and no box comes.
+    s.press("ctrl+shift+r")
+    s.wait("the main window shown again after the cancel",
+           lambda: s.window_named("^.*Velmira$"))
+    time.sleep(SETTLE)
+    s.wait_for_text(part_text, "the text as it was after the cancel")
+    print(f"a part of the screen through the portal: read {part_text!r}, then cancelled")
+
+
 def check_read_screen_portal(session, args):
     """Through the desktop portal, as under Wayland: a fake portal on the session bus answers
     with a picture, then refuses."""
@@ -1830,6 +1861,7 @@ CHECKS = {
     "pdf-document": check_pdf_document,
     "pdf-pages": check_pdf_pages,
     "read-screen-part": check_read_screen_part,
+    "read-screen-part-portal": check_read_screen_part_portal,
     "clipboard-kept": check_clipboard_kept,
     "hanging-pdf": check_hanging_pdf,
     "read-screen-portal": check_read_screen_portal,
