@@ -752,6 +752,11 @@ void FormMain::ReadSelected(std::size_t row) {
     qrImage_.OutlineSymbols(outlines_, row);
 }
 
+std::optional<QString> FormMain::SelectedReadText() const {
+    if (!selectedRead_ || *selectedRead_ >= readTexts_.size()) return std::nullopt;
+    return readTexts_[*selectedRead_];
+}
+
 std::int16_t FormMain::AnalyzeImage(const QString& path, const decoder::ReadOptions& options) {
     const std::string name = QFile::encodeName(path).toStdString();
     readCorrected_ = false;

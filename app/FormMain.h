@@ -64,6 +64,8 @@ public:
     void MnCopyAllReads();
     // The user selected the row at `row`; its symbol's outline is drawn more strongly.
     void ReadSelected(std::size_t row);
+    // The whole text of the selected row, for the actions on its content.
+    std::optional<QString> SelectedReadText() const;
 
     // A file dropped on the window, or named on the command line, opens as MnOpen opens the
     // chosen one.

@@ -116,6 +116,8 @@ void MainWindow::CreateReadList(QWidget* client) {
     copy->setAccessibleName(QStringLiteral("コピー"));
     auto* copyAll = new QPushButton(QStringLiteral("すべてコピー"), readList_);
     copyAll->setAccessibleName(QStringLiteral("すべてコピー"));
+    readActions_ = new ReadActions(readList_);
+    buttons->addWidget(readActions_);
     buttons->addStretch();
     buttons->addWidget(copy);
     buttons->addWidget(copyAll);
@@ -136,6 +138,7 @@ void MainWindow::CreateReadList(QWidget* client) {
     });
     connect(readTable_, &QTableWidget::currentCellChanged, this, [this](int row) {
         if (form_ && row >= 0) form_->ReadSelected(static_cast<std::size_t>(row));
+        readActions_->Show(form_ && row >= 0 ? form_->SelectedReadText() : std::nullopt);
     });
 }
 
@@ -154,6 +157,7 @@ void MainWindow::SetReadRows(const std::vector<ReadRow>& rows) {
     readTable_->resizeColumnsToContents();
     readTable_->horizontalHeader()->setStretchLastSection(true);
     readTable_->setCurrentCell(-1, -1);
+    readActions_->Show(std::nullopt);
 }
 
 void MainWindow::SelectReadRow(std::size_t row) {

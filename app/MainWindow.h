@@ -11,6 +11,7 @@
 
 #include "app/FormMain.h"
 #include "app/PictureBox.h"
+#include "app/ReadActions.h"
 
 class QAction;
 
@@ -67,6 +68,7 @@ private:
     PictureBox* picture1_ = nullptr;
     QWidget* readList_ = nullptr;
     QTableWidget* readTable_ = nullptr;
+    ReadActions* readActions_ = nullptr;
     QList<QAction*> commands_;
     // The keys that open a menu.
     QList<QKeySequence> menuKeys_;

@@ -31,6 +31,7 @@ import json
 import os
 import random
 import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -989,6 +990,119 @@ def check_copy_read(session, args):
     print(f"copied {texts[1]!r}, every text, then {texts[2]!r}")
 
 
+def stand_in_browser(session):
+    """A script, first on PATH as xdg-open and named by BROWSER, that writes each address it
+    is asked to open as a line of a record; the environment to start the program with, and a
+    function that gives the recorded addresses."""
+    bin_dir = os.path.join(session.dir, "bin")
+    os.makedirs(bin_dir, exist_ok=True)
+    record = os.path.join(session.dir, "opened.txt")
+    script = os.path.join(bin_dir, "xdg-open")
+    with open(script, "w") as out:
+        out.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> "
+                  + shlex.quote(record) + "; done\n")
+    os.chmod(script, 0o755)
+    env = {"PATH": bin_dir + os.pathsep + session.env.get("PATH", os.defpath), "BROWSER": script}
+
+    def opened():
+        try:
+            with open(record) as lines:
+                return lines.read().splitlines()
+        except FileNotFoundError:
+            return []
+    return env, opened
+
+
+def read_one_symbol(session, text, **extra_env):
+    """Starts the program in the full profile, pastes libqrencode's symbol of `text` and selects
+    its row in the list of reads."""
+    qrencode = need("qrencode", "qrencode")
+    s = session
+    files = os.path.join(s.dir, "files")
+    os.makedirs(files, exist_ok=True)
+    path = os.path.join(files, "symbol.png")
+    subprocess.run([qrencode, "-o", path, "-s", "6", "-m", "4", "-l", "M", text], check=True,
+                   timeout=PATIENCE)
+    s.start_velmira(reading=None, **extra_env)
+    s.expected_captions.add(IMAGE_CAPTION)
+    s.put_on_clipboard(path, "image/png")
+    s.press("ctrl+v")
+    s.wait_for_text(text, f"the decoded text {text!r}")
+    table = s.wait(f"the list {READS_LIST}", lambda: next(
+        (d for d in descendants(s.main_frame()) if d.name == READS_LIST
+         and d.getRole() == s.pyatspi.ROLE_TABLE
+         and d.getState().contains(s.pyatspi.STATE_SHOWING)), None))
+    s.x("xdotool", "windowactivate", "--sync", str(s.main))
+    click_middle(s, table.queryTable().getAccessibleAt(0, 0))
+
+
+def main_button(session, name):
+    s = session
+    return s.wait(f"the button {name}", lambda: next(
+        (d for d in descendants(s.main_frame()) if d.name == name
+         and d.getRole() == s.pyatspi.ROLE_PUSH_BUTTON
+         and d.getState().contains(s.pyatspi.STATE_SHOWING)
+         and d.getState().contains(s.pyatspi.STATE_ENABLED)), None))
+
+
+OPEN_LINK = "リンクを開く"
+
+
+def confirm_link(session, answer):
+    """Presses リンクを開く, waits for its confirmation, presses `answer` in it; the box's texts."""
+    s = session
+    s.expected_captions.add(OPEN_LINK)
+    click_middle(s, main_button(s, OPEN_LINK))
+    s.wait("the link's confirmation", lambda: s.window_named(f"^{OPEN_LINK}$"))
+    box = s.wait("the link's confirmation on the accessibility bus", lambda: s.top_level(OPEN_LINK))
+    texts = [d.name for d in descendants(box) if d.name and d != box]
+    button = s.wait(f"the button {answer}", lambda: next(
+        (d for d in descendants(box) if d.name == answer
+         and d.getRole() == s.pyatspi.ROLE_PUSH_BUTTON), None))
+    click_middle(s, button)
+    s.wait("the confirmation to close", lambda: not s.window_named(f"^{OPEN_LINK}$"))
+    s.expected_captions.discard(OPEN_LINK)
+    return texts
+
+
+def check_open_link(session, args):
+    """リンクを開く shows the address and its host; cancelled, nothing opens; confirmed, the
+    stand-in browser is asked for exactly the address."""
+    s = session
+    address = "https://www.example.org/velmira/test?id=27"
+    env, opened = stand_in_browser(s)
+    read_one_symbol(s, address, **env)
+    texts = confirm_link(s, "キャンセル")
+    if not any(address in t for t in texts) or not any("www.example.org" in t for t in texts):
+        raise Failure(f"the confirmation says {texts}, not the address and its host")
+    time.sleep(1)  # what a wrongly started browser would have written by now
+    if opened():
+        raise Failure(f"cancelled, yet the browser was asked for {opened()}")
+    confirm_link(s, "開く")
+    s.wait("the browser asked for the address", opened)
+    time.sleep(0.5)
+    if opened() != [address]:
+        raise Failure(f"the browser was asked for {opened()}, not [{address!r}]")
+    print(f"confirmation {texts}; opened {opened()}")
+
+
+def check_punycode_link(session, args):
+    """A host in punycode that mixes scripts is shown decoded, with a warning."""
+    s = session
+    address = "https://xn--80ak6aa92e.com/"
+    env, opened = stand_in_browser(s)
+    read_one_symbol(s, address, **env)
+    texts = confirm_link(s, "キャンセル")
+    said = "\n".join(texts)
+    decoded = "xn--80ak6aa92e".encode().decode("idna")
+    for part in ("xn--80ak6aa92e.com", decoded + ".com", "警告"):
+        if part not in said:
+            raise Failure(f"the confirmation says {texts}, without {part!r}")
+    if opened():
+        raise Failure(f"cancelled, yet the browser was asked for {opened()}")
+    print(f"the punycode host: {texts}")
+
+
 def test_picture(session, args, kind, name):
     """One of the symbol tool's test pictures, and the texts encoded in it in reading order."""
     path = os.path.join(session.dir, "files", name)
@@ -1690,6 +1804,8 @@ CHECKS = {
     "picture-frame": check_picture_frame,
     "reads-list": check_reads_list,
     "copy-read": check_copy_read,
+    "open-link": check_open_link,
+    "punycode-link": check_punycode_link,
 }
 
 

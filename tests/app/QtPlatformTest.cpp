@@ -431,9 +431,12 @@ TEST_F(QtPlatformTest, ReadListShowsItsRowsWhereItIsPlaced) {
     ASSERT_NE(named, nullptr);
     EXPECT_EQ(named->text(QAccessible::Name), QStringLiteral("読み取り結果"));
     QStringList buttons;
-    for (const QPushButton* button : list.findChildren<QPushButton*>())
-        buttons << button->accessibleName();
-    EXPECT_EQ(buttons, (QStringList{QStringLiteral("コピー"), QStringLiteral("すべてコピー")}));
+    for (const QPushButton* button : list.findChildren<QPushButton*>()) {
+        if (!button->isHidden()) buttons << button->accessibleName();
+    }
+    // リンクを開く keeps its place for every row, enabled for a link only.
+    EXPECT_EQ(buttons, (QStringList{QStringLiteral("コピー"), QStringLiteral("すべてコピー"),
+                                    QStringLiteral("リンクを開く")}));
     platform.PlaceReadList(std::nullopt);
     EXPECT_TRUE(list.isHidden());
 }

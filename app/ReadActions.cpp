@@ -1,0 +1,210 @@
+#include "app/ReadActions.h"
+
+#include <QClipboard>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QUrl>
+#include <QVariantMap>
+#include <string>
+
+#include "app/SymbolContent.h"
+
+namespace velmira::app {
+
+namespace {
+
+constexpr auto kNetworkManager = "org.freedesktop.NetworkManager";
+
+QString FromUtf8(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QPushButton* Button(const QString& name, QWidget* parent, QLayout* row) {
+    auto* button = new QPushButton(name, parent);
+    button->setAccessibleName(name);
+    button->hide();
+    row->addWidget(button);
+    return button;
+}
+
+bool NetworkManagerRuns() {
+    QDBusConnection bus = QDBusConnection::systemBus();
+    return bus.isConnected() && bus.interface() &&
+           bus.interface()->isServiceRegistered(QString::fromLatin1(kNetworkManager));
+}
+
+// NetworkManager's key management for the WIFI: T field; none for an open network.
+QString KeyManagement(const QString& security) {
+    const QString t = security.toUpper();
+    if (t.isEmpty() || t == u"NOPASS") return {};
+    if (t == u"WEP") return QStringLiteral("none");
+    if (t == u"SAE" || t == u"WPA3") return QStringLiteral("sae");
+    return QStringLiteral("wpa-psk");
+}
+
+}  // namespace
+
+ReadActions::ReadActions(QWidget* parent) : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    details_ = new QLabel(this);
+    details_->setAccessibleName(QStringLiteral("内容の詳細"));
+    details_->setTextFormat(Qt::PlainText);
+    row->addWidget(details_);
+    openLink_ = Button(QStringLiteral("リンクを開く"), this, row);
+    showPassword_ = Button(QStringLiteral("表示"), this, row);
+    copyPassword_ = Button(QStringLiteral("パスワードをコピー"), this, row);
+    joinNetwork_ = Button(QStringLiteral("ネットワークに接続"), this, row);
+    saveContact_ = Button(QStringLiteral("連絡先を保存"), this, row);
+    connect(openLink_, &QPushButton::clicked, this, &ReadActions::OpenLink);
+    connect(showPassword_, &QPushButton::clicked, this, &ReadActions::ShowPassword);
+    connect(copyPassword_, &QPushButton::clicked, this, &ReadActions::CopyPassword);
+    connect(joinNetwork_, &QPushButton::clicked, this, &ReadActions::JoinNetwork);
+    connect(saveContact_, &QPushButton::clicked, this, &ReadActions::SaveContact);
+    Show(std::nullopt);
+}
+
+void ReadActions::Show(const std::optional<QString>& text) {
+    text_ = text.value_or(QString());
+    passwordShown_ = false;
+    const std::string bytes = text_.toStdString();
+    const ContentKind kind = text ? KindOf(bytes) : ContentKind::Text;
+    // The link button stays in place for every row, enabled for a link only.
+    openLink_->setVisible(true);
+    openLink_->setEnabled(kind == ContentKind::Link && ParseLink(bytes).has_value());
+    const bool wifi = kind == ContentKind::Wifi && ParseWifi(bytes).has_value();
+    showPassword_->setVisible(wifi);
+    copyPassword_->setVisible(wifi);
+    joinNetwork_->setVisible(wifi);
+    joinNetwork_->setEnabled(wifi && NetworkManagerRuns());
+    saveContact_->setVisible(kind == ContentKind::Contact && ParseContact(bytes).has_value());
+    details_->clear();
+    if (const auto network = wifi ? ParseWifi(bytes) : std::nullopt) {
+        details_->setText(QStringLiteral("ネットワーク: %1（%2）")
+                              .arg(FromUtf8(network->ssid), network->security.empty()
+                                                                ? QStringLiteral("暗号化なし")
+                                                                : FromUtf8(network->security)));
+        showPassword_->setEnabled(!network->password.empty());
+        copyPassword_->setEnabled(!network->password.empty());
+    } else if (const auto contact =
+                   kind == ContentKind::Contact ? ParseContact(bytes) : std::nullopt) {
+        QStringList parts{FromUtf8(contact->name)};
+        for (const ContactPhone& phone : contact->phones)
+            parts << FromUtf8(phone.number);
+        for (const std::string& mail : contact->emails)
+            parts << FromUtf8(mail);
+        parts.removeAll(QString());
+        details_->setText(parts.join(QStringLiteral("、")));
+    }
+}
+
+// The whole address, the host as it will be contacted and as people read it, and what is
+// suspicious about it; the address opens only when the user presses 開く.
+void ReadActions::OpenLink() {
+    const auto link = ParseLink(text_.toStdString());
+    if (!link || (link->scheme != "http" && link->scheme != "https")) return;
+    QString message = QStringLiteral("次のアドレスを開きますか?\n\n%1\n\n接続先: %2")
+                          .arg(FromUtf8(link->address), FromUtf8(link->host));
+    if (link->shownHost != link->host)
+        message += QStringLiteral("\n表示上のホスト名: %1").arg(FromUtf8(link->shownHost));
+    if (link->mixedScripts)
+        message += QStringLiteral(
+            "\n\n警告: ホスト名に、ラテン文字と見分けにくい別の文字体系の文字が使われています。"
+            "別のサイトを装っている可能性があります。");
+    if (link->userBeforeHost)
+        message += QStringLiteral(
+            "\n\n警告: ホスト名の前にユーザー名 (@ の前の部分) があります。"
+            "実際の接続先は上の接続先です。");
+    QMessageBox box(link->Warns() ? QMessageBox::Warning : QMessageBox::Question,
+                    QStringLiteral("リンクを開く"), message, QMessageBox::NoButton, window());
+    QPushButton* open = box.addButton(QStringLiteral("開く"), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() != open) return;
+    const QUrl url(FromUtf8(link->address), QUrl::StrictMode);
+    if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https")) return;
+    QDesktopServices::openUrl(url);
+}
+
+void ReadActions::ShowPassword() {
+    const auto network = ParseWifi(text_.toStdString());
+    if (!network) return;
+    passwordShown_ = !passwordShown_;
+    QString shown = details_->text().section(QStringLiteral("  パスワード: "), 0, 0);
+    if (passwordShown_) shown += QStringLiteral("  パスワード: ") + FromUtf8(network->password);
+    details_->setText(shown);
+    showPassword_->setText(passwordShown_ ? QStringLiteral("隠す") : QStringLiteral("表示"));
+}
+
+void ReadActions::CopyPassword() {
+    if (const auto network = ParseWifi(text_.toStdString()))
+        QGuiApplication::clipboard()->setText(FromUtf8(network->password));
+}
+
+// NetworkManager makes the connection and joins it; it asks for nothing more than the name,
+// key management and key.
+void ReadActions::JoinNetwork() {
+    const auto network = ParseWifi(text_.toStdString());
+    if (!network || !NetworkManagerRuns()) return;
+    qDBusRegisterMetaType<QMap<QString, QVariantMap>>();
+    QVariantMap wireless{{QStringLiteral("ssid"), QByteArray::fromStdString(network->ssid)},
+                         {QStringLiteral("mode"), QStringLiteral("infrastructure")}};
+    if (network->hidden) wireless.insert(QStringLiteral("hidden"), true);
+    QMap<QString, QVariantMap> settings{
+        {QStringLiteral("connection"),
+         {{QStringLiteral("id"), FromUtf8(network->ssid)},
+          {QStringLiteral("type"), QStringLiteral("802-11-wireless")}}},
+        {QStringLiteral("802-11-wireless"), wireless}};
+    const QString keys = KeyManagement(FromUtf8(network->security));
+    if (!keys.isEmpty()) {
+        QVariantMap security{{QStringLiteral("key-mgmt"), keys}};
+        if (keys == u"none")
+            security.insert(QStringLiteral("wep-key0"), FromUtf8(network->password));
+        else
+            security.insert(QStringLiteral("psk"), FromUtf8(network->password));
+        settings.insert(QStringLiteral("802-11-wireless-security"), security);
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QString::fromLatin1(kNetworkManager), QStringLiteral("/org/freedesktop/NetworkManager"),
+        QString::fromLatin1(kNetworkManager), QStringLiteral("AddAndActivateConnection"));
+    call << QVariant::fromValue(settings) << QVariant::fromValue(QDBusObjectPath("/"))
+         << QVariant::fromValue(QDBusObjectPath("/"));
+    const QDBusMessage reply = QDBusConnection::systemBus().call(call, QDBus::Block, 30000);
+    if (reply.type() == QDBusMessage::ErrorMessage)
+        QMessageBox::warning(window(), QStringLiteral("ネットワークに接続"),
+                             QStringLiteral("接続できませんでした: %1").arg(reply.errorMessage()));
+}
+
+void ReadActions::SaveContact() {
+    const auto contact = ParseContact(text_.toStdString());
+    if (!contact) return;
+    const QString path = QFileDialog::getSaveFileName(
+        window(), QStringLiteral("連絡先を保存"),
+        (contact->name.empty() ? QStringLiteral("連絡先") : FromUtf8(contact->name)) +
+            QStringLiteral(".vcf"),
+        QStringLiteral("vCard (*.vcf)"));
+    if (path.isEmpty()) return;
+    QSaveFile file(path);
+    const std::string card = VcardOf(*contact);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(card.data(), static_cast<qint64>(card.size())) !=
+            static_cast<qint64>(card.size()) ||
+        !file.commit())
+        QMessageBox::warning(window(), QStringLiteral("連絡先を保存"),
+                             QStringLiteral("保存できませんでした: %1").arg(file.errorString()));
+}
+
+}  // namespace velmira::app

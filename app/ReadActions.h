@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+
+namespace velmira::app {
+
+// What the selected read's content is for, and the buttons that act on it: リンクを開く after
+// the user confirms the address and its host, パスワードをコピー and ネットワークに接続 for a
+// Wi-Fi login, 連絡先を保存 for a contact. Nothing opens or joins without the user asking.
+class ReadActions : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ReadActions(QWidget* parent);
+
+    // The selected row's whole text, or none when no row is selected.
+    void Show(const std::optional<QString>& text);
+
+private:
+    void OpenLink();
+    void ShowPassword();
+    void CopyPassword();
+    void JoinNetwork();
+    void SaveContact();
+
+    QString text_;
+    QLabel* details_ = nullptr;
+    QPushButton* openLink_ = nullptr;
+    QPushButton* showPassword_ = nullptr;
+    QPushButton* copyPassword_ = nullptr;
+    QPushButton* joinNetwork_ = nullptr;
+    QPushButton* saveContact_ = nullptr;
+    bool passwordShown_ = false;
+};
+
+}  // namespace velmira::app
