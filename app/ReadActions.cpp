@@ -59,7 +59,6 @@ ReadActions::ReadActions(QWidget* parent) : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     details_ = new QLabel(this);
-    details_->setAccessibleName(QStringLiteral("内容の詳細"));
     details_->setTextFormat(Qt::PlainText);
     row->addWidget(details_);
     openLink_ = Button(QStringLiteral("リンクを開く"), this, row);

@@ -1027,7 +1027,7 @@ def read_one_symbol(session, text, **extra_env):
     s.expected_captions.add(IMAGE_CAPTION)
     s.put_on_clipboard(path, "image/png")
     s.press("ctrl+v")
-    s.wait_for_text(text, f"the decoded text {text!r}")
+    s.wait(f"the decoded text {text!r}", lambda: s.text().replace("\r\n", "\n") == text)
     table = s.wait(f"the list {READS_LIST}", lambda: next(
         (d for d in descendants(s.main_frame()) if d.name == READS_LIST
          and d.getRole() == s.pyatspi.ROLE_TABLE
@@ -1101,6 +1101,76 @@ def check_punycode_link(session, args):
     if opened():
         raise Failure(f"cancelled, yet the browser was asked for {opened()}")
     print(f"the punycode host: {texts}")
+
+
+def shown_texts(session):
+    """The texts of the labels that the main window shows: the selected read's details."""
+    s = session
+    return [d.name for d in descendants(s.main_frame())
+            if d.getRole() == s.pyatspi.ROLE_LABEL and d.name
+            and d.getState().contains(s.pyatspi.STATE_SHOWING)]
+
+
+def check_wifi_symbol(session, args):
+    """A Wi-Fi login shows its network name and security but not its password, which 表示
+    shows and パスワードをコピー puts on the clipboard; the escaped ';' is the password's."""
+    s = session
+    ssid, password = "velmira-net", "s3cret;pass"
+    read_one_symbol(s, "WIFI:T:WPA;S:velmira-net;P:s3cret\\;pass;;")
+    details = s.wait("the network's details", lambda: next(
+        (t for t in shown_texts(s) if ssid in t and "WPA" in t), None))
+    # The text box and the row show the symbol's text as read; the details keep it hidden.
+    if password in details:
+        raise Failure(f"the details show the password: {details!r}")
+    click_middle(s, main_button(s, "表示"))
+    s.wait("the password shown after 表示",
+           lambda: any(ssid in t and password in t for t in shown_texts(s)))
+    click_middle(s, main_button(s, "パスワードをコピー"))
+    s.wait("the password on the clipboard",
+           lambda: s.x("xclip", "-o", "-selection", "clipboard") == password)
+    print(f"details {details!r}; the password copied")
+
+
+def check_save_contact(session, args):
+    """連絡先を保存 writes the vCard symbol's contact as a .vcf file chosen in the save dialog."""
+    s = session
+    card = ("BEGIN:VCARD\nVERSION:3.0\nN:Yamada;Taro\nFN:Taro Yamada\n"
+            "TEL;TYPE=CELL:+81-90-1234-5678\nEMAIL:taro@example.jp\nEND:VCARD")
+    read_one_symbol(s, card)
+    s.wait("the contact's details", lambda: any(
+        "Taro Yamada" in t and "+81-90-1234-5678" in t and "taro@example.jp" in t
+        for t in shown_texts(s)))
+    title = "連絡先を保存"
+    s.expected_captions.add(title)
+    s.popups_allowed = True  # the completer's list of matching names
+    click_middle(s, main_button(s, title))
+    window = s.wait("the save dialog", lambda: s.window_named(f"^{title}$"))
+    dialog = s.wait("the save dialog on the accessibility bus",
+                    lambda: s.top_level(title, s.pyatspi.ROLE_DIALOG))
+    path = os.path.join(s.dir, "files", "taro.vcf")
+    s.x("xdotool", "windowactivate", "--sync", str(window))
+    field = s.child(dialog, s.pyatspi.ROLE_TEXT)
+    focus(s, field, "the file name")
+    s.x("xdotool", "key", "ctrl+a", "BackSpace", check=True)
+    s.x("xdotool", "type", "--delay", "10", path, check=True)
+    s.wait(f"{path} as the file name", lambda: field.queryText().getText(0, -1) == path)
+    button = next(d for d in descendants(dialog) if d.getRole() == s.pyatspi.ROLE_PUSH_BUTTON
+                  and (d.name.startswith("保存") or d.name.startswith("Save")))
+    action = button.queryAction()
+    action.doAction(next(i for i in range(action.nActions) if action.getName(i) == "Press"))
+    s.wait("the dialog to close", lambda: not s.window_named(f"^{title}$"))
+    s.popups_allowed = False
+    s.wait("the .vcf file", lambda: os.path.exists(path))
+    with open(path, newline="") as saved:
+        text = saved.read()
+    lines = text.split("\r\n")
+    for line in ("BEGIN:VCARD", "VERSION:3.0", "FN:Taro Yamada", "END:VCARD"):
+        if line not in lines:
+            raise Failure(f"the saved card lacks the line {line!r}: {text!r}")
+    if not any(l.startswith("TEL") and l.endswith(":+81-90-1234-5678") for l in lines) or \
+            not any(l.startswith("EMAIL") and l.endswith(":taro@example.jp") for l in lines):
+        raise Failure(f"the saved card lacks the telephone or the mail address: {text!r}")
+    print(f"saved {text!r}")
 
 
 def test_picture(session, args, kind, name):
@@ -1806,6 +1876,8 @@ CHECKS = {
     "copy-read": check_copy_read,
     "open-link": check_open_link,
     "punycode-link": check_punycode_link,
+    "wifi-symbol": check_wifi_symbol,
+    "save-contact": check_save_contact,
 }
 
 
