@@ -6,6 +6,7 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -181,10 +182,16 @@ void ReadActions::JoinNetwork() {
         QString::fromLatin1(kNetworkManager), QStringLiteral("AddAndActivateConnection"));
     call << QVariant::fromValue(settings) << QVariant::fromValue(QDBusObjectPath("/"))
          << QVariant::fromValue(QDBusObjectPath("/"));
-    const QDBusMessage reply = QDBusConnection::systemBus().call(call, QDBus::Block, 30000);
-    if (reply.type() == QDBusMessage::ErrorMessage)
-        QMessageBox::warning(window(), QStringLiteral("ネットワークに接続"),
-                             QStringLiteral("接続できませんでした: %1").arg(reply.errorMessage()));
+    // Asked without waiting, so that the windows go on meanwhile; a refusal is told.
+    auto* watcher =
+        new QDBusPendingCallWatcher(QDBusConnection::systemBus().asyncCall(call, 30000), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+        w->deleteLater();
+        if (w->isError())
+            QMessageBox::warning(
+                window(), QStringLiteral("ネットワークに接続"),
+                QStringLiteral("接続できませんでした: %1").arg(w->error().message()));
+    });
 }
 
 void ReadActions::SaveContact() {

@@ -1131,6 +1131,45 @@ def check_wifi_symbol(session, args):
     print(f"details {details!r}; the password copied")
 
 
+def check_join_network(session, args):
+    """ネットワークに接続 asks NetworkManager (a stand-in on the bus the program takes as its
+    system bus) to add and join the network with the symbol's name, key management and key."""
+    import select
+
+    s = session
+    here = os.path.dirname(os.path.abspath(__file__))
+    manager = subprocess.Popen([sys.executable, os.path.join(here, "FakeNetworkManager.py")],
+                               env=s.env, stdout=subprocess.PIPE, text=True,
+                               stdin=subprocess.DEVNULL)
+    s.processes.append(manager)
+
+    def line():
+        if not select.select([manager.stdout], [], [], PATIENCE)[0]:
+            raise Failure("no word from the stand-in NetworkManager")
+        return manager.stdout.readline().strip()
+
+    ready = line()
+    if ready.startswith("SKIP"):
+        raise Skip(ready[len("SKIP: "):])
+    if ready != "ready":
+        raise Failure(f"the stand-in NetworkManager did not start: {ready!r}")
+    read_one_symbol(s, "WIFI:S:velmira\\:net;T:WPA;P:pass\\\\word;;",
+                    DBUS_SYSTEM_BUS_ADDRESS=s.env["DBUS_SESSION_BUS_ADDRESS"])
+    click_middle(s, main_button(s, "ネットワークに接続"))
+    call = line()
+    if not call.startswith("call "):
+        raise Failure(f"the stand-in NetworkManager says {call!r}")
+    asked = json.loads(call[len("call "):])
+    settings = asked["settings"]
+    if settings.get("802-11-wireless", {}).get("ssid") != "velmira:net" or \
+            settings.get("connection", {}).get("type") != "802-11-wireless" or \
+            settings.get("802-11-wireless-security") != {"key-mgmt": "wpa-psk",
+                                                         "psk": "pass\\word"} or \
+            asked["device"] != "/" or asked["specific_object"] != "/":
+        raise Failure(f"NetworkManager was asked {asked}")
+    print(f"NetworkManager asked {asked}")
+
+
 def check_save_contact(session, args):
     """連絡先を保存 writes the vCard symbol's contact as a .vcf file chosen in the save dialog."""
     s = session
@@ -1878,6 +1917,7 @@ CHECKS = {
     "punycode-link": check_punycode_link,
     "wifi-symbol": check_wifi_symbol,
     "save-contact": check_save_contact,
+    "join-network": check_join_network,
 }
 
 
