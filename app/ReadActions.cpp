@@ -67,11 +67,15 @@ ReadActions::ReadActions(QWidget* parent) : QWidget(parent) {
     copyPassword_ = Button(QStringLiteral("パスワードをコピー"), this, row);
     joinNetwork_ = Button(QStringLiteral("ネットワークに接続"), this, row);
     saveContact_ = Button(QStringLiteral("連絡先を保存"), this, row);
+    saveEvent_ = Button(QStringLiteral("予定を保存"), this, row);
+    openHandler_ = Button(QStringLiteral("アプリで開く"), this, row);
     connect(openLink_, &QPushButton::clicked, this, &ReadActions::OpenLink);
     connect(showPassword_, &QPushButton::clicked, this, &ReadActions::ShowPassword);
     connect(copyPassword_, &QPushButton::clicked, this, &ReadActions::CopyPassword);
     connect(joinNetwork_, &QPushButton::clicked, this, &ReadActions::JoinNetwork);
     connect(saveContact_, &QPushButton::clicked, this, &ReadActions::SaveContact);
+    connect(saveEvent_, &QPushButton::clicked, this, &ReadActions::SaveEvent);
+    connect(openHandler_, &QPushButton::clicked, this, &ReadActions::OpenHandler);
     Show(std::nullopt);
 }
 
@@ -89,24 +93,105 @@ void ReadActions::Show(const std::optional<QString>& text) {
     joinNetwork_->setVisible(wifi);
     joinNetwork_->setEnabled(wifi && NetworkManagerRuns());
     saveContact_->setVisible(kind == ContentKind::Contact && ParseContact(bytes).has_value());
-    details_->clear();
-    if (const auto network = wifi ? ParseWifi(bytes) : std::nullopt) {
-        details_->setText(QStringLiteral("ネットワーク: %1（%2）")
-                              .arg(FromUtf8(network->ssid), network->security.empty()
-                                                                ? QStringLiteral("暗号化なし")
-                                                                : FromUtf8(network->security)));
-        showPassword_->setEnabled(!network->password.empty());
-        copyPassword_->setEnabled(!network->password.empty());
-    } else if (const auto contact =
-                   kind == ContentKind::Contact ? ParseContact(bytes) : std::nullopt) {
-        QStringList parts{FromUtf8(contact->name)};
-        for (const ContactPhone& phone : contact->phones)
-            parts << FromUtf8(phone.number);
-        for (const std::string& mail : contact->emails)
-            parts << FromUtf8(mail);
-        parts.removeAll(QString());
-        details_->setText(parts.join(QStringLiteral("、")));
+    saveEvent_->setVisible(kind == ContentKind::Event && ParseEvent(bytes).has_value());
+    handlerText_ = HandlerText(kind, bytes);
+    openHandler_->setVisible(!handlerText_.isEmpty());
+    details_->setText(DetailsOf(kind, bytes));
+    if (wifi) {
+        const bool password = !ParseWifi(bytes)->password.empty();
+        showPassword_->setEnabled(password);
+        copyPassword_->setEnabled(password);
     }
+}
+
+// What a row's content is, in a line: never a password or a one-time password's key.
+QString ReadActions::DetailsOf(ContentKind kind, const std::string& bytes) {
+    if (kind == ContentKind::Wifi) {
+        if (const auto network = ParseWifi(bytes))
+            return QStringLiteral("ネットワーク: %1（%2）")
+                .arg(FromUtf8(network->ssid), network->security.empty()
+                                                  ? QStringLiteral("暗号化なし")
+                                                  : FromUtf8(network->security));
+    } else if (kind == ContentKind::Contact) {
+        if (const auto contact = ParseContact(bytes)) {
+            QStringList parts{FromUtf8(contact->name)};
+            for (const ContactPhone& phone : contact->phones)
+                parts << FromUtf8(phone.number);
+            for (const std::string& mail : contact->emails)
+                parts << FromUtf8(mail);
+            parts.removeAll(QString());
+            return parts.join(QStringLiteral("、"));
+        }
+    } else if (kind == ContentKind::Event) {
+        if (const auto event = ParseEvent(bytes)) {
+            QString when = FromUtf8(event->start);
+            if (!event->end.empty()) when += QStringLiteral(" ～ ") + FromUtf8(event->end);
+            QString line = QStringLiteral("予定: %1（%2）").arg(FromUtf8(event->summary), when);
+            if (!event->location.empty())
+                line += QStringLiteral(" 場所: ") + FromUtf8(event->location);
+            return line;
+        }
+    } else if (kind == ContentKind::OneTimePassword) {
+        if (const auto key = ParseOneTimePassword(bytes))
+            return QStringLiteral(
+                       "ワンタイムパスワードの鍵: %1 %2（鍵は表示しません）"
+                       "　警告: ログイン用の秘密の鍵です。信頼できる認証アプリにだけ登録して"
+                       "ください。")
+                .arg(FromUtf8(key->issuer), FromUtf8(key->account));
+    }
+    return handlerText_;
+}
+
+// What the desktop's handler is asked to open for a mail address, a telephone number, a
+// message or a place; empty for other content.
+QString ReadActions::HandlerText(ContentKind kind, const std::string& bytes) {
+    if (kind == ContentKind::Mail) {
+        if (const auto mail = ParseMail(bytes)) {
+            QStringList to;
+            for (const std::string& address : mail->to)
+                to << FromUtf8(address);
+            QString line = QStringLiteral("メール宛先: ") + to.join(QStringLiteral("、"));
+            if (!mail->subject.empty()) line += QStringLiteral(" 件名: ") + FromUtf8(mail->subject);
+            return line;
+        }
+    } else if (kind == ContentKind::Phone) {
+        if (const auto phone = ParsePhone(bytes))
+            return QStringLiteral("電話番号: ") + FromUtf8(phone->number);
+    } else if (kind == ContentKind::Sms) {
+        if (const auto sms = ParseSms(bytes)) {
+            QStringList numbers;
+            for (const std::string& number : sms->numbers)
+                numbers << FromUtf8(number);
+            QString line = QStringLiteral("SMS宛先: ") + numbers.join(QStringLiteral("、"));
+            if (!sms->body.empty()) line += QStringLiteral(" 本文: ") + FromUtf8(sms->body);
+            return line;
+        }
+    } else if (kind == ContentKind::Place) {
+        if (const auto place = ParsePlace(bytes))
+            return QStringLiteral("位置: 緯度 %1 経度 %2")
+                .arg(place->latitude, 0, 'f', 6)
+                .arg(place->longitude, 0, 'f', 6);
+    }
+    return {};
+}
+
+// The text's own scheme opens in the handler the desktop has for it, once the user confirms.
+void ReadActions::OpenHandler() {
+    if (handlerText_.isEmpty()) return;
+    QMessageBox box(QMessageBox::Question, QStringLiteral("アプリで開く"),
+                    QStringLiteral("デスクトップのアプリで開きますか?\n\n%1\n\n%2")
+                        .arg(handlerText_, text_.trimmed()),
+                    QMessageBox::NoButton, window());
+    QPushButton* open = box.addButton(QStringLiteral("開く"), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() != open) return;
+    const QUrl url(text_.trimmed(), QUrl::StrictMode);
+    static const QStringList schemes{QStringLiteral("mailto"), QStringLiteral("tel"),
+                                     QStringLiteral("sms"), QStringLiteral("geo")};
+    if (url.isValid() && schemes.contains(url.scheme().toLower())) QDesktopServices::openUrl(url);
 }
 
 // The whole address, the host as it will be contacted and as people read it, and what is
@@ -195,21 +280,32 @@ void ReadActions::JoinNetwork() {
 }
 
 void ReadActions::SaveContact() {
-    const auto contact = ParseContact(text_.toStdString());
-    if (!contact) return;
-    const QString path = QFileDialog::getSaveFileName(
-        window(), QStringLiteral("連絡先を保存"),
-        (contact->name.empty() ? QStringLiteral("連絡先") : FromUtf8(contact->name)) +
-            QStringLiteral(".vcf"),
-        QStringLiteral("vCard (*.vcf)"));
+    if (const auto contact = ParseContact(text_.toStdString()))
+        SaveFile(QStringLiteral("連絡先を保存"),
+                 contact->name.empty() ? QStringLiteral("連絡先") : FromUtf8(contact->name),
+                 QStringLiteral("vCard (*.vcf)"), QStringLiteral(".vcf"), VcardOf(*contact));
+}
+
+void ReadActions::SaveEvent() {
+    if (const auto event = ParseEvent(text_.toStdString()))
+        SaveFile(QStringLiteral("予定を保存"),
+                 event->summary.empty() ? QStringLiteral("予定") : FromUtf8(event->summary),
+                 QStringLiteral("iCalendar (*.ics)"), QStringLiteral(".ics"), event->calendar);
+}
+
+// Through the save dialog, to a temporary name renamed once the whole text is written.
+void ReadActions::SaveFile(const QString& title, const QString& name, const QString& filter,
+                           const QString& suffix, const std::string& content) {
+    QString safeName = name;
+    safeName.replace(u'/', u'_');
+    const QString path = QFileDialog::getSaveFileName(window(), title, safeName + suffix, filter);
     if (path.isEmpty()) return;
     QSaveFile file(path);
-    const std::string card = VcardOf(*contact);
     if (!file.open(QIODevice::WriteOnly) ||
-        file.write(card.data(), static_cast<qint64>(card.size())) !=
-            static_cast<qint64>(card.size()) ||
+        file.write(content.data(), static_cast<qint64>(content.size())) !=
+            static_cast<qint64>(content.size()) ||
         !file.commit())
-        QMessageBox::warning(window(), QStringLiteral("連絡先を保存"),
+        QMessageBox::warning(window(), title,
                              QStringLiteral("保存できませんでした: %1").arg(file.errorString()));
 }
 

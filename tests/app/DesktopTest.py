@@ -1179,14 +1179,30 @@ def check_save_contact(session, args):
     s.wait("the contact's details", lambda: any(
         "Taro Yamada" in t and "+81-90-1234-5678" in t and "taro@example.jp" in t
         for t in shown_texts(s)))
-    title = "連絡先を保存"
+    path = os.path.join(s.dir, "files", "taro.vcf")
+    save_through_dialog(s, "連絡先を保存", path)
+    s.wait("the .vcf file", lambda: os.path.exists(path))
+    with open(path, newline="") as saved:
+        text = saved.read()
+    lines = text.split("\r\n")
+    for line in ("BEGIN:VCARD", "VERSION:3.0", "FN:Taro Yamada", "END:VCARD"):
+        if line not in lines:
+            raise Failure(f"the saved card lacks the line {line!r}: {text!r}")
+    if not any(l.startswith("TEL") and l.endswith(":+81-90-1234-5678") for l in lines) or \
+            not any(l.startswith("EMAIL") and l.endswith(":taro@example.jp") for l in lines):
+        raise Failure(f"the saved card lacks the telephone or the mail address: {text!r}")
+    print(f"saved {text!r}")
+
+
+def save_through_dialog(session, title, path):
+    """Presses the button `title`, types `path` into the save dialog it opens and saves."""
+    s = session
     s.expected_captions.add(title)
     s.popups_allowed = True  # the completer's list of matching names
     click_middle(s, main_button(s, title))
     window = s.wait("the save dialog", lambda: s.window_named(f"^{title}$"))
     dialog = s.wait("the save dialog on the accessibility bus",
                     lambda: s.top_level(title, s.pyatspi.ROLE_DIALOG))
-    path = os.path.join(s.dir, "files", "taro.vcf")
     s.x("xdotool", "windowactivate", "--sync", str(window))
     field = s.child(dialog, s.pyatspi.ROLE_TEXT)
     focus(s, field, "the file name")
@@ -1199,17 +1215,69 @@ def check_save_contact(session, args):
     action.doAction(next(i for i in range(action.nActions) if action.getName(i) == "Press"))
     s.wait("the dialog to close", lambda: not s.window_named(f"^{title}$"))
     s.popups_allowed = False
-    s.wait("the .vcf file", lambda: os.path.exists(path))
+    s.expected_captions.discard(title)
+
+
+def check_save_event(session, args):
+    """An event shows its title and time, and 予定を保存 writes it as an .ics calendar."""
+    s = session
+    event = ("BEGIN:VEVENT\nSUMMARY:Velmira review\nDTSTART:20270104T130000Z\n"
+             "DTEND:20270104T140000Z\nLOCATION:Room 3\nEND:VEVENT")
+    read_one_symbol(s, event)
+    s.wait("the event's details", lambda: any(
+        "Velmira review" in t and "2027-01-04 13:00" in t for t in shown_texts(s)))
+    path = os.path.join(s.dir, "files", "review.ics")
+    save_through_dialog(s, "予定を保存", path)
+    s.wait("the .ics file", lambda: os.path.exists(path))
     with open(path, newline="") as saved:
-        text = saved.read()
-    lines = text.split("\r\n")
-    for line in ("BEGIN:VCARD", "VERSION:3.0", "FN:Taro Yamada", "END:VCARD"):
+        lines = saved.read().split("\r\n")
+    for line in ("BEGIN:VCALENDAR", "BEGIN:VEVENT", "SUMMARY:Velmira review",
+                 "DTSTART:20270104T130000Z", "LOCATION:Room 3", "END:VEVENT", "END:VCALENDAR"):
         if line not in lines:
-            raise Failure(f"the saved card lacks the line {line!r}: {text!r}")
-    if not any(l.startswith("TEL") and l.endswith(":+81-90-1234-5678") for l in lines) or \
-            not any(l.startswith("EMAIL") and l.endswith(":taro@example.jp") for l in lines):
-        raise Failure(f"the saved card lacks the telephone or the mail address: {text!r}")
-    print(f"saved {text!r}")
+            raise Failure(f"the saved calendar lacks the line {line!r}: {lines}")
+    print(f"saved {lines}")
+
+
+def check_open_mail(session, args):
+    """A mailto: symbol shows its address; アプリで開く opens it in the desktop's handler only
+    once confirmed."""
+    s = session
+    address = "mailto:taro@example.jp?subject=Velmira"
+    env, opened = stand_in_browser(s)
+    read_one_symbol(s, address, **env)
+    s.wait("the mail's details", lambda: any(
+        "taro@example.jp" in t and "Velmira" in t for t in shown_texts(s)))
+    title = "アプリで開く"
+    for answer in ("キャンセル", "開く"):
+        s.expected_captions.add(title)
+        click_middle(s, main_button(s, title))
+        box = s.wait("the confirmation", lambda: s.window_named(f"^{title}$") and
+                     s.top_level(title))
+        click_middle(s, s.wait(f"the button {answer}", lambda: next(
+            (d for d in descendants(box) if d.name == answer
+             and d.getRole() == s.pyatspi.ROLE_PUSH_BUTTON), None)))
+        s.wait("the confirmation to close", lambda: not s.window_named(f"^{title}$"))
+        s.expected_captions.discard(title)
+        if answer == "キャンセル":
+            time.sleep(1)
+            if opened():
+                raise Failure(f"cancelled, yet the handler was asked for {opened()}")
+    s.wait("the handler asked for the address", opened)
+    if opened() != [address]:
+        raise Failure(f"the handler was asked for {opened()}, not [{address!r}]")
+    print(f"opened {opened()}")
+
+
+def check_one_time_password(session, args):
+    """A one-time password's key is told with its issuer and a warning, its secret hidden."""
+    s = session
+    secret = "JBSWY3DPEHPK3PXP"
+    read_one_symbol(s, f"otpauth://totp/Example:taro@example.jp?secret={secret}&issuer=Example")
+    details = s.wait("the key's details", lambda: next(
+        (t for t in shown_texts(s) if "Example" in t and "taro@example.jp" in t), None))
+    if "警告" not in details or secret in details:
+        raise Failure(f"the details say {details!r}: the warning, and never the secret")
+    print(f"details {details!r}")
 
 
 def test_picture(session, args, kind, name):
@@ -1918,6 +1986,9 @@ CHECKS = {
     "wifi-symbol": check_wifi_symbol,
     "save-contact": check_save_contact,
     "join-network": check_join_network,
+    "save-event": check_save_event,
+    "open-mail": check_open_mail,
+    "one-time-password": check_one_time_password,
 }
 
 
