@@ -80,8 +80,9 @@ constexpr double kCaptureMarginModules = 6;
 const QString kVersionTitle = QStringLiteral("バージョン情報");
 const QString kVersionWord = QStringLiteral("バージョン");
 
-// The list of reads under the text box, its buttons included, and the gap above it.
-constexpr int kReadListHeight = 2400;
+// The list of reads under the text box, the selected read's details and buttons included, and
+// the gap above it.
+constexpr int kReadListHeight = 3300;
 constexpr int kReadListGap = 120;
 const QString kIntactState = QStringLiteral("正常");
 const QString kCorrectedState = QStringLiteral("訂正済み (%1)");

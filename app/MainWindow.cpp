@@ -117,7 +117,8 @@ void MainWindow::CreateReadList(QWidget* client) {
     auto* copyAll = new QPushButton(QStringLiteral("すべてコピー"), readList_);
     copyAll->setAccessibleName(QStringLiteral("すべてコピー"));
     readActions_ = new ReadActions(readList_);
-    buttons->addWidget(readActions_);
+    column->addWidget(readActions_);
+    buttons->addWidget(&readActions_->OpenLinkButton());
     buttons->addStretch();
     buttons->addWidget(copy);
     buttons->addWidget(copyAll);

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <QVariantMap>
 #include <string>
 
@@ -57,12 +58,19 @@ QString KeyManagement(const QString& security) {
 }  // namespace
 
 ReadActions::ReadActions(QWidget* parent) : QWidget(parent) {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    // The details on a line of their own, the kind's buttons under them.
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
     details_ = new QLabel(this);
     details_->setTextFormat(Qt::PlainText);
-    row->addWidget(details_);
-    openLink_ = Button(QStringLiteral("リンクを開く"), this, row);
+    // A long text is cut at the list's edge rather than widening it.
+    details_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    column->addWidget(details_);
+    auto* row = new QHBoxLayout;
+    column->addLayout(row);
+    // Placed by the list beside its copy buttons, for every row.
+    openLink_ = new QPushButton(QStringLiteral("リンクを開く"), this);
+    openLink_->setAccessibleName(openLink_->text());
     showPassword_ = Button(QStringLiteral("表示"), this, row);
     copyPassword_ = Button(QStringLiteral("パスワードをコピー"), this, row);
     joinNetwork_ = Button(QStringLiteral("ネットワークに接続"), this, row);
@@ -76,6 +84,7 @@ ReadActions::ReadActions(QWidget* parent) : QWidget(parent) {
     connect(saveContact_, &QPushButton::clicked, this, &ReadActions::SaveContact);
     connect(saveEvent_, &QPushButton::clicked, this, &ReadActions::SaveEvent);
     connect(openHandler_, &QPushButton::clicked, this, &ReadActions::OpenHandler);
+    row->addStretch();
     Show(std::nullopt);
 }
 

@@ -25,6 +25,8 @@ public:
 
     // The selected row's whole text, or none when no row is selected.
     void Show(const std::optional<QString>& text);
+    // リンクを開く, for the list to place beside its copy buttons.
+    QPushButton& OpenLinkButton() const { return *openLink_; }
 
 private:
     void OpenLink();
