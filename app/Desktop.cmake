@@ -33,6 +33,7 @@ add_library(velmira_qt_platform STATIC
     QRImageWindow.cpp
     QtPlatform.cpp
     QtTranslation.cpp
+    ReadActions.cpp
     ScreenCapture.cpp
     TaskBarHint.cpp
 )

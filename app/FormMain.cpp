@@ -86,8 +86,9 @@ constexpr double kCaptureMarginModules = 6;
 const QString kVersionTitle = QStringLiteral("バージョン情報");
 const QString kVersionWord = QStringLiteral("バージョン");
 
-// The list of reads under the text box, its buttons included, and the gap above it.
-constexpr int kReadListHeight = 2400;
+// The list of reads under the text box, the selected read's details and buttons included, and
+// the gap above it.
+constexpr int kReadListHeight = 3300;
 constexpr int kReadListGap = 120;
 const QString kIntactState = QStringLiteral("正常");
 const QString kCorrectedState = QStringLiteral("訂正済み (%1)");
@@ -856,6 +857,11 @@ void FormMain::ReadSelected(std::size_t row) {
     if (outlines_.empty() || !qrImage_.IsShown()) return;
     qrImage_.ClearLines();
     qrImage_.OutlineSymbols(outlines_, row);
+}
+
+std::optional<QString> FormMain::SelectedReadText() const {
+    if (!selectedRead_ || *selectedRead_ >= readTexts_.size()) return std::nullopt;
+    return readTexts_[*selectedRead_];
 }
 
 std::int16_t FormMain::AnalyzeImage(const QString& path, const decoder::ReadOptions& options) {

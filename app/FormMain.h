@@ -72,6 +72,8 @@ public:
     // the page with its outlines and the main window's title says which it is.
     void MnPreviousPage();
     void MnNextPage();
+    // The whole text of the selected row, for the actions on its content.
+    std::optional<QString> SelectedReadText() const;
 
     // A file dropped on the window, or named on the command line, opens as MnOpen opens the
     // chosen one.

@@ -116,6 +116,9 @@ void MainWindow::CreateReadList(QWidget* client) {
     copy->setAccessibleName(QStringLiteral("コピー"));
     auto* copyAll = new QPushButton(QStringLiteral("すべてコピー"), readList_);
     copyAll->setAccessibleName(QStringLiteral("すべてコピー"));
+    readActions_ = new ReadActions(readList_);
+    column->addWidget(readActions_);
+    buttons->addWidget(&readActions_->OpenLinkButton());
     previousPage_ = new QPushButton(QStringLiteral("前のページ"), readList_);
     previousPage_->setAccessibleName(QStringLiteral("前のページ"));
     nextPage_ = new QPushButton(QStringLiteral("次のページ"), readList_);
@@ -161,6 +164,7 @@ void MainWindow::CreateReadList(QWidget* client) {
     });
     connect(readTable_, &QTableWidget::currentCellChanged, this, [this](int row) {
         if (form_ && row >= 0) form_->ReadSelected(static_cast<std::size_t>(row));
+        readActions_->Show(form_ && row >= 0 ? form_->SelectedReadText() : std::nullopt);
     });
 }
 
@@ -179,6 +183,7 @@ void MainWindow::SetReadRows(const std::vector<ReadRow>& rows) {
     readTable_->resizeColumnsToContents();
     readTable_->horizontalHeader()->setStretchLastSection(true);
     readTable_->setCurrentCell(-1, -1);
+    readActions_->Show(std::nullopt);
 }
 
 void MainWindow::SelectReadRow(std::size_t row) {

@@ -11,6 +11,7 @@
 
 #include "app/FormMain.h"
 #include "app/PictureBox.h"
+#include "app/ReadActions.h"
 
 class QAction;
 class QPushButton;
@@ -73,6 +74,7 @@ private:
     QTableWidget* readTable_ = nullptr;
     QPushButton* previousPage_ = nullptr;
     QPushButton* nextPage_ = nullptr;
+    ReadActions* readActions_ = nullptr;
     QList<QAction*> commands_;
     // The keys that open a menu.
     QList<QKeySequence> menuKeys_;

@@ -31,6 +31,7 @@ import json
 import os
 import random
 import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -991,6 +992,296 @@ def check_copy_read(session, args):
     print(f"copied {texts[1]!r}, every text, then {texts[2]!r}")
 
 
+def stand_in_browser(session):
+    """A script, first on PATH as xdg-open and named by BROWSER, that writes each address it
+    is asked to open as a line of a record; the environment to start the program with, and a
+    function that gives the recorded addresses."""
+    bin_dir = os.path.join(session.dir, "bin")
+    os.makedirs(bin_dir, exist_ok=True)
+    record = os.path.join(session.dir, "opened.txt")
+    script = os.path.join(bin_dir, "xdg-open")
+    with open(script, "w") as out:
+        out.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> "
+                  + shlex.quote(record) + "; done\n")
+    os.chmod(script, 0o755)
+    env = {"PATH": bin_dir + os.pathsep + session.env.get("PATH", os.defpath), "BROWSER": script}
+
+    def opened():
+        try:
+            with open(record) as lines:
+                return lines.read().splitlines()
+        except FileNotFoundError:
+            return []
+    return env, opened
+
+
+def read_one_symbol(session, text, **extra_env):
+    """Starts the program in the full profile, pastes libqrencode's symbol of `text` and selects
+    its row in the list of reads."""
+    qrencode = need("qrencode", "qrencode")
+    s = session
+    files = os.path.join(s.dir, "files")
+    os.makedirs(files, exist_ok=True)
+    path = os.path.join(files, "symbol.png")
+    subprocess.run([qrencode, "-o", path, "-s", "6", "-m", "4", "-l", "M", text], check=True,
+                   timeout=PATIENCE)
+    s.start_velmira(reading=None, **extra_env)
+    s.expected_captions.add(IMAGE_CAPTION)
+    s.put_on_clipboard(path, "image/png")
+    s.press("ctrl+v")
+    s.wait(f"the decoded text {text!r}", lambda: s.text().replace("\r\n", "\n") == text)
+    table = s.wait(f"the list {READS_LIST}", lambda: next(
+        (d for d in descendants(s.main_frame()) if d.name == READS_LIST
+         and d.getRole() == s.pyatspi.ROLE_TABLE
+         and d.getState().contains(s.pyatspi.STATE_SHOWING)), None))
+    s.x("xdotool", "windowactivate", "--sync", str(s.main))
+    click_middle(s, table.queryTable().getAccessibleAt(0, 0))
+
+
+def main_button(session, name):
+    s = session
+    return s.wait(f"the button {name}", lambda: next(
+        (d for d in descendants(s.main_frame()) if d.name == name
+         and d.getRole() == s.pyatspi.ROLE_PUSH_BUTTON
+         and d.getState().contains(s.pyatspi.STATE_SHOWING)
+         and d.getState().contains(s.pyatspi.STATE_ENABLED)), None))
+
+
+OPEN_LINK = "リンクを開く"
+
+
+def confirm_link(session, answer):
+    """Presses リンクを開く, waits for its confirmation, presses `answer` in it; the box's texts."""
+    s = session
+    s.expected_captions.add(OPEN_LINK)
+    click_middle(s, main_button(s, OPEN_LINK))
+    s.wait("the link's confirmation", lambda: s.window_named(f"^{OPEN_LINK}$"))
+    box = s.wait("the link's confirmation on the accessibility bus", lambda: s.top_level(OPEN_LINK))
+    texts = [d.name for d in descendants(box) if d.name and d != box]
+    button = s.wait(f"the button {answer}", lambda: next(
+        (d for d in descendants(box) if d.name == answer
+         and d.getRole() == s.pyatspi.ROLE_PUSH_BUTTON), None))
+    click_middle(s, button)
+    s.wait("the confirmation to close", lambda: not s.window_named(f"^{OPEN_LINK}$"))
+    s.expected_captions.discard(OPEN_LINK)
+    return texts
+
+
+def check_open_link(session, args):
+    """リンクを開く shows the address and its host; cancelled, nothing opens; confirmed, the
+    stand-in browser is asked for exactly the address."""
+    s = session
+    address = "https://www.example.org/velmira/test?id=27"
+    env, opened = stand_in_browser(s)
+    read_one_symbol(s, address, **env)
+    texts = confirm_link(s, "キャンセル")
+    if not any(address in t for t in texts) or not any("www.example.org" in t for t in texts):
+        raise Failure(f"the confirmation says {texts}, not the address and its host")
+    time.sleep(1)  # what a wrongly started browser would have written by now
+    if opened():
+        raise Failure(f"cancelled, yet the browser was asked for {opened()}")
+    confirm_link(s, "開く")
+    s.wait("the browser asked for the address", opened)
+    time.sleep(0.5)
+    if opened() != [address]:
+        raise Failure(f"the browser was asked for {opened()}, not [{address!r}]")
+    print(f"confirmation {texts}; opened {opened()}")
+
+
+def check_punycode_link(session, args):
+    """A host in punycode that mixes scripts is shown decoded, with a warning."""
+    s = session
+    address = "https://xn--80ak6aa92e.com/"
+    env, opened = stand_in_browser(s)
+    read_one_symbol(s, address, **env)
+    texts = confirm_link(s, "キャンセル")
+    said = "\n".join(texts)
+    decoded = "xn--80ak6aa92e".encode().decode("idna")
+    for part in ("xn--80ak6aa92e.com", decoded + ".com", "警告"):
+        if part not in said:
+            raise Failure(f"the confirmation says {texts}, without {part!r}")
+    if opened():
+        raise Failure(f"cancelled, yet the browser was asked for {opened()}")
+    print(f"the punycode host: {texts}")
+
+
+def shown_texts(session):
+    """The texts of the labels that the main window shows: the selected read's details."""
+    s = session
+    return [d.name for d in descendants(s.main_frame())
+            if d.getRole() == s.pyatspi.ROLE_LABEL and d.name
+            and d.getState().contains(s.pyatspi.STATE_SHOWING)]
+
+
+def check_wifi_symbol(session, args):
+    """A Wi-Fi login shows its network name and security but not its password, which 表示
+    shows and パスワードをコピー puts on the clipboard; the escaped ';' is the password's."""
+    s = session
+    ssid, password = "velmira-net", "s3cret;pass"
+    read_one_symbol(s, "WIFI:T:WPA;S:velmira-net;P:s3cret\\;pass;;")
+    details = s.wait("the network's details", lambda: next(
+        (t for t in shown_texts(s) if ssid in t and "WPA" in t), None))
+    # The text box and the row show the symbol's text as read; the details keep it hidden.
+    if password in details:
+        raise Failure(f"the details show the password: {details!r}")
+    click_middle(s, main_button(s, "表示"))
+    s.wait("the password shown after 表示",
+           lambda: any(ssid in t and password in t for t in shown_texts(s)))
+    click_middle(s, main_button(s, "パスワードをコピー"))
+    s.wait("the password on the clipboard",
+           lambda: s.x("xclip", "-o", "-selection", "clipboard") == password)
+    print(f"details {details!r}; the password copied")
+
+
+def check_join_network(session, args):
+    """ネットワークに接続 asks NetworkManager (a stand-in on the bus the program takes as its
+    system bus) to add and join the network with the symbol's name, key management and key."""
+    import select
+
+    s = session
+    here = os.path.dirname(os.path.abspath(__file__))
+    manager = subprocess.Popen([sys.executable, os.path.join(here, "FakeNetworkManager.py")],
+                               env=s.env, stdout=subprocess.PIPE, text=True,
+                               stdin=subprocess.DEVNULL)
+    s.processes.append(manager)
+
+    def line():
+        if not select.select([manager.stdout], [], [], PATIENCE)[0]:
+            raise Failure("no word from the stand-in NetworkManager")
+        return manager.stdout.readline().strip()
+
+    ready = line()
+    if ready.startswith("SKIP"):
+        raise Skip(ready[len("SKIP: "):])
+    if ready != "ready":
+        raise Failure(f"the stand-in NetworkManager did not start: {ready!r}")
+    read_one_symbol(s, "WIFI:S:velmira\\:net;T:WPA;P:pass\\\\word;;",
+                    DBUS_SYSTEM_BUS_ADDRESS=s.env["DBUS_SESSION_BUS_ADDRESS"])
+    click_middle(s, main_button(s, "ネットワークに接続"))
+    call = line()
+    if not call.startswith("call "):
+        raise Failure(f"the stand-in NetworkManager says {call!r}")
+    asked = json.loads(call[len("call "):])
+    settings = asked["settings"]
+    if settings.get("802-11-wireless", {}).get("ssid") != "velmira:net" or \
+            settings.get("connection", {}).get("type") != "802-11-wireless" or \
+            settings.get("802-11-wireless-security") != {"key-mgmt": "wpa-psk",
+                                                         "psk": "pass\\word"} or \
+            asked["device"] != "/" or asked["specific_object"] != "/":
+        raise Failure(f"NetworkManager was asked {asked}")
+    print(f"NetworkManager asked {asked}")
+
+
+def check_save_contact(session, args):
+    """連絡先を保存 writes the vCard symbol's contact as a .vcf file chosen in the save dialog."""
+    s = session
+    card = ("BEGIN:VCARD\nVERSION:3.0\nN:Yamada;Taro\nFN:Taro Yamada\n"
+            "TEL;TYPE=CELL:+81-90-1234-5678\nEMAIL:taro@example.jp\nEND:VCARD")
+    read_one_symbol(s, card)
+    s.wait("the contact's details", lambda: any(
+        "Taro Yamada" in t and "+81-90-1234-5678" in t and "taro@example.jp" in t
+        for t in shown_texts(s)))
+    path = os.path.join(s.dir, "files", "taro.vcf")
+    save_through_dialog(s, "連絡先を保存", path)
+    s.wait("the .vcf file", lambda: os.path.exists(path))
+    with open(path, newline="") as saved:
+        text = saved.read()
+    lines = text.split("\r\n")
+    for line in ("BEGIN:VCARD", "VERSION:3.0", "FN:Taro Yamada", "END:VCARD"):
+        if line not in lines:
+            raise Failure(f"the saved card lacks the line {line!r}: {text!r}")
+    if not any(l.startswith("TEL") and l.endswith(":+81-90-1234-5678") for l in lines) or \
+            not any(l.startswith("EMAIL") and l.endswith(":taro@example.jp") for l in lines):
+        raise Failure(f"the saved card lacks the telephone or the mail address: {text!r}")
+    print(f"saved {text!r}")
+
+
+def save_through_dialog(session, title, path):
+    """Presses the button `title`, types `path` into the save dialog it opens and saves."""
+    s = session
+    s.expected_captions.add(title)
+    s.popups_allowed = True  # the completer's list of matching names
+    click_middle(s, main_button(s, title))
+    window = s.wait("the save dialog", lambda: s.window_named(f"^{title}$"))
+    dialog = s.wait("the save dialog on the accessibility bus",
+                    lambda: s.top_level(title, s.pyatspi.ROLE_DIALOG))
+    s.x("xdotool", "windowactivate", "--sync", str(window))
+    field = s.child(dialog, s.pyatspi.ROLE_TEXT)
+    focus(s, field, "the file name")
+    s.x("xdotool", "key", "ctrl+a", "BackSpace", check=True)
+    s.x("xdotool", "type", "--delay", "10", path, check=True)
+    s.wait(f"{path} as the file name", lambda: field.queryText().getText(0, -1) == path)
+    button = next(d for d in descendants(dialog) if d.getRole() == s.pyatspi.ROLE_PUSH_BUTTON
+                  and (d.name.startswith("保存") or d.name.startswith("Save")))
+    action = button.queryAction()
+    action.doAction(next(i for i in range(action.nActions) if action.getName(i) == "Press"))
+    s.wait("the dialog to close", lambda: not s.window_named(f"^{title}$"))
+    s.popups_allowed = False
+    s.expected_captions.discard(title)
+
+
+def check_save_event(session, args):
+    """An event shows its title and time, and 予定を保存 writes it as an .ics calendar."""
+    s = session
+    event = ("BEGIN:VEVENT\nSUMMARY:Velmira review\nDTSTART:20270104T130000Z\n"
+             "DTEND:20270104T140000Z\nLOCATION:Room 3\nEND:VEVENT")
+    read_one_symbol(s, event)
+    s.wait("the event's details", lambda: any(
+        "Velmira review" in t and "2027-01-04 13:00" in t for t in shown_texts(s)))
+    path = os.path.join(s.dir, "files", "review.ics")
+    save_through_dialog(s, "予定を保存", path)
+    s.wait("the .ics file", lambda: os.path.exists(path))
+    with open(path, newline="") as saved:
+        lines = saved.read().split("\r\n")
+    for line in ("BEGIN:VCALENDAR", "BEGIN:VEVENT", "SUMMARY:Velmira review",
+                 "DTSTART:20270104T130000Z", "LOCATION:Room 3", "END:VEVENT", "END:VCALENDAR"):
+        if line not in lines:
+            raise Failure(f"the saved calendar lacks the line {line!r}: {lines}")
+    print(f"saved {lines}")
+
+
+def check_open_mail(session, args):
+    """A mailto: symbol shows its address; アプリで開く opens it in the desktop's handler only
+    once confirmed."""
+    s = session
+    address = "mailto:taro@example.jp?subject=Velmira"
+    env, opened = stand_in_browser(s)
+    read_one_symbol(s, address, **env)
+    s.wait("the mail's details", lambda: any(
+        "taro@example.jp" in t and "Velmira" in t for t in shown_texts(s)))
+    title = "アプリで開く"
+    for answer in ("キャンセル", "開く"):
+        s.expected_captions.add(title)
+        click_middle(s, main_button(s, title))
+        box = s.wait("the confirmation", lambda: s.window_named(f"^{title}$") and
+                     s.top_level(title))
+        click_middle(s, s.wait(f"the button {answer}", lambda: next(
+            (d for d in descendants(box) if d.name == answer
+             and d.getRole() == s.pyatspi.ROLE_PUSH_BUTTON), None)))
+        s.wait("the confirmation to close", lambda: not s.window_named(f"^{title}$"))
+        s.expected_captions.discard(title)
+        if answer == "キャンセル":
+            time.sleep(1)
+            if opened():
+                raise Failure(f"cancelled, yet the handler was asked for {opened()}")
+    s.wait("the handler asked for the address", opened)
+    if opened() != [address]:
+        raise Failure(f"the handler was asked for {opened()}, not [{address!r}]")
+    print(f"opened {opened()}")
+
+
+def check_one_time_password(session, args):
+    """A one-time password's key is told with its issuer and a warning, its secret hidden."""
+    s = session
+    secret = "JBSWY3DPEHPK3PXP"
+    read_one_symbol(s, f"otpauth://totp/Example:taro@example.jp?secret={secret}&issuer=Example")
+    details = s.wait("the key's details", lambda: next(
+        (t for t in shown_texts(s) if "Example" in t and "taro@example.jp" in t), None))
+    if "警告" not in details or secret in details:
+        raise Failure(f"the details say {details!r}: the warning, and never the secret")
+    print(f"details {details!r}")
+
+
 def test_picture(session, args, kind, name):
     """One of the symbol tool's test pictures, and the texts encoded in it in reading order."""
     path = os.path.join(session.dir, "files", name)
@@ -1871,6 +2162,14 @@ CHECKS = {
     "picture-frame": check_picture_frame,
     "reads-list": check_reads_list,
     "copy-read": check_copy_read,
+    "open-link": check_open_link,
+    "punycode-link": check_punycode_link,
+    "wifi-symbol": check_wifi_symbol,
+    "save-contact": check_save_contact,
+    "join-network": check_join_network,
+    "save-event": check_save_event,
+    "open-mail": check_open_mail,
+    "one-time-password": check_one_time_password,
 }
 
 

@@ -1,7 +1,7 @@
 #include "app/QtPlatform.h"
+#include "app/ReadActions.h"
 
 #include <gtest/gtest.h>
-#include <algorithm>
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -14,6 +14,7 @@
 #include <QFileSystemModel>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -439,29 +440,108 @@ TEST_F(QtPlatformTest, ReadListShowsItsRowsWhereItIsPlaced) {
     QAccessibleInterface* named = QAccessible::queryAccessibleInterface(&mainWindow.ReadTable());
     ASSERT_NE(named, nullptr);
     EXPECT_EQ(named->text(QAccessible::Name), QStringLiteral("読み取り結果"));
-    // The buttons that show, each with whether it can be pressed; the page buttons only for
-    // a document of several pages that hold symbols.
+    // The buttons that show, in name order; the page buttons only for a document of several
+    // pages that hold symbols.
     const auto shownButtons = [&list] {
-        std::vector<std::pair<QString, bool>> shown;
+        QStringList shown;
         for (const QPushButton* button : list.findChildren<QPushButton*>()) {
-            if (button->isVisibleTo(&list))
-                shown.emplace_back(button->accessibleName(), button->isEnabled());
+            if (!button->isHidden()) shown << button->accessibleName();
         }
-        std::sort(shown.begin(), shown.end());
+        shown.sort();
         return shown;
     };
-    using Shown = std::vector<std::pair<QString, bool>>;
-    EXPECT_EQ(shownButtons(),
-              (Shown{{QStringLiteral("すべてコピー"), true}, {QStringLiteral("コピー"), true}}));
+    const auto sorted = [](QStringList names) {
+        names.sort();
+        return names;
+    };
+    // リンクを開く keeps its place for every row, enabled for a link only.
+    EXPECT_EQ(shownButtons(), sorted({QStringLiteral("コピー"), QStringLiteral("すべてコピー"),
+                                      QStringLiteral("リンクを開く")}));
     platform.SetPageButtons(true, false, true);
-    EXPECT_EQ(shownButtons(), (Shown{{QStringLiteral("すべてコピー"), true},
-                                     {QStringLiteral("コピー"), true},
-                                     {QStringLiteral("前のページ"), false},
-                                     {QStringLiteral("次のページ"), true}}));
+    EXPECT_EQ(shownButtons(), sorted({QStringLiteral("コピー"), QStringLiteral("すべてコピー"),
+                                      QStringLiteral("リンクを開く"), QStringLiteral("前のページ"),
+                                      QStringLiteral("次のページ")}));
+    for (const QPushButton* button : list.findChildren<QPushButton*>()) {
+        if (button->accessibleName() == QStringLiteral("前のページ")) {
+            EXPECT_FALSE(button->isEnabled());
+        }
+        if (button->accessibleName() == QStringLiteral("次のページ")) {
+            EXPECT_TRUE(button->isEnabled());
+        }
+    }
     platform.SetPageButtons(false, false, false);
-    EXPECT_EQ(shownButtons().size(), 2u);
+    EXPECT_EQ(shownButtons().size(), 3);
     platform.PlaceReadList(std::nullopt);
     EXPECT_TRUE(list.isHidden());
+}
+
+// Each kind of content gets its own buttons, and only those; a link's button keeps its place,
+// enabled for http and https only. ネットワークに接続 depends on the machine's NetworkManager
+// and is left out of what is enabled.
+TEST_F(QtPlatformTest, ReadActionsFollowTheContent) {
+    struct Case {
+        const char* text;
+        QStringList shown;
+        QStringList enabled;
+    };
+    const QString link = QStringLiteral("リンクを開く");
+    const QString show = QStringLiteral("表示");
+    const QString copy = QStringLiteral("パスワードをコピー");
+    const QString join = QStringLiteral("ネットワークに接続");
+    const QString handler = QStringLiteral("アプリで開く");
+    const Case cases[] = {
+        {"plain text", {link}, {}},
+        {"https://example.org/a?b=c", {link}, {link}},
+        {"HTTP://EXAMPLE.ORG/", {link}, {link}},
+        {"ftp://example.org/file", {link}, {}},
+        {"javascript:alert(1)", {link}, {}},
+        {"WIFI:T:WPA;S:home;P:secret;;", {link, show, copy, join}, {show, copy}},
+        {"WIFI:T:nopass;S:open;;", {link, show, copy, join}, {}},
+        {"BEGIN:VCARD\nVERSION:3.0\nFN:Taro Yamada\nEND:VCARD",
+         {link, QStringLiteral("連絡先を保存")},
+         {QStringLiteral("連絡先を保存")}},
+        {"MECARD:N:Yamada,Taro;TEL:0312345678;;",
+         {link, QStringLiteral("連絡先を保存")},
+         {QStringLiteral("連絡先を保存")}},
+        {"BEGIN:VEVENT\nSUMMARY:Review\nDTSTART:20270104T130000Z\nEND:VEVENT",
+         {link, QStringLiteral("予定を保存")},
+         {QStringLiteral("予定を保存")}},
+        {"mailto:taro@example.jp", {link, handler}, {handler}},
+        {"tel:+81-3-1234-5678", {link, handler}, {handler}},
+        {"SMSTO:+8190123456:hello", {link, handler}, {handler}},
+        {"geo:35.6812,139.7671", {link, handler}, {handler}},
+        {"otpauth://totp/Example:taro?secret=JBSWY3DPEHPK3PXP&issuer=Example", {link}, {}},
+    };
+    ReadActions actions(nullptr);
+    for (const Case& c : cases) {
+        actions.Show(QString::fromUtf8(c.text));
+        QStringList shown, enabled;
+        for (const QPushButton* button : actions.findChildren<QPushButton*>()) {
+            if (button->isHidden()) continue;
+            shown << button->accessibleName();
+            if (button->isEnabled() && button->accessibleName() != join)
+                enabled << button->accessibleName();
+        }
+        EXPECT_EQ(shown, c.shown) << c.text;
+        EXPECT_EQ(enabled, c.enabled) << c.text;
+    }
+    actions.Show(std::nullopt);
+    for (const QPushButton* button : actions.findChildren<QPushButton*>())
+        EXPECT_TRUE(button->isHidden() || !button->isEnabled())
+            << button->accessibleName().toStdString();
+}
+
+// The details tell a Wi-Fi network's name and a key's issuer, never a password or a secret.
+TEST_F(QtPlatformTest, ReadActionsDetailsKeepSecretsHidden) {
+    ReadActions actions(nullptr);
+    const QLabel* details = actions.findChild<QLabel*>();
+    ASSERT_NE(details, nullptr);
+    actions.Show(QStringLiteral("WIFI:S:caf\\;e;T:WPA;P:pa\\:ss;;"));
+    EXPECT_TRUE(details->text().contains(QStringLiteral("caf;e"))) << details->text().toStdString();
+    EXPECT_FALSE(details->text().contains(QStringLiteral("pa:ss")));
+    actions.Show(QStringLiteral("otpauth://totp/Example:taro?secret=JBSWY3DPEHPK3PXP"));
+    EXPECT_TRUE(details->text().contains(QStringLiteral("Example")));
+    EXPECT_FALSE(details->text().contains(QStringLiteral("JBSWY3DPEHPK3PXP")));
 }
 
 // Without a frame (the offscreen platform draws none) the designed 354 x 138 pixels are the
