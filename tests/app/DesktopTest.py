@@ -1832,6 +1832,12 @@ def check_pdf_pages(session, args):
     s.press("Prior")
     s.press("Prior")
     expect_page(1, "after PageUp twice")
+    # Selecting the row of the third page's symbol turns to it.
+    table = s.wait(f"the list {READS_LIST}", lambda: next(
+        (d for d in descendants(s.main_frame()) if d.name == READS_LIST
+         and d.getRole() == s.pyatspi.ROLE_TABLE), None))
+    click_middle(s, table.queryTable().getAccessibleAt(2, 0))
+    expect_page(3, "after its row was selected")
     print(f"a PDF of three pages stepped through: {texts!r}")
 
 
