@@ -2045,14 +2045,11 @@ def check_read_screen_part(session, args):
     print(f"a part of the screen read: {texts[1]!r}, then {texts[0]!r}; Escape cancelled")
 
 
-def check_read_screen_part_portal(session, args):
-    """Through the desktop portal, 画面の範囲を選んで読み取る uses the portal's own selection: the
-    part it answers with is read, and no window of ours shows the screen; cancelled in the
-    portal, nothing is read and no box comes."""
+def start_fake_portal(session, picture):
+    """The fake desktop portal on the session bus, answering its first screenshot with
+    `picture` and refusing the next."""
     s = session
     here = os.path.dirname(os.path.abspath(__file__))
-    part_text = "https://example.org/velmira?screen=portal-part"
-    picture = symbol(s, args, "portal-part.png", part_text)
     portal = subprocess.Popen([sys.executable, os.path.join(here, "FakeScreenshotPortal.py"),
                                "ok:file://" + picture, "refuse"], env=s.env,
                               stdout=subprocess.PIPE, text=True, stdin=subprocess.DEVNULL)
@@ -2062,6 +2059,16 @@ def check_read_screen_part_portal(session, args):
         raise Skip(ready[len("SKIP: "):])
     if ready != "ready":
         raise Failure(f"the fake portal did not start: {ready!r}")
+
+
+def check_read_screen_part_portal(session, args):
+    """Through the desktop portal, 画面の範囲を選んで読み取る uses the portal's own selection: the
+    part it answers with is read, and no window of ours shows the screen; cancelled in the
+    portal, nothing is read and no box comes."""
+    s = session
+    part_text = "https://example.org/velmira?screen=portal-part"
+    picture = symbol(s, args, "portal-part.png", part_text)
+    start_fake_portal(s, picture)
     s.start_velmira(reading=None, VELMIRA_SCREENSHOT_PORTAL="1")
     s.expected_captions.add(IMAGE_CAPTION)  # and not the window that shows the screen
     s.press("ctrl+shift+r")
@@ -2080,18 +2087,9 @@ def check_read_screen_portal(session, args):
     """Through the desktop portal, as under Wayland: a fake portal on the session bus answers
     with a picture, then refuses."""
     s = session
-    here = os.path.dirname(os.path.abspath(__file__))
     portal_text = "https://example.org/velmira?screen=portal"
     picture = symbol(s, args, "portal.png", portal_text)
-    portal = subprocess.Popen([sys.executable, os.path.join(here, "FakeScreenshotPortal.py"),
-                               "ok:file://" + picture, "refuse"], env=s.env,
-                              stdout=subprocess.PIPE, text=True, stdin=subprocess.DEVNULL)
-    s.processes.append(portal)
-    ready = portal.stdout.readline().strip()
-    if ready.startswith("SKIP"):
-        raise Skip(ready[len("SKIP: "):])
-    if ready != "ready":
-        raise Failure(f"the fake portal did not start: {ready!r}")
+    start_fake_portal(s, picture)
     s.start_velmira(VELMIRA_SCREENSHOT_PORTAL="1")
     s.expected_captions.add(IMAGE_CAPTION)
     read_screen(s)
