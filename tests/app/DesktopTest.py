@@ -1050,14 +1050,18 @@ def main_button(session, name):
 OPEN_LINK = "リンクを開く"
 
 
-def confirm_link(session, answer):
-    """Presses リンクを開く, waits for its confirmation, presses `answer` in it; the box's texts."""
+def confirm_link(session, answer, screenshot=None):
+    """Presses リンクを開く, waits for its confirmation, presses `answer` in it; the box's texts.
+    `screenshot`: where the screen is saved while the box shows."""
     s = session
     s.expected_captions.add(OPEN_LINK)
     click_middle(s, main_button(s, OPEN_LINK))
     s.wait("the link's confirmation", lambda: s.window_named(f"^{OPEN_LINK}$"))
     box = s.wait("the link's confirmation on the accessibility bus", lambda: s.top_level(OPEN_LINK))
     texts = [d.name for d in descendants(box) if d.name and d != box]
+    if screenshot:
+        time.sleep(0.5)
+        s.x("import", "-window", "root", screenshot, check=True)
     button = s.wait(f"the button {answer}", lambda: next(
         (d for d in descendants(box) if d.name == answer
          and d.getRole() == s.pyatspi.ROLE_PUSH_BUTTON), None))
@@ -1094,7 +1098,7 @@ def check_punycode_link(session, args):
     address = "https://xn--80ak6aa92e.com/"
     env, opened = stand_in_browser(s)
     read_one_symbol(s, address, **env)
-    texts = confirm_link(s, "キャンセル")
+    texts = confirm_link(s, "キャンセル", args.screenshot)
     said = "\n".join(texts)
     decoded = "xn--80ak6aa92e".encode().decode("idna")
     for part in ("xn--80ak6aa92e.com", decoded + ".com", "警告"):
