@@ -129,6 +129,29 @@ QString OnOneLine(QString text) {
     return text;
 }
 
+// What a row shows of a text: the text on one line, but for a login's secret, which the row
+// keeps out of sight (a Wi-Fi password, a one-time password's key); copying still gives the
+// whole text.
+QString RowLine(std::string_view text, const QString& line) {
+    switch (KindOf(text)) {
+        case ContentKind::Wifi:
+            if (const auto wifi = ParseWifi(text)) {
+                QString shown = QStringLiteral("Wi-Fi: ") + QString::fromStdString(wifi->ssid);
+                if (!wifi->security.empty())
+                    shown += QStringLiteral(" (") + QString::fromStdString(wifi->security) + u')';
+                return shown;
+            }
+            break;
+        case ContentKind::OneTimePassword:
+            if (const auto key = ParseOneTimePassword(text))
+                return QStringLiteral("otpauth: ") + QString::fromStdString(key->label);
+            break;
+        default:
+            break;
+    }
+    return line;
+}
+
 // Anything that the decoder raised, told apart from the failures of pictures and files.
 class AnalysisFailure : public std::runtime_error {
 public:
@@ -791,7 +814,8 @@ void FormMain::ShowReadRows(const std::vector<std::pair<const decoder::SymbolRea
         readTexts_.push_back(QString::fromStdString(text));
         readLines_.push_back(OnOneLine(readTexts_.back()));
         rows.push_back({static_cast<int>(rows.size()) + 1, page, StateText(*read, unverified),
-                        QString::fromUtf8(ContentKindLabel(KindOf(text))), readLines_.back()});
+                        QString::fromUtf8(ContentKindLabel(KindOf(text))),
+                        RowLine(text, readLines_.back())});
     }
     platform_.SetReadRows(rows);
     if (readListShown_) return;

@@ -1287,6 +1287,31 @@ TEST_F(FormMainTest, ReadsListHasOneRowASymbolAndCopiesTheirTexts) {
     EXPECT_TRUE(platform.ClipboardText.isEmpty());
 }
 
+// A login's secret stays out of the row: a Wi-Fi password and a one-time password's key are
+// not shown, and the row's text copied still comes whole.
+TEST_F(FormMainTest, ReadsListKeepsALoginsSecretOutOfItsRow) {
+    const struct {
+        std::string Text;
+        std::string Secret;
+        std::string Shown;  // what the row must name
+    } cases[] = {
+        {"WIFI:T:WPA;S:velmira-net;P:hunter2-secret;;", "hunter2-secret", "velmira-net"},
+        {"otpauth://totp/Example:alice@example.org?secret=JBSWY3DPEHPK3PXP&issuer=Example",
+         "JBSWY3DPEHPK3PXP", "alice@example.org"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        Import(SymbolPicture(c.Text));
+        ASSERT_EQ(platform.ReadRows.size(), 1u);
+        const std::string row = platform.ReadRows[0].Text.toStdString();
+        EXPECT_EQ(row.find(c.Secret), std::string::npos) << row;
+        EXPECT_NE(row.find(c.Shown), std::string::npos) << row;
+        form.ReadSelected(0);
+        form.MnCopyRead();
+        EXPECT_EQ(platform.ClipboardText.toStdString(), c.Text);
+    }
+}
+
 // A row shows its text on one line; copied, the text comes whole.
 TEST_F(FormMainTest, ReadsListShowsATextOnOneLineAndCopiesItWhole) {
     const std::string text = "first line\r\nsecond line\nthird";
