@@ -152,6 +152,36 @@ QString RowLine(std::string_view text, const QString& line) {
     return line;
 }
 
+// Bytes that are no text, as the row shows them: the symbol's data in hex, the first 48 bytes.
+QString HexLine(const decoder::SymbolRead& read) {
+    constexpr std::size_t kShownBytes = 48;
+    std::string bytes;
+    for (const decoder::SegmentRecord& segment : read.Segments)
+        bytes += segment.Bytes;
+    QString line;
+    for (std::size_t k = 0; k < bytes.size() && k < kShownBytes; ++k) {
+        if (k > 0) line += u' ';
+        line += QStringLiteral("%1").arg(static_cast<unsigned char>(bytes[k]), 2, 16, QChar(u'0'));
+    }
+    if (bytes.size() > kShownBytes) line += QStringLiteral(" …");
+    return line.toUpper();
+}
+
+// The kind a row names: for a text beyond ASCII, with the encoding its byte data were read
+// in, where that is not UTF-8.
+QString KindText(const decoder::SymbolRead& read, std::string_view utf8, ContentKind kind) {
+    QString text = QString::fromUtf8(ContentKindLabel(kind));
+    if (kind == ContentKind::Binary ||
+        std::ranges::all_of(utf8, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return text;
+    }
+    if (const auto name = read.BytesReadIn.Name(); name && *name != "utf-8") {
+        text += QStringLiteral(" (") +
+                QString::fromUtf8(name->data(), static_cast<qsizetype>(name->size())) + u')';
+    }
+    return text;
+}
+
 // Anything that the decoder raised, told apart from the failures of pictures and files.
 class AnalysisFailure : public std::runtime_error {
 public:
@@ -813,9 +843,11 @@ void FormMain::ShowReadRows(const std::vector<std::pair<const decoder::SymbolRea
         const std::string& text = unverified ? read->UnverifiedText : read->DecodedText;
         readTexts_.push_back(QString::fromStdString(text));
         readLines_.push_back(OnOneLine(readTexts_.back()));
-        rows.push_back({static_cast<int>(rows.size()) + 1, page, StateText(*read, unverified),
-                        QString::fromUtf8(ContentKindLabel(KindOf(text))),
-                        RowLine(text, readLines_.back())});
+        const ContentKind kind = KindOf(text);
+        rows.push_back(
+            {static_cast<int>(rows.size()) + 1, page, StateText(*read, unverified),
+             KindText(*read, text, kind),
+             kind == ContentKind::Binary ? HexLine(*read) : RowLine(text, readLines_.back())});
     }
     platform_.SetReadRows(rows);
     if (readListShown_) return;

@@ -1312,6 +1312,23 @@ TEST_F(FormMainTest, ReadsListKeepsALoginsSecretOutOfItsRow) {
     }
 }
 
+// Bytes that are no text show as hex, named バイナリ; byte data read as Shift-JIS names its
+// encoding, where the text holds more than ASCII.
+TEST_F(FormMainTest, ReadsListShowsBinaryAsHexAndNamesAnEncodingOtherThanUtf8) {
+    Import(Utf8SymbolPicture(std::string("\x01\x02\x81\xff\x7f", 5)));
+    ASSERT_EQ(platform.ReadRows.size(), 1u);
+    EXPECT_EQ(platform.ReadRows[0].Kind, QStringLiteral("バイナリ"));
+    EXPECT_EQ(platform.ReadRows[0].Text, QStringLiteral("01 02 81 FF 7F"));
+    // 「テスト」 in Shift-JIS, as libqrencode's byte mode stores it.
+    Import(Utf8SymbolPicture("\x83\x65\x83\x58\x83\x67"));
+    ASSERT_EQ(platform.ReadRows.size(), 1u);
+    EXPECT_EQ(platform.ReadRows[0].Kind, QStringLiteral("テキスト (shift-jis)"));
+    EXPECT_EQ(platform.ReadRows[0].Text, QStringLiteral("テスト"));
+    Import(Utf8SymbolPicture("plain ascii"));
+    ASSERT_EQ(platform.ReadRows.size(), 1u);
+    EXPECT_EQ(platform.ReadRows[0].Kind, QStringLiteral("テキスト"));
+}
+
 // A row shows its text on one line; copied, the text comes whole.
 TEST_F(FormMainTest, ReadsListShowsATextOnOneLineAndCopiesItWhole) {
     const std::string text = "first line\r\nsecond line\nthird";
